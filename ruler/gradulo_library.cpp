@@ -1,0 +1,1 @@
+// The Gradulo ruler control library.

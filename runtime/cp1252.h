@@ -1,0 +1,16 @@
+#pragma once
+// Windows-1252, the 8-bit character set of the document files. It differs from
+// Latin-1 in 0x80-0x9F (for example 0x80 is the euro sign).
+
+#include <QByteArray>
+#include <QString>
+
+namespace rt {
+
+QString FromCp1252(const QByteArray& bytes);
+QString FromCp1252(const char* data, qsizetype size);
+// A character with no 8-bit form is written as "?".
+QByteArray ToCp1252(const QString& text);
+char ToCp1252Char(QChar c);
+
+} // namespace rt

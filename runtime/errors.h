@@ -1,0 +1,49 @@
+#pragma once
+// Run-time errors: every failing operation throws RuntimeError; handlers catch it
+// and report it through the common error reporter. No operation returns an error code.
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+namespace rt {
+
+// Error numbers whose meaning the program relies on.
+enum ErrorNumber : int {
+    ErrOverflow = 6,
+    ErrOutOfMemory = 7,
+    ErrSubscriptOutOfRange = 9,
+    ErrDivisionByZero = 11,
+    ErrTypeMismatch = 13,
+    ErrFileNotFound = 53,
+    ErrInputPastEnd = 62,
+    ErrPathFileAccess = 75,
+    ErrPathNotFound = 76,
+    ErrInvalidProcedureCall = 5,
+    ErrInvalidPicture = 481,
+    ErrCannotCreateImage = 480,
+    ErrControlOutOfMemory = 31001,
+    ErrCancel = 32755,
+};
+
+class RuntimeError : public std::exception {
+public:
+    RuntimeError(int number, QString description);
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const char* what() const noexcept override { return what_.c_str(); }
+
+private:
+    int number_;
+    QString description_;
+    std::string what_;
+};
+
+// Our own wording for the numbers the program raises.
+QString DefaultDescription(int number);
+
+[[noreturn]] void Raise(int number);
+[[noreturn]] void Raise(int number, const QString& description);
+
+} // namespace rt

@@ -1,0 +1,33 @@
+#pragma once
+// Whole-number conversions and number reading with the rules the program's
+// files and dialogs rely on.
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+
+namespace rt {
+
+// Nearest whole number, a half going to the even neighbour; error 6 outside the range.
+int16_t CInt(double value);
+int32_t CLng(double value);
+// Largest whole number not above the value, and truncation toward zero.
+double Int(double value);
+double Fix(double value);
+
+// The numeric prefix of a text: leading blanks skipped, the longest prefix that
+// reads as a number ("." decimal point, optional sign and exponent); 0 when none.
+double Val(QStringView text);
+
+// The whole text (surrounding blanks allowed) as a number; false when it is not one.
+bool TryParseNumber(QStringView text, double& out);
+// The same, raising error 13 (type mismatch) when the text is not a number.
+double CDbl(QStringView text);
+// True when the whole text reads as a number.
+bool IsNumeric(QStringView text);
+
+// 16-bit checked arithmetic for values the Parts keep as 16-bit Integers.
+int16_t CheckedInt16(long long value);
+
+} // namespace rt

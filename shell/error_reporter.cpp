@@ -1,0 +1,27 @@
+#include "shell/error_reporter.h"
+
+#include "document/form3.h"
+#include "platform/services.h"
+#include "runtime/text_format.h"
+#include "shell/state.h"
+#include "shell/window_instance.h"
+
+void GestionErrores(const rt::RuntimeError& error)
+{
+    const int n = error.number();
+    if (n == rt::ErrCannotCreateImage || n == rt::ErrOutOfMemory || n == rt::ErrControlOutOfMemory) {
+        // Free what can be freed: the floating editing windows and the preferences
+        // dialog, but only those already open; none is created here.
+        for (const char* name : {"Form2", "Alinear", "frmprefs", "VentZoom"}) {
+            VbWindow* w = window_registry::Peek(QString::fromLatin1(name));
+            if (w && w->IsLoaded() && w->widget()->isVisible())
+                w->Unload();
+        }
+        platform::MsgBox(QStringLiteral("Está cargando demasiado el sistema, se recomienda cerrar archivos"), platform::vbOKOnly, QString());
+        return;
+    }
+    platform::MsgBox(rt::Str(n) + QStringLiteral(": ") + error.description(), platform::vbCritical | platform::vbOKOnly,
+                     QStringLiteral("Velantrio"));
+    if (Form3* doc = ActiveDocument())
+        doc->seleccionado = kNingunoSeleccionado;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The one routine through which unexpected errors are reported.
+
+#include "runtime/errors.h"
+
+#include <exception>
+#include <new>
+
+// Resource exhaustion (7, 480, 31001) closes the floating editing windows and the
+// preferences dialog and warns; any other error shows its number and description
+// and clears the active document's selection.
+void GestionErrores(const rt::RuntimeError& error);
+
+// Runs a handler body with its errors trapped and reported through GestionErrores.
+// Returns false when an error was reported.
+template <class F>
+bool Trapped(F&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        GestionErrores(e);
+    } catch (const std::bad_alloc&) {
+        GestionErrores(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
+    }
+    return false;
+}

@@ -1,0 +1,59 @@
+#include "shell/window_instance.h"
+
+#include <QHash>
+#include <QLayout>
+
+VbWindow::~VbWindow() = default;
+
+void VbWindow::Load()
+{
+    if (loaded_)
+        return;
+    CreateControls();
+    loaded_ = true;
+    Form_Load();
+}
+
+bool VbWindow::Unload()
+{
+    if (!loaded_)
+        return true;
+    if (!Form_QueryUnload())
+        return false;
+    Form_Unload();
+    loaded_ = false;
+    self_->hide();
+    // Controls go; the window object and its public variables stay.
+    // A main window's own layout holds its docks and bars and must outlive them.
+    const bool keepLayout = self_->inherits("QMainWindow");
+    const auto kids = self_->children();
+    for (QObject* child : kids) {
+        if (keepLayout && child == static_cast<QObject*>(self_->layout()))
+            continue;
+        delete child;
+    }
+    return true;
+}
+
+namespace window_registry {
+
+namespace {
+QHash<QString, std::function<VbWindow*()>>& Table()
+{
+    static QHash<QString, std::function<VbWindow*()>> table;
+    return table;
+}
+} // namespace
+
+void Register(const QString& name, std::function<VbWindow*()> peek)
+{
+    Table().insert(name, std::move(peek));
+}
+
+VbWindow* Peek(const QString& name)
+{
+    const auto it = Table().constFind(name);
+    return it == Table().constEnd() ? nullptr : it.value()();
+}
+
+} // namespace window_registry

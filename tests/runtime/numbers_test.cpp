@@ -1,0 +1,128 @@
+#include "runtime/cp1252.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace rt;
+
+namespace {
+
+int ErrorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(WholeNumbers, HalvesGoToTheEvenNeighbour)
+{
+    const struct {
+        double in;
+        int out;
+    } cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.5, 0}, {1.5, 2}, {12.7, 13}, {-0.4, 0},
+                 {32767.4, 32767}, {-32768.5, -32768}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(CInt(c.in), c.out) << c.in;
+        EXPECT_EQ(CLng(c.in), c.out) << c.in;
+    }
+    EXPECT_EQ(CLng(2147483647.4), 2147483647);
+    EXPECT_EQ(CLng(100000.5), 100000);
+}
+
+TEST(WholeNumbers, OutOfRangeRaisesOverflow)
+{
+    for (double v : {32767.5, 40000.0, -32769.0, double(NAN), double(INFINITY)})
+        EXPECT_EQ(ErrorOf([&] { CInt(v); }), ErrOverflow) << v;
+    for (double v : {2147483647.5, -2147483649.0, 1e20, double(NAN)})
+        EXPECT_EQ(ErrorOf([&] { CLng(v); }), ErrOverflow) << v;
+    EXPECT_EQ(ErrorOf([] { CheckedInt16(32768); }), ErrOverflow);
+    EXPECT_EQ(CheckedInt16(-32768), -32768);
+}
+
+TEST(WholeNumbers, IntFloorsAndFixTruncates)
+{
+    EXPECT_EQ(Int(2.7), 2);
+    EXPECT_EQ(Int(-2.2), -3);
+    EXPECT_EQ(Fix(-2.7), -2);
+    EXPECT_EQ(Fix(2.7), 2);
+}
+
+TEST(NumberReading, NumericPrefix)
+{
+    const struct {
+        const char16_t* in;
+        double out;
+    } cases[] = {{u" 12.5abc", 12.5}, {u"", 0}, {u".5", 0.5}, {u"1E-05", 1e-5}, {u"-3", -3}, {u"abc", 0},
+                 {u"  +7", 7}, {u"12.7", 12.7}, {u"1.5.3", 1.5}, {u"3E", 3}, {u"-", 0}, {u".", 0},
+                 {u"\t42 x", 42}, {u"2D3", 2000}, {u"0.0", 0}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Val(QString::fromUtf16(c.in)), c.out) << QString::fromUtf16(c.in).toStdString();
+}
+
+TEST(NumberReading, WholeTextMustBeANumber)
+{
+    double v = 0;
+    EXPECT_TRUE(TryParseNumber(u" 12.5 ", v));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    for (const char16_t* bad : {u"", u"12a", u"abc", u"1 2", u"."})
+        EXPECT_FALSE(IsNumeric(QString::fromUtf16(bad))) << QString::fromUtf16(bad).toStdString();
+    EXPECT_EQ(ErrorOf([] { CDbl(u"x"); }), ErrTypeMismatch);
+}
+
+TEST(NumberText, StrAndPlainForm)
+{
+    const struct {
+        double in;
+        const char* str;
+    } cases[] = {{5, " 5"},         {-5, "-5"},       {0, " 0"},          {12.5, " 12.5"},  {0.5, " .5"},
+                 {-0.5, "-.5"},     {1e-5, " 1E-05"}, {0.0001, " .0001"}, {1e15, " 1E+15"}, {210, " 210"},
+                 {123456789012345, " 123456789012345"}, {0.1, " .1"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Str(c.in).toStdString(), c.str) << c.in;
+    EXPECT_EQ(NumberText(12.5).toStdString(), "12.5");
+    EXPECT_EQ(SingleText(0.1f).toStdString(), ".1");
+}
+
+TEST(NumberText, DisplayPatterns)
+{
+    const struct {
+        double in;
+        const char* pattern;
+        const char* out;
+    } cases[] = {
+        {3.14159, "0.00", "3.14"},   {2.005, "0.00", "2.01"},     {0, "0.00", "0.00"},       {-1.5, "0.00", "-1.50"},
+        {5.5, "000.00", "005.50"},   {123.456, "000.00", "123.46"}, {1.5, "0.0##", "1.5"},   {1.23456, "0.0##", "1.235"},
+        {2, "0.0##", "2.0"},         {0.25, "0 %", "25 %"},       {1, "0 %", "100 %"},       {0.125, "0 %", "13 %"},
+        {7, "000", "007"},           {1234567, "#,##0", "1,234,567"}, {2.5, "0", "3"},      {-0.001, "0.00", "0.00"},
+        {0.5, "#.##", ".5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format(c.in, QString::fromLatin1(c.pattern)).toStdString(), c.out) << c.in << " " << c.pattern;
+}
+
+TEST(Cp1252, RoundTripAndUnmappable)
+{
+    const QString text = QStringLiteral("Nº ª ¿ € Ñ ñ “q” …");
+    const QByteArray bytes = ToCp1252(text);
+    EXPECT_EQ(bytes.size(), text.size());
+    EXPECT_EQ(static_cast<unsigned char>(ToCp1252(QStringLiteral("€"))[0]), 0x80);
+    EXPECT_EQ(static_cast<unsigned char>(ToCp1252(QStringLiteral("º"))[0]), 0xBA);
+    EXPECT_EQ(static_cast<unsigned char>(ToCp1252(QStringLiteral("¿"))[0]), 0xBF);
+    EXPECT_EQ(FromCp1252(bytes), text);
+    EXPECT_EQ(ToCp1252(QStringLiteral("a\u4e2db")), QByteArray("a?b"));
+    EXPECT_EQ(ToCp1252(QStringLiteral("x\U0001F600y")), QByteArray("x?y"));
+    // Every byte survives a round trip, the undefined ones included.
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
+}

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "support/scripted_services.h"
+
+int main(int argc, char** argv)
+{
+    // Tests never need a display; the offscreen screen is 96 dpi.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Velantrio");
+    QApplication::setOrganizationName("Velantrio");
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new testsupport::ScriptedEnvironment);
+    return RUN_ALL_TESTS();
+}
