@@ -1,0 +1,63 @@
+#pragma once
+// The printers the program can print on: the machine's own (CUPS, through
+// QPrinterInfo) and the built-in "PDF" printer, which writes each job to a PDF
+// file. One of them is the current printer, the one every print job uses. The
+// built-in printer is always there, so start-up and printing never fail just
+// because the machine has no printer; it is the current printer when the machine
+// offers no other.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+// The device name of the built-in PDF printer.
+inline const QString kPdfPrinterName = QStringLiteral("PDF");
+
+// What the machine offers. The Qt catalogue asks the print system; tests install
+// a scripted one.
+class PrinterCatalogue {
+public:
+    virtual ~PrinterCatalogue() = default;
+    // Device names of the machine's printers, in the print system's order.
+    virtual QStringList systemPrinterNames() = 0;
+    // The machine's default printer, or an empty text when it has none.
+    virtual QString systemDefaultPrinterName() = 0;
+};
+
+class QtPrinterCatalogue : public PrinterCatalogue {
+public:
+    QStringList systemPrinterNames() override;
+    QString systemDefaultPrinterName() override;
+};
+
+class PrinterService {
+public:
+    explicit PrinterService(std::shared_ptr<PrinterCatalogue> catalogue);
+
+    // Device names of the installed printers: the machine's, then "PDF" (unless a
+    // machine printer already carries that name).
+    QStringList InstalledPrinters() const;
+    // Device name of the current printer.
+    QString CurrentDeviceName() const { return current_; }
+    bool CurrentIsBuiltInPdf() const { return current_ == kPdfPrinterName && !systemHasPdf_; }
+    // Makes the first installed printer with exactly this device name the current
+    // one. Returns false, leaving the current printer, when none has that name.
+    bool SetCurrentPrinter(const QString& deviceName);
+
+private:
+    QStringList system_;
+    bool systemHasPdf_ = false;
+    QString current_;
+};
+
+// The program's printers. Built from the Qt catalogue on first use unless a
+// catalogue was installed before.
+PrinterService& Printers();
+// Replaces the printers by those of this catalogue; the current printer becomes
+// the catalogue's default (or its first printer, or "PDF").
+void InstallPrinterCatalogue(std::shared_ptr<PrinterCatalogue> catalogue);
+
+} // namespace platform

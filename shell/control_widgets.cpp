@@ -1,0 +1,101 @@
+#include "shell/control_widgets.h"
+
+#include "runtime/errors.h"
+#include "shell/resource_pictures.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+VbToolbar::VbToolbar(const QString& objectName, QWidget* parent) : QToolBar(parent)
+{
+    setObjectName(objectName);
+    setMovable(false);
+    setFloatable(false);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+QAction* VbToolbar::AddButton(const QString& key, const QString& toolTip, const QString& iconName, bool checkable)
+{
+    QAction* a = addAction(LoadResIcon(iconName), toolTip);
+    a->setProperty("Key", key);
+    a->setToolTip(toolTip);
+    a->setCheckable(checkable);
+    buttons_.emplace_back(a);
+    return a;
+}
+
+QAction* VbToolbar::AddSeparator()
+{
+    QAction* a = addSeparator();
+    buttons_.emplace_back(a);
+    return a;
+}
+
+QAction* VbToolbar::AddPlaceholder(QWidget* holder)
+{
+    QAction* a = addWidget(holder);
+    buttons_.emplace_back(a);
+    return a;
+}
+
+QAction* VbToolbar::Buttons(int index) const
+{
+    if (index < 1 || index > ButtonCount() || !buttons_[static_cast<size_t>(index - 1)])
+        rt::Raise(rt::ErrSubscriptOutOfRange);
+    return buttons_[static_cast<size_t>(index - 1)];
+}
+
+QToolButton* VbToolbar::ButtonWidget(int index) const
+{
+    return qobject_cast<QToolButton*>(widgetForAction(Buttons(index)));
+}
+
+void PictureLabel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+    QLabel::mousePressEvent(event);
+}
+
+void PictureLabel::mouseMoveEvent(QMouseEvent* event)
+{
+    emit hovered();
+    QLabel::mouseMoveEvent(event);
+}
+
+UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent)
+{
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    for (const bool up : {true, false}) {
+        auto* b = new QToolButton(this);
+        b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        b->setAutoRepeat(true);
+        b->setFixedSize(16, 11);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QToolButton::clicked, this, [this, up] { setValue(value_ + (up ? 1 : -1)); });
+        box->addWidget(b);
+    }
+}
+
+void UpDownControl::setValue(int value)
+{
+    const int v = std::clamp(value, min_, max_);
+    if (v == value_)
+        return;
+    value_ = v;
+    emit valueChanged(v);
+}
+
+void UpDownControl::setRange(int minimum, int maximum)
+{
+    min_ = minimum;
+    max_ = std::max(minimum, maximum);
+    setValue(value_);
+}

@@ -1,0 +1,128 @@
+#include "shell/question_box.h"
+
+#include "shell/localisation.h"
+#include "shell/state.h"
+#include "shell/twips.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+// Design geometry in twips.
+constexpr double kPromptLeft = 210, kPromptTop = 135, kPromptWidth = 4980, kPromptHeight = 1200;
+constexpr double kFrameTop = 1440;
+constexpr double kLineHeight = 255;
+constexpr double kButtonWidth = 1515, kButtonHeight = 360, kButtonTop = 1575;
+} // namespace
+
+dialog::dialog() : QDialog(nullptr), VbWindow(this)
+{
+    setObjectName(QStringLiteral("dialog"));
+    // A fixed frame with a title and no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void dialog::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Velantrio"));
+    setFixedSize(TwX(this, 5385), TwY(this, 2010));
+
+    text1 = new QTextEdit(this);
+    text1->setObjectName(QStringLiteral("text1"));
+    text1->setReadOnly(true);
+    text1->setFrameShape(QFrame::NoFrame);
+    text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    text1->document()->setDocumentMargin(0);
+    text1->viewport()->setAutoFillBackground(false);
+    text1->setGeometry(TwX(this, kPromptLeft), TwY(this, kPromptTop), TwX(this, kPromptWidth), TwY(this, kPromptHeight));
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFrameShape(QFrame::HLine);
+    Frame1->setFrameShadow(QFrame::Sunken);
+    Frame1->setGeometry(TwX(this, 105), TwY(this, kFrameTop), TwX(this, 5175), TwY(this, 75));
+
+    auto button = [this](const char* name, const char* text, int tag, double left) {
+        auto* b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setProperty("Tag", QString::number(tag));
+        b->setGeometry(TwX(this, left), TwY(this, kButtonTop), TwX(this, kButtonWidth), TwY(this, kButtonHeight));
+        return b;
+    };
+    OKButton = button("OKButton", "&Si", 4, 255);
+    Command1 = button("Command1", "&No", 5, 1935);
+    CancelButton = button("CancelButton", "&Cancelar", 3, 3615);
+    OKButton->setDefault(true);
+    connect(OKButton.data(), &QPushButton::clicked, this, [this] { Answer(true, true); });
+    connect(Command1.data(), &QPushButton::clicked, this, [this] { Answer(false, true); });
+    connect(CancelButton.data(), &QPushButton::clicked, this, [this] { Answer(false, false); });
+}
+
+int dialog::PromptLineCount() const
+{
+    // Laid out on a copy at the box's width: the box itself may not be shown yet.
+    std::unique_ptr<QTextDocument> doc(text1->document()->clone());
+    doc->setTextWidth(text1->width());
+    doc->documentLayout();
+    int lines = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        lines += b.layout() ? std::max(1, b.layout()->lineCount()) : 1;
+    return std::max(1, lines);
+}
+
+void dialog::Form_Load()
+{
+    TraduceFormulario(this);
+    QString prompt = TextoDialogo;
+    prompt.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text1->setPlainText(prompt);
+    text1->selectAll();
+    text1->setAlignment(Qt::AlignHCenter);
+    text1->moveCursor(QTextCursor::Start);
+
+    const int dpiY = logicalDpiY();
+    const double promptHeight = PromptLineCount() * kLineHeight;
+    const double top = (kFrameTop - promptHeight) / 2;
+    if (top > 0) {
+        text1->setGeometry(text1->x(), TwipsToPixels(top, dpiY), text1->width(), TwipsToPixels(promptHeight, dpiY));
+    } else {
+        // A prompt too long for the space above the separator fills that space and
+        // scrolls.
+        text1->setGeometry(text1->x(), TwipsToPixels(kPromptTop, dpiY), text1->width(),
+                           TwipsToPixels(kFrameTop - kPromptTop - 60, dpiY));
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void dialog::Answer(bool yes, bool closes)
+{
+    dok = yes;
+    cierra = closes;
+    hide();
+}
+
+void dialog::closeEvent(QCloseEvent* event)
+{
+    // Only the three buttons answer the question.
+    if (IsLoaded() && isVisible())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void dialog::reject()
+{
+    // Esc is not an answer.
+}

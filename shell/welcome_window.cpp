@@ -1,0 +1,202 @@
+#include "shell/welcome_window.h"
+
+#include "platform/services.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/resource_pictures.h"
+#include "shell/state.h"
+#include "shell/twips.h"
+#include "shell/wait_cursor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+namespace {
+
+const char* kPictures[] = {"welcome_new", "welcome_template", "welcome_open", "welcome_help"};
+const char* kPictureTips[] = {"Crear un trabajo en blanco", "Abrir un documento con plantilla", "Abrir un documento guardado",
+                              "Acceso a la ayuda interactiva  de Velantrio"};
+const struct {
+    const char* text;
+    int tag;
+    const char* tip;
+} kButtons[] = {
+    {"&Nuevo", 101, "Nuevo documento"},
+    {"Abrir con &plantilla", 24, "Abrir con plantilla"},
+    {"Abrir archiv&o", 25, "Abrir archivo"},
+    {"Ay&uda", 600, "Acceder a la ayuda"},
+    {"&Cerrar", 6, "Cerrar este asistente"},
+};
+const struct {
+    const char* text;
+    int tag;
+} kCaptions[] = {{"&Nuevo trabajo", 23}, {"Abrir con &plantilla", 24}, {"Abrir archiv&o", 25}, {"&Ayuda de Velantrio", 26}};
+
+} // namespace
+
+asistente::asistente() : QDialog(nullptr), VbWindow(this)
+{
+    setObjectName(QStringLiteral("asistente"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+QString asistente::WebAddress()
+{
+    const QString help = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/PAGE19.htm"))
+                             .toString();
+    return platform::AppSettings().get(QStringLiteral("Velantrio"), QStringLiteral("Settings"), QStringLiteral("WebPage"),
+                                       help);
+}
+
+void asistente::CreateControls()
+{
+    setProperty("Tag", QStringLiteral("904"));
+    setWindowTitle(QStringLiteral("Bienvenido a Velantrio"));
+    setFixedSize(TwX(this, 7740), TwY(this, 5460));
+
+    Picture1 = new PictureLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(rect());
+    Picture1->setPixmap(LoadResPicture(QStringLiteral("welcome_background")));
+    Picture1->setScaledContents(true);
+    connect(Picture1.data(), &PictureLabel::hovered, this, [this] { Image1_MouseMove(-1); });
+
+    imgLogo = new QLabel(Picture1);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    imgLogo->setPixmap(LoadResPicture(QStringLiteral("title_velantrio")));
+    imgLogo->setGeometry(24, 16, imgLogo->pixmap().width(), imgLogo->pixmap().height());
+
+    // Four pictures with their grey captions, in a row across the window.
+    const int cell = (width() - 48) / 4;
+    const int pictureTop = 84;
+    for (size_t i = 0; i < 4; ++i) {
+        auto* img = new PictureLabel(Picture1);
+        img->setObjectName(QStringLiteral("Image1_%1").arg(i));
+        img->setPixmap(LoadResPicture(QString::fromLatin1(kPictures[i])));
+        img->setToolTip(QString::fromUtf8(kPictureTips[i]));
+        img->setAlignment(Qt::AlignCenter);
+        img->setCursor(Qt::PointingHandCursor);
+        img->setGeometry(24 + static_cast<int>(i) * cell, pictureTop, cell, 72);
+        connect(img, &PictureLabel::clicked, this, [this, i] { Command1_Click(static_cast<int>(i)); });
+        connect(img, &PictureLabel::hovered, this, [this, i] { Image1_MouseMove(static_cast<int>(i)); });
+        Image1[i] = img;
+
+        auto* caption = new QLabel(QString::fromUtf8(kCaptions[i].text), Picture1);
+        caption->setObjectName(QStringLiteral("Label1_%1").arg(i));
+        caption->setProperty("Tag", QString::number(kCaptions[i].tag));
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setStyleSheet(QStringLiteral("color: #6b7682; font-weight: bold; background: transparent"));
+        caption->setGeometry(24 + static_cast<int>(i) * cell, pictureTop + 76, cell, 22);
+        Label1[i] = caption;
+    }
+    Label6 = new QLabel(Picture1);
+    Label6->setObjectName(QStringLiteral("Label6"));
+    Label6->setAlignment(Qt::AlignCenter);
+    Label6->setStyleSheet(QStringLiteral("color: #f08a24; font-weight: bold; background: transparent"));
+    Label6->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    // Five buttons along the foot.
+    const int buttonWidth = (width() - 48 - 4 * 8) / 5;
+    const int buttonTop = height() - 84;
+    for (size_t i = 0; i < 5; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(kButtons[i].text), Picture1);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setProperty("Tag", QString::number(kButtons[i].tag));
+        b->setToolTip(QString::fromUtf8(kButtons[i].tip));
+        b->setGeometry(24 + static_cast<int>(i) * (buttonWidth + 8), buttonTop, buttonWidth, 28);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(static_cast<int>(i)); });
+        Command1[i] = b;
+    }
+    Command1[0]->setDefault(true);
+    Command1[0]->setFocus();
+
+    Label2 = new PictureLabel(Picture1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setCursor(LoadResCursor(QStringLiteral("MANO")));
+    Label2->setStyleSheet(QStringLiteral("color: #1d4fb8; text-decoration: underline; background: transparent"));
+    Label2->setGeometry(24, height() - 40, width() - 48, 22);
+    connect(Label2.data(), &PictureLabel::clicked, this, [this] { Label2_Click(); });
+
+    Timer1 = new WindowTimer(250, this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->onTick = [this] {
+        // The unload destroys the timer, so it runs once the tick has returned;
+        // hiding ends the modal wait at once.
+        Timer1->setEnabled(false);
+        hide();
+        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
+    };
+}
+
+void asistente::Form_Load()
+{
+    Timer1->setEnabled(false);
+    AsistenteCerrado = true;
+    const WaitCursor hourglass;
+    TraduceFormulario(this);
+    setWindowIcon(LoadResIcon(QStringLiteral("LOGOVELANTRIO")));
+    Label6->setText(QString());
+    Label6->hide();
+    // The link shows the address, or the help's own name when it is the local help.
+    const QString address = WebAddress();
+    const QUrl url(address);
+    Label2->setText(url.isLocalFile() ? QString(Label1[3]->text()).remove(QLatin1Char('&')) : address);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void asistente::Command1_Click(int index)
+{
+    EleccionAsistente = static_cast<Integer>(index);
+    AsistenteCerrado = true;
+    if (index >= 0 && index <= 2) {
+        AsistenteCerrado = false;
+        move(TwipsToPixels(-20000, logicalDpiX()), y());
+        Timer1->setEnabled(true);
+    } else if (index == 4) {
+        move(TwipsToPixels(-20000, logicalDpiX()), y());
+        Timer1->setEnabled(true);
+    } else if (index == 3) {
+        Instance<frmMain>().comun(6, 1);
+    }
+}
+
+void asistente::Image1_MouseMove(int index)
+{
+    if (index < 0 || index > 3) {
+        Label6->setText(QString());
+        Label6->hide();
+        return;
+    }
+    QLabel* caption = Label1[static_cast<size_t>(index)];
+    Label6->setText(caption->text());
+    Label6->setGeometry(caption->geometry().translated(-1, -1));
+    Label6->show();
+    Label6->raise();
+}
+
+void asistente::Label2_Click()
+{
+    if (!platform::Launch().openUrl(WebAddress()))
+        platform::MsgBox(QStringLiteral("No se ha podido lanzar el explorador"), platform::vbInformation,
+                         QStringLiteral("Agente de errores"));
+}
+
+void asistente::closeEvent(QCloseEvent* event)
+{
+    // The close box: no document choice (AsistenteCerrado stays True).
+    Unload();
+    event->accept();
+}
+
+void asistente::reject()
+{
+    close();
+}
