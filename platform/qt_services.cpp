@@ -322,6 +322,11 @@ bool QtHelpOpener::showPage(const QString&, const QString& page)
     return true;
 }
 
+QTextBrowser* QtHelpOpener::window() const
+{
+    return window_;
+}
+
 void QtHelpOpener::closeWindow()
 {
     if (window_)

@@ -73,7 +73,7 @@ public:
     // The resource path of a shipped page (matched without regard to case), or an
     // empty text when the page is not shipped or is not a plain page name.
     static QString PagePath(const QString& page);
-    QTextBrowser* window() const { return window_; }
+    QTextBrowser* window() const;
 
 private:
     QPointer<QTextBrowser> window_;
