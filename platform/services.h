@@ -89,6 +89,8 @@ public:
     virtual ~HelpOpener() = default;
     // False when the help file or the page is not there.
     virtual bool showPage(const QString& helpFile, const QString& page) = 0;
+    // Closes the help window if it is open (at shut-down).
+    virtual void closeWindow() {}
 };
 
 struct ServiceSet {

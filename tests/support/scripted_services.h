@@ -85,8 +85,10 @@ public:
 class RecordingHelp : public platform::HelpOpener {
 public:
     bool showPage(const QString& helpFile, const QString& page) override;
+    void closeWindow() override { ++closed; }
 
     std::vector<std::pair<QString, QString>> pages;
+    int closed = 0;
     bool result = true;
 };
 

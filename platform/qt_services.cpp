@@ -1,0 +1,345 @@
+#include "platform/qt_services.h"
+
+#include "platform/colour.h"
+#include "platform/file_filter.h"
+
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace platform {
+
+namespace {
+
+// The title of message boxes and windows that give none of their own.
+QString ApplicationTitle()
+{
+    return QStringLiteral("Velantrio");
+}
+
+} // namespace
+
+// ---- Message boxes ----
+
+namespace {
+
+constexpr char kAnswerProperty[] = "velantrioAnswer";
+
+struct ButtonSpec {
+    int answer;
+    const char16_t* text;
+};
+
+constexpr ButtonSpec kOk{vbOK, u"&Aceptar"};
+constexpr ButtonSpec kCancel{vbCancel, u"&Cancelar"};
+constexpr ButtonSpec kAbort{vbAbort, u"&Anular"};
+constexpr ButtonSpec kRetry{vbRetry, u"&Reintentar"};
+constexpr ButtonSpec kIgnore{vbIgnore, u"&Omitir"};
+constexpr ButtonSpec kYes{vbYes, u"&Sí"};
+constexpr ButtonSpec kNo{vbNo, u"&No"};
+
+constexpr std::array<ButtonSpec, 1> kOkOnly{kOk};
+constexpr std::array<ButtonSpec, 2> kOkCancel{kOk, kCancel};
+constexpr std::array<ButtonSpec, 3> kAbortRetryIgnore{kAbort, kRetry, kIgnore};
+constexpr std::array<ButtonSpec, 3> kYesNoCancel{kYes, kNo, kCancel};
+constexpr std::array<ButtonSpec, 2> kYesNo{kYes, kNo};
+constexpr std::array<ButtonSpec, 2> kRetryCancel{kRetry, kCancel};
+
+std::span<const ButtonSpec> ButtonsOf(int style)
+{
+    switch (style & 0x0F) {
+    case vbOKCancel: return kOkCancel;
+    case vbAbortRetryIgnore: return kAbortRetryIgnore;
+    case vbYesNoCancel: return kYesNoCancel;
+    case vbYesNo: return kYesNo;
+    case vbRetryCancel: return kRetryCancel;
+    default: return kOkOnly;
+    }
+}
+
+QMessageBox::Icon IconOf(int style)
+{
+    switch (style & 0xF0) {
+    case vbCritical: return QMessageBox::Critical;
+    case vbQuestion: return QMessageBox::Question;
+    case vbExclamation: return QMessageBox::Warning;
+    case vbInformation: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, const QString& title)
+{
+    auto box = std::make_unique<QMessageBox>();
+    box->setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setIcon(IconOf(style));
+    box->setWindowModality(Qt::ApplicationModal);
+
+    // One role for all buttons keeps them in the style's order on every desktop and
+    // leaves Esc and the close button without effect unless a Cancel (or a lone OK)
+    // is there to answer them.
+    std::vector<QPushButton*> buttons;
+    for (const ButtonSpec& spec : ButtonsOf(style)) {
+        QPushButton* b = box->addButton(QString::fromUtf16(spec.text), QMessageBox::ActionRole);
+        b->setProperty(kAnswerProperty, spec.answer);
+        buttons.push_back(b);
+        if (spec.answer == vbCancel)
+            box->setEscapeButton(b);
+    }
+    if (buttons.size() == 1)
+        box->setEscapeButton(buttons.front());
+    const auto defaultIndex = static_cast<size_t>((style >> 8) & 0x0F);
+    box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+    return box;
+}
+
+int AnswerOf(const QMessageBox& box)
+{
+    const QAbstractButton* b = box.clickedButton();
+    return b ? b->property(kAnswerProperty).toInt() : int(vbCancel);
+}
+
+int QtMessageService::show(const QString& text, int style, const QString& title)
+{
+    auto box = BuildMessageBox(text, style, title);
+    box->exec();
+    return AnswerOf(*box);
+}
+
+// ---- Modal windows ----
+
+namespace {
+
+// Ends the local loop once the window is really hidden (a minimised window gets a
+// hide event too, but stays visible).
+class HideWatcher : public QObject {
+public:
+    HideWatcher(QWidget* window, QEventLoop* loop) : window_(window), loop_(loop) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Hide && !window_->isVisible())
+            loop_->quit();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    QEventLoop* loop_;
+};
+
+} // namespace
+
+void QtDialogRunner::runModal(QWidget* window)
+{
+    if (!window)
+        return;
+    QPointer<QWidget> guarded(window);
+    const Qt::WindowModality before = window->windowModality();
+    // Modality takes effect only when the window is shown.
+    if (window->isVisible())
+        window->hide();
+    window->setWindowModality(Qt::ApplicationModal);
+
+    QEventLoop loop;
+    HideWatcher watcher(window, &loop);
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    if (guarded && guarded->isVisible())
+        loop.exec(QEventLoop::DialogExec);
+
+    if (guarded) {
+        guarded->removeEventFilter(&watcher);
+        if (!guarded->isVisible())
+            guarded->setWindowModality(before);
+    }
+}
+
+// ---- File and colour dialogs ----
+
+namespace {
+
+std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(nullptr, request.title);
+    // Qt's own dialog matches the patterns without regard to case, as the program's
+    // upper-case patterns ("*.BMP") expect.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptOpen || !(request.flags & 2))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype index = std::clamp<qsizetype>(request.filterIndex - 1, 0, filters.size() - 1);
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!request.initialDir.isEmpty())
+        dialog.setDirectory(request.initialDir);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return std::nullopt;
+    return chosen.first();
+}
+
+} // namespace
+
+std::optional<QString> QtFileDialogs::open(const FileDialogRequest& request)
+{
+    return RunFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtFileDialogs::save(const FileDialogRequest& request)
+{
+    return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<int> QtFileDialogs::colour(int initialRgb)
+{
+    const QColor chosen = QColorDialog::getColor(ColourFromRgb(initialRgb));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return RgbFromColour(chosen);
+}
+
+// ---- Settings ----
+
+QtSettings::QtSettings()
+    : QtSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Velantrio"))
+{
+}
+
+QtSettings::QtSettings(QString folder) : folder_(std::move(folder)) {}
+
+QString QtSettings::fileFor(const QString& app) const
+{
+    QString name = app;
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return folder_ + u'/' + name + QStringLiteral(".conf");
+}
+
+QString QtSettings::get(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QSettings store(fileFor(app), QSettings::IniFormat);
+    store.beginGroup(section);
+    return store.value(key, defaultValue).toString();
+}
+
+void QtSettings::save(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QSettings store(fileFor(app), QSettings::IniFormat);
+    store.beginGroup(section);
+    store.setValue(key, value);
+}
+
+// ---- Launching ----
+
+bool QtLauncher::startProgram(const QString& program, const QStringList& arguments)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, arguments);
+}
+
+bool QtLauncher::openUrl(const QString& url)
+{
+    const QUrl target(url);
+    if (target.isEmpty() || !target.isValid())
+        return false;
+    return QDesktopServices::openUrl(target);
+}
+
+// ---- Help ----
+
+QtHelpOpener::~QtHelpOpener()
+{
+    // Without an application the window is already beyond use; the process is ending.
+    if (window_ && QCoreApplication::instance())
+        delete window_;
+}
+
+QString QtHelpOpener::PagePath(const QString& page)
+{
+    if (page.isEmpty() || page.contains(u'/') || page.contains(u'\\') || page == u"." || page == u"..")
+        return {};
+    const QDir help(QStringLiteral(":/help"));
+    for (const QString& name : help.entryList(QDir::Files)) {
+        if (name.compare(page, Qt::CaseInsensitive) == 0)
+            return help.filePath(name);
+    }
+    return {};
+}
+
+// All shipped pages form the program's one help, so the help file names it only.
+bool QtHelpOpener::showPage(const QString&, const QString& page)
+{
+    const QString path = PagePath(page);
+    if (path.isEmpty())
+        return false;
+    if (!window_) {
+        window_ = new QTextBrowser;
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->setOpenExternalLinks(true);
+        window_->setSearchPaths({QStringLiteral(":/help")});
+        window_->resize(640, 480);
+        QTextBrowser* w = window_;
+        QObject::connect(w, &QTextBrowser::sourceChanged, w, [w] {
+            const QString title = w->documentTitle();
+            w->setWindowTitle(title.isEmpty() ? ApplicationTitle() : title);
+        });
+    }
+    window_->setSource(QUrl(QStringLiteral("qrc") + path));
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+    return true;
+}
+
+QTextBrowser* QtHelpOpener::window() const
+{
+    return window_;
+}
+
+void QtHelpOpener::closeWindow()
+{
+    if (window_)
+        window_->close();
+}
+
+// ---- Registry ----
+
+void InstallQtServices()
+{
+    InstallServices({std::make_shared<QtMessageService>(), std::make_shared<QtDialogRunner>(),
+                     std::make_shared<QtFileDialogs>(), std::make_shared<QtSettings>(),
+                     std::make_shared<QtLauncher>(), std::make_shared<QtHelpOpener>()});
+}
+
+} // namespace platform

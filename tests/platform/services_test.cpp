@@ -1,0 +1,187 @@
+#include "platform/qt_services.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(MessageBox, StyleGivesButtonsIconAndDefault)
+{
+    struct Case {
+        int style;
+        QStringList buttons;
+        QMessageBox::Icon icon;
+        const char* defaultButton;
+        const char* escapeButton; // nullptr: Esc and the close button do nothing
+    };
+    const Case cases[] = {
+        {vbOKOnly, {"&Aceptar"}, QMessageBox::NoIcon, "&Aceptar", "&Aceptar"},
+        {vbOKCancel | vbCritical, {"&Aceptar", "&Cancelar"}, QMessageBox::Critical, "&Aceptar", "&Cancelar"},
+        {vbAbortRetryIgnore | vbDefaultButton3, {"&Anular", "&Reintentar", "&Omitir"}, QMessageBox::NoIcon, "&Omitir", nullptr},
+        {vbYesNoCancel | vbQuestion | vbDefaultButton2, {"&Sí", "&No", "&Cancelar"}, QMessageBox::Question, "&No", "&Cancelar"},
+        {vbYesNo | vbExclamation, {"&Sí", "&No"}, QMessageBox::Warning, "&Sí", nullptr},
+        {vbRetryCancel | vbInformation | vbDefaultButton2, {"&Reintentar", "&Cancelar"}, QMessageBox::Information, "&Cancelar", "&Cancelar"},
+        {vbYesNo | vbDefaultButton3, {"&Sí", "&No"}, QMessageBox::NoIcon, "&Sí", nullptr}, // no third button
+        {9, {"&Aceptar"}, QMessageBox::NoIcon, "&Aceptar", "&Aceptar"},                    // unknown buttons code
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        auto box = BuildMessageBox(QStringLiteral("Texto <b>sin formato</b>"), c.style, QStringLiteral("A T E N C I O N"));
+        QStringList texts;
+        for (QPushButton* b : box->findChildren<QPushButton*>())
+            texts << b->text();
+        EXPECT_EQ(texts, c.buttons);
+        EXPECT_EQ(box->icon(), c.icon);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), QString::fromUtf8(c.defaultButton));
+        // Esc answers with the escape button, or does nothing when there is none.
+        box->show();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(box.get(), &esc);
+        if (c.escapeButton) {
+            EXPECT_FALSE(box->isVisible());
+            ASSERT_NE(box->clickedButton(), nullptr);
+            EXPECT_EQ(box->clickedButton()->text(), QString::fromUtf8(c.escapeButton));
+        } else {
+            EXPECT_TRUE(box->isVisible());
+            EXPECT_EQ(box->clickedButton(), nullptr);
+        }
+        box->hide();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("A T E N C I O N"));
+        EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    }
+}
+
+TEST(MessageBox, EachButtonAnswersItsCodeAndEmptyTitleIsTheProgram)
+{
+    struct Case {
+        int style;
+        std::vector<int> answers;
+    };
+    const Case cases[] = {
+        {vbOKOnly, {vbOK}},
+        {vbOKCancel, {vbOK, vbCancel}},
+        {vbAbortRetryIgnore, {vbAbort, vbRetry, vbIgnore}},
+        {vbYesNoCancel, {vbYes, vbNo, vbCancel}},
+        {vbYesNo, {vbYes, vbNo}},
+        {vbRetryCancel, {vbRetry, vbCancel}},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < c.answers.size(); ++i) {
+            SCOPED_TRACE(c.style * 10 + int(i));
+            auto box = BuildMessageBox(QStringLiteral("¿Seguro?"), c.style, QString());
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Velantrio"));
+            EXPECT_EQ(AnswerOf(*box), vbCancel); // nothing pressed yet
+            box->findChildren<QPushButton*>().at(qsizetype(i))->click();
+            EXPECT_EQ(AnswerOf(*box), c.answers[i]);
+        }
+    }
+}
+
+TEST(Settings, RoundTripDefaultsAndSeparateKeys)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QtSettings settings(dir.path());
+        EXPECT_EQ(settings.get("Velantrio", "Settings", "MainLeft", "1000"), QStringLiteral("1000"));
+        settings.save("Velantrio", "Settings", "MainLeft", "1440");
+        settings.save("Velantrio", "Settings", "MainTop", "Año ñ; =x");
+        settings.save("Otra", "Settings", "MainLeft", "7");
+    }
+    QtSettings again(dir.path()); // a later run reads what an earlier one saved
+    EXPECT_EQ(again.get("Velantrio", "Settings", "MainLeft", "1000"), QStringLiteral("1440"));
+    EXPECT_EQ(again.get("Velantrio", "Settings", "MainTop", "1000"), QStringLiteral("Año ñ; =x"));
+    EXPECT_EQ(again.get("Velantrio", "Otros", "MainLeft", "1000"), QStringLiteral("1000"));
+    EXPECT_EQ(again.get("Otra", "Settings", "MainLeft", "1000"), QStringLiteral("7"));
+    EXPECT_EQ(again.get("Velantrio", "Settings", "MainWidth", "6500"), QStringLiteral("6500"));
+    EXPECT_TRUE(QFileInfo(again.fileFor("../Velantrio")).absolutePath() == QDir(dir.path()).absolutePath());
+}
+
+TEST(Launcher, ArgumentsReachTheProgramUnchangedWithoutAShell)
+{
+    const QString touch = QStandardPaths::findExecutable("touch");
+    if (touch.isEmpty())
+        GTEST_SKIP() << "no touch program";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Through a shell this would make two files and run a third command.
+    const QString odd = dir.filePath("a b;touch c");
+    QtLauncher launcher;
+    ASSERT_TRUE(launcher.startProgram(touch, {odd}));
+    QDeadlineTimer deadline(30000);
+    while (!QFileInfo::exists(odd) && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_TRUE(QFileInfo::exists(odd));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a b;touch c"});
+
+    EXPECT_FALSE(launcher.startProgram(QString(), {}));
+    EXPECT_FALSE(launcher.startProgram(dir.filePath("no-such-program"), {"x"}));
+    EXPECT_FALSE(launcher.openUrl(QString()));
+}
+
+TEST(Help, MissingPageIsRefusedAndShippedPageShown)
+{
+    QtHelpOpener help;
+    for (const char* page : {"NO-EXISTE.htm", "../index.htm", "help/index.htm", "", ".."})
+        EXPECT_FALSE(help.showPage("AYUDAVEL.CHM", page)) << page;
+    EXPECT_EQ(help.window(), nullptr);
+
+    ASSERT_TRUE(help.showPage("AYUDAVEL.CHM", "INDEX.HTM")); // names match without regard to case
+    ASSERT_NE(help.window(), nullptr);
+    EXPECT_TRUE(help.window()->isVisible());
+    EXPECT_EQ(help.window()->documentTitle(), QStringLiteral("Ayuda de Velantrio"));
+    EXPECT_EQ(help.window()->windowTitle(), QStringLiteral("Ayuda de Velantrio"));
+    QTextBrowser* first = help.window();
+    ASSERT_TRUE(help.showPage("AYUDAVEL.CHM", "index.htm"));
+    EXPECT_EQ(help.window(), first); // one help window
+
+    help.closeWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.window(), nullptr);
+}
+
+TEST(DialogRunner, ReturnsWhenTheWindowHidesAndRestoresItsModality)
+{
+    QtDialogRunner runner;
+    QWidget plain;
+    QDialog dialog;
+    for (QWidget* w : {&plain, static_cast<QWidget*>(&dialog)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        bool sawModal = false;
+        QTimer::singleShot(0, w, [&] {
+            sawModal = w->isModal();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->accept();
+            else
+                w->close();
+        });
+        // A runner that failed to return would hang the test; this ends it instead.
+        QTimer safety;
+        safety.setSingleShot(true);
+        QObject::connect(&safety, &QTimer::timeout, w, [&] {
+            ADD_FAILURE() << "the window was never hidden";
+            w->hide();
+        });
+        safety.start(30000);
+        runner.runModal(w);
+        EXPECT_TRUE(sawModal);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    }
+}
