@@ -1,4 +1,6 @@
 #include "platform/qt_services.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 
@@ -7,6 +9,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velantrio"));
     QApplication::setOrganizationName(QStringLiteral("Velantrio"));
+    QApplication::setStyle(QStringLiteral("Fusion"));
     platform::InstallQtServices();
-    return 0;
+    Main();
+    // Without a main window the start-up failed and has said so.
+    if (!PeekInstance<frmMain>())
+        return 1;
+    return app.exec();
 }

@@ -1,11 +1,11 @@
 #include "prefs/preferences_dialog.h"
 
+#include "platform/cursors.h"
 #include "prefs/font_wait_window.h"
 #include "runtime/text_format.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
 #include "shell/twips.h"
-#include "shell/wait_cursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,7 +83,7 @@ void frmprefs::CreateControls()
 void frmprefs::Form_Load()
 {
     Rellenando = false;
-    const WaitCursor hourglass;
+    const platform::HourglassGuard hourglass;
     esperar& wait = Instance<esperar>();
     wait.show();
     wait.repaint();

@@ -14,6 +14,8 @@
 #include "shell/twips.h"
 
 #include <QActionGroup>
+#include <QButtonGroup>
+#include <QScrollBar>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -57,6 +59,7 @@ QLabel* Caption(const QString& text, QWidget* parent, bool bold = true)
     f.setBold(bold);
     f.setPointSizeF(f.pointSizeF() * 0.85);
     l->setFont(f);
+    l->setMinimumHeight(QFontMetrics(f).height() + 2);
     return l;
 }
 
@@ -156,10 +159,11 @@ void frmMain::CreateControls()
 
     BuildStatusBar();
 
-    Timer1 = new WindowTimer(100, this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2 = new WindowTimer(10, this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer1.setEnabled(false);
+    Timer1.setInterval(100);
+    Timer2.setEnabled(false);
+    Timer2.setInterval(10);
+    Timer2.setSingleShot(true);
 }
 
 void frmMain::BuildMenus()
@@ -282,7 +286,8 @@ void frmMain::BuildFieldStrip()
     bands->setObjectName(QStringLiteral("CoolBar2Bands"));
     bands->setChildrenCollapsible(false);
     bands->setHandleWidth(6);
-    const int bandHeight = TwY(this, 615);
+    // The design's 615 twips leave no room for accented capitals at today's fonts.
+    const int bandHeight = std::max(TwY(this, 615), fontMetrics().height() * 2 + 14);
     auto band = [&](const char* name, const QString& toolTip, double widthTwips) {
         auto* w = new QFrame(bands);
         w->setObjectName(QString::fromLatin1(name));
@@ -290,7 +295,6 @@ void frmMain::BuildFieldStrip()
         w->setFrameShadow(QFrame::Raised);
         w->setToolTip(toolTip);
         w->setMinimumHeight(bandHeight);
-        w->setMinimumWidth(TwX(this, 495));
         w->resize(TwX(this, widthTwips), bandHeight);
         bands->addWidget(w);
         return w;
@@ -587,6 +591,9 @@ void frmMain::BuildLeftStrip()
     }
     column->addWidget(Toolbar5, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    // The strips keep every button; the strip scrolls instead when the window is low.
+    for (VbToolbar* t : {Toolbar1.data(), Toolbar2.data(), Toolbar5.data()})
+        t->setFixedSize(t->sizeHint());
 
     // Frame5's width follows the two tool columns above it.
     const int width = std::max(Toolbar1->sizeHint().width() + Toolbar2->sizeHint().width(), 64);
@@ -790,21 +797,20 @@ void frmMain::LoadPictures()
 void frmMain::LoadPosition()
 {
     const MainWindowPlacement p = ReadMainWindowPlacement();
-    const int dpiX = logicalDpiX();
-    const int dpiY = logicalDpiY();
-    move(TwipsToPixels(p.left, dpiX), TwipsToPixels(p.top, dpiY));
-    resize(std::max(1, TwipsToPixels(p.width, dpiX)), std::max(1, TwipsToPixels(p.height, dpiY)));
+    const double dpiX = platform::LogicalDpi(this).x;
+    const double dpiY = platform::LogicalDpi(this).y;
+    move(TwipsToWholePixels(p.left, dpiX), TwipsToWholePixels(p.top, dpiY));
+    resize(std::max(1, TwipsToWholePixels(p.width, dpiX)), std::max(1, TwipsToWholePixels(p.height, dpiY)));
 }
 
 void frmMain::StorePosition()
 {
-    const int dpiX = logicalDpiX();
-    const int dpiY = logicalDpiY();
+    const platform::Dpi dpi = platform::LogicalDpi(this);
     MainWindowPlacement p;
-    p.left = std::round(PixelsToTwips(x(), dpiX));
-    p.top = std::round(PixelsToTwips(y(), dpiY));
-    p.width = std::round(PixelsToTwips(width(), dpiX));
-    p.height = std::round(PixelsToTwips(height(), dpiY));
+    p.left = std::round(platform::PixelsToTwips(x(), dpi.x));
+    p.top = std::round(platform::PixelsToTwips(y(), dpi.y));
+    p.width = std::round(platform::PixelsToTwips(width(), dpi.x));
+    p.height = std::round(platform::PixelsToTwips(height(), dpi.y));
     WriteMainWindowPlacement(p);
 }
 
@@ -825,8 +831,9 @@ void frmMain::Form_Load()
         ShowToolBar = true;
         ShowStBar = true;
         ShowPropBar = true;
-        DpiPantallaX = rt::CInt(Picture1->logicalDpiX());
-        DpiPantallaY = rt::CInt(Picture1->logicalDpiY());
+        const platform::Dpi dpi = platform::LogicalDpi(Picture1.data());
+        DpiPantallaX = rt::CInt(dpi.x);
+        DpiPantallaY = rt::CInt(dpi.y);
         TraduceFormulario(this);
         LoadPictures();
         NumTamanos = 10;
@@ -898,6 +905,8 @@ bool frmMain::Form_QueryUnload()
 
 void frmMain::Form_Unload()
 {
+    Timer1.setEnabled(false);
+    Timer2.setEnabled(false);
     if (unloadFailed_)
         return;
     Trapped([this] {
@@ -918,18 +927,17 @@ void frmMain::Form_Unload()
             unloadIfOpen("Alinear");
         if (Form2Abierto)
             unloadIfOpen("Form2");
-        unloadIfOpen("SIV");
+        platform::Help().closeWindow();
     });
 }
 
 void frmMain::COGENUEVO()
 {
     Trapped([this] {
-        Timer1->setEnabled(false);
+        Timer1.setEnabled(false);
         EleccionesRecibidas.push_back(EleccionAsistente);
     });
-    if (Timer1)
-        Timer1->setEnabled(true);
+    Timer1.setEnabled(true);
 }
 
 void frmMain::comun(Integer men, Integer opt)

@@ -8,7 +8,7 @@
 #include "document/records.h"
 #include "shell/control_widgets.h"
 #include "shell/window_instance.h"
-#include "shell/window_timer.h"
+#include "platform/timer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -110,8 +110,8 @@ public:
     std::array<QPointer<PictureLabel>, 5> Panels;
 
     // Interface poll (100 ms) and deferred preferences dialog (10 ms, one shot).
-    QPointer<WindowTimer> Timer1;
-    QPointer<WindowTimer> Timer2;
+    platform::Timer Timer1;
+    platform::Timer Timer2;
 
     // The welcome window's choice (EleccionAsistente). The document commands are
     // not part of this window yet: the choice is recorded for them.

@@ -91,16 +91,16 @@ void dialog::Form_Load()
     text1->setAlignment(Qt::AlignHCenter);
     text1->moveCursor(QTextCursor::Start);
 
-    const int dpiY = logicalDpiY();
+    const double dpiY = platform::LogicalDpi(this).y;
     const double promptHeight = PromptLineCount() * kLineHeight;
     const double top = (kFrameTop - promptHeight) / 2;
     if (top > 0) {
-        text1->setGeometry(text1->x(), TwipsToPixels(top, dpiY), text1->width(), TwipsToPixels(promptHeight, dpiY));
+        text1->setGeometry(text1->x(), TwipsToWholePixels(top, dpiY), text1->width(), TwipsToWholePixels(promptHeight, dpiY));
     } else {
         // A prompt too long for the space above the separator fills that space and
         // scrolls.
-        text1->setGeometry(text1->x(), TwipsToPixels(kPromptTop, dpiY), text1->width(),
-                           TwipsToPixels(kFrameTop - kPromptTop - 60, dpiY));
+        text1->setGeometry(text1->x(), TwipsToWholePixels(kPromptTop, dpiY), text1->width(),
+                           TwipsToWholePixels(kFrameTop - kPromptTop - 60, dpiY));
     }
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - QPoint(width() / 2, height() / 2));

@@ -28,13 +28,12 @@ public:
 
     // Lines of the prompt as text1 lays it out.
     int PromptLineCount() const;
+    // What the buttons do: set the answer and hide the box.
+    void Answer(bool yes, bool closes);
 
 protected:
     void CreateControls() override;
     void Form_Load() override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-
-private:
-    void Answer(bool yes, bool closes);
 };

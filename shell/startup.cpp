@@ -8,7 +8,11 @@
 #include "shell/splash_window.h"
 #include "shell/state.h"
 #include "shell/welcome_window.h"
+#include "runtime/errors.h"
 #include "runtime/numbers.h"
+
+#include <QScreen>
+#include <QTimer>
 
 #include <new>
 
@@ -35,6 +39,20 @@ void CloseStartupWindows()
     DropInstance<frmprefs>();
     DropInstance<frmMain>();
     DropInstance<frmSplash>();
+}
+
+// Without a window manager nothing maximises the window; it then takes the
+// screen's free area itself once the display has settled.
+void FillScreenUnlessMaximised(frmMain& main)
+{
+    QTimer::singleShot(400, &main, [&main] {
+        QScreen* screen = main.screen();
+        if (!screen || !main.isVisible() || main.isMinimized())
+            return;
+        const QRect free = screen->availableGeometry();
+        if (main.frameGeometry().width() < free.width() * 9 / 10)
+            main.setGeometry(free);
+    });
 }
 
 void StartupFailed()
@@ -77,6 +95,7 @@ void Main()
         splash.Unload();
         Step(9);
         main.showMaximized();
+        FillScreenUnlessMaximised(main);
         Step(10);
         CargaEntorno();
         Step(11);
@@ -85,7 +104,7 @@ void Main()
         platform::Dialogs().runModal(&Instance<asistente>());
         Step(13);
         if (AsistenteCerrado)
-            main.Timer1->setEnabled(true);
+            main.Timer1.setEnabled(true);
         else
             main.COGENUEVO();
         Step(14);

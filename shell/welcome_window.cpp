@@ -1,18 +1,19 @@
 #include "shell/welcome_window.h"
 
+#include "platform/cursors.h"
 #include "platform/services.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
 #include "shell/resource_pictures.h"
 #include "shell/state.h"
 #include "shell/twips.h"
-#include "shell/wait_cursor.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
@@ -74,7 +75,7 @@ void asistente::CreateControls()
 
     // Four pictures with their grey captions, in a row across the window.
     const int cell = (width() - 48) / 4;
-    const int pictureTop = 84;
+    const int pictureTop = 96;
     for (size_t i = 0; i < 4; ++i) {
         auto* img = new PictureLabel(Picture1);
         img->setObjectName(QStringLiteral("Image1_%1").arg(i));
@@ -92,27 +93,36 @@ void asistente::CreateControls()
         caption->setProperty("Tag", QString::number(kCaptions[i].tag));
         caption->setAlignment(Qt::AlignCenter);
         caption->setStyleSheet(QStringLiteral("color: #6b7682; font-weight: bold; background: transparent"));
-        caption->setGeometry(24 + static_cast<int>(i) * cell, pictureTop + 76, cell, 22);
+        caption->setWordWrap(true);
+        caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        caption->setGeometry(24 + static_cast<int>(i) * cell, pictureTop + 76, cell, 40);
         Label1[i] = caption;
     }
     Label6 = new QLabel(Picture1);
     Label6->setObjectName(QStringLiteral("Label6"));
-    Label6->setAlignment(Qt::AlignCenter);
+    Label6->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label6->setWordWrap(true);
     Label6->setStyleSheet(QStringLiteral("color: #f08a24; font-weight: bold; background: transparent"));
     Label6->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // Five buttons along the foot.
-    const int buttonWidth = (width() - 48 - 4 * 8) / 5;
-    const int buttonTop = height() - 84;
+    // Five buttons along the foot, each as wide as its text.
+    auto* buttonRow = new QWidget(Picture1);
+    buttonRow->setObjectName(QStringLiteral("ButtonRow"));
+    auto* buttons = new QHBoxLayout(buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(6);
     for (size_t i = 0; i < 5; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(kButtons[i].text), Picture1);
+        auto* b = new QPushButton(QString::fromUtf8(kButtons[i].text), buttonRow);
         b->setObjectName(QStringLiteral("Command1_%1").arg(i));
         b->setProperty("Tag", QString::number(kButtons[i].tag));
         b->setToolTip(QString::fromUtf8(kButtons[i].tip));
-        b->setGeometry(24 + static_cast<int>(i) * (buttonWidth + 8), buttonTop, buttonWidth, 28);
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(static_cast<int>(i)); });
+        buttons->addWidget(b, 1);
         Command1[i] = b;
     }
+    for (size_t i = 0; i < 4; ++i)
+        Label1[i]->setBuddy(Command1[i]);
+    buttonRow->setGeometry(24, height() - 88, width() - 48, 30);
     Command1[0]->setDefault(true);
     Command1[0]->setFocus();
 
@@ -124,22 +134,19 @@ void asistente::CreateControls()
     Label2->setGeometry(24, height() - 40, width() - 48, 22);
     connect(Label2.data(), &PictureLabel::clicked, this, [this] { Label2_Click(); });
 
-    Timer1 = new WindowTimer(250, this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->onTick = [this] {
-        // The unload destroys the timer, so it runs once the tick has returned;
-        // hiding ends the modal wait at once.
-        Timer1->setEnabled(false);
-        hide();
-        QMetaObject::invokeMethod(this, [this] { Unload(); }, Qt::QueuedConnection);
-    };
+    Timer1.setEnabled(false);
+    Timer1.setInterval(250);
+    Timer1.setHandler([this] {
+        Timer1.setEnabled(false);
+        Unload();
+    });
 }
 
 void asistente::Form_Load()
 {
-    Timer1->setEnabled(false);
+    Timer1.setEnabled(false);
     AsistenteCerrado = true;
-    const WaitCursor hourglass;
+    const platform::HourglassGuard hourglass;
     TraduceFormulario(this);
     setWindowIcon(LoadResIcon(QStringLiteral("LOGOVELANTRIO")));
     Label6->setText(QString());
@@ -158,11 +165,11 @@ void asistente::Command1_Click(int index)
     AsistenteCerrado = true;
     if (index >= 0 && index <= 2) {
         AsistenteCerrado = false;
-        move(TwipsToPixels(-20000, logicalDpiX()), y());
-        Timer1->setEnabled(true);
+        move(TwX(this, -20000), y());
+        Timer1.setEnabled(true);
     } else if (index == 4) {
-        move(TwipsToPixels(-20000, logicalDpiX()), y());
-        Timer1->setEnabled(true);
+        move(TwX(this, -20000), y());
+        Timer1.setEnabled(true);
     } else if (index == 3) {
         Instance<frmMain>().comun(6, 1);
     }
@@ -176,6 +183,7 @@ void asistente::Image1_MouseMove(int index)
         return;
     }
     QLabel* caption = Label1[static_cast<size_t>(index)];
+    Label6->setBuddy(Command1[static_cast<size_t>(index)]);
     Label6->setText(caption->text());
     Label6->setGeometry(caption->geometry().translated(-1, -1));
     Label6->show();

@@ -5,7 +5,7 @@
 
 #include "shell/control_widgets.h"
 #include "shell/window_instance.h"
-#include "shell/window_timer.h"
+#include "platform/timer.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -26,7 +26,7 @@ public:
     QPointer<QLabel> Label6; // the orange hover highlight
     QPointer<PictureLabel> Label2; // the web link
     QPointer<QLabel> imgLogo;
-    QPointer<WindowTimer> Timer1;
+    platform::Timer Timer1;
 
     // A click on Command1(index) or on Image1(index) (the same choice).
     void Command1_Click(int index);

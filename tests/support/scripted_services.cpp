@@ -127,6 +127,8 @@ void InstallFresh()
     g_scripted.help = std::make_shared<RecordingHelp>();
     platform::InstallServices({g_scripted.messages, g_scripted.dialogs, g_scripted.files, g_scripted.settings,
                                g_scripted.launcher, g_scripted.help});
+    g_scripted.printers = std::make_shared<ScriptedPrinters>();
+    platform::InstallPrinterCatalogue(g_scripted.printers);
     ResetRunTimeState();
 }
 

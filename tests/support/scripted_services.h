@@ -2,6 +2,7 @@
 // Scripted platform services: they record what the program showed and answer from
 // what the test queued. A prompt nobody expected fails the test.
 
+#include "platform/printer_service.h"
 #include "platform/services.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,16 @@ public:
     bool result = true;
 };
 
+// The machine's printers as a test sets them (none by default).
+class ScriptedPrinters : public platform::PrinterCatalogue {
+public:
+    QStringList systemPrinterNames() override { return names; }
+    QString systemDefaultPrinterName() override { return defaultName; }
+
+    QStringList names;
+    QString defaultName;
+};
+
 struct Scripted {
     std::shared_ptr<ScriptedMessages> messages;
     std::shared_ptr<ScriptedDialogs> dialogs;
@@ -99,6 +110,7 @@ struct Scripted {
     std::shared_ptr<MemorySettings> settings;
     std::shared_ptr<RecordingLauncher> launcher;
     std::shared_ptr<RecordingHelp> help;
+    std::shared_ptr<ScriptedPrinters> printers;
 };
 
 // The scripted services installed for the running test (fresh for every test).

@@ -1,0 +1,181 @@
+#include "window_fixture.h"
+
+#include "runtime/errors.h"
+#include "shell/state.h"
+#include "support/scripted_services.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+using testsupport::Services;
+
+namespace {
+
+bool AnyWindowVisible()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            return true;
+    return false;
+}
+
+} // namespace
+
+using StartupTest = StartupWindows;
+
+TEST_F(StartupTest, RunsItsStepsInOrderAndClosingTheWelcomeLeavesNoDocumentWithThePollOn)
+{
+    std::vector<int> steps;
+    SetStartupStepObserver([&steps](int step) {
+        steps.push_back(step);
+        if (step == 7) {
+            // The screen resolution is known before the main window exists.
+            EXPECT_EQ(DpiPantallaX, 96);
+            EXPECT_EQ(DpiPantallaY, 96);
+            EXPECT_EQ(PeekInstance<frmMain>(), nullptr);
+            ASSERT_NE(PeekInstance<frmSplash>(), nullptr);
+            EXPECT_TRUE(PeekInstance<frmSplash>()->isVisible());
+            EXPECT_EQ(Herramienta, 1);
+            EXPECT_EQ(PasoZoom, 15);
+        }
+        if (step == 10) {
+            ASSERT_NE(PeekInstance<frmMain>(), nullptr);
+            EXPECT_TRUE(PeekInstance<frmMain>()->isVisible());
+            EXPECT_FALSE(PeekInstance<frmSplash>()->IsLoaded());
+            EXPECT_EQ(PeekInstance<frmprefs>(), nullptr);
+        }
+        if (step == 12) {
+            ASSERT_NE(PeekInstance<frmprefs>(), nullptr);
+            EXPECT_TRUE(PeekInstance<frmprefs>()->IsLoaded());
+            EXPECT_FALSE(PeekInstance<frmprefs>()->isVisible());
+            EXPECT_EQ(Entorno.anchopapel, 210);
+        }
+    });
+    Idioma = 2000;
+    Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_TRUE(AsistenteCerrado);
+        welcome->Command1[4]->click();
+        EXPECT_TRUE(welcome->Timer1.Enabled());
+        welcome->Timer1.tick();
+        EXPECT_FALSE(welcome->IsLoaded());
+    });
+
+    Main();
+
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
+    EXPECT_EQ(Idioma, 0);
+    EXPECT_EQ(EleccionAsistente, 4);
+    EXPECT_TRUE(AsistenteCerrado);
+    frmMain* main = PeekInstance<frmMain>();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(main->Timer1.Enabled());
+    EXPECT_TRUE(main->EleccionesRecibidas.empty());
+    EXPECT_FALSE(PeekInstance<asistente>()->IsLoaded());
+    EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeReachesCOGENUEVO)
+{
+    for (int choice : {0, 1, 2}) {
+        SCOPED_TRACE(choice);
+        Services().dialogs->expect([choice](QWidget* w) {
+            auto* welcome = qobject_cast<asistente*>(w);
+            ASSERT_NE(welcome, nullptr);
+            // The template choice through its picture: the same as its button.
+            if (choice == 1)
+                emit welcome->Image1[1]->clicked();
+            else
+                welcome->Command1[static_cast<size_t>(choice)]->click();
+            EXPECT_FALSE(AsistenteCerrado);
+            EXPECT_LT(welcome->x(), 0); // moved off the screen until its timer unloads it
+        });
+        Main();
+        frmMain* main = PeekInstance<frmMain>();
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ(main->EleccionesRecibidas, std::vector<Integer>{static_cast<Integer>(choice)});
+        EXPECT_EQ(EleccionAsistente, choice);
+        EXPECT_FALSE(AsistenteCerrado);
+        EXPECT_TRUE(main->Timer1.Enabled());
+        EXPECT_FALSE(PeekInstance<asistente>()->IsLoaded());
+        TearDown();
+    }
+}
+
+TEST_F(StartupTest, HelpKeepsTheWelcomeOpenAndEnterChoosesANewDocument)
+{
+    Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_TRUE(welcome->Command1[0]->isDefault());
+        welcome->Command1[3]->click();
+        EXPECT_TRUE(welcome->isVisible());
+        EXPECT_FALSE(welcome->Timer1.Enabled());
+        ASSERT_EQ(Services().help->pages.size(), 1u);
+        EXPECT_EQ(Services().help->pages[0].second, QStringLiteral("PAGE19.htm"));
+        welcome->Command1[4]->click();
+    });
+    Main();
+    EXPECT_EQ(EleccionAsistente, 4);
+    EXPECT_TRUE(AsistenteCerrado);
+}
+
+TEST_F(StartupTest, AFailingStepShowsTheStartUpErrorOnceAndLeavesNoWindow)
+{
+    for (int failing : {7, 12}) {
+        SCOPED_TRACE(failing);
+        SetStartupStepObserver([failing](int step) {
+            if (step == failing)
+                rt::Raise(rt::ErrOutOfMemory);
+        });
+        Services().messages->shown.clear();
+        Services().messages->expect(platform::vbOK);
+        Main();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const auto& m = Services().messages->shown[0];
+        EXPECT_EQ(m.text, QStringLiteral("Se ha producido un error grave de instalación, no se puede continuar."));
+        EXPECT_EQ(m.title, QStringLiteral("Asistente de instalación"));
+        EXPECT_EQ(m.style, platform::vbCritical | platform::vbOKOnly);
+        EXPECT_EQ(PeekInstance<frmMain>(), nullptr);
+        EXPECT_EQ(PeekInstance<frmSplash>(), nullptr);
+        EXPECT_FALSE(AnyWindowVisible());
+    }
+}
+
+TEST_F(StartupTest, TheWebLinkOpensItsAddressOrSaysTheBrowserCouldNotStart)
+{
+    asistente& welcome = Instance<asistente>();
+    welcome.Label2_Click();
+    ASSERT_EQ(Services().launcher->urls.size(), 1u);
+    EXPECT_EQ(Services().launcher->urls[0], asistente::WebAddress());
+    EXPECT_TRUE(Services().launcher->urls[0].endsWith(QStringLiteral("/help/PAGE19.htm")));
+
+    Services().settings->save(QStringLiteral("Velantrio"), QStringLiteral("Settings"), QStringLiteral("WebPage"),
+                              QStringLiteral("https://example.org/"));
+    Services().launcher->result = false;
+    Services().messages->expect(platform::vbOK);
+    welcome.Label2_Click();
+    EXPECT_EQ(Services().launcher->urls.back(), QStringLiteral("https://example.org/"));
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se ha podido lanzar el explorador"));
+    EXPECT_EQ(Services().messages->shown[0].style, platform::vbInformation);
+    EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("Agente de errores"));
+    EXPECT_TRUE(welcome.IsLoaded());
+}
+
+TEST_F(StartupTest, TheHoverHighlightFollowsThePointerFromPictureToPicture)
+{
+    asistente& welcome = Instance<asistente>();
+    EXPECT_TRUE(welcome.Label6->isHidden());
+    welcome.Image1_MouseMove(0);
+    EXPECT_EQ(welcome.Label6->text(), welcome.Label1[0]->text());
+    welcome.Image1_MouseMove(2);
+    EXPECT_EQ(welcome.Label6->text(), welcome.Label1[2]->text());
+    EXPECT_EQ(welcome.Label6->geometry().topLeft(), welcome.Label1[2]->geometry().topLeft() - QPoint(1, 1));
+    EXPECT_FALSE(welcome.Label6->isHidden());
+    welcome.Image1_MouseMove(-1);
+    EXPECT_TRUE(welcome.Label6->isHidden());
+    EXPECT_TRUE(welcome.Label6->text().isEmpty());
+}
