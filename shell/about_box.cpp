@@ -52,12 +52,14 @@ void frmAbout::CreateControls()
     auto* g = new QGridLayout(this);
     g->setContentsMargins(16, 14, 16, 12);
     g->setHorizontalSpacing(16);
-    g->setVerticalSpacing(6);
+    g->setVerticalSpacing(4);
     picIcon = new QLabel(this);
     picIcon->setObjectName(QStringLiteral("picIcon"));
     picIcon->setPixmap(LoadResPicture(QStringLiteral("LOGOVELANTRIO")).scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picIcon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    picIcon->setFixedWidth(56);
     g->addWidget(picIcon, 0, 0, 3, 1);
+    g->setColumnStretch(1, 1);
     imgTitle = new QLabel(this);
     imgTitle->setObjectName(QStringLiteral("imgTitle"));
     imgTitle->setPixmap(LoadResPicture(QStringLiteral("title_velantrio")));

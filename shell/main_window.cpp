@@ -63,6 +63,17 @@ QLabel* Caption(const QString& text, QWidget* parent, bool bold = true)
     return l;
 }
 
+// A caption of the narrow right strip.
+QLabel* SmallCaption(const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() * 0.8);
+    l->setFont(f);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
 QToolButton* PictureButton(QWidget* parent, const QString& toolTip, int size)
 {
     auto* b = new QToolButton(parent);
@@ -419,7 +430,7 @@ void frmMain::BuildFieldStrip()
         Label13 = Caption(QStringLiteral("CLAVE"), Picture5);
         Label13->setObjectName(QStringLiteral("Label13"));
         g->addWidget(Label5, 0, 0, 1, 2);
-        g->addWidget(Label13, 0, 2);
+        g->addWidget(Label13, 0, 2, Qt::AlignLeft);
         verseri = new QCheckBox(Picture5);
         verseri->setObjectName(QStringLiteral("verseri"));
         verseri->setTristate(true);
@@ -429,8 +440,10 @@ void frmMain::BuildFieldStrip()
         CLAVEAUTO = new QCheckBox(Picture5);
         CLAVEAUTO->setObjectName(QStringLiteral("CLAVEAUTO"));
         g->addWidget(verseri, 1, 0);
-        g->addWidget(Label1, 1, 1);
-        g->addWidget(CLAVEAUTO, 1, 2);
+        g->addWidget(Label1, 1, 1, Qt::AlignLeft);
+        g->addWidget(CLAVEAUTO, 1, 2, Qt::AlignLeft);
+        g->setColumnMinimumWidth(2, Label13->sizeHint().width() + 6);
+        g->setHorizontalSpacing(10);
         for (int i = 0; i < 2; ++i) {
             auto* img = new PictureLabel(Picture5);
             img->setObjectName(QStringLiteral("Image3_%1").arg(i));
@@ -610,19 +623,25 @@ void frmMain::BuildRightStrip()
     column->setSpacing(6);
     const int button = TwX(this, 330);
 
+    // A panel's title: its float and close buttons, and its caption below them
+    // (the strip is too narrow for the three in one row).
     auto titleRow = [&](QWidget* panel, QToolButton*& floatButton, QLabel*& title, QToolButton*& closeButton,
                         const QString& text) {
+        auto* rows = new QVBoxLayout;
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         floatButton = PictureButton(panel, QStringLiteral("Flotar"), 16);
         closeButton = PictureButton(panel, QStringLiteral("Cerrar"), 16);
-        title = Caption(text, panel);
-        title->setAlignment(Qt::AlignCenter);
         row->addWidget(floatButton);
-        row->addWidget(title, 1);
+        row->addStretch(1);
         row->addWidget(closeButton);
-        return row;
+        rows->addLayout(row);
+        title = SmallCaption(text, panel);
+        rows->addWidget(title);
+        return rows;
     };
 
     pic2 = new QFrame(Picture1);
@@ -702,7 +721,7 @@ void frmMain::BuildRightStrip()
             grid->addWidget(v, gridRow, 0);
             grid->addWidget(h, gridRow, 1);
         }
-        Label2[1] = Caption(QStringLiteral("Distribuir"), pic1);
+        Label2[1] = SmallCaption(QStringLiteral("Distribuir"), pic1);
         Label2[1]->setObjectName(QStringLiteral("Label2_1"));
         Label2[1]->setAlignment(Qt::AlignCenter);
         grid->addWidget(Label2[1], 4, 0, 1, 2);
