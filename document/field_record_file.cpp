@@ -2,6 +2,7 @@
 
 #include "document/binary_fields.h"
 #include "document/document_files.h"
+#include "document/overloaded.h"
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -9,6 +10,7 @@
 #include "shell/error_reporter.h"
 
 #include <cstdlib>
+#include <variant>
 
 using namespace binfield;
 using R = RegistroCampoDisco;
@@ -51,49 +53,82 @@ QString GetMarkedText(const char* record, int offset, int width)
     return rt::FromCp1252(p, end);
 }
 
+struct TextSlot {
+    QString Campo::* field;
+    int width;
+    bool marked; // followed by the end mark "|"; persiana is only blank-padded
+};
+
+// Where each stored field of Campo lies in a field record; the writer and the
+// reader both walk this one list.
+struct FieldSlot {
+    int offset;
+    std::variant<Integer Campo::*, bool Campo::*, Long Campo::*, Single Campo::*, double Campo::*, TextSlot> field;
+};
+
+const FieldSlot kFieldSlots[] = {
+    {R::alineacion, &Campo::alineacion},
+    {R::numcampo, &Campo::numcampo},
+    {R::tipo, &Campo::tipo},
+    {R::texto, TextSlot{&Campo::texto, R::anchoTexto, true}},
+    {R::anterior, TextSlot{&Campo::anterior, R::anchoTexto, true}},
+    {R::posterior, TextSlot{&Campo::posterior, R::anchoTexto, true}},
+    {R::negrita, &Campo::negrita},
+    {R::cursiva, &Campo::cursiva},
+    {R::subrayado, &Campo::subrayado},
+    {R::sindeformar, &Campo::sindeformar},
+    {R::anchopx, &Campo::anchopx},
+    {R::altopx, &Campo::altopx},
+    {R::reservado1, &Campo::reservado1},
+    {R::persiana, TextSlot{&Campo::persiana, R::anchoPersiana, false}},
+    {R::compx, &Campo::compx},
+    {R::compy, &Campo::compy},
+    {R::angulo, &Campo::angulo},
+    {R::x, &Campo::x},
+    {R::y, &Campo::y},
+    {R::altotexto, &Campo::altotexto},
+    {R::anchotexto, &Campo::anchotexto},
+    {R::tamano, &Campo::tamano},
+    {R::anchofuente, &Campo::anchofuente},
+    {R::marcaguiah, &Campo::marcaguiah},
+    {R::marcaguiav, &Campo::marcaguiav},
+    {R::borradah, &Campo::borradah},
+    {R::borradav, &Campo::borradav},
+    {R::anchopx0, &Campo::anchopx0},
+    {R::altopx0, &Campo::altopx0},
+    {R::tamano0, &Campo::tamano0},
+    {R::reservado2, &Campo::reservado2},
+    {R::reservado3, &Campo::reservado3},
+    {R::anchomm, &Campo::anchomm},
+    {R::altomm, &Campo::altomm},
+    {R::anchonominal, &Campo::anchonominal},
+    {R::altonominal, &Campo::altonominal},
+    {R::tamanooriginal, &Campo::tamanooriginal},
+    {R::fuente, TextSlot{&Campo::fuente, R::anchoFuente, true}},
+    {R::despx, &Campo::despx},
+    {R::despy, &Campo::despy},
+};
+
 void EncodeField(char* r, const StoredField& field)
 {
     const Campo& c = field.campo;
-    PutInteger(r, R::alineacion, c.alineacion);
-    PutInteger(r, R::numcampo, c.numcampo);
-    PutInteger(r, R::tipo, c.tipo);
-    PutMarkedText(r, R::texto, R::anchoTexto, c.texto);
-    PutMarkedText(r, R::anterior, R::anchoTexto, c.anterior);
-    PutMarkedText(r, R::posterior, R::anchoTexto, c.posterior);
-    PutBoolean(r, R::negrita, c.negrita);
-    PutBoolean(r, R::cursiva, c.cursiva);
-    PutBoolean(r, R::subrayado, c.subrayado);
-    PutBoolean(r, R::sindeformar, c.sindeformar);
-    PutDouble(r, R::anchopx, c.anchopx);
-    PutDouble(r, R::altopx, c.altopx);
-    PutInteger(r, R::reservado1, c.reservado1);
-    PutPaddedText(r, R::persiana, R::anchoPersiana, c.persiana);
-    PutSingle(r, R::compx, c.compx);
-    PutSingle(r, R::compy, c.compy);
-    PutInteger(r, R::angulo, c.angulo);
-    PutDouble(r, R::x, c.x);
-    PutDouble(r, R::y, c.y);
-    PutDouble(r, R::altotexto, c.altotexto);
-    PutDouble(r, R::anchotexto, c.anchotexto);
-    PutDouble(r, R::tamano, c.tamano);
-    PutDouble(r, R::anchofuente, c.anchofuente);
-    PutDouble(r, R::marcaguiah, c.marcaguiah);
-    PutDouble(r, R::marcaguiav, c.marcaguiav);
-    PutBoolean(r, R::borradah, c.borradah);
-    PutBoolean(r, R::borradav, c.borradav);
-    PutDouble(r, R::anchopx0, c.anchopx0);
-    PutDouble(r, R::altopx0, c.altopx0);
-    PutSingle(r, R::tamano0, c.tamano0);
-    PutLong(r, R::reservado2, c.reservado2);
-    PutLong(r, R::reservado3, c.reservado3);
-    PutDouble(r, R::anchomm, c.anchomm);
-    PutDouble(r, R::altomm, c.altomm);
-    PutDouble(r, R::anchonominal, c.anchonominal);
-    PutDouble(r, R::altonominal, c.altonominal);
-    PutDouble(r, R::tamanooriginal, c.tamanooriginal);
-    PutMarkedText(r, R::fuente, R::anchoFuente, c.fuente);
-    PutLong(r, R::despx, c.despx);
-    PutLong(r, R::despy, c.despy);
+    for (const FieldSlot& slot : kFieldSlots) {
+        const int at = slot.offset;
+        std::visit(Overloaded{
+                       [&](Integer Campo::* f) { PutInteger(r, at, c.*f); },
+                       [&](bool Campo::* f) { PutBoolean(r, at, c.*f); },
+                       [&](Long Campo::* f) { PutLong(r, at, c.*f); },
+                       [&](Single Campo::* f) { PutSingle(r, at, c.*f); },
+                       [&](double Campo::* f) { PutDouble(r, at, c.*f); },
+                       [&](const TextSlot& t) {
+                           if (t.marked)
+                               PutMarkedText(r, at, t.width, c.*t.field);
+                           else
+                               PutPaddedText(r, at, t.width, c.*t.field);
+                       },
+                   },
+                   slot.field);
+    }
     PutLong(r, R::fondo, field.fondo);
     PutLong(r, R::frente, field.frente);
 }
@@ -102,47 +137,21 @@ StoredField DecodeField(const char* r)
 {
     StoredField field;
     Campo& c = field.campo;
-    c.alineacion = GetInteger(r, R::alineacion);
-    c.numcampo = GetInteger(r, R::numcampo);
-    c.tipo = GetInteger(r, R::tipo);
-    c.texto = GetMarkedText(r, R::texto, R::anchoTexto);
-    c.anterior = GetMarkedText(r, R::anterior, R::anchoTexto);
-    c.posterior = GetMarkedText(r, R::posterior, R::anchoTexto);
-    c.negrita = GetBoolean(r, R::negrita);
-    c.cursiva = GetBoolean(r, R::cursiva);
-    c.subrayado = GetBoolean(r, R::subrayado);
-    c.sindeformar = GetBoolean(r, R::sindeformar);
-    c.anchopx = GetDouble(r, R::anchopx);
-    c.altopx = GetDouble(r, R::altopx);
-    c.reservado1 = GetInteger(r, R::reservado1);
-    c.persiana = rt::FromCp1252(r + R::persiana, R::anchoPersiana);
-    c.compx = GetSingle(r, R::compx);
-    c.compy = GetSingle(r, R::compy);
-    c.angulo = GetInteger(r, R::angulo);
-    c.x = GetDouble(r, R::x);
-    c.y = GetDouble(r, R::y);
-    c.altotexto = GetDouble(r, R::altotexto);
-    c.anchotexto = GetDouble(r, R::anchotexto);
-    c.tamano = GetDouble(r, R::tamano);
-    c.anchofuente = GetDouble(r, R::anchofuente);
-    c.marcaguiah = GetDouble(r, R::marcaguiah);
-    c.marcaguiav = GetDouble(r, R::marcaguiav);
-    c.borradah = GetBoolean(r, R::borradah);
-    c.borradav = GetBoolean(r, R::borradav);
-    c.anchopx0 = GetDouble(r, R::anchopx0);
-    c.altopx0 = GetDouble(r, R::altopx0);
-    c.tamano0 = GetSingle(r, R::tamano0);
-    c.reservado2 = GetLong(r, R::reservado2);
-    c.anchofuente0 = c.reservado2;
-    c.reservado3 = GetLong(r, R::reservado3);
-    c.anchomm = GetDouble(r, R::anchomm);
-    c.altomm = GetDouble(r, R::altomm);
-    c.anchonominal = GetDouble(r, R::anchonominal);
-    c.altonominal = GetDouble(r, R::altonominal);
-    c.tamanooriginal = GetDouble(r, R::tamanooriginal);
-    c.fuente = GetMarkedText(r, R::fuente, R::anchoFuente);
-    c.despx = GetLong(r, R::despx);
-    c.despy = GetLong(r, R::despy);
+    for (const FieldSlot& slot : kFieldSlots) {
+        const int at = slot.offset;
+        std::visit(Overloaded{
+                       [&](Integer Campo::* f) { c.*f = GetInteger(r, at); },
+                       [&](bool Campo::* f) { c.*f = GetBoolean(r, at); },
+                       [&](Long Campo::* f) { c.*f = GetLong(r, at); },
+                       [&](Single Campo::* f) { c.*f = GetSingle(r, at); },
+                       [&](double Campo::* f) { c.*f = GetDouble(r, at); },
+                       [&](const TextSlot& t) {
+                           c.*t.field = t.marked ? GetMarkedText(r, at, t.width) : rt::FromCp1252(r + at, t.width);
+                       },
+                   },
+                   slot.field);
+    }
+    c.anchofuente0 = c.reservado2; // both come from the same bytes
     field.fondo = GetLong(r, R::fondo);
     field.frente = GetLong(r, R::frente);
     return field;

@@ -1,6 +1,7 @@
 #include "document/preferences_file.h"
 
 #include "document/document_files.h"
+#include "document/overloaded.h"
 #include "document/text_items.h"
 #include "runtime/errors.h"
 
@@ -62,11 +63,6 @@ std::array<PreferencesItem, 93> BuildItems()
         I(&P::sangriasup), I(&P::anchopapel), I(&P::altopapel),
     }};
 }
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 } // namespace
 

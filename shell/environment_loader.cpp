@@ -1,6 +1,7 @@
 #include "shell/environment_loader.h"
 
 #include "document/preferences_file.h"
+#include "document/overloaded.h"
 #include "document/text_items.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -19,11 +20,6 @@ namespace {
 using P = Preferencias;
 
 const QString kNombreEntorno = QStringLiteral("Inicio.STP");
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 template <class T>
 bool Is(const PreferencesItem& item, T P::* field)
