@@ -51,22 +51,29 @@ Preferencias BlankA4()
     return p;
 }
 
-// The per-user configuration folder of the test run, emptied around each use.
+// A per-user configuration folder of this test alone (a private XDG_CONFIG_HOME).
 class PerUserFolder {
 public:
-    PerUserFolder()
+    PerUserFolder() : saved_(qgetenv("XDG_CONFIG_HOME")), hadSaved_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
     {
-        QStandardPaths::setTestModeEnabled(true);
+        qputenv("XDG_CONFIG_HOME", home_.path().toLocal8Bit());
         path = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-        QDir(path).removeRecursively();
+        EXPECT_TRUE(path.startsWith(home_.path())) << path.toStdString();
         QDir().mkpath(path);
     }
     ~PerUserFolder()
     {
-        QDir(path).removeRecursively();
-        QStandardPaths::setTestModeEnabled(false);
+        if (hadSaved_)
+            qputenv("XDG_CONFIG_HOME", saved_);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
     }
     QString path;
+
+private:
+    QTemporaryDir home_;
+    QByteArray saved_;
+    bool hadSaved_;
 };
 
 } // namespace
