@@ -43,16 +43,21 @@ char ToCp1252Char(QChar c)
     return '?';
 }
 
-QByteArray ToCp1252(const QString& text)
+void AppendCp1252(QByteArray& out, QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         // A character outside the basic plane is one "?", not two.
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
         out.append(ToCp1252Char(text[i]));
     }
+}
+
+QByteArray ToCp1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    AppendCp1252(out, text);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace rt {
 
@@ -11,6 +12,8 @@ QString FromCp1252(const QByteArray& bytes);
 QString FromCp1252(const char* data, qsizetype size);
 // A character with no 8-bit form is written as "?".
 QByteArray ToCp1252(const QString& text);
+// Appends the 8-bit form of text to out (for writers that build a whole file).
+void AppendCp1252(QByteArray& out, QStringView text);
 char ToCp1252Char(QChar c);
 
 } // namespace rt

@@ -3,6 +3,7 @@
 #include "runtime/errors.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace rt {
@@ -15,27 +16,44 @@ double RoundHalfEven(double value)
     return std::nearbyint(value);
 }
 
-bool IsBlank(QChar c)
+bool IsBlank(char16_t c)
 {
     return c == u' ' || c == u'\t';
 }
 
+bool IsAsciiDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+char16_t CharAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char16_t CharAt(std::string_view text, qsizetype i)
+{
+    return static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+}
+
 // Length of the longest prefix of text (from pos) that forms a number; 0 when none.
-qsizetype NumberPrefixLength(QStringView text, qsizetype pos)
+// Serves both the texts of the windows and the 8-bit items of the files.
+template <class View>
+qsizetype NumberPrefixLength(View text, qsizetype pos)
 {
     qsizetype i = pos;
-    const qsizetype n = text.size();
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+    const auto n = static_cast<qsizetype>(text.size());
+    if (i < n && (CharAt(text, i) == u'+' || CharAt(text, i) == u'-'))
         ++i;
     qsizetype digits = 0;
-    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+    while (i < n && IsAsciiDigit(CharAt(text, i))) {
         ++i;
         ++digits;
     }
-    if (i < n && text[i] == u'.') {
+    if (i < n && CharAt(text, i) == u'.') {
         qsizetype j = i + 1;
         qsizetype frac = 0;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
+        while (j < n && IsAsciiDigit(CharAt(text, j))) {
             ++j;
             ++frac;
         }
@@ -46,17 +64,20 @@ qsizetype NumberPrefixLength(QStringView text, qsizetype pos)
     }
     if (digits == 0)
         return 0;
-    if (i < n && (text[i] == u'E' || text[i] == u'e' || text[i] == u'D' || text[i] == u'd')) {
-        qsizetype j = i + 1;
-        if (j < n && (text[j] == u'+' || text[j] == u'-'))
-            ++j;
-        qsizetype expDigits = 0;
-        while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
-            ++j;
-            ++expDigits;
+    if (i < n) {
+        const char16_t e = CharAt(text, i);
+        if (e == u'E' || e == u'e' || e == u'D' || e == u'd') {
+            qsizetype j = i + 1;
+            if (j < n && (CharAt(text, j) == u'+' || CharAt(text, j) == u'-'))
+                ++j;
+            qsizetype expDigits = 0;
+            while (j < n && IsAsciiDigit(CharAt(text, j))) {
+                ++j;
+                ++expDigits;
+            }
+            if (expDigits > 0)
+                i = j;
         }
-        if (expDigits > 0)
-            i = j;
     }
     return i - pos;
 }
@@ -101,12 +122,37 @@ double Fix(double value)
 double Val(QStringView text)
 {
     qsizetype pos = 0;
-    while (pos < text.size() && IsBlank(text[pos]))
+    while (pos < text.size() && IsBlank(text[pos].unicode()))
         ++pos;
     const qsizetype len = NumberPrefixLength(text, pos);
     if (len == 0)
         return 0.0;
     return ParseNumber(text.mid(pos, len));
+}
+
+double Val(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size() && IsBlank(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    const auto len = static_cast<size_t>(NumberPrefixLength(text, static_cast<qsizetype>(pos)));
+    if (len == 0)
+        return 0.0;
+    const std::string_view number = text.substr(pos, len);
+    // Whole numbers, by far the most common item of the files, are read exactly
+    // without going through a text conversion.
+    size_t i = number[0] == '-' || number[0] == '+' ? 1 : 0;
+    if (len - i <= 15) {
+        int64_t whole = 0;
+        bool plain = true;
+        for (size_t j = i; j < len && plain; ++j) {
+            plain = number[j] >= '0' && number[j] <= '9';
+            whole = whole * 10 + (number[j] - '0');
+        }
+        if (plain)
+            return number[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
+    return ParseNumber(QString::fromLatin1(number.data(), static_cast<qsizetype>(len)));
 }
 
 bool TryParseNumber(QStringView text, double& out)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <string_view>
 
 namespace rt {
 
@@ -19,6 +20,8 @@ double Fix(double value);
 // The numeric prefix of a text: leading blanks skipped, the longest prefix that
 // reads as a number ("." decimal point, optional sign and exponent); 0 when none.
 double Val(QStringView text);
+// The same for an 8-bit item of a file (ASCII digits, signs, "." and exponent).
+double Val(std::string_view text);
 
 // The whole text (surrounding blanks allowed) as a number; false when it is not one.
 bool TryParseNumber(QStringView text, double& out);

@@ -63,9 +63,15 @@ TEST(NumberReading, NumericPrefix)
         double out;
     } cases[] = {{u" 12.5abc", 12.5}, {u"", 0}, {u".5", 0.5}, {u"1E-05", 1e-5}, {u"-3", -3}, {u"abc", 0},
                  {u"  +7", 7}, {u"12.7", 12.7}, {u"1.5.3", 1.5}, {u"3E", 3}, {u"-", 0}, {u".", 0},
-                 {u"\t42 x", 42}, {u"2D3", 2000}, {u"0.0", 0}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(Val(QString::fromUtf16(c.in)), c.out) << QString::fromUtf16(c.in).toStdString();
+                 {u"\t42 x", 42}, {u"2D3", 2000}, {u"0.0", 0}, {u"-000123", -123},
+                 {u"123456789012345678", 123456789012345678.0}, {u"2147483648", 2147483648.0}};
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.in);
+        EXPECT_DOUBLE_EQ(Val(text), c.out) << text.toStdString();
+        // The 8-bit items of the files read alike.
+        const QByteArray bytes = text.toLatin1();
+        EXPECT_DOUBLE_EQ(Val(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))), c.out) << text.toStdString();
+    }
 }
 
 TEST(NumberReading, WholeTextMustBeANumber)

@@ -1,0 +1,305 @@
+#include "document/field_record_file.h"
+
+#include "document/binary_fields.h"
+#include "document/document_files.h"
+#include "document/overloaded.h"
+#include "runtime/cp1252.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+
+#include <cstdlib>
+#include <variant>
+
+using namespace binfield;
+using R = RegistroCampoDisco;
+
+namespace {
+
+// The text's 8-bit form cut to width - 1 characters, the end mark "|", then blanks.
+void PutMarkedText(char* record, int offset, int width, QStringView text)
+{
+    QByteArray bytes = rt::ToCp1252(text.toString());
+    bytes.truncate(width - 1);
+    bytes.append('|');
+    std::memcpy(record + offset, bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::memset(record + offset + bytes.size(), ' ', static_cast<size_t>(width - bytes.size()));
+}
+
+void PutPaddedText(char* record, int offset, int width, QStringView text)
+{
+    QByteArray bytes = rt::ToCp1252(text.toString());
+    bytes.truncate(width);
+    std::memcpy(record + offset, bytes.constData(), static_cast<size_t>(bytes.size()));
+    std::memset(record + offset + bytes.size(), ' ', static_cast<size_t>(width - bytes.size()));
+}
+
+// The text before the last "|"; a field whose mark was lost is taken whole, less
+// its trailing blanks.
+QString GetMarkedText(const char* record, int offset, int width)
+{
+    const char* p = record + offset;
+    int end = width;
+    while (end > 0 && p[end - 1] != '|')
+        --end;
+    if (end > 0) {
+        end -= 1;
+    } else {
+        end = width;
+        while (end > 0 && p[end - 1] == ' ')
+            --end;
+    }
+    return rt::FromCp1252(p, end);
+}
+
+struct TextSlot {
+    QString Campo::* field;
+    int width;
+    bool marked; // followed by the end mark "|"; persiana is only blank-padded
+};
+
+// Where each stored field of Campo lies in a field record; the writer and the
+// reader both walk this one list.
+struct FieldSlot {
+    int offset;
+    std::variant<Integer Campo::*, bool Campo::*, Long Campo::*, Single Campo::*, double Campo::*, TextSlot> field;
+};
+
+const FieldSlot kFieldSlots[] = {
+    {R::alineacion, &Campo::alineacion},
+    {R::numcampo, &Campo::numcampo},
+    {R::tipo, &Campo::tipo},
+    {R::texto, TextSlot{&Campo::texto, R::anchoTexto, true}},
+    {R::anterior, TextSlot{&Campo::anterior, R::anchoTexto, true}},
+    {R::posterior, TextSlot{&Campo::posterior, R::anchoTexto, true}},
+    {R::negrita, &Campo::negrita},
+    {R::cursiva, &Campo::cursiva},
+    {R::subrayado, &Campo::subrayado},
+    {R::sindeformar, &Campo::sindeformar},
+    {R::anchopx, &Campo::anchopx},
+    {R::altopx, &Campo::altopx},
+    {R::reservado1, &Campo::reservado1},
+    {R::persiana, TextSlot{&Campo::persiana, R::anchoPersiana, false}},
+    {R::compx, &Campo::compx},
+    {R::compy, &Campo::compy},
+    {R::angulo, &Campo::angulo},
+    {R::x, &Campo::x},
+    {R::y, &Campo::y},
+    {R::altotexto, &Campo::altotexto},
+    {R::anchotexto, &Campo::anchotexto},
+    {R::tamano, &Campo::tamano},
+    {R::anchofuente, &Campo::anchofuente},
+    {R::marcaguiah, &Campo::marcaguiah},
+    {R::marcaguiav, &Campo::marcaguiav},
+    {R::borradah, &Campo::borradah},
+    {R::borradav, &Campo::borradav},
+    {R::anchopx0, &Campo::anchopx0},
+    {R::altopx0, &Campo::altopx0},
+    {R::tamano0, &Campo::tamano0},
+    {R::reservado2, &Campo::reservado2},
+    {R::reservado3, &Campo::reservado3},
+    {R::anchomm, &Campo::anchomm},
+    {R::altomm, &Campo::altomm},
+    {R::anchonominal, &Campo::anchonominal},
+    {R::altonominal, &Campo::altonominal},
+    {R::tamanooriginal, &Campo::tamanooriginal},
+    {R::fuente, TextSlot{&Campo::fuente, R::anchoFuente, true}},
+    {R::despx, &Campo::despx},
+    {R::despy, &Campo::despy},
+};
+
+void EncodeField(char* r, const StoredField& field)
+{
+    const Campo& c = field.campo;
+    for (const FieldSlot& slot : kFieldSlots) {
+        const int at = slot.offset;
+        std::visit(Overloaded{
+                       [&](Integer Campo::* f) { PutInteger(r, at, c.*f); },
+                       [&](bool Campo::* f) { PutBoolean(r, at, c.*f); },
+                       [&](Long Campo::* f) { PutLong(r, at, c.*f); },
+                       [&](Single Campo::* f) { PutSingle(r, at, c.*f); },
+                       [&](double Campo::* f) { PutDouble(r, at, c.*f); },
+                       [&](const TextSlot& t) {
+                           if (t.marked)
+                               PutMarkedText(r, at, t.width, c.*t.field);
+                           else
+                               PutPaddedText(r, at, t.width, c.*t.field);
+                       },
+                   },
+                   slot.field);
+    }
+    PutLong(r, R::fondo, field.fondo);
+    PutLong(r, R::frente, field.frente);
+}
+
+StoredField DecodeField(const char* r)
+{
+    StoredField field;
+    Campo& c = field.campo;
+    for (const FieldSlot& slot : kFieldSlots) {
+        const int at = slot.offset;
+        std::visit(Overloaded{
+                       [&](Integer Campo::* f) { c.*f = GetInteger(r, at); },
+                       [&](bool Campo::* f) { c.*f = GetBoolean(r, at); },
+                       [&](Long Campo::* f) { c.*f = GetLong(r, at); },
+                       [&](Single Campo::* f) { c.*f = GetSingle(r, at); },
+                       [&](double Campo::* f) { c.*f = GetDouble(r, at); },
+                       [&](const TextSlot& t) {
+                           c.*t.field = t.marked ? GetMarkedText(r, at, t.width) : rt::FromCp1252(r + at, t.width);
+                       },
+                   },
+                   slot.field);
+    }
+    c.anchofuente0 = c.reservado2; // both come from the same bytes
+    field.fondo = GetLong(r, R::fondo);
+    field.frente = GetLong(r, R::frente);
+    return field;
+}
+
+void Report(int number)
+{
+    GestionErrores(rt::RuntimeError(number, rt::DefaultDescription(number)));
+}
+
+} // namespace
+
+QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCambios& cambios)
+{
+    const size_t n = fields.empty() ? 0 : fields.size() - 1;
+    if (n > 32767)
+        rt::Raise(rt::ErrOverflow);
+    const size_t entries = cambios.num > 0 ? static_cast<size_t>(cambios.num) : 0;
+    if (entries > 0 && cambios.items.size() <= entries)
+        rt::Raise(rt::ErrSubscriptOutOfRange);
+    const size_t records = n + (entries > 0 ? entries + 1 : 0);
+    // Every record starts as zeros: the bytes a change-list record does not use
+    // stay zero instead of repeating the record before.
+    QByteArray out(static_cast<qsizetype>(records * R::kLongitud), '\0');
+    char* r = out.data();
+    for (size_t i = 1; i <= n; ++i, r += R::kLongitud)
+        EncodeField(r, fields[i]);
+    if (entries > 0) {
+        PutInteger(r, R::alineacion, R::kMarcaCambios);
+        PutInteger(r, R::numcampo, cambios.num);
+        PutMarkedText(r, R::anterior, R::anchoTexto, cambios.nombre);
+        r += R::kLongitud;
+        for (size_t j = 1; j <= entries; ++j, r += R::kLongitud) {
+            const Cambio& c = cambios.items[j];
+            PutInteger(r, R::alineacion, R::kMarcaCambios);
+            PutInteger(r, R::numcampo, c.codigo);
+            PutMarkedText(r, R::anterior, R::anchoTexto, c.nombre);
+            PutMarkedText(r, R::posterior, R::anchoTexto, c.valor);
+            PutBoolean(r, R::negrita, c.centrar);
+            PutLong(r, R::fondo, c.propiedad);
+            PutLong(r, R::frente, c.campo);
+        }
+    }
+    return out;
+}
+
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref)
+{
+    FieldFileContents out;
+    const char* base = data.constData();
+    // A final part-record is ignored.
+    const qsizetype records = data.size() / R::kLongitud;
+    auto record = [&](qsizetype k) { return base + k * R::kLongitud; };
+
+    qsizetype header = 0;
+    while (header < records && GetInteger(record(header), R::alineacion) != R::kMarcaCambios)
+        ++header;
+
+    qsizetype fieldCount = header;
+    if (fieldCount > 32767) {
+        Report(rt::ErrOverflow);
+        fieldCount = 32767;
+    }
+    out.fields.resize(static_cast<size_t>(fieldCount) + 1);
+    for (qsizetype i = 1; i <= fieldCount; ++i) {
+        StoredField& field = out.fields[static_cast<size_t>(i)];
+        field = DecodeField(record(i - 1));
+        const bool built = Trapped([&] {
+            const std::optional<QString> shown = ShownText(field.campo, pref);
+            if (!shown)
+                return; // no shown text for this kind: the record keeps the text read
+            field.tag = *shown;
+            field.campo.texto = *shown;
+        });
+        if (!built)
+            field.campo.texto.clear(); // the text of a box whose text could not be built
+    }
+
+    if (header == records)
+        return out;
+    out.hasChangeList = true;
+    const char* h = record(header);
+    ListaCambios& list = out.cambios;
+    list.nombre = GetMarkedText(h, R::anterior, R::anchoTexto);
+    const qsizetype entries = records - header - 1;
+    Integer num = std::max<Integer>(GetInteger(h, R::numcampo), 0);
+    if (num > entries) {
+        // The count promises entries the file does not hold.
+        Report(rt::ErrInputPastEnd);
+        num = static_cast<Integer>(entries);
+    }
+    list.num = num;
+    list.items.assign(static_cast<size_t>(num) + 1, Cambio());
+    for (qsizetype j = 1; j <= entries; ++j) {
+        if (j > num) {
+            Report(rt::ErrSubscriptOutOfRange);
+            continue;
+        }
+        const char* e = record(header + j);
+        Cambio& c = list.items[static_cast<size_t>(j)];
+        c.codigo = GetInteger(e, R::numcampo);
+        Trapped([&] { c.campo = rt::CInt(GetLong(e, R::frente)); });
+        Trapped([&] { c.propiedad = rt::CInt(GetLong(e, R::fondo)); });
+        c.nombre = GetMarkedText(e, R::anterior, R::anchoTexto);
+        c.valor = GetMarkedText(e, R::posterior, R::anchoTexto);
+        c.centrar = GetBoolean(e, R::negrita);
+    }
+    return out;
+}
+
+FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref)
+{
+    QByteArray data;
+    if (!Trapped([&] { data = ReadWholeFile(path); }))
+        return FieldFileContents();
+    return DecodeFieldFile(data, pref);
+}
+
+std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)
+{
+    const int n = campo.numcampo;
+    const QString digits = QString::number(std::abs(n));
+    const QString signedNumber = rt::Str(n);
+    auto masked = [&](const QString& mask) {
+        if (mask.isEmpty())
+            return campo.anterior + signedNumber + campo.posterior;
+        const qsizetype keep = mask.size() - digits.size();
+        if (keep < 0)
+            rt::Raise(rt::ErrInvalidProcedureCall);
+        return campo.anterior + mask.left(keep) + digits + campo.posterior;
+    };
+    switch (campo.tipo) {
+    case CampoNumero: return masked(pref.aliasnumero);
+    case CampoSerie: return masked(pref.aliasserifrac);
+    case CampoFraccion: return masked(pref.aliasfrac);
+    case CampoClave: return campo.anterior + signedNumber + pref.calias + campo.posterior;
+    case CampoEtiqueta: return campo.anterior + campo.posterior;
+    default: return std::nullopt;
+    }
+}
+
+QString PILLALO(QString& TEXTO)
+{
+    const qsizetype bar = TEXTO.lastIndexOf(u'|');
+    if (bar < 0) {
+        Report(rt::ErrInvalidProcedureCall);
+        return QString();
+    }
+    TEXTO.truncate(bar);
+    return TEXTO;
+}

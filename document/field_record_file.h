@@ -1,0 +1,104 @@
+#pragma once
+// The field file (a document's ".mv0"): one 1018-byte record per field box, then,
+// when the document has a change list, a header record and one record per change.
+
+#include "document/records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// The record layout shared by the three kinds of record (offsets in bytes).
+struct RegistroCampoDisco {
+    static constexpr int kLongitud = 1018;
+
+    static constexpr int alineacion = 0; // 45 marks the change list
+    static constexpr int numcampo = 2;   // list header: entry count; entry: codigo
+    static constexpr int tipo = 4;
+    static constexpr int texto = 6;
+    static constexpr int anterior = 261;  // list header and entry: nombre
+    static constexpr int posterior = 516; // entry: valor
+    static constexpr int negrita = 771;   // entry: centrar
+    static constexpr int cursiva = 773;
+    static constexpr int subrayado = 775;
+    static constexpr int sindeformar = 777;
+    static constexpr int anchopx = 779;
+    static constexpr int altopx = 787;
+    static constexpr int reservado1 = 795;
+    static constexpr int persiana = 797;
+    static constexpr int compx = 822;
+    static constexpr int compy = 826;
+    static constexpr int angulo = 830;
+    static constexpr int x = 832;
+    static constexpr int y = 840;
+    static constexpr int altotexto = 848;
+    static constexpr int anchotexto = 856;
+    static constexpr int tamano = 864;
+    static constexpr int anchofuente = 872;
+    static constexpr int marcaguiah = 880;
+    static constexpr int marcaguiav = 888;
+    static constexpr int borradah = 896;
+    static constexpr int borradav = 898;
+    static constexpr int anchopx0 = 900;
+    static constexpr int altopx0 = 908;
+    static constexpr int reservado = 916; // 4 bytes, always 0
+    static constexpr int tamano0 = 920;
+    static constexpr int reservado2 = 924; // also read into anchofuente0
+    static constexpr int reservado3 = 928;
+    static constexpr int anchomm = 932;
+    static constexpr int altomm = 940;
+    static constexpr int anchonominal = 948;
+    static constexpr int altonominal = 956;
+    static constexpr int tamanooriginal = 964;
+    static constexpr int fuente = 972;
+    static constexpr int despx = 1002;
+    static constexpr int despy = 1006;
+    static constexpr int fondo = 1010;  // the box's back colour; entry: propiedad
+    static constexpr int frente = 1014; // the box's fore colour; entry: campo
+
+    static constexpr int anchoTexto = 255; // texto, anterior, posterior, nombre, valor
+    static constexpr int anchoPersiana = 25;
+    static constexpr int anchoFuente = 30;
+
+    static constexpr Integer kMarcaCambios = 45;
+};
+
+// One field box as the field file holds it: its record and its box's colours.
+struct StoredField {
+    Campo campo;
+    Long fondo = 0;  // back colour
+    Long frente = 0; // fore colour
+    // The text the box shows (its Tag), built when the file is read; not stored.
+    QString tag;
+};
+
+struct FieldFileContents {
+    std::vector<StoredField> fields = std::vector<StoredField>(1); // elements 1..N
+    bool hasChangeList = false; // without one the document keeps its own list
+    ListaCambios cambios;
+};
+
+// The file's bytes for fields 1..N of the list (element 0 unused) and the change
+// list (written only when it has entries). A text keeps at most its width less one
+// characters so its end mark always fits. Raises 6 for more than 32767 fields and
+// 9 when the change list holds fewer entries than its count.
+QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCambios& cambios);
+
+// Reads every record; each failure is reported through GestionErrores and reading
+// goes on (a shown text that cannot be built stays empty, a change entry beyond the
+// list's count is dropped). pref gives the masks and the key placeholder.
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref);
+// The same from a file; a file that cannot be read is reported once and gives no
+// fields. Reading never creates the file.
+FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref);
+
+// The text a field of kinds 1 to 5 shows, from its texts, its number and the
+// document's masks; nothing for any other kind. Raises 5 when the number has more
+// digits than its mask.
+std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref);
+
+// The text before the last "|" of TEXTO, also written back into TEXTO. A text
+// without "|" is reported through GestionErrores and gives an empty text.
+QString PILLALO(QString& TEXTO);

@@ -1,0 +1,213 @@
+#include "document/text_items.h"
+
+#include "runtime/cp1252.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+
+#include <charconv>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+template <class T>
+void AppendNumber(QByteArray& out, T value)
+{
+    char buf[48];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, r.ptr - buf);
+}
+
+} // namespace
+
+TextItemWriter::TextItemWriter(qsizetype reserveBytes)
+{
+    out_.reserve(reserveBytes);
+}
+
+void TextItemWriter::text(QStringView value)
+{
+    out_.append('"');
+    const qsizetype start = out_.size();
+    rt::AppendCp1252(out_, value);
+    char* p = out_.data();
+    for (qsizetype i = start; i < out_.size(); ++i) {
+        if (p[i] == '"')
+            p[i] = '\'';
+        else if (IsLineEnd(p[i]))
+            p[i] = ' ';
+    }
+    out_.append('"');
+    endLine();
+}
+
+void TextItemWriter::flag(bool value)
+{
+    out_.append(value ? "#TRUE#" : "#FALSE#");
+    endLine();
+}
+
+void TextItemWriter::whole(long long value)
+{
+    AppendNumber(out_, value);
+    endLine();
+}
+
+void TextItemWriter::real(double value)
+{
+    AppendNumber(out_, value);
+    endLine();
+}
+
+void TextItemWriter::single(float value)
+{
+    // Readers take every number in double precision and then round it to single.
+    // For a very few values the shortest single-precision text lands, in double,
+    // on a rounding midpoint and comes back as a neighbour; those get 9 digits.
+    char buf[48];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    double back = 0;
+    std::from_chars(buf, r.ptr, back);
+    if (std::isfinite(value) && static_cast<float>(back) != value)
+        r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 9);
+    out_.append(buf, r.ptr - buf);
+    endLine();
+}
+
+TextItemReader::TextItemReader(QByteArray data) : data_(std::move(data)) {}
+
+bool TextItemReader::next(TextItem& item)
+{
+    const char* d = data_.constData();
+    const size_t n = static_cast<size_t>(data_.size());
+    if (pos_ >= n)
+        return false;
+    size_t i = pos_;
+    while (i < n && IsBlank(d[i]))
+        ++i;
+    item = TextItem();
+    if (i < n && d[i] == '"') {
+        const size_t start = i + 1;
+        size_t j = start;
+        while (j < n && d[j] != '"' && !IsLineEnd(d[j]))
+            ++j;
+        item.quoted = true;
+        item.bytes = std::string_view(d + start, j - start);
+        if (j < n && d[j] == '"') {
+            // Whatever stands between the closing quote and the delimiter is dropped.
+            i = j + 1;
+            while (i < n && d[i] != ',' && !IsLineEnd(d[i]))
+                ++i;
+        } else {
+            item.damaged = true;
+            i = j;
+        }
+    } else {
+        const size_t start = i;
+        while (i < n && d[i] != ',' && !IsLineEnd(d[i]))
+            ++i;
+        size_t end = i;
+        while (end > start && IsBlank(d[end - 1]))
+            --end;
+        item.bytes = std::string_view(d + start, end - start);
+    }
+    // One delimiter: a comma, or a line end (CR LF, LF or CR).
+    if (i < n && d[i] == ',') {
+        ++i;
+    } else if (i < n && d[i] == '\r') {
+        ++i;
+        if (i < n && d[i] == '\n')
+            ++i;
+    } else if (i < n && d[i] == '\n') {
+        ++i;
+    }
+    pos_ = i;
+    return true;
+}
+
+QString ItemText(const TextItem& item)
+{
+    return rt::FromCp1252(item.bytes.data(), static_cast<qsizetype>(item.bytes.size()));
+}
+
+std::optional<bool> FlagValue(QStringView text)
+{
+    const QStringView t = text.trimmed();
+    if (t.compare(u"#TRUE#", Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
+        return false;
+    double v = 0;
+    if (rt::TryParseNumber(t, v))
+        return v != 0;
+    return std::nullopt;
+}
+
+TextItem StrictItemReader::nextItem()
+{
+    TextItem item;
+    if (!in_.next(item) || item.damaged)
+        rt::Raise(rt::ErrInputPastEnd);
+    return item;
+}
+
+QString StrictItemReader::text()
+{
+    return ItemText(nextItem());
+}
+
+bool StrictItemReader::flag()
+{
+    const std::optional<bool> v = FlagValue(ItemText(nextItem()));
+    if (!v)
+        rt::Raise(rt::ErrTypeMismatch);
+    return *v;
+}
+
+Integer StrictItemReader::floorInteger()
+{
+    const std::optional<Integer> v = FloorInRange<Integer>(number());
+    if (!v)
+        rt::Raise(rt::ErrOverflow);
+    return *v;
+}
+
+Long StrictItemReader::floorLong()
+{
+    const std::optional<Long> v = FloorInRange<Long>(number());
+    if (!v)
+        rt::Raise(rt::ErrOverflow);
+    return *v;
+}
+
+Long StrictItemReader::nearestLong()
+{
+    return rt::CLng(number());
+}
+
+double StrictItemReader::number()
+{
+    return rt::Val(nextItem().bytes);
+}
+
+Single StrictItemReader::single()
+{
+    const double v = number();
+    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+        rt::Raise(rt::ErrOverflow);
+    return static_cast<Single>(v);
+}
+
+void StrictItemReader::requireRoom(qint64 count, int itemsEach) const
+{
+    if (count > 0 && count * itemsEach > in_.remainingBytes())
+        rt::Raise(rt::ErrInputPastEnd);
+}

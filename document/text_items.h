@@ -1,0 +1,98 @@
+#pragma once
+// The item encoding shared by the program's text files (preferences, start-up
+// environment, numbering table): one item per line ended by CR LF, Windows-1252,
+// strings in double quotes, Booleans as #TRUE#/#FALSE#, numbers with "." whatever
+// the locale. Readers also take LF-only or CR-only line ends, a missing last line
+// end, and several items on one line separated by commas.
+
+#include "document/records.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+class TextItemWriter {
+public:
+    explicit TextItemWriter(qsizetype reserveBytes = 0);
+
+    // A double quote would end the item early and a line break would split it, so
+    // both are replaced (by an apostrophe and a blank): the file never shifts.
+    void text(QStringView value);
+    void flag(bool value);
+    void whole(long long value);
+    // The shortest text that reads back as the same value.
+    void real(double value);
+    void single(float value);
+
+    const QByteArray& bytes() const { return out_; }
+    QByteArray take() { return std::move(out_); }
+
+private:
+    void endLine() { out_.append("\r\n", 2); }
+    QByteArray out_;
+};
+
+struct TextItem {
+    std::string_view bytes; // quoted: the text between the quotes; unquoted: trimmed of blanks
+    bool quoted = false;
+    bool damaged = false; // a quote that is never closed on its line
+};
+
+class TextItemReader {
+public:
+    explicit TextItemReader(QByteArray data);
+
+    bool atEnd() const { return pos_ >= static_cast<size_t>(data_.size()); }
+    // The next item, or false at the end of the data.
+    bool next(TextItem& item);
+    // Bytes not read yet. Every item takes at least one byte, so a count of items
+    // larger than this cannot be in the file.
+    qint64 remainingBytes() const { return static_cast<qint64>(data_.size()) - static_cast<qint64>(pos_); }
+
+private:
+    QByteArray data_;
+    size_t pos_ = 0;
+};
+
+QString ItemText(const TextItem& item);
+// #TRUE#, #FALSE#, or a number (0 False, anything else True); nothing for other texts.
+std::optional<bool> FlagValue(QStringView text);
+
+// The integer part toward minus infinity, when it lies in the range of T.
+template <class T>
+std::optional<T> FloorInRange(double value)
+{
+    const double f = std::floor(value);
+    if (!(f >= static_cast<double>(std::numeric_limits<T>::min()) && f <= static_cast<double>(std::numeric_limits<T>::max())))
+        return std::nullopt;
+    return static_cast<T>(f);
+}
+
+// The reader of files that must be whole: every failure raises rt::RuntimeError
+// (62 past the end or a damaged item, 13 an item that is not of its type, 6 a
+// value outside its type's range).
+class StrictItemReader {
+public:
+    explicit StrictItemReader(QByteArray data) : in_(std::move(data)) {}
+
+    bool atEnd() const { return in_.atEnd(); }
+    QString text();
+    bool flag();
+    Integer floorInteger();
+    Long floorLong();
+    Long nearestLong();
+    double number();
+    Single single();
+    // Raises 62 when count entries of itemsEach items each cannot fit in the rest
+    // of the data; checked before anything is sized by the count.
+    void requireRoom(qint64 count, int itemsEach) const;
+
+private:
+    TextItem nextItem();
+    TextItemReader in_;
+};

@@ -1,0 +1,162 @@
+#include "shell/environment_loader.h"
+
+#include "document/preferences_file.h"
+#include "document/overloaded.h"
+#include "document/text_items.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "shell/state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace {
+
+using P = Preferencias;
+
+const QString kNombreEntorno = QStringLiteral("Inicio.STP");
+
+template <class T>
+bool Is(const PreferencesItem& item, T P::* field)
+{
+    const auto* f = std::get_if<T P::*>(&item.field);
+    return f && *f == field;
+}
+
+// The reading state: the file's items and the one text buffer every item passes through.
+class TolerantReader {
+public:
+    explicit TolerantReader(QByteArray data) : in_(std::move(data)) {}
+
+    bool atEnd() const { return in_.atEnd(); }
+    qint64 remainingBytes() const { return in_.remainingBytes(); }
+    // A failed read (end of file, a damaged item) leaves the buffer as it was.
+    bool readIntoBuffer()
+    {
+        TextItem item;
+        if (!in_.next(item) || item.damaged)
+            return false;
+        buffer = ItemText(item);
+        return true;
+    }
+    // An item read straight into a Boolean, not through the buffer.
+    std::optional<bool> readFlag()
+    {
+        TextItem item;
+        if (!in_.next(item) || item.damaged)
+            return std::nullopt;
+        return FlagValue(ItemText(item));
+    }
+
+    QString buffer;
+
+private:
+    TextItemReader in_;
+};
+
+// A guide count that is negative or larger than what is left of the file can hold
+// is taken as 0: its list is then sized 0..0 and no position is read.
+void ReadGuideRun(TolerantReader& in, Integer& count, std::vector<double>& positions)
+{
+    if (count < 0 || count > in.remainingBytes())
+        count = 0;
+    positions.assign(static_cast<size_t>(count) + 1, 0.0);
+    for (Integer i = 1; i <= count; ++i) {
+        in.readIntoBuffer();
+        positions[static_cast<size_t>(i)] = rt::Val(in.buffer);
+    }
+}
+
+void ReadItems(TolerantReader& in, Preferencias& p)
+{
+    in.readIntoBuffer(); // the header: read and dropped
+    bool emptyFirst = false;
+    for (const PreferencesItem& item : PreferencesFileItems()) {
+        // The last fifteen items (from Dh) start from an empty buffer.
+        emptyFirst = emptyFirst || Is(item, &P::Dh);
+        if (emptyFirst)
+            in.buffer.clear();
+        if (Is(item, &P::correlativo)) {
+            p.correlativo = in.readFlag().value_or(false);
+            continue;
+        }
+        if (const auto* run = std::get_if<GuideRun>(&item.field)) {
+            if (*run == GuideRun::Horizontal)
+                ReadGuideRun(in, p.nguiash, p.guiash);
+            else
+                ReadGuideRun(in, p.nguiasv, p.guiasv);
+            continue;
+        }
+        in.readIntoBuffer();
+        const QString& text = in.buffer;
+        std::visit(Overloaded{
+                       [&](QString P::* f) { p.*f = text; },
+                       [&](bool P::* f) { p.*f = FlagValue(text).value_or(false); },
+                       [&](Integer P::* f) { p.*f = LimitReadInteger(f, FloorInRange<Integer>(rt::Val(text)).value_or(0)); },
+                       [&](Long P::* f) {
+                           // Only the two fraction colours round to the nearest; base
+                           // and every other Long round down here.
+                           const double v = rt::Val(text);
+                           if (f == &P::colorfraccion || f == &P::fondofraccion) {
+                               try {
+                                   p.*f = rt::CLng(v);
+                               } catch (const rt::RuntimeError&) {
+                                   p.*f = 0;
+                               }
+                           } else {
+                               p.*f = FloorInRange<Long>(v).value_or(0);
+                           }
+                       },
+                       [&](Single P::* f) {
+                           const double v = rt::Val(text);
+                           p.*f = std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<Single>(v) : 0;
+                       },
+                       [&](double P::* f) { p.*f = rt::Val(text); },
+                       [&](GuideRun) {},
+                   },
+                   item.field);
+    }
+}
+
+} // namespace
+
+Preferencias ReadEnvironmentFile(const QString& path)
+{
+    Preferencias p;
+    QFile file(path);
+    QByteArray data;
+    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    TolerantReader in(std::move(data));
+    // No file, or an empty one: nothing is read and every field keeps its fresh value.
+    if (!in.atEnd())
+        ReadItems(in, p);
+    if (p.anchopapel == 0)
+        p.anchopapel = 210;
+    if (p.altopapel == 0)
+        p.altopapel = 297;
+    return p;
+}
+
+QString RutaEntorno()
+{
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (!own.isEmpty()) {
+        const QString path = QDir(own).filePath(kNombreEntorno);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QDir(QCoreApplication::applicationDirPath()).filePath(kNombreEntorno);
+}
+
+void CargaEntorno()
+{
+    Entorno = ReadEnvironmentFile(RutaEntorno());
+    PrefsActivo = Entorno;
+    // The start-up helper makes sure frmprefs is loaded (hidden) here.
+}

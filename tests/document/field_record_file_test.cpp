@@ -1,0 +1,381 @@
+#include "document/field_record_file.h"
+#include "runtime/errors.h"
+#include "support/document_fixtures.h"
+#include "support/scripted_services.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using testsupport::Services;
+
+namespace {
+
+// Golden bytes are put together here from the layout's offsets, independently of
+// the writer's own table.
+struct Golden {
+    QByteArray bytes = QByteArray(1018, '\0');
+    void i16(int at, int v) { qToLittleEndian<qint16>(static_cast<qint16>(v), bytes.data() + at); }
+    void i32(int at, qint32 v) { qToLittleEndian<qint32>(v, bytes.data() + at); }
+    void f32(int at, float v)
+    {
+        quint32 b;
+        std::memcpy(&b, &v, 4);
+        qToLittleEndian<quint32>(b, bytes.data() + at);
+    }
+    void f64(int at, double v)
+    {
+        quint64 b;
+        std::memcpy(&b, &v, 8);
+        qToLittleEndian<quint64>(b, bytes.data() + at);
+    }
+    void text(int at, int width, const QByteArray& t, bool mark = true)
+    {
+        QByteArray f = mark ? t + '|' : t;
+        f = f.leftJustified(width, ' ');
+        bytes.replace(at, width, f);
+    }
+};
+
+StoredField DistinctField()
+{
+    StoredField s;
+    Campo& c = s.campo;
+    c.alineacion = 6;
+    c.numcampo = 7;
+    c.tipo = 0; // a kind with no shown text: the text read stays
+    c.texto = QStringLiteral("texto");
+    c.anterior = QStringLiteral("Nº");
+    c.posterior = QStringLiteral("post");
+    c.negrita = true;
+    c.cursiva = false;
+    c.subrayado = true;
+    c.sindeformar = true;
+    c.anchopx = 1.5;
+    c.altopx = -20.25;
+    c.reservado1 = 11;
+    c.persiana = QStringLiteral("COMPENSAR");
+    c.compx = 0.75f;
+    c.compy = 1.0f / 3.0f;
+    c.angulo = 270;
+    c.x = 12.345;
+    c.y = 67.89;
+    c.altotexto = 31.0;
+    c.anchotexto = 94.5;
+    c.tamano = -12.0;
+    c.anchofuente = 3.25;
+    c.marcaguiah = -10.0;
+    c.marcaguiav = 4.5;
+    c.borradah = false;
+    c.borradav = true;
+    c.anchopx0 = 2.5;
+    c.altopx0 = -18.0;
+    c.tamano0 = 14.5f;
+    c.reservado2 = 123456;
+    c.anchofuente0 = 123456; // read back from the same bytes as reservado2
+    c.reservado3 = -654321;
+    c.anchomm = 25.4;
+    c.altomm = 8.8;
+    c.anchonominal = 30.1;
+    c.altonominal = 9.9;
+    c.tamanooriginal = -12.5;
+    c.fuente = QStringLiteral("Arial");
+    c.despx = -3;
+    c.despy = 70000;
+    s.fondo = 16777215;
+    s.frente = 255;
+    return s;
+}
+
+QByteArray GoldenOf(const StoredField& s)
+{
+    Golden g;
+    g.i16(0, 6);
+    g.i16(2, 7);
+    g.i16(4, 0);
+    g.text(6, 255, "texto");
+    g.text(261, 255, "N\xBA");
+    g.text(516, 255, "post");
+    g.i16(771, -1);
+    g.i16(773, 0);
+    g.i16(775, -1);
+    g.i16(777, -1);
+    g.f64(779, 1.5);
+    g.f64(787, -20.25);
+    g.i16(795, 11);
+    g.text(797, 25, "COMPENSAR", false);
+    g.f32(822, 0.75f);
+    g.f32(826, 1.0f / 3.0f);
+    g.i16(830, 270);
+    g.f64(832, 12.345);
+    g.f64(840, 67.89);
+    g.f64(848, 31.0);
+    g.f64(856, 94.5);
+    g.f64(864, -12.0);
+    g.f64(872, 3.25);
+    g.f64(880, -10.0);
+    g.f64(888, 4.5);
+    g.i16(896, 0);
+    g.i16(898, -1);
+    g.f64(900, 2.5);
+    g.f64(908, -18.0);
+    // 916..919 stay 0
+    g.f32(920, 14.5f);
+    g.i32(924, 123456);
+    g.i32(928, -654321);
+    g.f64(932, 25.4);
+    g.f64(940, 8.8);
+    g.f64(948, 30.1);
+    g.f64(956, 9.9);
+    g.f64(964, -12.5);
+    g.text(972, 30, "Arial");
+    g.i32(1002, -3);
+    g.i32(1006, 70000);
+    g.i32(1010, s.fondo);
+    g.i32(1014, s.frente);
+    return g.bytes;
+}
+
+std::vector<StoredField> Fields(std::initializer_list<StoredField> list)
+{
+    std::vector<StoredField> v(1);
+    v.insert(v.end(), list);
+    return v;
+}
+
+ListaCambios TwoChanges()
+{
+    ListaCambios l;
+    l.nombre = QStringLiteral("lista");
+    l.num = 2;
+    l.items.resize(3);
+    l.items[1] = {3, 1, 2, QStringLiteral("uno"), true, QStringLiteral("después")};
+    l.items[2] = {4, 2, 3, QStringLiteral("dos"), false, QStringLiteral("12.5")};
+    return l;
+}
+
+// Expects one error report per number, in order.
+void ExpectReports(std::initializer_list<int> numbers, const std::function<void()>& body)
+{
+    for (size_t i = 0; i < numbers.size(); ++i)
+        Services().messages->expect(platform::vbOK);
+    body();
+    const auto& shown = Services().messages->shown;
+    ASSERT_EQ(shown.size(), numbers.size());
+    size_t i = 0;
+    for (int n : numbers) {
+        EXPECT_TRUE(shown[i].text.startsWith(QStringLiteral(" %1: ").arg(n))) << shown[i].text.toStdString();
+        EXPECT_EQ(shown[i].title, QStringLiteral("Velantrio"));
+        ++i;
+    }
+    Services().messages->shown.clear();
+}
+
+Preferencias Masks()
+{
+    Preferencias p;
+    p.aliasnumero = QStringLiteral("000");
+    p.aliasserifrac = QStringLiteral("00");
+    p.aliasfrac = QString();
+    p.calias = QStringLiteral(" X X");
+    return p;
+}
+
+} // namespace
+
+TEST(FieldRecordFile, PutsEveryFieldAtItsOffset)
+{
+    const StoredField s = DistinctField();
+    const QByteArray bytes = EncodeFieldFile(Fields({s}), ListaCambios());
+    ASSERT_EQ(bytes.size(), 1018);
+    const QByteArray golden = GoldenOf(s);
+    for (int i = 0; i < 1018; ++i)
+        ASSERT_EQ(bytes[i], golden[i]) << "offset " << i;
+
+    // And every stored field comes back; base and color are not stored.
+    StoredField edited = s;
+    edited.campo.base = 99;
+    edited.campo.color = 12;
+    const FieldFileContents read = DecodeFieldFile(EncodeFieldFile(Fields({edited}), ListaCambios()), Preferencias());
+    ASSERT_EQ(read.fields.size(), 2u);
+    StoredField expected = s;
+    expected.campo.persiana = QStringLiteral("COMPENSAR                "); // blank-padded to 25
+    EXPECT_EQ(read.fields[1].campo, expected.campo);
+    EXPECT_EQ(read.fields[1].fondo, s.fondo);
+    EXPECT_EQ(read.fields[1].frente, s.frente);
+    EXPECT_FALSE(read.hasChangeList);
+}
+
+TEST(FieldRecordFile, SizesAndChangeListRecords)
+{
+    const StoredField s = DistinctField();
+    const auto three = Fields({s, s, s});
+    EXPECT_EQ(EncodeFieldFile(three, ListaCambios()).size(), 3054);
+    ListaCambios none;
+    none.num = 0;
+    none.items.resize(4); // entries beyond the count are not written
+    EXPECT_EQ(EncodeFieldFile(three, none).size(), 3054);
+
+    const ListaCambios two = TwoChanges();
+    const QByteArray bytes = EncodeFieldFile(three, two);
+    ASSERT_EQ(bytes.size(), 6108);
+
+    Golden header;
+    header.i16(0, 45);
+    header.i16(2, 2);
+    header.text(261, 255, "lista");
+    EXPECT_EQ(bytes.mid(3 * 1018, 1018), header.bytes) << "unused bytes are zero";
+    Golden entry;
+    entry.i16(0, 45);
+    entry.i16(2, 3);
+    entry.text(261, 255, "uno");
+    entry.text(516, 255, "despu\xE9s");
+    entry.i16(771, -1);
+    entry.i32(1010, 2);
+    entry.i32(1014, 1);
+    EXPECT_EQ(bytes.mid(4 * 1018, 1018), entry.bytes) << "unused bytes are zero";
+
+    const FieldFileContents read = DecodeFieldFile(bytes, Preferencias());
+    EXPECT_EQ(read.fields.size(), 4u);
+    EXPECT_TRUE(read.hasChangeList);
+    EXPECT_EQ(read.cambios, two);
+}
+
+TEST(FieldRecordFile, TextsKeepTheirEndMark)
+{
+    StoredField label = DistinctField();
+    label.campo.tipo = CampoEtiqueta;
+    label.campo.anterior = QStringLiteral("a|b");
+    label.campo.posterior = QString(300, u'x'); // longer than its field
+    label.campo.fuente = QString(40, u'F');
+    const QByteArray bytes = EncodeFieldFile(Fields({label}), ListaCambios());
+    EXPECT_EQ(bytes.mid(516, 255), QByteArray(254, 'x') + '|') << "the mark always fits";
+    EXPECT_EQ(bytes.mid(972, 30), QByteArray(29, 'F') + '|');
+
+    const FieldFileContents read = DecodeFieldFile(bytes, Preferencias());
+    const Campo& c = read.fields[1].campo;
+    EXPECT_EQ(c.anterior, QStringLiteral("a|b")) << "a bar inside a label survives";
+    EXPECT_EQ(c.posterior, QString(254, u'x'));
+    EXPECT_EQ(c.fuente, QString(29, u'F'));
+    EXPECT_EQ(c.texto, QStringLiteral("a|b") + QString(254, u'x')) << "a label shows its two texts";
+    EXPECT_EQ(read.fields[1].tag, c.texto);
+    EXPECT_EQ(c.persiana, QStringLiteral("COMPENSAR") + QString(16, u' '));
+
+    // A field written elsewhere without its mark: the field less its trailing blanks.
+    QByteArray unmarked = bytes;
+    unmarked.replace(261, 255, QByteArray("sin marca").leftJustified(255, ' '));
+    unmarked.replace(972, 30, QByteArray(30, 'G'));
+    const FieldFileContents unmarkedRead = DecodeFieldFile(unmarked, Preferencias());
+    const Campo& u = unmarkedRead.fields[1].campo;
+    EXPECT_EQ(u.anterior, QStringLiteral("sin marca"));
+    EXPECT_EQ(u.fuente, QString(30, u'G'));
+
+    // A final part-record is ignored: 2.5 records give 2 fields.
+    const QByteArray three = EncodeFieldFile(Fields({label, label, label}), ListaCambios());
+    EXPECT_EQ(DecodeFieldFile(three.left(2 * 1018 + 509), Preferencias()).fields.size(), 3u);
+}
+
+TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
+{
+    QString t = QStringLiteral("a|b|   ");
+    EXPECT_EQ(PILLALO(t), QStringLiteral("a|b"));
+    EXPECT_EQ(t, QStringLiteral("a|b")) << "written back";
+
+    QString none = QStringLiteral("abc");
+    ExpectReports({5}, [&] { EXPECT_EQ(PILLALO(none), QString()); });
+    EXPECT_EQ(none, QStringLiteral("abc"));
+}
+
+TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
+{
+    const Preferencias p = Masks();
+    struct Case {
+        Integer tipo;
+        Integer n;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {CampoNumero, 5, u"<005>"},    {CampoNumero, 123, u"<123>"}, {CampoNumero, -5, u"<005>"},
+        {CampoSerie, 5, u"<05>"},      {CampoFraccion, 5, u"< 5>"},  {CampoFraccion, -5, u"<-5>"},
+        {CampoClave, 5, u"< 5 X X>"},  {CampoClave, -5, u"<-5 X X>"}, {CampoEtiqueta, 5, u"<>"},
+    };
+    for (const Case& c : cases) {
+        Campo f;
+        f.tipo = c.tipo;
+        f.numcampo = c.n;
+        f.anterior = QStringLiteral("<");
+        f.posterior = QStringLiteral(">");
+        EXPECT_EQ(ShownText(f, p), QString::fromUtf16(c.expected)) << c.tipo << " " << c.n;
+    }
+    Campo number;
+    number.tipo = CampoNumero;
+    number.numcampo = 5;
+    Preferencias noMask = p;
+    noMask.aliasnumero.clear();
+    EXPECT_EQ(ShownText(number, noMask), QStringLiteral(" 5"));
+    number.tipo = 9;
+    EXPECT_EQ(ShownText(number, p), std::nullopt);
+    number.tipo = CampoNumero;
+    number.numcampo = 1000;
+    EXPECT_THROW(ShownText(number, p), rt::RuntimeError) << "more digits than the mask";
+}
+
+TEST(FieldRecordFile, ReadingReportsEachFailureAndGoesOn)
+{
+    StoredField wide = DistinctField();
+    wide.campo.tipo = CampoNumero;
+    wide.campo.numcampo = 1000; // cannot be shown under "000"
+    StoredField fine = wide;
+    fine.campo.numcampo = 7;
+    StoredField other = DistinctField(); // tipo 0
+    const QByteArray bytes = EncodeFieldFile(Fields({wide, fine, other}), ListaCambios());
+
+    FieldFileContents read;
+    ExpectReports({5}, [&] { read = DecodeFieldFile(bytes, Masks()); });
+    ASSERT_EQ(read.fields.size(), 4u);
+    EXPECT_EQ(read.fields[1].tag, QString());
+    EXPECT_EQ(read.fields[1].campo.texto, QString()) << "the text of a freshly loaded box";
+    EXPECT_EQ(read.fields[2].tag, QStringLiteral("Nº007post"));
+    EXPECT_EQ(read.fields[2].campo.texto, read.fields[2].tag);
+    EXPECT_EQ(read.fields[3].tag, QString()) << "no shown text for an unknown kind";
+    EXPECT_EQ(read.fields[3].campo.texto, QStringLiteral("texto"));
+}
+
+TEST(FieldRecordFile, ChangeListCountsAreChecked)
+{
+    const QByteArray bytes = EncodeFieldFile(Fields({DistinctField()}), TwoChanges());
+    auto withCount = [&](qint16 num) {
+        QByteArray b = bytes;
+        qToLittleEndian<qint16>(num, b.data() + 1018 + 2);
+        return b;
+    };
+    FieldFileContents read;
+    // A count smaller than the entries present: each surplus entry is reported.
+    ExpectReports({9}, [&] { read = DecodeFieldFile(withCount(1), Preferencias()); });
+    EXPECT_EQ(read.cambios.num, 1);
+    ASSERT_EQ(read.cambios.items.size(), 2u);
+    EXPECT_EQ(read.cambios.items[1], TwoChanges().items[1]);
+    // A negative count reads as 0.
+    ExpectReports({9, 9}, [&] { read = DecodeFieldFile(withCount(-4), Preferencias()); });
+    EXPECT_EQ(read.cambios.num, 0);
+    EXPECT_EQ(read.cambios.items.size(), 1u);
+    // A count the file cannot hold is reported; the entries present are kept.
+    ExpectReports({62}, [&] { read = DecodeFieldFile(withCount(30000), Preferencias()); });
+    EXPECT_EQ(read.cambios, TwoChanges());
+    EXPECT_EQ(read.cambios.nombre, QStringLiteral("lista"));
+}
+
+TEST(FieldRecordFile, AFileThatCannotBeReadIsReportedOnceAndNeverCreated)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.mv0"));
+    FieldFileContents read;
+    ExpectReports({53}, [&] { read = ReadFieldFile(path, Preferencias()); });
+    EXPECT_EQ(read.fields.size(), 1u);
+    EXPECT_FALSE(read.hasChangeList);
+    EXPECT_FALSE(QFile::exists(path));
+}

@@ -1,0 +1,145 @@
+#include "document/table_file.h"
+#include "runtime/errors.h"
+#include "support/document_fixtures.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::CrLfLines;
+
+namespace {
+
+Tabla ThreeRows()
+{
+    Tabla t;
+    t.base = 100;
+    t.costepart = 2.5;
+    t.costeserie = 1.0 / 3.0;
+    t.fracserie = 10;
+    t.hasta = 20;
+    t.desde = 7;
+    t.filas = 3;
+    t.fila = {FilaTabla(), {1, QStringLiteral("ABC01234"), 7, 1}, {2, QStringLiteral("Ñ, coma"), 7, 2}, {3, QString(), -8, 10}};
+    return t;
+}
+
+std::vector<Imagen> TwoPictures()
+{
+    return {Imagen(), {QStringLiteral("/home/ana/logo, nuevo.bmp"), 10.5, -3.25}, {QStringLiteral("b.jpg"), 0, 1e-3}};
+}
+
+int ErrorOf(const QByteArray& file, Tabla& t, std::vector<Imagen>* imgs = nullptr)
+{
+    try {
+        DecodeTableFile(file, t, imgs);
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QByteArray FirstLines(const QByteArray& file, int n)
+{
+    return file.split('\n').mid(0, n).join('\n') + '\n';
+}
+
+} // namespace
+
+TEST(TableFile, WritesHeaderRowsAndPicturesOnePerLine)
+{
+    const QStringList lines = CrLfLines(EncodeTableFile(ThreeRows(), TwoPictures(), 2));
+    const QStringList expected = {
+        "100", "2.5", "0.3333333333333333", "10", "20", "7", "3",
+        "\"ABC01234\"", "1", "1", "7",
+        "\"Ñ, coma\"", "2", "2", "7",
+        "\"\"", "10", "3", "-8",
+        "2", "\"/home/ana/logo, nuevo.bmp\"", "10.5", "-3.25", "\"b.jpg\"", "0", "0.001",
+    };
+    EXPECT_EQ(lines, expected);
+
+    Tabla empty;
+    EXPECT_EQ(CrLfLines(EncodeTableFile(empty)).size(), 7) << "no rows, no pictures";
+}
+
+TEST(TableFile, RoundTripsWithAndWithoutPictures)
+{
+    const Tabla t = ThreeRows();
+    Tabla read;
+    std::vector<Imagen> imgs;
+    DecodeTableFile(EncodeTableFile(t, TwoPictures(), 2), read, &imgs);
+    EXPECT_EQ(read, t);
+    EXPECT_EQ(imgs, TwoPictures());
+
+    // No pictures: the file ends after its rows and the list is left as it was.
+    const std::vector<Imagen> before = {Imagen(), {QStringLiteral("keep"), 1, 2}};
+    imgs = before;
+    read = Tabla();
+    QByteArray lf = EncodeTableFile(t).replace("\r\n", "\n");
+    lf.chop(1); // LF-only lines and no last line end are read alike
+    DecodeTableFile(lf, read, &imgs);
+    EXPECT_EQ(read, t);
+    EXPECT_EQ(imgs, before);
+
+    // The table panel reads the table part only.
+    read = Tabla();
+    DecodeTableFile(EncodeTableFile(t, TwoPictures(), 2), read);
+    EXPECT_EQ(read, t);
+}
+
+TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
+{
+    const QByteArray file = EncodeTableFile(ThreeRows(), TwoPictures(), 2);
+    Tabla t;
+    t.filas = 99;
+    EXPECT_EQ(ErrorOf(FirstLines(file, 13), t), rt::ErrInputPastEnd) << "ends inside row 2";
+    EXPECT_EQ(t.base, 100);
+    EXPECT_EQ(t.desde, 7);
+    EXPECT_EQ(t.filas, 3);
+    ASSERT_EQ(t.fila.size(), 4u);
+    EXPECT_EQ(t.fila[1], ThreeRows().fila[1]);
+    EXPECT_EQ(t.fila[2].clave, QStringLiteral("Ñ, coma"));
+    EXPECT_EQ(t.fila[3], FilaTabla());
+
+    // A row count the rest of the file cannot hold fails before anything is sized.
+    QByteArray huge = file;
+    huge.replace("\r\n3\r\n\"ABC", "\r\n2000000000\r\n\"ABC");
+    t = Tabla();
+    t.filas = 5;
+    EXPECT_EQ(ErrorOf(huge, t), rt::ErrInputPastEnd);
+    EXPECT_EQ(t.filas, 5);
+    EXPECT_TRUE(t.fila.empty());
+
+    QByteArray manyPictures = file;
+    manyPictures.replace("\r\n2\r\n\"/home", "\r\n500\r\n\"/home");
+    std::vector<Imagen> imgs;
+    EXPECT_EQ(ErrorOf(manyPictures, t, &imgs), rt::ErrInputPastEnd);
+    EXPECT_TRUE(imgs.empty());
+
+    QByteArray wide = file;
+    wide.replace("\r\n20\r\n", "\r\n3e9\r\n");
+    EXPECT_EQ(ErrorOf(wide, t), rt::ErrOverflow) << "hasta outside the 32-bit range";
+
+    // Negative counts read as 0.
+    QByteArray negative = EncodeTableFile(Tabla(), TwoPictures(), 2);
+    negative.replace("\r\n0\r\n2\r\n", "\r\n-4\r\n-1\r\n");
+    negative = negative.left(negative.indexOf("\"/home"));
+    imgs.clear();
+    t = Tabla();
+    EXPECT_EQ(ErrorOf(negative, t, &imgs), 0);
+    EXPECT_EQ(t.filas, 0);
+    EXPECT_EQ(t.fila.size(), 1u);
+    EXPECT_EQ(imgs.size(), 1u);
+}
+
+TEST(TableFile, ReadsAndWritesFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tabla"));
+    WriteTableFile(path, ThreeRows());
+    Tabla read;
+    ReadTableFile(path, read);
+    EXPECT_EQ(read, ThreeRows());
+    EXPECT_THROW(ReadTableFile(dir.filePath(QStringLiteral("none.tv0")), read), rt::RuntimeError);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.tv0"))));
+}

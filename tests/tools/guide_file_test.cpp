@@ -1,0 +1,107 @@
+#include "runtime/errors.h"
+#include "support/document_fixtures.h"
+#include "tools/guide_file.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+namespace {
+
+Preferencias Guides(std::vector<double> h, std::vector<double> v)
+{
+    Preferencias p;
+    p.nguiash = static_cast<Integer>(h.size());
+    p.nguiasv = static_cast<Integer>(v.size());
+    h.insert(h.begin(), 0.0);
+    v.insert(v.begin(), 0.0);
+    p.guiash = h;
+    p.guiasv = v;
+    return p;
+}
+
+int ErrorOf(const QByteArray& data, Preferencias& p)
+{
+    try {
+        DecodeGuideFile(data, p);
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(GuideFile, TheWorkedExampleByteForByte)
+{
+    const Preferencias p = Guides({10.5, 20.0}, {15.0});
+    const QByteArray bytes = EncodeGuideFile(p);
+    QByteArray golden(5 * 128, '\0');
+    golden.replace(0, 2, QByteArray::fromHex("0200"));
+    golden.replace(128, 8, QByteArray::fromHex("0000000000002540"));
+    golden.replace(256, 8, QByteArray::fromHex("0000000000003440"));
+    golden.replace(384, 2, QByteArray::fromHex("0100"));
+    golden.replace(512, 8, QByteArray::fromHex("0000000000002E40"));
+    EXPECT_EQ(bytes, golden);
+
+    Preferencias read = testsupport::DistinctPreferences();
+    const Preferencias others = read;
+    DecodeGuideFile(bytes, read);
+    EXPECT_EQ(read.guiash, p.guiash);
+    EXPECT_EQ(read.guiasv, p.guiasv);
+    // Only the guide fields change.
+    read.nguiash = others.nguiash;
+    read.guiash = others.guiash;
+    read.nguiasv = others.nguiasv;
+    read.guiasv = others.guiasv;
+    EXPECT_EQ(read, others);
+
+    // A reader accepts a file that ends right after its last value.
+    Preferencias shortRead;
+    DecodeGuideFile(golden.left(512 + 8), shortRead);
+    EXPECT_EQ(shortRead, p);
+}
+
+TEST(GuideFile, CountsAndLengthsAreChecked)
+{
+    const QByteArray horizontalOnly = EncodeGuideFile(Guides({1, 2, 3}, {}));
+    EXPECT_EQ(horizontalOnly.size(), 5 * 128) << "H + 2 records, the vertical count 0";
+    Preferencias p = Guides({9}, {9});
+    DecodeGuideFile(EncodeGuideFile(Guides({}, {})), p);
+    EXPECT_EQ(p, Guides({}, {})) << "counts 0 and 0 remove every guide";
+
+    // A negative count reads as 0.
+    QByteArray negative = EncodeGuideFile(Guides({}, {}));
+    negative[0] = '\xFF';
+    negative[1] = '\xFF';
+    DecodeGuideFile(negative, p);
+    EXPECT_EQ(p, Guides({}, {}));
+
+    // Shorter than its counts say: nothing changes.
+    p = Guides({4}, {});
+    QByteArray promising = horizontalOnly;
+    promising[0] = 100;
+    EXPECT_EQ(ErrorOf(promising, p), rt::ErrInputPastEnd);
+    EXPECT_EQ(ErrorOf(horizontalOnly.left(3 * 128 + 8), p), rt::ErrInputPastEnd) << "no vertical count";
+    EXPECT_EQ(ErrorOf(QByteArray(), p), rt::ErrInputPastEnd);
+    EXPECT_EQ(p, Guides({4}, {}));
+}
+
+TEST(GuideFile, ExportReplacesAndImportNeverCreates)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("guias.gv0"));
+    WriteBytes(path, QByteArray(4000, 'x'));
+    ExportGuideFile(path, Guides({1.25}, {2.5}));
+    EXPECT_EQ(ReadBytes(path), EncodeGuideFile(Guides({1.25}, {2.5}))) << "no trace of the longer old file";
+    Preferencias p;
+    ImportGuideFile(path, p);
+    EXPECT_EQ(p, Guides({1.25}, {2.5}));
+
+    const QString missing = dir.filePath(QStringLiteral("none.gv0"));
+    EXPECT_THROW(ImportGuideFile(missing, p), rt::RuntimeError);
+    EXPECT_FALSE(QFile::exists(missing));
+}

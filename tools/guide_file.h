@@ -1,0 +1,26 @@
+#pragma once
+// The guide file (".gv0"): records of 128 bytes, one value at the start of each:
+// the horizontal guide count (16-bit), that many positions (Double, mm), the
+// vertical guide count, that many positions. The guide-lines dialog exports and
+// imports it; the document's template load imports it too.
+
+#include "document/records.h"
+
+#include <QByteArray>
+#include <QString>
+
+constexpr int kLongitudRegistroGuias = 128;
+
+// The guide fields of pref as the file's bytes (every record written in full, its
+// bytes after the value zero). Raises 9 when a list holds fewer positions than its count.
+QByteArray EncodeGuideFile(const Preferencias& pref);
+// Replaces nguiash, guiash, nguiasv and guiasv of pref from the file's bytes, or
+// leaves them untouched and raises 62 when the file is shorter than its counts say.
+// A negative count reads as 0.
+void DecodeGuideFile(const QByteArray& data, Preferencias& pref);
+
+// Exportar como plantilla: writes the file (an existing one is replaced whole).
+void ExportGuideFile(const QString& path, const Preferencias& pref);
+// Importar plantilla: reads the file into the guide fields of pref. Raises 53 when
+// there is no such file (none is created).
+void ImportGuideFile(const QString& path, Preferencias& pref);
