@@ -3,6 +3,7 @@
 #include "document/preferences_file.h"
 #include "document/overloaded.h"
 #include "document/text_items.h"
+#include "prefs/preferences_dialog.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "shell/state.h"
@@ -158,5 +159,10 @@ void CargaEntorno()
 {
     Entorno = ReadEnvironmentFile(RutaEntorno());
     PrefsActivo = Entorno;
-    // The start-up helper makes sure frmprefs is loaded (hidden) here.
+    // The preferences dialog is loaded (hidden) and stays loaded; like every step
+    // of the reader, a failure here is passed over.
+    try {
+        Instance<frmprefs>();
+    } catch (const rt::RuntimeError&) {
+    }
 }

@@ -1,9 +1,13 @@
 #include "window_fixture.h"
 
+#include "platform/cursors.h"
+#include "shell/environment_loader.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -147,4 +151,22 @@ TEST_F(SmallWindowsTest, TheSplashSitsAtTheTopCentreWithItsTexts)
     EXPECT_EQ(s.lblVersion->text(), Texto(46));
     EXPECT_EQ(s.lblPlatform->text(), Texto(45));
     EXPECT_EQ(s.lblOwnership->text(), Texto(10));
+}
+
+TEST_F(SmallWindowsTest, TheEnvironmentReaderLoadsThePreferencesDialogHiddenWithTheFontsAndSizes)
+{
+    Instance<frmMain>(); // sets the offered sizes
+    CargaEntorno();
+    frmprefs* prefs = PeekInstance<frmprefs>();
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->IsLoaded());
+    EXPECT_FALSE(prefs->isVisible());
+    EXPECT_EQ(prefs->fuentnumero->count(), QFontDatabase::families().size());
+    EXPECT_EQ(prefs->fuenclave->count(), prefs->fuentnumero->count());
+    ASSERT_EQ(prefs->sizenumero->count(), 10);
+    EXPECT_EQ(prefs->sizenumero->itemText(0), QStringLiteral(" 7"));
+    EXPECT_EQ(prefs->tamclave->itemText(9), QStringLiteral(" 100"));
+    // The wait window has gone and the pointer is back.
+    EXPECT_FALSE(Instance<esperar>().isVisible());
+    EXPECT_FALSE(platform::PointerOverridden());
 }

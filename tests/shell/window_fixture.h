@@ -16,6 +16,7 @@
 
 class StartupWindows : public ::testing::Test {
 protected:
+    void SetUp() override { TearDown(); }
     void TearDown() override
     {
         SetStartupStepObserver(nullptr);
