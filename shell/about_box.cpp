@@ -1,6 +1,7 @@
 #include "shell/about_box.h"
 
 #include "platform/services.h"
+#include "shell/control_widgets.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/resource_pictures.h"
@@ -38,16 +39,7 @@ void frmAbout::CreateControls()
     setWindowTitle(QStringLiteral("Acerca de Velantrio"));
     setFixedSize(TwX(this, 6945), TwY(this, 3810));
 
-    auto label = [this](const char* name, int tag, bool bold) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setProperty("Tag", QString::number(tag));
-        l->setWordWrap(true);
-        QFont f = l->font();
-        f.setBold(bold);
-        l->setFont(f);
-        return l;
-    };
+    auto label = [this](const char* name, int tag, bool bold) { return NewTaggedLabel(this, name, tag, 0, bold); };
 
     auto* g = new QGridLayout(this);
     g->setContentsMargins(16, 14, 16, 12);

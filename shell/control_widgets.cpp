@@ -99,3 +99,16 @@ void UpDownControl::setRange(int minimum, int maximum)
     max_ = std::max(minimum, maximum);
     setValue(value_);
 }
+
+QLabel* NewTaggedLabel(QWidget* parent, const char* name, int tag, double pointDelta, bool bold)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setProperty("Tag", QString::number(tag));
+    l->setWordWrap(true);
+    QFont f = l->font();
+    f.setPointSizeF(f.pointSizeF() + pointDelta);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}

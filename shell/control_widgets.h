@@ -71,3 +71,7 @@ private:
     int min_ = 1;
     int max_ = 100;
 };
+
+// A word-wrapping label whose text the localisation pass takes from string `tag`;
+// its font is the default one, `pointDelta` points larger, bold or not.
+QLabel* NewTaggedLabel(QWidget* parent, const char* name, int tag, double pointDelta, bool bold);

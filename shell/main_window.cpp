@@ -52,11 +52,12 @@ QString Id(int id)
     return QString::number(id);
 }
 
-QLabel* Caption(const QString& text, QWidget* parent, bool bold = true)
+QLabel* Caption(const QString& text, QWidget* parent, const char* name)
 {
     auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
     QFont f = l->font();
-    f.setBold(bold);
+    f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 0.85);
     l->setFont(f);
     l->setMinimumHeight(QFontMetrics(f).height() + 2);
@@ -83,6 +84,44 @@ QToolButton* PictureButton(QWidget* parent, const QString& toolTip, int size)
     b->setFixedSize(size, size);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
+}
+
+// A docked panel of the right strip: a frame whose title holds its float and
+// close buttons, with the caption below them (the strip is too narrow for the
+// three in one row).
+struct DockedPanel {
+    QFrame* frame;
+    QVBoxLayout* box;
+    QToolButton* floatButton;
+    QToolButton* closeButton;
+    QLabel* title;
+};
+
+DockedPanel NewDockedPanel(QWidget* strip, const char* name, const QString& caption, const char* floatName,
+                           const char* closeName, const char* titleName)
+{
+    DockedPanel p{};
+    p.frame = new QFrame(strip);
+    p.frame->setObjectName(QString::fromLatin1(name));
+    p.frame->setFrameShape(QFrame::StyledPanel);
+    p.box = new QVBoxLayout(p.frame);
+    p.box->setContentsMargins(2, 2, 2, 2);
+    p.box->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    p.floatButton = PictureButton(p.frame, QStringLiteral("Flotar"), 16);
+    p.closeButton = PictureButton(p.frame, QStringLiteral("Cerrar"), 16);
+    row->addWidget(p.floatButton);
+    row->addStretch(1);
+    row->addWidget(p.closeButton);
+    p.box->addLayout(row);
+    p.title = SmallCaption(caption, p.frame);
+    p.box->addWidget(p.title);
+    p.floatButton->setObjectName(QString::fromLatin1(floatName));
+    p.closeButton->setObjectName(QString::fromLatin1(closeName));
+    p.title->setObjectName(QString::fromLatin1(titleName));
+    return p;
 }
 
 Form3* ActiveChildDocument()
@@ -310,6 +349,13 @@ void frmMain::BuildFieldStrip()
         bands->addWidget(w);
         return w;
     };
+    auto bandGrid = [](QWidget* bandWidget, int spacing) {
+        auto* g = new QGridLayout(bandWidget);
+        g->setContentsMargins(6, 2, 6, 2);
+        g->setHorizontalSpacing(spacing);
+        g->setVerticalSpacing(1);
+        return g;
+    };
     auto marker = [&](QWidget* bandWidget, int index) {
         auto* m = new QLabel(bandWidget);
         m->setObjectName(QStringLiteral("IMGVER%1").arg(index));
@@ -323,12 +369,8 @@ void frmMain::BuildFieldStrip()
     // Band 1: numbering of the next fields.
     TBnumber = band("TBnumber", QStringLiteral("Opciones para los campos"), 3000);
     {
-        auto* g = new QGridLayout(TBnumber);
-        g->setContentsMargins(6, 2, 6, 2);
-        g->setHorizontalSpacing(3);
-        g->setVerticalSpacing(1);
-        Label10 = Caption(QStringLiteral("NUMERACIÓN"), TBnumber);
-        Label10->setObjectName(QStringLiteral("Label10"));
+        QGridLayout* g = bandGrid(TBnumber, 3);
+        Label10 = Caption(QStringLiteral("NUMERACIÓN"), TBnumber, "Label10");
         g->addWidget(Label10, 0, 0, 1, 6);
         Text4 = new QLineEdit(QStringLiteral("1"), TBnumber);
         Text4->setObjectName(QStringLiteral("Text4"));
@@ -382,10 +424,7 @@ void frmMain::BuildFieldStrip()
     // Band 2: what the active document is.
     Picture3 = band("Picture3", QStringLiteral("Características del documento activo"), 4545);
     {
-        auto* g = new QGridLayout(Picture3);
-        g->setContentsMargins(6, 2, 6, 2);
-        g->setHorizontalSpacing(6);
-        g->setVerticalSpacing(1);
+        QGridLayout* g = bandGrid(Picture3, 6);
         tipo = new QLabel(QStringLiteral("A4, 210 x 297 mm"), Picture3);
         tipo->setObjectName(QStringLiteral("tipo"));
         QFont bold = tipo->font();
@@ -396,10 +435,8 @@ void frmMain::BuildFieldStrip()
         area->setStyleSheet(QStringLiteral("color: #1d4fb8"));
         g->addWidget(tipo, 0, 0);
         g->addWidget(area, 1, 0);
-        Label11 = Caption(QStringLiteral("CV"), Picture3);
-        Label11->setObjectName(QStringLiteral("Label11"));
-        Label12 = Caption(QStringLiteral("CH"), Picture3);
-        Label12->setObjectName(QStringLiteral("Label12"));
+        Label11 = Caption(QStringLiteral("CV"), Picture3, "Label11");
+        Label12 = Caption(QStringLiteral("CH"), Picture3, "Label12");
         CV = new QLabel(QStringLiteral("1"), Picture3);
         CV->setObjectName(QStringLiteral("CV"));
         CH = new QLabel(QStringLiteral("1"), Picture3);
@@ -421,14 +458,9 @@ void frmMain::BuildFieldStrip()
     // Band 3: series, fraction and key fields of new number fields.
     Picture5 = band("Picture5", QStringLiteral("Opciones para los campos de serie, fracción y clave"), 2700);
     {
-        auto* g = new QGridLayout(Picture5);
-        g->setContentsMargins(6, 2, 6, 2);
-        g->setHorizontalSpacing(4);
-        g->setVerticalSpacing(1);
-        Label5 = Caption(QStringLiteral("SERIE Y FRACCIÓN"), Picture5);
-        Label5->setObjectName(QStringLiteral("Label5"));
-        Label13 = Caption(QStringLiteral("CLAVE"), Picture5);
-        Label13->setObjectName(QStringLiteral("Label13"));
+        QGridLayout* g = bandGrid(Picture5, 4);
+        Label5 = Caption(QStringLiteral("SERIE Y FRACCIÓN"), Picture5, "Label5");
+        Label13 = Caption(QStringLiteral("CLAVE"), Picture5, "Label13");
         g->addWidget(Label5, 0, 0, 1, 2);
         g->addWidget(Label13, 0, 2, Qt::AlignLeft);
         verseri = new QCheckBox(Picture5);
@@ -623,44 +655,14 @@ void frmMain::BuildRightStrip()
     column->setSpacing(6);
     const int button = TwX(this, 330);
 
-    // A panel's title: its float and close buttons, and its caption below them
-    // (the strip is too narrow for the three in one row).
-    auto titleRow = [&](QWidget* panel, QToolButton*& floatButton, QLabel*& title, QToolButton*& closeButton,
-                        const QString& text) {
-        auto* rows = new QVBoxLayout;
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        auto* row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        floatButton = PictureButton(panel, QStringLiteral("Flotar"), 16);
-        closeButton = PictureButton(panel, QStringLiteral("Cerrar"), 16);
-        row->addWidget(floatButton);
-        row->addStretch(1);
-        row->addWidget(closeButton);
-        rows->addLayout(row);
-        title = SmallCaption(text, panel);
-        rows->addWidget(title);
-        return rows;
-    };
-
-    pic2 = new QFrame(Picture1);
-    pic2->setObjectName(QStringLiteral("pic2"));
-    static_cast<QFrame*>(pic2.data())->setFrameShape(QFrame::StyledPanel);
     {
-        auto* box = new QVBoxLayout(pic2);
-        box->setContentsMargins(2, 2, 2, 2);
-        box->setSpacing(2);
-        QToolButton* floatButton = nullptr;
-        QToolButton* closeButton = nullptr;
-        QLabel* title = nullptr;
-        box->addLayout(titleRow(pic2, floatButton, title, closeButton, QStringLiteral("Zoom")));
-        Command4[0] = floatButton;
-        Command4[1] = closeButton;
-        Label2[2] = title;
-        floatButton->setObjectName(QStringLiteral("Command4_0"));
-        closeButton->setObjectName(QStringLiteral("Command4_1"));
-        title->setObjectName(QStringLiteral("Label2_2"));
+        const DockedPanel panel =
+            NewDockedPanel(Picture1, "pic2", QStringLiteral("Zoom"), "Command4_0", "Command4_1", "Label2_2");
+        pic2 = panel.frame;
+        QVBoxLayout* box = panel.box;
+        Command4[0] = panel.floatButton;
+        Command4[1] = panel.closeButton;
+        Label2[2] = panel.title;
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
         const char* tips[] = {"Aumentar zoom", "Reducir zoom", "Zoom a la selección", "Página completa", "Zoom 1:1",
@@ -676,23 +678,14 @@ void frmMain::BuildRightStrip()
     pic2->hide();
     column->addWidget(pic2);
 
-    pic1 = new QFrame(Picture1);
-    pic1->setObjectName(QStringLiteral("pic1"));
-    static_cast<QFrame*>(pic1.data())->setFrameShape(QFrame::StyledPanel);
     {
-        auto* box = new QVBoxLayout(pic1);
-        box->setContentsMargins(2, 2, 2, 2);
-        box->setSpacing(2);
-        QToolButton* floatButton = nullptr;
-        QToolButton* closeButton = nullptr;
-        QLabel* title = nullptr;
-        box->addLayout(titleRow(pic1, floatButton, title, closeButton, QStringLiteral("Alinear")));
-        tama[1] = floatButton;
-        tama[0] = closeButton;
-        Label2[0] = title;
-        floatButton->setObjectName(QStringLiteral("tama_1"));
-        closeButton->setObjectName(QStringLiteral("tama_0"));
-        title->setObjectName(QStringLiteral("Label2_0"));
+        const DockedPanel panel =
+            NewDockedPanel(Picture1, "pic1", QStringLiteral("Alinear"), "tama_1", "tama_0", "Label2_0");
+        pic1 = panel.frame;
+        QVBoxLayout* box = panel.box;
+        tama[1] = panel.floatButton;
+        tama[0] = panel.closeButton;
+        Label2[0] = panel.title;
         const char* verticalTips[] = {"Alineación horizontal: arriba.", "Alineación horizontal: al centro.",
                                       "Alineación horizontal: abajo.", "",
                                       "Distribuir verticalmente los objetos seleccionados entre un límite superior y un "

@@ -1,5 +1,6 @@
 #include "shell/splash_window.h"
 
+#include "shell/control_widgets.h"
 #include "shell/localisation.h"
 #include "shell/resource_pictures.h"
 #include "shell/twips.h"
@@ -23,15 +24,7 @@ void frmSplash::CreateControls()
                                  "QLabel { color: #2b3a4a; }"));
 
     auto label = [this](const char* name, int tag, int pointDelta, bool bold) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setProperty("Tag", QString::number(tag));
-        l->setWordWrap(true);
-        QFont f = l->font();
-        f.setPointSizeF(f.pointSizeF() + pointDelta);
-        f.setBold(bold);
-        l->setFont(f);
-        return l;
+        return NewTaggedLabel(this, name, tag, pointDelta, bold);
     };
 
     auto* g = new QGridLayout(this);
