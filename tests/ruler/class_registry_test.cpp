@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 
 using platform::ComPtr;
+using rulertest::ErrorNumberOf;
 using rulertest::TemporaryRegistry;
 
 namespace {
@@ -52,16 +53,6 @@ QString LibraryOf(const ComPtr<ruler::IUserControl1>& object)
     Dl_info info{};
     EXPECT_NE(dladdr(*reinterpret_cast<void* const*>(object.get()), &info), 0);
     return QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath();
-}
-
-int ErrorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 } // namespace

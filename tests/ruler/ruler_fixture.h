@@ -5,6 +5,7 @@
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
+#include "runtime/errors.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,11 +15,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace rulertest {
 
 inline constexpr double kMmPerInch = 25.4;
+
+// The number of the run-time error the action raises, 0 when it raises none.
+inline int ErrorNumberOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
 
 // Points the class registry at an empty temporary file for the test's lifetime.
 class TemporaryRegistry {

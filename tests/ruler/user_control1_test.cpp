@@ -11,19 +11,10 @@
 
 using platform::InvokeKind;
 using platform::Variant;
+using rulertest::ErrorNumberOf;
 using rulertest::RulerTest;
 
 namespace {
-
-int ErrorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 Variant Get(ruler::IUserControl1& c, int32_t id)
 {
