@@ -1,0 +1,144 @@
+#include "platform/class_registry.h"
+
+#include "platform/class_registry_file.h"
+#include "ruler/ruler_interface.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <map>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Classes that ship with the program: when their ProgID is not registered they
+// come from the library beside the program's binary.
+struct BundledClass {
+    std::string_view progId;
+    std::string_view clsid;
+};
+constexpr BundledClass kBundledClasses[] = {{ruler::kProgId, ruler::kClsidUserControl1}};
+
+[[noreturn]] void CannotCreate(const QString& why)
+{
+    rt::Raise(kErrCannotCreateObject, QStringLiteral("Cannot create the object: ") + why);
+}
+
+// The file's canonical path when the path is absolute and names a regular file.
+QString CanonicalFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isAbsolute() || !info.isFile())
+        return QString();
+    return info.canonicalFilePath();
+}
+
+bool MayLoad(const QString& canonical)
+{
+    if (QCoreApplication::instance()) {
+        const QString programFolder = QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+        if (!programFolder.isEmpty() && QFileInfo(canonical).absolutePath() == programFolder)
+            return true;
+    }
+    for (const QString& registered : RegisteredLibraries()) {
+        if (CanonicalFile(registered) == canonical)
+            return true;
+    }
+    return false;
+}
+
+std::map<QString, ServerLibrary>& LoadedLibraries()
+{
+    static std::map<QString, ServerLibrary> loaded;
+    return loaded;
+}
+
+template <class Fn>
+Fn EntryPoint(void* handle, const char* name)
+{
+    return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+} // namespace
+
+QString BundledServerPath()
+{
+    const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+    return folder + QStringLiteral("/libGradulo.so");
+}
+
+const ServerLibrary& LoadServerLibrary(const QString& path)
+{
+    const QString canonical = CanonicalFile(path);
+    if (canonical.isEmpty())
+        CannotCreate(QStringLiteral("\"%1\" is not a library file").arg(path));
+    if (auto it = LoadedLibraries().find(canonical); it != LoadedLibraries().end())
+        return it->second;
+    if (!MayLoad(canonical))
+        CannotCreate(QStringLiteral("\"%1\" is neither registered nor in the program's folder").arg(path));
+
+    void* handle = dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        CannotCreate(QString::fromLocal8Bit(dlerror()));
+    ServerLibrary library;
+    library.path = canonical;
+    library.canUnloadNow = EntryPoint<DllCanUnloadNowFn>(handle, "DllCanUnloadNow");
+    library.getClassObject = EntryPoint<DllGetClassObjectFn>(handle, "DllGetClassObject");
+    library.registerServer = EntryPoint<DllRegisterServerFn>(handle, "DllRegisterServer");
+    library.unregisterServer = EntryPoint<DllUnregisterServerFn>(handle, "DllUnregisterServer");
+    if (!library.canUnloadNow || !library.getClassObject || !library.registerServer || !library.unregisterServer) {
+        dlclose(handle);
+        CannotCreate(QStringLiteral("\"%1\" is not a control library").arg(path));
+    }
+    return LoadedLibraries().emplace(canonical, library).first->second;
+}
+
+void RegisterServer(const QString& path)
+{
+    if (LoadServerLibrary(path).registerServer() != kOk)
+        CannotCreate(QStringLiteral("\"%1\" could not register itself in %2").arg(path, ClassRegistryFile()));
+}
+
+void UnregisterServer(const QString& path)
+{
+    if (LoadServerLibrary(path).unregisterServer() != kOk)
+        CannotCreate(QStringLiteral("\"%1\" could not unregister itself from %2").arg(path, ClassRegistryFile()));
+}
+
+ComPtr<IUnknownObject> CreateObject(const QString& progId)
+{
+    QString path;
+    QString clsid;
+    if (const std::optional<RegisteredClass> entry = LookUpClass(progId)) {
+        path = entry->library;
+        clsid = entry->clsid;
+    } else {
+        for (const BundledClass& c : kBundledClasses) {
+            if (progId == QLatin1String(c.progId.data(), static_cast<qsizetype>(c.progId.size()))) {
+                path = BundledServerPath();
+                clsid = QLatin1String(c.clsid.data(), static_cast<qsizetype>(c.clsid.size()));
+            }
+        }
+        if (path.isEmpty())
+            CannotCreate(QStringLiteral("\"%1\" is not registered").arg(progId));
+    }
+
+    const ServerLibrary& library = LoadServerLibrary(path);
+    void* factoryPointer = nullptr;
+    const std::string factoryIid(IClassFactory::kIid);
+    if (library.getClassObject(clsid.toLatin1().constData(), factoryIid.c_str(), &factoryPointer) != kOk
+        || !factoryPointer)
+        CannotCreate(QStringLiteral("\"%1\" does not serve %2").arg(library.path, progId));
+    const auto factory = ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
+    void* object = nullptr;
+    if (factory->CreateInstance(IUnknownObject::kIid, &object) != kOk || !object)
+        CannotCreate(QStringLiteral("%1 refused to create %2").arg(library.path, progId));
+    return ComPtr<IUnknownObject>::Adopt(static_cast<IUnknownObject*>(object));
+}
+
+} // namespace platform

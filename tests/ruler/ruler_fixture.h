@@ -1,0 +1,80 @@
+#pragma once
+// A host window with one ruler control, created by ProgID like the document window
+// creates its rulers, and helpers to read what the control shows.
+
+#include "platform/class_registry.h"
+#include "platform/class_registry_file.h"
+#include "ruler/ruler_interface.h"
+#include "runtime/errors.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace rulertest {
+
+inline constexpr double kMmPerInch = 25.4;
+
+// The number of the run-time error the action raises, 0 when it raises none.
+inline int ErrorNumberOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+// Points the class registry at an empty temporary file for the test's lifetime.
+class TemporaryRegistry {
+public:
+    TemporaryRegistry() : old_(qgetenv(platform::kClassRegistryVariable))
+    {
+        qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir_.filePath(QStringLiteral("classes.json"))));
+    }
+    ~TemporaryRegistry()
+    {
+        if (old_.isEmpty())
+            qunsetenv(platform::kClassRegistryVariable);
+        else
+            qputenv(platform::kClassRegistryVariable, old_);
+    }
+    QString folder() const { return dir_.path(); }
+    QString file() const { return dir_.filePath(QStringLiteral("classes.json")); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+class RulerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host.resize(3000, 3000);
+        control = platform::CreateObject<ruler::IUserControl1>(QString::fromLatin1(ruler::kProgId.data()));
+        control->widget()->setParent(&host);
+        host.show();
+        ASSERT_EQ(control->widget()->logicalDpiX(), 96) << "the offscreen screen is 96 dpi";
+    }
+
+    QWidget* surface() const { return control->widget(); }
+    // The control as it shows on screen, reference line included.
+    QImage Shown() const { return surface()->grab().toImage(); }
+    static int Px(double mm) { return static_cast<int>(std::lround(mm * 96.0 / kMmPerInch)); }
+    static bool Dark(QRgb rgb) { return qGray(rgb) < 160; }
+
+    TemporaryRegistry registry; // empty: the control comes from beside the program
+    QWidget host;
+    platform::ComPtr<ruler::IUserControl1> control;
+};
+
+} // namespace rulertest

@@ -1,0 +1,314 @@
+#include "ruler_fixture.h"
+
+#include "runtime/errors.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using platform::InvokeKind;
+using platform::Variant;
+using rulertest::ErrorNumberOf;
+using rulertest::RulerTest;
+
+namespace {
+
+Variant Get(ruler::IUserControl1& c, int32_t id)
+{
+    return c.Invoke(id, InvokeKind::PropertyGet, {});
+}
+
+void Put(ruler::IUserControl1& c, int32_t id, Variant value)
+{
+    c.Invoke(id, InvokeKind::PropertyPut, std::span<Variant>(&value, 1));
+}
+
+// Records the paint events a widget receives.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+// Unit 0 at the initial origin of 50 pixels, in millimetres.
+constexpr double kC = 50.0 / 96.0 * 25.4;
+
+struct MouseCall {
+    int32_t event;
+    int16_t button, shift;
+    float x, y;
+};
+
+} // namespace
+
+TEST_F(RulerTest, StartsWithItsInitialisedStateAndTakesItsOwnSize)
+{
+    EXPECT_TRUE(control->get_Orientation());
+    EXPECT_EQ(control->get_RWidth(), 500);
+    EXPECT_EQ(control->get_RLongitud(), 39685);
+    EXPECT_EQ(control->get_INICIx(), 50.0);
+    EXPECT_EQ(control->get_pas(), 1.0);
+    EXPECT_EQ(control->get_posx(), 50);
+    EXPECT_EQ(control->get_SitoCerox(), 0.0);
+    EXPECT_EQ(control->get_iniciox(), 0);
+    // Placing it raised the size change: 700 mm x 500 twips, whatever the container says.
+    EXPECT_EQ(surface()->size(), QSize(2646, 33));
+    surface()->setGeometry(0, 0, 300, 300);
+    surface()->resize(10, 10);
+    EXPECT_EQ(surface()->size(), QSize(2646, 33));
+
+    control->put_Orientation(false);
+    control->put_RWidth(600);
+    control->put_RLongitud(7200); // 5 inches
+    EXPECT_EQ(surface()->size(), QSize(40, 480));
+    surface()->resize(480, 40);
+    EXPECT_EQ(surface()->size(), QSize(40, 480));
+}
+
+TEST_F(RulerTest, OriginIsStoredAsA16BitWholeNumberHalvesToEven)
+{
+    const std::pair<double, double> cases[] = {{12.5, 12.0}, {13.5, 14.0}, {-0.5, 0.0}, {-32768.4, -32768.0},
+                                               {32767.0, 32767.0}};
+    for (const auto& [value, stored] : cases) {
+        control->put_INICIx(value);
+        EXPECT_EQ(control->get_INICIx(), stored) << value;
+    }
+    control->put_INICIx(77);
+    for (double bad : {32767.5, 40000.0, -32768.6, 1e300}) {
+        EXPECT_EQ(ErrorNumberOf([&] { control->put_INICIx(bad); }), rt::ErrOverflow) << bad;
+        EXPECT_EQ(control->get_INICIx(), 77.0);
+    }
+}
+
+TEST_F(RulerTest, ReferenceLineFollowsPosxOnEitherOrientation)
+{
+    for (int16_t p : {50, 0, 123, -7, 2000}) {
+        control->put_posx(p);
+        EXPECT_EQ(control->get_posx(), p);
+    }
+    // A vertical ruler whose posx was never set keeps the line's design Y (from 0):
+    // its posx reads 0 until it is set.
+    const auto fresh = platform::CreateObject<ruler::IUserControl1>(QString::fromLatin1(ruler::kProgId.data()));
+    fresh->put_Orientation(false);
+    EXPECT_EQ(fresh->get_posx(), 0);
+    fresh->put_posx(321);
+    EXPECT_EQ(fresh->get_posx(), 321);
+}
+
+TEST_F(RulerTest, CallsByDispatchIdEqualTheTypedCalls)
+{
+    const std::vector<std::pair<int32_t, Variant>> values = {
+        {ruler::dispid::Orientation, false}, {ruler::dispid::RWidth, int16_t(420)},
+        {ruler::dispid::RLongitud, int32_t(14400)}, {ruler::dispid::INICIx, 13.5},
+        {ruler::dispid::SitoCerox, 1.25}, {ruler::dispid::SitoCeroY, -2.5},
+        {ruler::dispid::pas, 0.25}, {ruler::dispid::WALTO, 3.5},
+        {ruler::dispid::WANCHO, 4.5}, {ruler::dispid::iniciox, int16_t(-3)},
+        {ruler::dispid::inicioy, int16_t(9)}, {ruler::dispid::posx, int16_t(77)},
+    };
+    for (const auto& [id, value] : values)
+        Put(*control, id, value);
+    EXPECT_FALSE(control->get_Orientation());
+    EXPECT_EQ(control->get_RWidth(), 420);
+    EXPECT_EQ(control->get_RLongitud(), 14400);
+    EXPECT_EQ(control->get_INICIx(), 14.0);
+    EXPECT_EQ(control->get_SitoCerox(), 1.25);
+    EXPECT_EQ(control->get_SitoCeroY(), -2.5);
+    EXPECT_EQ(control->get_pas(), 0.25);
+    EXPECT_EQ(control->get_WALTO(), 3.5);
+    EXPECT_EQ(control->get_WANCHO(), 4.5);
+    EXPECT_EQ(control->get_iniciox(), -3);
+    EXPECT_EQ(control->get_inicioy(), 9);
+    EXPECT_EQ(control->get_posx(), 77);
+    for (const auto& [id, value] : values) {
+        const Variant expected = id == ruler::dispid::INICIx ? Variant(14.0) : value;
+        EXPECT_EQ(Get(*control, id), expected) << std::hex << id;
+    }
+    EXPECT_EQ(surface()->size(), QSize(28, 960)); // RLongitud through dispatch resized the vertical ruler
+
+    // Arguments convert as automation values: True is -1, numbers round halves to even.
+    Put(*control, ruler::dispid::Orientation, int16_t(-1));
+    EXPECT_TRUE(control->get_Orientation());
+    Put(*control, ruler::dispid::RWidth, 250.5);
+    EXPECT_EQ(control->get_RWidth(), 250);
+    EXPECT_EQ(ErrorNumberOf([&] { Put(*control, ruler::dispid::INICIx, 1e6); }), rt::ErrOverflow);
+    EXPECT_EQ(control->get_INICIx(), 14.0);
+    EXPECT_EQ(ErrorNumberOf([&] { Put(*control, 0x68030042, 1.0); }), 438);
+    EXPECT_EQ(ErrorNumberOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::Method, {}); }), 438);
+    EXPECT_EQ(ErrorNumberOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::PropertyPut, {}); }), 450);
+    EXPECT_EQ(control->Invoke(ruler::dispid::VISDATA, InvokeKind::Method, {}), Variant());
+}
+
+TEST_F(RulerTest, MouseEventsReachTheSinkInMillimetres)
+{
+    std::vector<MouseCall> calls;
+    ruler::UserControl1Events sink;
+    const auto record = [&calls](int32_t event) {
+        return [&calls, event](int16_t& b, int16_t& s, float& x, float& y) { calls.push_back({event, b, s, x, y}); };
+    };
+    sink.MouseDown = record(ruler::dispid::MouseDown);
+    sink.MouseUp = record(ruler::dispid::MouseUp);
+    sink.MouseMove = record(ruler::dispid::MouseMove);
+    sink.Click = [&calls] { calls.push_back({ruler::dispid::Click, 0, 0, 0, 0}); };
+    control->Advise(&sink);
+
+    const QPointF at(96.0, 24.0); // one inch, a quarter inch
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+        QMouseEvent e(type, at, surface()->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(surface(), &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    send(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, Qt::ControlModifier | Qt::AltModifier);
+    send(QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+
+    ASSERT_EQ(calls.size(), 6u);
+    const int32_t order[] = {ruler::dispid::MouseDown, ruler::dispid::MouseMove, ruler::dispid::MouseUp,
+                             ruler::dispid::Click, ruler::dispid::MouseDown, ruler::dispid::MouseUp};
+    for (size_t i = 0; i < calls.size(); ++i)
+        EXPECT_EQ(calls[i].event, order[i]) << i;
+    EXPECT_EQ(calls[0].button, 1);
+    EXPECT_EQ(calls[0].shift, 1);
+    EXPECT_FLOAT_EQ(calls[0].x, 25.4f);
+    EXPECT_FLOAT_EQ(calls[0].y, 6.35f);
+    EXPECT_EQ(calls[1].button, 1); // buttons held while moving
+    EXPECT_EQ(calls[4].button, 2);
+    EXPECT_EQ(calls[4].shift, 6);
+
+    control->Advise(nullptr);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(calls.size(), 6u);
+}
+
+TEST_F(RulerTest, DrawsTheWorkedExampleScale)
+{
+    control->put_posx(-100); // keep the reference line off the scale
+    control->VISDATA();
+    const QImage shown = Shown();
+    ASSERT_EQ(shown.size(), QSize(2646, 33));
+    const int bottom = shown.height() - 1;
+    const auto tickHeight = [&](int x) {
+        int h = 0;
+        while (h < shown.height() && Dark(shown.pixel(x, bottom - h)))
+            ++h;
+        return h;
+    };
+    // c = 13.229 mm: unit u lies at 50 + 3.78 u pixels; ticks from -13 to 686.
+    for (int u = -13; u <= 686; ++u) {
+        const double pos = kC + u;
+        const int x = Px(pos);
+        const int expected = (u % 10 == 0) ? Px(3) : (u % 5 == 0) ? Px(2) : Px(1);
+        EXPECT_NEAR(tickHeight(x), expected, 1) << u;
+        // Halfway to the next unit the bottom row is clear.
+        EXPECT_FALSE(Dark(shown.pixel(Px(pos + 0.5), bottom))) << u;
+    }
+    // Labels sit above the ticks; 10 mm apart at this step, each one is written.
+    const auto inkAround = [&](double mm) {
+        int ink = 0;
+        for (int x = Px(mm - 0.8); x <= Px(mm + 1.2); ++x)
+            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
+                ink += Dark(shown.pixel(x, y)) ? 1 : 0;
+        return ink;
+    };
+    for (int u : {0, 10, 20, 100, 680})
+        EXPECT_GT(inkAround(kC + u + 0.5), 3) << u;
+
+    // At a quarter millimetre per unit only every other label is written.
+    control->put_pas(0.25);
+    control->VISDATA();
+    const QImage quarter = Shown();
+    const auto quarterInk = [&](int u) {
+        int ink = 0;
+        const double mm = kC + 0.25 * u;
+        for (int x = Px(mm - 0.3); x <= Px(mm + 0.5); ++x)
+            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
+                ink += Dark(quarter.pixel(x, y)) ? 1 : 0;
+        return ink;
+    };
+    for (int u : {20, 40, 60, 200, 220})
+        EXPECT_GT(quarterInk(u), 3) << u;
+    for (int u : {10, 30, 50})
+        EXPECT_EQ(quarterInk(u), 0) << u;
+}
+
+TEST_F(RulerTest, DrawsAVerticalScaleFromTheRightEdge)
+{
+    control->put_Orientation(false);
+    control->put_RLongitud(14400); // 10 inches = 960 px
+    control->put_posx(-100);
+    control->VISDATA();
+    const QImage shown = Shown();
+    ASSERT_EQ(shown.size(), QSize(33, 960));
+    const int right = shown.width() - 1;
+    for (int u = 0; u <= 240; u += 10) {
+        const int y = Px(kC + u);
+        int w = 0;
+        while (w < shown.width() && Dark(shown.pixel(right - w, y)))
+            ++w;
+        EXPECT_NEAR(w, Px(3), 1) << u;
+    }
+}
+
+TEST_F(RulerTest, ALongRulerAtATenthOfAMillimetrePerUnitDrawsWithoutOverflow)
+{
+    control->put_posx(-100);
+    control->put_pas(0.1);
+    control->put_RLongitud(60000); // 4,000 pixels
+    for (double origin : {-32768.0, -5000.0, 0.0, 2000.0, 32767.0}) {
+        control->put_INICIx(origin);
+        EXPECT_NO_THROW(control->VISDATA()) << origin;
+        const QImage shown = Shown();
+        ASSERT_EQ(shown.width(), 4000);
+        // Major ticks 1 mm apart from one end to the other.
+        for (int x0 : {0, 1990, 3990}) {
+            int majors = 0;
+            for (int x = x0; x < x0 + 8; ++x)
+                majors += Dark(shown.pixel(x, shown.height() - Px(2.5))) ? 1 : 0;
+            EXPECT_GE(majors, 2) << origin << " at " << x0;
+        }
+    }
+}
+
+TEST_F(RulerTest, TheScaleChangesOnlyAtARedrawOrAnActualSizeChange)
+{
+    control->put_posx(-100);
+    const QImage before = Shown();
+    control->put_pas(0.5);
+    control->put_INICIx(300);
+    control->put_RWidth(400);
+    control->put_RLongitud(control->get_RLongitud()); // same length: no size change, no drawing
+    EXPECT_EQ(Shown(), before);
+    control->put_RLongitud(30000);
+    const QImage redrawn = Shown();
+    EXPECT_EQ(redrawn.size(), QSize(2000, 27));
+    control->VISDATA();
+    EXPECT_EQ(Shown(), redrawn);
+}
+
+TEST_F(RulerTest, MovingTheReferenceLineRepaintsOnlyAStrip)
+{
+    control->put_posx(100);
+    QApplication::processEvents();
+    PaintSpy spy(surface());
+    control->put_posx(220);
+    QApplication::processEvents();
+    ASSERT_FALSE(spy.painted.isEmpty());
+    for (const QRect& r : spy.painted)
+        EXPECT_LE(r.width(), 8) << r.x();
+    EXPECT_TRUE(spy.painted.contains(QPoint(100, 5)));
+    EXPECT_TRUE(spy.painted.contains(QPoint(220, 5)));
+    const QImage shown = Shown();
+    int dots = 0;
+    for (int y = 0; y < 20; ++y) // above the ticks, between two labels
+        dots += Dark(shown.pixel(220, y)) ? 1 : 0;
+    EXPECT_GE(dots, 4); // the dotted line
+}
