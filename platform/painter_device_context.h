@@ -1,0 +1,123 @@
+#pragma once
+// Device contexts drawn with QPainter: on a picture of any resolution (field boxes,
+// buffers, the preview sheet) and on a printer.
+
+#include "platform/device_context.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+class QPrinter;
+
+namespace platform {
+
+struct FontRealisation;
+
+class PainterDeviceContext : public DeviceContext {
+public:
+    ~PainterDeviceContext() override;
+
+    int GetDeviceCaps(DeviceCap index) override;
+    FontHandle CreateFontIndirect(const LogFont& font) override;
+    FontHandle SelectObject(FontHandle font) override;
+    bool DeleteObject(FontHandle font) override;
+    QSize GetTextExtentPoint32(const QString& text) override;
+    TextMetrics GetTextMetrics() override;
+    bool GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths) override;
+    unsigned GetTextAlign() override;
+    unsigned SetTextAlign(unsigned align) override;
+    ColorRef SetTextColor(ColorRef color) override;
+    int SetBkMode(int mode) override;
+    ColorRef SetBkColor(ColorRef color) override;
+    bool SetTextJustification(int extra, int count) override;
+    bool TextOut(int x, int y, const QString& text) override;
+    void SetPen(ColorRef color, int width) override;
+    void SetBrush(ColorRef color, bool hollow) override;
+    bool MoveToEx(int x, int y) override;
+    bool LineTo(int x, int y) override;
+    bool Rectangle(int left, int top, int right, int bottom) override;
+    bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
+    bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
+                    unsigned rop) override;
+
+protected:
+    PainterDeviceContext(int dpiX, int dpiY);
+
+    // The painter, active on the device; nullptr when the device cannot be painted.
+    virtual QPainter* ActivePainter() = 0;
+    // Paper size and the offset of the drawable area on it, device pixels.
+    virtual QSize PhysicalSize() = 0;
+    virtual QPoint PhysicalOffset() { return {}; }
+    // The painter was begun afresh: whatever this class set on it is gone.
+    void PainterRestarted() { painterFont_ = nullptr; }
+
+    int dpiX_;
+    int dpiY_;
+
+private:
+    FontRealisation& Current();
+    bool Blit(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
+
+    std::unique_ptr<FontObject> stock_;
+    FontHandle selected_;
+    const void* painterFont_ = nullptr; // the realisation last set on the painter
+    unsigned align_ = TA_LEFT | TA_TOP;
+    ColorRef textColor_ = kBlack;
+    int bkMode_ = OPAQUE;
+    ColorRef bkColor_ = kWhite;
+    int justifyExtra_ = 0;
+    int justifyCount_ = 0;
+    ColorRef penColor_ = kBlack;
+    int penWidth_ = 1;
+    ColorRef brushColor_ = kWhite;
+    bool brushHollow_ = false;
+    QPoint position_;
+};
+
+// Draws into a picture of its own (opaque RGB) at the given resolution.
+class ImageDeviceContext : public PainterDeviceContext {
+public:
+    ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
+
+    // The picture as drawn so far.
+    const QImage& image() const { return image_; }
+    // A new picture of that size (at least 1 x 1 pixel), all in the colour given.
+    void Resize(QSize size, ColorRef fill);
+    void Fill(ColorRef color);
+
+    const QImage* SourceImage() override { return &image_; }
+
+protected:
+    QPainter* ActivePainter() override;
+    QSize PhysicalSize() override { return image_.size(); }
+
+private:
+    QImage image_;
+    QPainter painter_;
+    // The picture is known to be all one colour (nothing drawn since it was filled),
+    // so filling it again with that colour changes nothing.
+    bool uniform_ = false;
+    ColorRef uniformColor_ = kWhite;
+};
+
+// Draws on a printer page through the print job's painter (begun on the printer,
+// unclipped to the page: the origin is the printable area's top-left corner).
+class PrinterDeviceContext : public PainterDeviceContext {
+public:
+    PrinterDeviceContext(QPrinter& printer, QPainter& painter);
+
+    const QImage* SourceImage() override { return nullptr; }
+
+protected:
+    QPainter* ActivePainter() override;
+    QSize PhysicalSize() override;
+    QPoint PhysicalOffset() override;
+
+private:
+    QPrinter& printer_;
+    QPainter& painter_;
+};
+
+} // namespace platform
