@@ -7,12 +7,16 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
+#include <QGlyphRun>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -58,27 +62,26 @@ bool IsOutlineFamily(const QString& family)
 } // namespace
 
 // The face a font description gives at a device: the font, its metrics and the
-// horizontal stretch a width other than 0 asks for.
+// horizontal stretch a width other than 0 asks for. Realisations are shared by every
+// font object of the same description, since creating a face is the costly part.
 struct FontRealisation {
-    explicit FontRealisation(const QFont& f) : font(f), metrics(f) {}
-
-    double Advance(const QString& text)
-    {
-        if (!lastText || *lastText != text) {
-            lastText = text;
-            lastAdvance = metrics.horizontalAdvance(text);
-        }
-        return lastAdvance;
-    }
+    explicit FontRealisation(const QFont& f) : font(f), metrics(f), raw(QRawFont::fromFont(f)) {}
 
     QFont font;
     QFontMetricsF metrics;
+    QRawFont raw;
     double scaleX = 1.0;
-    double rotation = 0; // degrees, clockwise as QPainter turns
     TextMetrics tm;
     bool outline = true;
-    std::optional<QString> lastText; // the one measurement kept: a text is often measured and then drawn
-    double lastAdvance = 0;
+};
+
+// One text laid out with one font: a glyph per character, each glyph's pen position on
+// the baseline (unstretched), and the whole advance.
+struct LaidOutText {
+    QString text;
+    QList<quint32> glyphs; // empty when the face gives no glyph table: Qt lays the text out
+    QList<QPointF> positions;
+    double advance = 0;
 };
 
 struct FontObject {
@@ -86,13 +89,35 @@ struct FontObject {
     bool stock = false;
     int selections = 0;
     int realisedForDpi = 0;
-    std::unique_ptr<FontRealisation> realised;
+    std::shared_ptr<const FontRealisation> realised;
+    // The text last laid out with this font: a text is measured and then drawn.
+    std::optional<LaidOutText> last;
 };
 
 namespace {
 
-std::unique_ptr<FontRealisation> Realise(const LogFont& lf, int dpiY)
+struct RealisationKey {
+    QString face;
+    int height, width, weight;
+    bool italic, underline, strikeOut;
+    int defaultDpi; // only a default height depends on the device
+
+    bool operator==(const RealisationKey&) const = default;
+};
+
+size_t qHash(const RealisationKey& k, size_t seed = 0)
 {
+    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.underline, k.strikeOut, k.defaultDpi);
+}
+
+std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
+{
+    static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
+    const RealisationKey key{lf.faceName, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
+                             lf.height == 0 ? dpiY : 0};
+    if (auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+
     InstallFontSubstitutions();
     QFont font(lf.faceName);
     font.setKerning(false);
@@ -117,24 +142,55 @@ std::unique_ptr<FontRealisation> Realise(const LogFont& lf, int dpiY)
     } else {
         em = Round(kDefaultFontPoints * dpiY / 72.0);
     }
-    font.setPixelSize(std::max(em, 1));
+    em = std::max(em, 1);
+    font.setPixelSize(em);
 
-    auto r = std::make_unique<FontRealisation>(font);
+    auto r = std::make_shared<FontRealisation>(font);
     const QFontMetricsF& m = r->metrics;
     const double naturalAverage = m.averageCharWidth();
     if (lf.width != 0 && naturalAverage > 0)
         r->scaleX = std::abs(lf.width) / naturalAverage;
-    r->rotation = -lf.escapement / 10.0;
     TextMetrics& tm = r->tm;
     tm.ascent = Round(m.ascent());
     tm.descent = Round(m.descent());
     tm.height = tm.ascent + tm.descent;
-    tm.internalLeading = std::max(0, tm.height - std::max(em, 1));
+    tm.internalLeading = std::max(0, tm.height - em);
     tm.externalLeading = Round(m.leading());
     tm.aveCharWidth = lf.width != 0 ? std::abs(lf.width) : Round(naturalAverage);
     tm.maxCharWidth = Round(m.maxWidth() * r->scaleX);
     r->outline = IsOutlineFamily(QFontInfo(font).family());
+
+    if (cache.size() >= 1024)
+        cache.clear(); // fonts in use keep their realisation
+    cache.insert(key, r);
     return r;
+}
+
+const LaidOutText& Layout(FontObject& f, const QString& text)
+{
+    if (f.last && f.last->text == text)
+        return *f.last;
+    const FontRealisation& r = *f.realised;
+    LaidOutText t;
+    t.text = text;
+    if (r.raw.isValid()) {
+        t.glyphs = r.raw.glyphIndexesForString(text);
+        if (t.glyphs.size() == text.size()) {
+            // Each character its own glyph at its own advance, as the 8-bit text calls draw.
+            const QList<QPointF> advances = r.raw.advancesForGlyphIndexes(t.glyphs, QRawFont::UseDesignMetrics);
+            t.positions.reserve(advances.size());
+            for (const QPointF& a : advances) {
+                t.positions.push_back(QPointF(t.advance, 0));
+                t.advance += a.x();
+            }
+        } else {
+            t.glyphs.clear();
+        }
+    }
+    if (t.glyphs.isEmpty())
+        t.advance = r.metrics.horizontalAdvance(text);
+    f.last = std::move(t);
+    return *f.last;
 }
 
 } // namespace
@@ -203,22 +259,23 @@ bool PainterDeviceContext::DeleteObject(FontHandle font)
     return true;
 }
 
-FontRealisation& PainterDeviceContext::Current()
+const FontRealisation& PainterDeviceContext::Current()
 {
     FontObject* f = selected_;
     if (!f->realised || (f->lf.height == 0 && f->realisedForDpi != dpiY_)) {
         f->realised = Realise(f->lf, dpiY_);
         f->realisedForDpi = dpiY_;
+        f->last.reset();
     }
     return *f->realised;
 }
 
 QSize PainterDeviceContext::GetTextExtentPoint32(const QString& text)
 {
-    FontRealisation& r = Current();
+    const FontRealisation& r = Current();
     const int blanks = static_cast<int>(text.count(u' '));
-    const int cx = Round(r.Advance(text) * r.scaleX) + JustificationFor(blanks, justifyExtra_, justifyCount_);
-    return QSize(cx, r.tm.height);
+    const double advance = Layout(*selected_, text).advance;
+    return QSize(Round(advance * r.scaleX) + JustificationFor(blanks, justifyExtra_, justifyCount_), r.tm.height);
 }
 
 TextMetrics PainterDeviceContext::GetTextMetrics()
@@ -280,11 +337,12 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
     QPainter* p = ActivePainter();
     if (!p)
         return false;
-    FontRealisation& r = Current();
+    const FontRealisation& r = Current();
+    const LaidOutText& laid = Layout(*selected_, text);
     const int blanks = static_cast<int>(text.count(u' '));
     const bool justify = blanks > 0 && justifyCount_ > 0 && justifyExtra_ != 0;
     // Lengths in the text's own (unstretched) frame; the stretch is in the transform.
-    const double width = r.Advance(text) + JustificationFor(blanks, justifyExtra_, justifyCount_) / r.scaleX;
+    const double width = laid.advance + JustificationFor(blanks, justifyExtra_, justifyCount_) / r.scaleX;
 
     double dx = 0;
     if ((align_ & TA_CENTER) == TA_CENTER)
@@ -298,38 +356,58 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
         baseline = -r.tm.descent;
 
     QTransform t = QTransform::fromTranslate(x, y);
-    if (r.rotation != 0)
-        t.rotate(r.rotation);
+    if (selected_->lf.escapement != 0)
+        t.rotate(-selected_->lf.escapement / 10.0); // counter-clockwise on a y-down device
     if (r.scaleX != 1.0)
         t.scale(r.scaleX, 1.0);
     p->setWorldTransform(t);
     if (bkMode_ == OPAQUE)
         p->fillRect(QRectF(dx, baseline - r.tm.ascent, width, r.tm.height), ToQColor(bkColor_));
-    if (painterFont_ != &r) {
-        p->setFont(r.font);
-        painterFont_ = &r;
-    }
     p->setPen(ToQColor(textColor_));
-    if (!justify) {
-        p->drawText(QPointF(dx, baseline), text);
-    } else {
-        // Each blank drawn takes its share of the extra; the runs between are drawn as they are.
-        double pen = dx;
-        qsizetype start = 0;
-        int blank = 0;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i < text.size() && text[i] != u' ')
-                continue;
-            const QString run = text.mid(start, i - start + (i < text.size() ? 1 : 0));
-            p->drawText(QPointF(pen, baseline), run);
-            pen += r.metrics.horizontalAdvance(run);
-            if (i < text.size()) {
-                const int share = JustificationFor(blank + 1, justifyExtra_, justifyCount_)
-                    - JustificationFor(blank, justifyExtra_, justifyCount_);
-                pen += share / r.scaleX;
-                ++blank;
+
+    if (!laid.glyphs.isEmpty()) {
+        QList<QPointF> positions = laid.positions;
+        if (justify) {
+            // Each blank drawn takes its share of the extra; what follows it moves on by that much.
+            double shift = 0;
+            int blank = 0;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                positions[i].rx() += shift;
+                if (text[i] == u' ') {
+                    ++blank;
+                    shift = JustificationFor(blank, justifyExtra_, justifyCount_) / r.scaleX;
+                }
             }
-            start = i + 1;
+        }
+        QGlyphRun run;
+        run.setRawFont(r.raw);
+        run.setGlyphIndexes(laid.glyphs);
+        run.setPositions(positions);
+        run.setUnderline(selected_->lf.underline);
+        run.setStrikeOut(selected_->lf.strikeOut);
+        p->drawGlyphRun(QPointF(dx, baseline), run);
+    } else {
+        p->setFont(r.font);
+        if (!justify) {
+            p->drawText(QPointF(dx, baseline), text);
+        } else {
+            double pen = dx;
+            qsizetype start = 0;
+            int blank = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != u' ')
+                    continue;
+                const QString piece = text.mid(start, i - start + (i < text.size() ? 1 : 0));
+                p->drawText(QPointF(pen, baseline), piece);
+                pen += r.metrics.horizontalAdvance(piece);
+                if (i < text.size()) {
+                    const int share = JustificationFor(blank + 1, justifyExtra_, justifyCount_)
+                        - JustificationFor(blank, justifyExtra_, justifyCount_);
+                    pen += share / r.scaleX;
+                    ++blank;
+                }
+                start = i + 1;
+            }
         }
     }
     p->setWorldTransform(QTransform());
@@ -415,61 +493,147 @@ bool PainterDeviceContext::StretchBlt(int x, int y, int width, int height, Devic
 
 namespace {
 
-QImage NewPicture(QSize size, int dpiX, int dpiY, ColorRef fill)
+QSize CheckedPictureSize(QSize size)
 {
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
     if (w > kMaxPictureSide || h > kMaxPictureSide || qint64(w) * h > kMaxPicturePixels)
         rt::Raise(rt::ErrCannotCreateImage);
-    QImage image(w, h, QImage::Format_RGB32);
+    return QSize(w, h);
+}
+
+QImage NewPicture(QSize size, int dpiX, int dpiY)
+{
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
     image.setDotsPerMeterX(Round(dpiX / 0.0254));
     image.setDotsPerMeterY(Round(dpiY / 0.0254));
-    image.fill(ToQColor(fill));
     return image;
+}
+
+// Each target pixel takes the source pixel under its centre. Pictures are stretched by
+// little (a zoomed font against its nominal size), so a row is mostly runs of
+// neighbouring pixels, copied whole, and many rows repeat the row above.
+QImage ScaledToNearest(const QImage& source, QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull())
+        rt::Raise(rt::ErrCannotCreateImage);
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    struct Run {
+        int to, from, length;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < size.width(); ++x) {
+        const int from = static_cast<int>((2LL * x + 1) * source.width() / (2LL * size.width()));
+        if (!runs.empty() && runs.back().from + runs.back().length == from)
+            ++runs.back().length;
+        else
+            runs.push_back({x, from, 1});
+    }
+    uchar* to = out.bits();
+    const uchar* pixels = source.constBits();
+    const qsizetype toLine = out.bytesPerLine();
+    const qsizetype fromLine = source.bytesPerLine();
+    int previousRow = -1;
+    for (int y = 0; y < size.height(); ++y, to += toLine) {
+        const int row = static_cast<int>((2LL * y + 1) * source.height() / (2LL * size.height()));
+        if (row == previousRow) {
+            std::memcpy(to, to - toLine, size.width() * sizeof(QRgb));
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(pixels + row * fromLine);
+        auto* line = reinterpret_cast<QRgb*>(to);
+        for (const Run& r : runs)
+            std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+        previousRow = row;
+    }
+    return out;
 }
 
 } // namespace
 
 ImageDeviceContext::ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill)
-    : PainterDeviceContext(dpiX, dpiY), image_(NewPicture(size, dpiX, dpiY, fill)), uniform_(true), uniformColor_(fill)
+    : PainterDeviceContext(dpiX, dpiY), pendingColor_(fill), size_(CheckedPictureSize(size))
 {
+}
+
+const QImage& ImageDeviceContext::image() const
+{
+    if (pending_) {
+        // Reuse the pixels when they are this picture's own and of the right size.
+        if (image_.size() != size_ || !image_.isDetached())
+            image_ = NewPicture(size_, dpiX_, dpiY_);
+        image_.fill(ToQColor(pendingColor_));
+        pending_ = false;
+    }
+    return image_;
+}
+
+void ImageDeviceContext::EndPainting()
+{
+    if (painter_.isActive())
+        painter_.end();
 }
 
 void ImageDeviceContext::Resize(QSize size, ColorRef fill)
 {
-    if (QSize(std::max(size.width(), 1), std::max(size.height(), 1)) == image_.size()) {
-        Fill(fill);
-        return;
-    }
-    if (painter_.isActive())
-        painter_.end();
-    image_ = NewPicture(size, dpiX_, dpiY_, fill);
-    uniform_ = true;
-    uniformColor_ = fill;
+    size_ = CheckedPictureSize(size);
+    Fill(fill);
 }
 
 void ImageDeviceContext::Fill(ColorRef color)
 {
-    if (uniform_ && uniformColor_ == color)
-        return;
-    if (painter_.isActive())
-        painter_.end();
-    image_.fill(ToQColor(color));
-    uniform_ = true;
-    uniformColor_ = color;
+    EndPainting();
+    pending_ = true;
+    pendingColor_ = color;
 }
 
 QPainter* ImageDeviceContext::ActivePainter()
 {
-    uniform_ = false;
     if (!painter_.isActive()) {
+        image();
         if (!painter_.begin(&image_))
             return nullptr;
-        PainterRestarted();
     }
     return &painter_;
+}
+
+const QImage* ImageDeviceContext::SourceImage()
+{
+    // Copies may share the pixels: nothing may draw into them behind the copy's back,
+    // and the next drawing here begins on pixels of its own.
+    EndPainting();
+    return &image();
+}
+
+bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop)
+{
+    if (rop != SRCCOPY || &source == this || target != QRect(QPoint(0, 0), size_))
+        return false;
+    const QImage* picture = source.SourceImage();
+    if (!picture || from != picture->rect() || picture->format() != QImage::Format_RGB32)
+        return false;
+    EndPainting();
+    image_ = picture->size() == size_ ? *picture : ScaledToNearest(*picture, size_);
+    pending_ = false;
+    return true;
+}
+
+bool ImageDeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                unsigned rop)
+{
+    return CoverWith(QRect(x, y, width, height), source, QRect(sx, sy, width, height), rop)
+        || PainterDeviceContext::BitBlt(x, y, width, height, source, sx, sy, rop);
+}
+
+bool ImageDeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                    int sw, int sh, unsigned rop)
+{
+    return CoverWith(QRect(x, y, width, height), source, QRect(sx, sy, sw, sh), rop)
+        || PainterDeviceContext::StretchBlt(x, y, width, height, source, sx, sy, sw, sh, rop);
 }
 
 // ---- on a printer
@@ -481,11 +645,7 @@ PrinterDeviceContext::PrinterDeviceContext(QPrinter& printer, QPainter& painter)
 
 QPainter* PrinterDeviceContext::ActivePainter()
 {
-    if (!painter_.isActive())
-        return nullptr;
-    // The print job's painter is shared: never rely on what was last set on it.
-    PainterRestarted();
-    return &painter_;
+    return painter_.isActive() ? &painter_ : nullptr;
 }
 
 QSize PrinterDeviceContext::PhysicalSize()

@@ -50,19 +50,16 @@ protected:
     // Paper size and the offset of the drawable area on it, device pixels.
     virtual QSize PhysicalSize() = 0;
     virtual QPoint PhysicalOffset() { return {}; }
-    // The painter was begun afresh: whatever this class set on it is gone.
-    void PainterRestarted() { painterFont_ = nullptr; }
 
     int dpiX_;
     int dpiY_;
 
 private:
-    FontRealisation& Current();
+    const FontRealisation& Current();
     bool Blit(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
 
     std::unique_ptr<FontObject> stock_;
     FontHandle selected_;
-    const void* painterFont_ = nullptr; // the realisation last set on the painter
     unsigned align_ = TA_LEFT | TA_TOP;
     ColorRef textColor_ = kBlack;
     int bkMode_ = OPAQUE;
@@ -82,24 +79,34 @@ public:
     ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
 
     // The picture as drawn so far.
-    const QImage& image() const { return image_; }
-    // A new picture of that size (at least 1 x 1 pixel), all in the colour given.
+    const QImage& image() const;
+    QSize size() const { return size_; }
+    // A new picture of that size (at least 1 x 1 pixel), all in the colour given;
+    // error 480 when no picture that large can be made.
     void Resize(QSize size, ColorRef fill);
     void Fill(ColorRef color);
 
-    const QImage* SourceImage() override { return &image_; }
+    bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
+    bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
+                    unsigned rop) override;
+    const QImage* SourceImage() override;
 
 protected:
     QPainter* ActivePainter() override;
-    QSize PhysicalSize() override { return image_.size(); }
+    QSize PhysicalSize() override { return size_; }
 
 private:
-    QImage image_;
+    void EndPainting();
+    // Replaces the whole picture by a copy of the whole source, when that is what a copy asks.
+    bool CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
+
+    // A fill or a new size is only noted; the pixels are made when something reads or
+    // draws them, so a picture cleared, resized and then covered by a copy is made once.
+    mutable QImage image_;
+    mutable bool pending_ = true;
+    ColorRef pendingColor_;
+    QSize size_;
     QPainter painter_;
-    // The picture is known to be all one colour (nothing drawn since it was filled),
-    // so filling it again with that colour changes nothing.
-    bool uniform_ = false;
-    ColorRef uniformColor_ = kWhite;
 };
 
 // Draws on a printer page through the print job's painter (begun on the printer,

@@ -9,6 +9,16 @@ namespace platform {
 PictureBox::PictureBox(int dpiX, int dpiY, ColorRef backColor)
     : dpiX_(dpiX), dpiY_(dpiY), backColor_(backColor), dc_(QSize(1, 1), dpiX, dpiY, backColor)
 {
+    // Text is drawn over the box's back colour: a background in that colour would
+    // look no different, so none is painted.
+    dc_.SetBkColor(backColor);
+    dc_.SetBkMode(TRANSPARENT);
+}
+
+void PictureBox::SetBackColor(ColorRef color)
+{
+    backColor_ = color;
+    dc_.SetBkColor(color);
 }
 
 void PictureBox::SetSizePx(QSize size)

@@ -1,7 +1,8 @@
 #pragma once
 // An auto-redraw picture box: a picture of whole pixels in a back colour that keeps
 // what is drawn into it through its device context. A field box on the page shows
-// one (PictureBoxWidget); hidden buffers use one alone.
+// one (PictureBoxWidget); hidden buffers use one alone. Its device context starts
+// with a transparent text background in the box's back colour.
 
 #include "platform/painter_device_context.h"
 
@@ -28,7 +29,7 @@ public:
     virtual DeviceContext& hDC() { return dc_; }
 
     // Size in whole pixels (the client rectangle's right and bottom).
-    QSize SizePx() const { return dc_.image().size(); }
+    QSize SizePx() const { return dc_.size(); }
     // New size; the picture becomes the back colour. A box is never less than 1 x 1 pixel.
     void SetSizePx(QSize size);
     // Size given in millimetres, taken to the nearest whole pixels.
@@ -36,7 +37,7 @@ public:
     // Clears the picture to the back colour.
     void Cls();
     ColorRef BackColor() const { return backColor_; }
-    void SetBackColor(ColorRef color) { backColor_ = color; }
+    void SetBackColor(ColorRef color);
     int DpiX() const { return dpiX_; }
     int DpiY() const { return dpiY_; }
     const QImage& Picture() const { return dc_.image(); }
