@@ -1,8 +1,14 @@
 // A zoom step re-renders every field box of a document. This measures 500 fields of
-// mixed faces, sizes and angles rendered at 100 % and 160 % through the field renderer,
-// and, as the floor, the same 500 texts drawn into boxes of the same size with bare
-// QPainter calls. The goal: the renderer within 1.5 times the floor and under 16 ms
-// (one frame at 60 Hz) for the 500 once the font caches are warm.
+// mixed faces, sizes and angles rendered into their boxes at 100 % and 160 % through
+// the field renderer and, as the floor, the same 500 texts drawn into 500 boxes of
+// the same sizes with bare QPainter calls (fill the box, set the font, turn, draw).
+// Both keep their 500 pictures from pass to pass, as the page's boxes do.
+// Goals: the renderer within 1.5 times the floor, and under 16 ms (one frame at
+// 60 Hz) for the 500 once the font caches are warm.
+//
+// Two documents: "typical" holds the sizes numbering sheets use (7 to 24 points);
+// "all sizes" cycles through every size the program offers (7 to 100 points), where
+// Qt draws every glyph above 64 pixels as an outline on each pass, renderer and floor alike.
 
 #include "document/field_renderer.h"
 #include "platform/device_context.h"
@@ -18,44 +24,48 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kFields = 500;
+enum Mix { Typical = 0, AllSizes = 1 };
+const char* const kMixNames[] = {"typical", "all sizes"};
 
-// The document: 500 fields cycling through the faces, the offered sizes, the angles
-// and texts of a numbering sheet.
-FieldBoxList& Document()
+// 500 fields cycling through the faces, sizes, styles, angles and texts of a numbering sheet,
+// measured once at 100 % as a document holds them.
+FieldBoxList& Document(int mix)
 {
-    static FieldBoxList doc = [] {
-        FieldBoxList d;
-        const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-        const double sizes[] = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
-        const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
-        const char* texts[] = {"Nº 000123", "Serie 045", "Fracción 07", "Clave K7Q2", "SORTEO EXTRAORDINARIO",
-                               "Precio 20 €", "00457", "Nº 12345 - Serie 3"};
-        for (int i = 0; i < kFields; ++i) {
-            Campo c;
-            c.fuente = QString::fromUtf8(faces[i % 3]);
-            c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
-            c.sindeformar = true;
-            c.negrita = i % 4 == 1;
-            c.cursiva = i % 7 == 3;
-            c.angulo = angles[i % 11];
-            c.compx = c.compy = i % 5 == 0 ? 1.0f : 0.0f;
-            c.texto = QString::fromUtf8(texts[i % 8]);
-            d.Add(c, std::make_unique<platform::PictureBox>());
-        }
-        // The fields as a document holds them: measured once at 100 %.
-        FieldRenderer r(d);
-        for (Integer k = 1; k <= kFields; ++k) {
-            const Campo& c = d.campos[k];
-            r.PintaCampo(true, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto,
-                         0, c.compx, c.compy);
-        }
+    static std::map<int, FieldBoxList> documents;
+    auto [it, added] = documents.try_emplace(mix);
+    FieldBoxList& d = it->second;
+    if (!added)
         return d;
-    }();
-    return doc;
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    const double typical[] = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
+    const double offered[] = {7, 8, 9, 10, 12, 14, 16, 32, 48, 100};
+    const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
+    const char* texts[] = {"Nº 000123", "Serie 045", "Fracción 07", "Clave K7Q2", "SORTEO EXTRAORDINARIO",
+                           "Precio 20 €", "00457", "Nº 12345 - Serie 3"};
+    for (int i = 0; i < kFields; ++i) {
+        Campo c;
+        c.fuente = QString::fromUtf8(faces[i % 3]);
+        c.altopx = -(mix == Typical ? typical : offered)[i % 10] * platform::kDocumentDpi / 72;
+        c.sindeformar = true;
+        c.negrita = i % 4 == 1;
+        c.cursiva = i % 7 == 3;
+        c.angulo = angles[i % 11];
+        c.compx = c.compy = i % 5 == 0 ? 1.0f : 0.0f;
+        c.texto = QString::fromUtf8(texts[i % 8]);
+        d.Add(c, std::make_unique<platform::PictureBox>());
+    }
+    FieldRenderer r(d);
+    for (Integer k = 1; k <= kFields; ++k) {
+        const Campo& c = d.campos[k];
+        r.PintaCampo(true, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
+                     c.compx, c.compy);
+    }
+    return d;
 }
 
 // The relayout of all fields at a zoom: stretch, no measuring, the stored sizes.
@@ -69,8 +79,8 @@ void RenderAll(FieldRenderer& r, FieldBoxList& doc)
 
 void BM_Renderer(benchmark::State& state)
 {
-    FieldBoxList& doc = Document();
-    doc.zoomFactor = static_cast<Single>(state.range(0) / 100.0);
+    FieldBoxList& doc = Document(static_cast<int>(state.range(0)));
+    doc.zoomFactor = static_cast<Single>(state.range(1) / 100.0);
     FieldRenderer r(doc);
     RenderAll(r, doc); // warm the font and glyph caches
     for (auto _ : state)
@@ -80,7 +90,7 @@ void BM_Renderer(benchmark::State& state)
 
 // What the floor draws for one field: its box, its font and where its text starts.
 struct Plain {
-    QSize box;
+    QImage box;
     QFont font;
     QPointF start;
     double ascent;
@@ -88,15 +98,16 @@ struct Plain {
     QString text;
 };
 
-std::vector<Plain> PlainFields(double zoom)
+std::vector<Plain> PlainFields(int mix, double zoom)
 {
-    FieldBoxList& doc = Document();
+    FieldBoxList& doc = Document(mix);
     std::vector<Plain> out;
     for (Integer k = 1; k <= kFields; ++k) {
         const Campo& c = doc.campos[k];
         Plain p;
-        p.box = QSize(std::max(1L, std::lround(zoom * c.anchonominal * platform::kDocumentDpi / 25.4)),
-                      std::max(1L, std::lround(zoom * c.altonominal * platform::kDocumentDpi / 25.4)));
+        p.box = QImage(std::max(1L, std::lround(zoom * c.anchonominal * platform::kDocumentDpi / 25.4)),
+                       std::max(1L, std::lround(zoom * c.altonominal * platform::kDocumentDpi / 25.4)),
+                       QImage::Format_RGB32);
         p.font = QFont(c.fuente);
         p.font.setPixelSize(std::max(1, static_cast<int>(std::lround(-c.altopx * zoom))));
         p.font.setBold(c.negrita);
@@ -112,34 +123,36 @@ std::vector<Plain> PlainFields(double zoom)
     return out;
 }
 
-void DrawPlain(const std::vector<Plain>& fields)
+void DrawPlain(std::vector<Plain>& fields)
 {
-    for (const Plain& f : fields) {
-        QImage image(f.box, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter p(&image);
+    for (Plain& f : fields) {
+        f.box.fill(Qt::white);
+        QPainter p(&f.box);
         p.setFont(f.font);
         p.setPen(Qt::black);
         p.translate(f.start);
         p.rotate(f.rotation);
         p.drawText(QPointF(0, f.ascent), f.text);
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
     }
 }
 
 void BM_BareQPainter(benchmark::State& state)
 {
-    const std::vector<Plain> fields = PlainFields(state.range(0) / 100.0);
+    std::vector<Plain> fields = PlainFields(static_cast<int>(state.range(0)), state.range(1) / 100.0);
     DrawPlain(fields); // warm the caches
     for (auto _ : state)
         DrawPlain(fields);
 }
 
-BENCHMARK(BM_Renderer)->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareQPainter)->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+void Arguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"mix", "zoom"})->Args({Typical, 100})->Args({Typical, 160})->Args({AllSizes, 100})->Args({AllSizes, 160});
+    b->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Renderer)->Apply(Arguments);
+BENCHMARK(BM_BareQPainter)->Apply(Arguments);
 
-// Prints, after the usual table, the renderer's median against the floor's at each zoom.
+// Prints, after the usual table, the renderer's median against the floor's for each case.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -147,24 +160,24 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+                medians_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const char* zoom : {"100", "160"}) {
-            const std::string z = std::string("/") + zoom;
-            const auto r = medians_.find("BM_Renderer" + z);
-            const auto f = medians_.find("BM_BareQPainter" + z);
-            if (r == medians_.end() || f == medians_.end())
+        for (const auto& [args, renderer] : medians_["BM_Renderer"]) {
+            const auto floor = medians_["BM_BareQPainter"].find(args);
+            if (floor == medians_["BM_BareQPainter"].end())
                 continue;
-            std::printf("zoom %s %%: renderer %.2f ms, floor %.2f ms, ratio %.2f (goal <= 1.5), %s 16 ms for %d fields\n",
-                        zoom, r->second, f->second, r->second / f->second, r->second < 16 ? "under" : "OVER", kFields);
+            const bool typical = args.rfind("mix:0", 0) == 0;
+            std::printf("%-9s %s: renderer %6.2f ms, floor %6.2f ms, ratio %.2f (goal <= 1.5), %s 16 ms\n",
+                        kMixNames[typical ? 0 : 1], args.substr(args.find("zoom:")).c_str(), renderer, floor->second,
+                        renderer / floor->second, renderer < 16 ? "under" : "over");
         }
     }
 
 private:
-    std::map<std::string, double> medians_;
+    std::map<std::string, std::map<std::string, double>> medians_;
 };
 
 } // namespace
@@ -172,7 +185,13 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of renderer and floor take turns, so a busy moment of the machine
+    // weighs on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
