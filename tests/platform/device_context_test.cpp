@@ -132,6 +132,21 @@ TEST(DeviceContext, EscapementTurnsCounterClockwiseAboutTheCellTopLeft)
     }
 }
 
+TEST(DeviceContext, UnderlineDrawsBelowTheBaseline)
+{
+    int bottoms[2];
+    for (bool underline : {false, true}) {
+        ImageDeviceContext dc(QSize(200, 60), 96, 96);
+        LogFont lf = Font(-24);
+        lf.underline = underline;
+        Selected s(dc, lf);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 10, QStringLiteral("HHHH"));
+        bottoms[underline] = InkBounds(dc.image()).bottom();
+    }
+    EXPECT_GT(bottoms[1], bottoms[0]);
+}
+
 TEST(DeviceContext, OpaqueBackgroundFillsTheRotatedCell)
 {
     ImageDeviceContext dc(QSize(200, 200), 96, 96);
