@@ -231,8 +231,8 @@ int PainterDeviceContext::GetDeviceCaps(DeviceCap index)
 
 FontHandle PainterDeviceContext::CreateFontIndirect(const LogFont& font)
 {
-    if (font.faceName.size() > kMaxFaceName || std::abs(font.height) > kMaxFontPixels
-        || std::abs(font.width) > kMaxFontPixels)
+    if (font.faceName.size() > kMaxFaceName || std::abs(static_cast<long long>(font.height)) > kMaxFontPixels
+        || std::abs(static_cast<long long>(font.width)) > kMaxFontPixels)
         return nullptr;
     auto* f = new FontObject;
     f->lf = font;
