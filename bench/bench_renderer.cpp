@@ -1,0 +1,199 @@
+// A zoom step re-renders every field box of a document. This measures 500 fields of
+// mixed faces, sizes and angles rendered into their boxes at 100 % and 160 % through
+// the field renderer and, as the floor, the same 500 texts drawn into 500 boxes of
+// the same sizes with bare QPainter calls (fill the box, set the font, turn, draw).
+// Both keep their 500 pictures from pass to pass, as the page's boxes do.
+// Goals: the renderer within 1.5 times the floor, and under 16 ms (one frame at
+// 60 Hz) for the 500 once the font caches are warm.
+//
+// Two documents: "typical" holds the sizes numbering sheets use (7 to 24 points);
+// "all sizes" cycles through every size the program offers (7 to 100 points), where
+// Qt draws every glyph above 64 pixels as an outline on each pass, renderer and floor alike.
+
+#include "document/field_renderer.h"
+#include "platform/device_context.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFields = 500;
+enum Mix { Typical = 0, AllSizes = 1 };
+const char* const kMixNames[] = {"typical", "all sizes"};
+
+// 500 fields cycling through the faces, sizes, styles, angles and texts of a numbering sheet,
+// measured once at 100 % as a document holds them.
+FieldBoxList& Document(int mix)
+{
+    static std::map<int, FieldBoxList> documents;
+    auto [it, added] = documents.try_emplace(mix);
+    FieldBoxList& d = it->second;
+    if (!added)
+        return d;
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    const double typical[] = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
+    const double offered[] = {7, 8, 9, 10, 12, 14, 16, 32, 48, 100};
+    const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
+    const char* texts[] = {"Nº 000123", "Serie 045", "Fracción 07", "Clave K7Q2", "SORTEO EXTRAORDINARIO",
+                           "Precio 20 €", "00457", "Nº 12345 - Serie 3"};
+    for (int i = 0; i < kFields; ++i) {
+        Campo c;
+        c.fuente = QString::fromUtf8(faces[i % 3]);
+        c.altopx = -(mix == Typical ? typical : offered)[i % 10] * platform::kDocumentDpi / 72;
+        c.sindeformar = true;
+        c.negrita = i % 4 == 1;
+        c.cursiva = i % 7 == 3;
+        c.angulo = angles[i % 11];
+        c.compx = c.compy = i % 5 == 0 ? 1.0f : 0.0f;
+        c.texto = QString::fromUtf8(texts[i % 8]);
+        d.Add(c, std::make_unique<platform::PictureBox>());
+    }
+    FieldRenderer r(d);
+    for (Integer k = 1; k <= kFields; ++k) {
+        const Campo& c = d.campos[k];
+        r.PintaCampo(true, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
+                     c.compx, c.compy);
+    }
+    return d;
+}
+
+// The relayout of all fields at a zoom: stretch, no measuring, the stored sizes.
+void RenderAll(FieldRenderer& r, FieldBoxList& doc)
+{
+    for (Integer k = 1; k <= kFields; ++k) {
+        const Campo& c = doc.campos[k];
+        r.PintaCampo(true, false, false, k, c.anchofuente, c.tamano, c.angulo, c.fuente, c.texto, 0, c.compx, c.compy);
+    }
+}
+
+void BM_Renderer(benchmark::State& state)
+{
+    FieldBoxList& doc = Document(static_cast<int>(state.range(0)));
+    doc.zoomFactor = static_cast<Single>(state.range(1) / 100.0);
+    FieldRenderer r(doc);
+    RenderAll(r, doc); // warm the font and glyph caches
+    for (auto _ : state)
+        RenderAll(r, doc);
+    doc.zoomFactor = 1.0f;
+}
+
+// What the floor draws for one field: its box, its font and where its text starts.
+struct Plain {
+    QImage box;
+    QFont font;
+    QPointF start;
+    double ascent;
+    qreal rotation;
+    QString text;
+};
+
+std::vector<Plain> PlainFields(int mix, double zoom)
+{
+    FieldBoxList& doc = Document(mix);
+    std::vector<Plain> out;
+    for (Integer k = 1; k <= kFields; ++k) {
+        const Campo& c = doc.campos[k];
+        Plain p;
+        p.box = QImage(std::max(1L, std::lround(zoom * c.anchonominal * platform::kDocumentDpi / 25.4)),
+                       std::max(1L, std::lround(zoom * c.altonominal * platform::kDocumentDpi / 25.4)),
+                       QImage::Format_RGB32);
+        p.font = QFont(c.fuente);
+        p.font.setPixelSize(std::max(1, static_cast<int>(std::lround(-c.altopx * zoom))));
+        p.font.setBold(c.negrita);
+        p.font.setItalic(c.cursiva);
+        p.font.setKerning(false);
+        p.font.setHintingPreference(QFont::PreferNoHinting);
+        p.start = QPointF(c.despx * zoom, c.despy * zoom);
+        p.ascent = QFontMetricsF(p.font).ascent();
+        p.rotation = -c.angulo;
+        p.text = c.texto;
+        out.push_back(p);
+    }
+    return out;
+}
+
+void DrawPlain(std::vector<Plain>& fields)
+{
+    for (Plain& f : fields) {
+        f.box.fill(Qt::white);
+        QPainter p(&f.box);
+        p.setFont(f.font);
+        p.setPen(Qt::black);
+        p.translate(f.start);
+        p.rotate(f.rotation);
+        p.drawText(QPointF(0, f.ascent), f.text);
+    }
+}
+
+void BM_BareQPainter(benchmark::State& state)
+{
+    std::vector<Plain> fields = PlainFields(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    DrawPlain(fields); // warm the caches
+    for (auto _ : state)
+        DrawPlain(fields);
+}
+
+void Arguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"mix", "zoom"})->Args({Typical, 100})->Args({Typical, 160})->Args({AllSizes, 100})->Args({AllSizes, 160});
+    b->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_Renderer)->Apply(Arguments);
+BENCHMARK(BM_BareQPainter)->Apply(Arguments);
+
+// Prints, after the usual table, the renderer's median against the floor's for each case.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [args, renderer] : medians_["BM_Renderer"]) {
+            const auto floor = medians_["BM_BareQPainter"].find(args);
+            if (floor == medians_["BM_BareQPainter"].end())
+                continue;
+            const bool typical = args.rfind("mix:0", 0) == 0;
+            std::printf("%-9s %s: renderer %6.2f ms, floor %6.2f ms, ratio %.2f (goal <= 1.5), %s 16 ms\n",
+                        kMixNames[typical ? 0 : 1], args.substr(args.find("zoom:")).c_str(), renderer, floor->second,
+                        renderer / floor->second, renderer < 16 ? "under" : "over");
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> medians_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // Repetitions of renderer and floor take turns, so a busy moment of the machine
+    // weighs on both alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

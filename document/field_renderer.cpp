@@ -1,0 +1,256 @@
+#include "document/field_renderer.h"
+
+#include "runtime/cp1252.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "shell/error_reporter.h"
+
+#include <cmath>
+#include <numbers>
+
+using platform::DeviceContext;
+using platform::FontHandle;
+using platform::LogFont;
+
+namespace {
+
+// The text as the 8-bit character set can hold it: a character without an 8-bit form draws as "?".
+QString Ansi(const QString& text)
+{
+    return rt::FromCp1252(rt::ToCp1252(text));
+}
+
+double Radians(Integer tenths)
+{
+    return tenths / 10.0 * std::numbers::pi / 180.0;
+}
+
+// One font of a rendering: created, selected over the font the box had, and on every
+// exit (normal or not) that font selected back and this one deleted.
+class RenderFont {
+public:
+    explicit RenderFont(DeviceContext& dc) : dc_(dc) {}
+    ~RenderFont() { Release(); }
+    RenderFont(const RenderFont&) = delete;
+    RenderFont& operator=(const RenderFont&) = delete;
+
+    bool Create(const LogFont& lf)
+    {
+        font_ = dc_.CreateFontIndirect(lf);
+        return font_ != nullptr;
+    }
+    void Select()
+    {
+        FontHandle previous = dc_.SelectObject(font_);
+        if (!previous_)
+            previous_ = previous;
+    }
+    void Release()
+    {
+        if (previous_)
+            dc_.SelectObject(std::exchange(previous_, nullptr));
+        if (font_)
+            dc_.DeleteObject(std::exchange(font_, nullptr));
+    }
+
+private:
+    DeviceContext& dc_;
+    FontHandle font_ = nullptr;
+    FontHandle previous_ = nullptr;
+};
+
+} // namespace
+
+Integer FieldBoxList::Add(const Campo& campo, std::unique_ptr<platform::PictureBox> box)
+{
+    campos.push_back(campo);
+    boxes.push_back(std::move(box));
+    return rt::CheckedInt16(static_cast<long long>(campos.size()) - 1);
+}
+
+Campo* FieldBoxList::FieldRecord(Integer index)
+{
+    return index >= 1 && index < static_cast<long long>(campos.size()) ? &campos[index] : nullptr;
+}
+
+platform::PictureBox* FieldBoxList::FieldBox(Integer index)
+{
+    return index >= 1 && index < static_cast<long long>(boxes.size()) ? boxes[index].get() : nullptr;
+}
+
+FieldRenderer::FieldRenderer(FieldBoxes& fields) : fields_(fields) {}
+
+Campo& FieldRenderer::RecordOf(Integer index)
+{
+    Campo* c = fields_.FieldRecord(index);
+    if (!c)
+        rt::Raise(rt::ErrSubscriptOutOfRange);
+    return *c;
+}
+
+platform::PictureBox& FieldRenderer::BoxOf(Integer index)
+{
+    platform::PictureBox* b = fields_.FieldBox(index);
+    if (!b)
+        rt::Raise(rt::ErrSubscriptOutOfRange);
+    return *b;
+}
+
+void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Integer index, double width, double height,
+                               Integer angle, const QString& face, const QString& text, Long /*reserved*/,
+                               Single compensationX, Single compensationY)
+{
+    Trapped([&] {
+        Campo& campo = RecordOf(index);
+        platform::PictureBox& box = BoxOf(index);
+        DeviceContext& dc = box.hDC();
+        const Single zoom = fields_.FactorZoom();
+
+        // Preparation.
+        const Integer tenths = rt::CheckedInt16(static_cast<long long>(angle) * 10);
+        width *= zoom;
+        height *= zoom;
+        const int dpiX = dc.GetDeviceCaps(platform::LOGPIXELSX);
+        const int dpiY = dc.GetDeviceCaps(platform::LOGPIXELSY);
+        LogFont lf;
+        lf.escapement = tenths;
+        lf.weight = campo.negrita ? 700 : 400;
+        lf.italic = campo.cursiva;
+        lf.underline = campo.subrayado;
+        lf.charSet = 1;
+        lf.outPrecision = 4;
+        lf.clipPrecision = 4;
+        lf.faceName = Ansi(face);
+        // The face field holds 32 characters: a longer name does not fit at all, and
+        // one of exactly 32 leaves no terminator, so no font can be made from it.
+        if (lf.faceName.size() > platform::kMaxFaceName + 1)
+            rt::Raise(rt::ErrSubscriptOutOfRange);
+        const QString ansiText = Ansi(text);
+
+        // Measuring, with the 100 % pixel font, so that the results do not depend on the zoom.
+        if (measure) {
+            lf.height = rt::CLng(campo.altopx);
+            lf.width = rt::CLng(campo.anchopx);
+            RenderFont font(dc);
+            if (!font.Create(lf))
+                return;
+            font.Select();
+            const QSize extent = dc.GetTextExtentPoint32(ansiText);
+            const platform::TextMetrics tm = dc.GetTextMetrics();
+            const double c = std::abs(std::cos(Radians(tenths)));
+            const double s = std::abs(std::sin(Radians(tenths)));
+            campo.anchonominal = (extent.width() * c + extent.height() * s) * 25.4 / dpiX;
+            campo.altonominal = (extent.width() * s + extent.height() * c) * 25.4 / dpiY;
+            campo.anchotexto = extent.width();
+            campo.altotexto = extent.height();
+            if (campo.anchopx == 0) {
+                campo.anchopx = std::abs(tm.aveCharWidth);
+                campo.anchofuente = campo.anchopx * 72 / dpiX;
+                campo.tamano = campo.altopx * 72 / dpiY;
+            }
+            font.Release();
+        }
+
+        // Drawing, at the current zoom.
+        if (!keepFont) {
+            lf.height = rt::CLng(height / 72 * dpiY);
+            lf.width = 0;
+            if (!campo.sindeformar) {
+                const Long w = rt::CLng(width / 72 * dpiX);
+                lf.width = w == 0 ? 1 : w;
+            }
+        }
+        RenderFont font(dc);
+        if (!font.Create(lf))
+            return;
+        font.Select();
+        Fit(box, ansiText, tenths);
+        font.Select();
+        // An empty text has no first character: it takes no left bearing and draws nothing.
+        int a = 0;
+        if (!ansiText.isEmpty()) {
+            platform::AbcWidth abc;
+            const unsigned code = ansiText.at(0).unicode();
+            if (dc.GetCharABCWidths(code, code, &abc))
+                a = abc.a;
+        }
+        dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
+        dc.SetTextColor(campo.color);
+        const QSize extent = dc.GetTextExtentPoint32(ansiText);
+        const int leading = dc.GetTextMetrics().internalLeading;
+        const double cy = extent.height();
+        const QSize client = box.SizePx();
+        const double left = 0, top = 0, right = client.width(), bottom = client.height();
+
+        // The text's top-left corner in its own frame, so that the rotated text fills the box.
+        const int t = tenths == 3600 ? 0 : tenths;
+        const double theta = Radians(static_cast<Integer>(t));
+        double x = 0, y = 0;
+        if (t == 0) {
+            x = -(compensationX * a);
+            y = -(compensationY * leading);
+        } else if (t >= 1 && t <= 900) {
+            x = left;
+            y = bottom - cy * std::cos(theta);
+        } else if (t >= 901 && t <= 1800) {
+            x = right - cy * std::sin(theta);
+            y = bottom;
+        } else if (t >= 1801 && t <= 2700) {
+            x = right;
+            y = top - cy * std::cos(theta);
+        } else if (t >= 2701 && t <= 3599) {
+            x = left - cy * std::sin(theta);
+            y = top;
+        }
+        if (zoom == 0)
+            rt::Raise(rt::ErrDivisionByZero);
+        campo.despx = rt::CLng(x / zoom);
+        campo.despy = rt::CLng(y / zoom);
+        if (!ansiText.isEmpty())
+            dc.TextOut(rt::CLng(x), rt::CLng(y), ansiText);
+        font.Release();
+
+        if (stretch)
+            EstiraImagenCampo(index, zoom * campo.anchonominal, zoom * campo.altonominal);
+        box.Refresh();
+    });
+}
+
+void FieldRenderer::AjustaCajaTexto(Integer index, const QString& text, Integer angle)
+{
+    Fit(BoxOf(index), Ansi(text), angle);
+}
+
+void FieldRenderer::Fit(platform::PictureBox& box, const QString& ansiText, Integer angle)
+{
+    const QSize extent = box.hDC().GetTextExtentPoint32(ansiText);
+    box.Cls();
+    box.SetSizePx(extent);
+    const QSize fitted = box.SizePx();
+    const double c = std::abs(std::cos(Radians(angle)));
+    const double s = std::abs(std::sin(Radians(angle)));
+    const double w = fitted.width();
+    const double h = fitted.height();
+    box.SetSizePx(QSize(rt::CLng(static_cast<Single>(w * c + h * s)), rt::CLng(static_cast<Single>(h * c + w * s))));
+}
+
+void FieldRenderer::EstiraImagenCampo(Integer index, double width, double height)
+{
+    platform::PictureBox& box = BoxOf(index);
+    if (!COMPRESS || COMPRESS->DpiX() != box.DpiX() || COMPRESS->DpiY() != box.DpiY())
+        COMPRESS = std::make_unique<platform::PictureBox>(box.DpiX(), box.DpiY());
+
+    COMPRESS->SetSizeMm(width, height);
+    const QSize target = COMPRESS->SizePx();
+    const QSize source = box.SizePx();
+    COMPRESS->Cls();
+    COMPRESS->hDC().StretchBlt(0, 0, target.width(), target.height(), box.hDC(), 0, 0, source.width(), source.height(),
+                               platform::SRCCOPY);
+    COMPRESS->Refresh();
+
+    box.SetSizeMm(width, height);
+    const QSize fitted = box.SizePx();
+    box.Cls();
+    box.hDC().BitBlt(0, 0, fitted.width(), fitted.height(), COMPRESS->hDC(), 0, 0, platform::SRCCOPY);
+    box.Refresh();
+}

@@ -1,0 +1,662 @@
+#include "platform/painter_device_context.h"
+
+#include "runtime/errors.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPageLayout>
+#include <QGlyphRun>
+#include <QPrinter>
+#include <QRawFont>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Sizes beyond these are refused: no sheet needs them, and they would only exhaust memory.
+constexpr int kMaxFontPixels = 16384;
+constexpr int kMaxPictureSide = 32767;
+constexpr qint64 kMaxPicturePixels = qint64(1) << 26;
+
+int Round(double v)
+{
+    return static_cast<int>(std::lround(v));
+}
+
+// Floor division for the share of a justification extra (extra may be negative).
+int FloorDiv(long long a, long long b)
+{
+    long long q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return static_cast<int>(q);
+}
+
+// Extra pixels given to the blanks 0..n-1 of one text: each blank i gets
+// floor((i + 1) * extra / count) - floor(i * extra / count).
+int JustificationFor(int blanks, int extra, int count)
+{
+    if (count <= 0 || extra == 0)
+        return 0;
+    return FloorDiv(static_cast<long long>(blanks) * extra, count);
+}
+
+bool IsOutlineFamily(const QString& family)
+{
+    static QHash<QString, bool> known;
+    auto it = known.find(family);
+    if (it == known.end())
+        it = known.insert(family, QFontDatabase::isSmoothlyScalable(family));
+    return *it;
+}
+
+} // namespace
+
+// The face a font description gives at a device: the font, its metrics and the
+// horizontal stretch a width other than 0 asks for. Realisations are shared by every
+// font object of the same description, since creating a face is the costly part.
+struct FontRealisation {
+    explicit FontRealisation(const QFont& f) : font(f), metrics(f), raw(QRawFont::fromFont(f)) {}
+
+    QFont font;
+    QFontMetricsF metrics;
+    QRawFont raw;
+    double scaleX = 1.0;
+    TextMetrics tm;
+    bool outline = true;
+};
+
+// One text laid out with one font: a glyph per character, each glyph's pen position on
+// the baseline (unstretched), and the whole advance.
+struct LaidOutText {
+    QString text;
+    QList<quint32> glyphs; // empty when the face gives no glyph table: Qt lays the text out
+    QList<QPointF> positions;
+    double advance = 0;
+};
+
+struct FontObject {
+    LogFont lf;
+    bool stock = false;
+    int selections = 0;
+    int realisedForDpi = 0;
+    std::shared_ptr<const FontRealisation> realised;
+    // The text last laid out with this font: a text is measured and then drawn.
+    std::optional<LaidOutText> last;
+};
+
+namespace {
+
+struct RealisationKey {
+    QString face;
+    int height, width, weight;
+    bool italic, underline, strikeOut;
+    int defaultDpi; // only a default height depends on the device
+
+    bool operator==(const RealisationKey&) const = default;
+};
+
+size_t qHash(const RealisationKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.underline, k.strikeOut, k.defaultDpi);
+}
+
+std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
+{
+    static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
+    const RealisationKey key{lf.faceName, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
+                             lf.height == 0 ? dpiY : 0};
+    if (auto it = cache.constFind(key); it != cache.cend())
+        return *it;
+
+    InstallFontSubstitutions();
+    QFont font(lf.faceName);
+    font.setKerning(false);
+    // Unhinted outlines: measurements then scale with the resolution, so a text
+    // measured on the screen takes the same share of the page on a printer.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 1, 1000)));
+    font.setItalic(lf.italic);
+    font.setUnderline(lf.underline);
+    font.setStrikeOut(lf.strikeOut);
+
+    int em;
+    if (lf.height < 0) {
+        em = -lf.height;
+    } else if (lf.height > 0) {
+        // A cell height: find the character height whose ascent + descent fill it.
+        font.setPixelSize(lf.height);
+        const QFontMetricsF probe(font);
+        const double cell = probe.ascent() + probe.descent();
+        em = cell > 0 ? Round(double(lf.height) * lf.height / cell) : lf.height;
+    } else {
+        em = Round(kDefaultFontPoints * dpiY / 72.0);
+    }
+    em = std::max(em, 1);
+    font.setPixelSize(em);
+
+    auto r = std::make_shared<FontRealisation>(font);
+    const QFontMetricsF& m = r->metrics;
+    const double naturalAverage = m.averageCharWidth();
+    if (lf.width != 0 && naturalAverage > 0)
+        r->scaleX = std::abs(lf.width) / naturalAverage;
+    TextMetrics& tm = r->tm;
+    tm.ascent = Round(m.ascent());
+    tm.descent = Round(m.descent());
+    tm.height = tm.ascent + tm.descent;
+    tm.internalLeading = std::max(0, tm.height - em);
+    tm.externalLeading = Round(m.leading());
+    tm.aveCharWidth = lf.width != 0 ? std::abs(lf.width) : Round(naturalAverage);
+    tm.maxCharWidth = Round(m.maxWidth() * r->scaleX);
+    r->outline = IsOutlineFamily(QFontInfo(font).family());
+
+    if (cache.size() >= 1024)
+        cache.clear(); // fonts in use keep their realisation
+    cache.insert(key, r);
+    return r;
+}
+
+const LaidOutText& Layout(FontObject& f, const QString& text)
+{
+    if (f.last && f.last->text == text)
+        return *f.last;
+    const FontRealisation& r = *f.realised;
+    LaidOutText t;
+    t.text = text;
+    if (r.raw.isValid()) {
+        t.glyphs = r.raw.glyphIndexesForString(text);
+        if (t.glyphs.size() == text.size()) {
+            // Each character its own glyph at its own advance, as the 8-bit text calls draw.
+            const QList<QPointF> advances = r.raw.advancesForGlyphIndexes(t.glyphs, QRawFont::UseDesignMetrics);
+            t.positions.reserve(advances.size());
+            for (const QPointF& a : advances) {
+                t.positions.push_back(QPointF(t.advance, 0));
+                t.advance += a.x();
+            }
+        } else {
+            t.glyphs.clear();
+        }
+    }
+    if (t.glyphs.isEmpty())
+        t.advance = r.metrics.horizontalAdvance(text);
+    f.last = std::move(t);
+    return *f.last;
+}
+
+} // namespace
+
+PainterDeviceContext::PainterDeviceContext(int dpiX, int dpiY)
+    : dpiX_(dpiX), dpiY_(dpiY), stock_(std::make_unique<FontObject>())
+{
+    stock_->lf.faceName = QStringLiteral("Arial");
+    stock_->stock = true;
+    stock_->selections = 1;
+    selected_ = stock_.get();
+}
+
+PainterDeviceContext::~PainterDeviceContext()
+{
+    if (selected_ != stock_.get())
+        --selected_->selections;
+}
+
+int PainterDeviceContext::GetDeviceCaps(DeviceCap index)
+{
+    switch (index) {
+    case LOGPIXELSX:
+        return dpiX_;
+    case LOGPIXELSY:
+        return dpiY_;
+    case PHYSICALWIDTH:
+        return PhysicalSize().width();
+    case PHYSICALHEIGHT:
+        return PhysicalSize().height();
+    case PHYSICALOFFSETX:
+        return PhysicalOffset().x();
+    case PHYSICALOFFSETY:
+        return PhysicalOffset().y();
+    }
+    return 0;
+}
+
+FontHandle PainterDeviceContext::CreateFontIndirect(const LogFont& font)
+{
+    if (font.faceName.size() > kMaxFaceName || std::abs(static_cast<long long>(font.height)) > kMaxFontPixels
+        || std::abs(static_cast<long long>(font.width)) > kMaxFontPixels)
+        return nullptr;
+    auto* f = new FontObject;
+    f->lf = font;
+    return f;
+}
+
+FontHandle PainterDeviceContext::SelectObject(FontHandle font)
+{
+    if (!font)
+        return nullptr;
+    FontHandle previous = selected_;
+    --previous->selections;
+    ++font->selections;
+    selected_ = font;
+    return previous;
+}
+
+bool PainterDeviceContext::DeleteObject(FontHandle font)
+{
+    // Stock fonts stay; a font still selected somewhere is not freed under its device.
+    if (!font || font->stock || font->selections > 0)
+        return false;
+    delete font;
+    return true;
+}
+
+const FontRealisation& PainterDeviceContext::Current()
+{
+    FontObject* f = selected_;
+    if (!f->realised || (f->lf.height == 0 && f->realisedForDpi != dpiY_)) {
+        f->realised = Realise(f->lf, dpiY_);
+        f->realisedForDpi = dpiY_;
+        f->last.reset();
+    }
+    return *f->realised;
+}
+
+QSize PainterDeviceContext::GetTextExtentPoint32(const QString& text)
+{
+    const FontRealisation& r = Current();
+    const int blanks = static_cast<int>(text.count(u' '));
+    const double advance = Layout(*selected_, text).advance;
+    return QSize(Round(advance * r.scaleX) + JustificationFor(blanks, justifyExtra_, justifyCount_), r.tm.height);
+}
+
+TextMetrics PainterDeviceContext::GetTextMetrics()
+{
+    return Current().tm;
+}
+
+bool PainterDeviceContext::GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths)
+{
+    const FontRealisation& r = Current();
+    if (!r.outline || last < first || last > 0xFFFF)
+        return false;
+    for (unsigned code = first; code <= last; ++code) {
+        const QChar ch(static_cast<char16_t>(code));
+        AbcWidth& w = widths[code - first];
+        w.a = Round(r.metrics.leftBearing(ch) * r.scaleX);
+        w.c = Round(r.metrics.rightBearing(ch) * r.scaleX);
+        w.b = Round(r.metrics.horizontalAdvance(ch) * r.scaleX) - w.a - w.c;
+    }
+    return true;
+}
+
+unsigned PainterDeviceContext::GetTextAlign()
+{
+    return align_;
+}
+
+unsigned PainterDeviceContext::SetTextAlign(unsigned align)
+{
+    return std::exchange(align_, align);
+}
+
+ColorRef PainterDeviceContext::SetTextColor(ColorRef color)
+{
+    return std::exchange(textColor_, color);
+}
+
+int PainterDeviceContext::SetBkMode(int mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return std::exchange(bkMode_, mode);
+}
+
+ColorRef PainterDeviceContext::SetBkColor(ColorRef color)
+{
+    return std::exchange(bkColor_, color);
+}
+
+bool PainterDeviceContext::SetTextJustification(int extra, int count)
+{
+    justifyExtra_ = count > 0 ? extra : 0;
+    justifyCount_ = count > 0 ? count : 0;
+    return true;
+}
+
+bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
+{
+    QPainter* p = ActivePainter();
+    if (!p)
+        return false;
+    const FontRealisation& r = Current();
+    const LaidOutText& laid = Layout(*selected_, text);
+    const int blanks = static_cast<int>(text.count(u' '));
+    const bool justify = blanks > 0 && justifyCount_ > 0 && justifyExtra_ != 0;
+    // Lengths in the text's own (unstretched) frame; the stretch is in the transform.
+    const double width = laid.advance + JustificationFor(blanks, justifyExtra_, justifyCount_) / r.scaleX;
+
+    double dx = 0;
+    if ((align_ & TA_CENTER) == TA_CENTER)
+        dx = -width / 2;
+    else if (align_ & TA_RIGHT)
+        dx = -width;
+    double baseline = r.tm.ascent;
+    if ((align_ & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if (align_ & TA_BOTTOM)
+        baseline = -r.tm.descent;
+
+    QTransform t = QTransform::fromTranslate(x, y);
+    if (selected_->lf.escapement != 0)
+        t.rotate(-selected_->lf.escapement / 10.0); // counter-clockwise on a y-down device
+    if (r.scaleX != 1.0)
+        t.scale(r.scaleX, 1.0);
+    p->setWorldTransform(t);
+    if (bkMode_ == OPAQUE)
+        p->fillRect(QRectF(dx, baseline - r.tm.ascent, width, r.tm.height), ToQColor(bkColor_));
+    p->setPen(ToQColor(textColor_));
+
+    if (!laid.glyphs.isEmpty()) {
+        QList<QPointF> positions = laid.positions;
+        if (justify) {
+            // Each blank drawn takes its share of the extra; what follows it moves on by that much.
+            double shift = 0;
+            int blank = 0;
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                positions[i].rx() += shift;
+                if (text[i] == u' ') {
+                    ++blank;
+                    shift = JustificationFor(blank, justifyExtra_, justifyCount_) / r.scaleX;
+                }
+            }
+        }
+        QGlyphRun run;
+        run.setRawFont(r.raw);
+        run.setGlyphIndexes(laid.glyphs);
+        run.setPositions(positions);
+        run.setUnderline(selected_->lf.underline);
+        run.setStrikeOut(selected_->lf.strikeOut);
+        p->drawGlyphRun(QPointF(dx, baseline), run);
+    } else {
+        p->setFont(r.font);
+        if (!justify) {
+            p->drawText(QPointF(dx, baseline), text);
+        } else {
+            double pen = dx;
+            qsizetype start = 0;
+            int blank = 0;
+            for (qsizetype i = 0; i <= text.size(); ++i) {
+                if (i < text.size() && text[i] != u' ')
+                    continue;
+                const QString piece = text.mid(start, i - start + (i < text.size() ? 1 : 0));
+                p->drawText(QPointF(pen, baseline), piece);
+                pen += r.metrics.horizontalAdvance(piece);
+                if (i < text.size()) {
+                    const int share = JustificationFor(blank + 1, justifyExtra_, justifyCount_)
+                        - JustificationFor(blank, justifyExtra_, justifyCount_);
+                    pen += share / r.scaleX;
+                    ++blank;
+                }
+                start = i + 1;
+            }
+        }
+    }
+    p->setWorldTransform(QTransform());
+    return true;
+}
+
+void PainterDeviceContext::SetPen(ColorRef color, int width)
+{
+    penColor_ = color;
+    penWidth_ = std::max(width, 1);
+}
+
+void PainterDeviceContext::SetBrush(ColorRef color, bool hollow)
+{
+    brushColor_ = color;
+    brushHollow_ = hollow;
+}
+
+bool PainterDeviceContext::MoveToEx(int x, int y)
+{
+    position_ = QPoint(x, y);
+    return true;
+}
+
+bool PainterDeviceContext::LineTo(int x, int y)
+{
+    QPainter* p = ActivePainter();
+    if (!p)
+        return false;
+    p->setPen(QPen(ToQColor(penColor_), penWidth_));
+    p->drawLine(position_, QPoint(x, y));
+    position_ = QPoint(x, y);
+    return true;
+}
+
+bool PainterDeviceContext::Rectangle(int left, int top, int right, int bottom)
+{
+    QPainter* p = ActivePainter();
+    if (!p)
+        return false;
+    if (right <= left || bottom <= top)
+        return true;
+    // The right and bottom edges are outside the rectangle drawn.
+    if (!brushHollow_)
+        p->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(brushColor_));
+    p->setPen(QPen(ToQColor(penColor_), penWidth_));
+    p->setBrush(Qt::NoBrush);
+    p->drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+    return true;
+}
+
+bool PainterDeviceContext::Blit(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop)
+{
+    if (rop != SRCCOPY || target.width() <= 0 || target.height() <= 0 || from.width() <= 0 || from.height() <= 0)
+        return false;
+    const QImage* picture = source.SourceImage();
+    QPainter* p = ActivePainter();
+    if (!picture || !p)
+        return false;
+    // A copy within one picture reads from a snapshot, not from pixels being written.
+    const QImage snapshot = &source == this ? picture->copy() : QImage();
+    const QImage& src = &source == this ? snapshot : *picture;
+    p->setCompositionMode(QPainter::CompositionMode_Source);
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(QRectF(target), src, QRectF(from));
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    return true;
+}
+
+bool PainterDeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                  unsigned rop)
+{
+    return Blit(QRect(x, y, width, height), source, QRect(sx, sy, width, height), rop);
+}
+
+bool PainterDeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                      int sw, int sh, unsigned rop)
+{
+    return Blit(QRect(x, y, width, height), source, QRect(sx, sy, sw, sh), rop);
+}
+
+// ---- on a picture
+
+namespace {
+
+QSize CheckedPictureSize(QSize size)
+{
+    const int w = std::max(size.width(), 1);
+    const int h = std::max(size.height(), 1);
+    if (w > kMaxPictureSide || h > kMaxPictureSide || qint64(w) * h > kMaxPicturePixels)
+        rt::Raise(rt::ErrCannotCreateImage);
+    return QSize(w, h);
+}
+
+QImage NewPicture(QSize size, int dpiX, int dpiY)
+{
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        rt::Raise(rt::ErrCannotCreateImage);
+    image.setDotsPerMeterX(Round(dpiX / 0.0254));
+    image.setDotsPerMeterY(Round(dpiY / 0.0254));
+    return image;
+}
+
+// Each target pixel takes the source pixel under its centre. Pictures are stretched by
+// little (a zoomed font against its nominal size), so a row is mostly runs of
+// neighbouring pixels, copied whole, and many rows repeat the row above.
+QImage ScaledToNearest(const QImage& source, QSize size)
+{
+    QImage out(size, QImage::Format_RGB32);
+    if (out.isNull())
+        rt::Raise(rt::ErrCannotCreateImage);
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    struct Run {
+        int to, from, length;
+    };
+    std::vector<Run> runs;
+    for (int x = 0; x < size.width(); ++x) {
+        const int from = static_cast<int>((2LL * x + 1) * source.width() / (2LL * size.width()));
+        if (!runs.empty() && runs.back().from + runs.back().length == from)
+            ++runs.back().length;
+        else
+            runs.push_back({x, from, 1});
+    }
+    uchar* to = out.bits();
+    const uchar* pixels = source.constBits();
+    const qsizetype toLine = out.bytesPerLine();
+    const qsizetype fromLine = source.bytesPerLine();
+    int previousRow = -1;
+    for (int y = 0; y < size.height(); ++y, to += toLine) {
+        const int row = static_cast<int>((2LL * y + 1) * source.height() / (2LL * size.height()));
+        if (row == previousRow) {
+            std::memcpy(to, to - toLine, size.width() * sizeof(QRgb));
+            continue;
+        }
+        const auto* from = reinterpret_cast<const QRgb*>(pixels + row * fromLine);
+        auto* line = reinterpret_cast<QRgb*>(to);
+        for (const Run& r : runs)
+            std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+        previousRow = row;
+    }
+    return out;
+}
+
+} // namespace
+
+ImageDeviceContext::ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill)
+    : PainterDeviceContext(dpiX, dpiY), pendingColor_(fill), size_(CheckedPictureSize(size))
+{
+}
+
+const QImage& ImageDeviceContext::image() const
+{
+    if (pending_) {
+        // Reuse the pixels when they are this picture's own and of the right size.
+        if (image_.size() != size_ || !image_.isDetached())
+            image_ = NewPicture(size_, dpiX_, dpiY_);
+        image_.fill(ToQColor(pendingColor_));
+        pending_ = false;
+    }
+    return image_;
+}
+
+void ImageDeviceContext::EndPainting()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+void ImageDeviceContext::Resize(QSize size, ColorRef fill)
+{
+    size_ = CheckedPictureSize(size);
+    Fill(fill);
+}
+
+void ImageDeviceContext::Fill(ColorRef color)
+{
+    EndPainting();
+    pending_ = true;
+    pendingColor_ = color;
+}
+
+QPainter* ImageDeviceContext::ActivePainter()
+{
+    if (!painter_.isActive()) {
+        image();
+        if (!painter_.begin(&image_))
+            return nullptr;
+    }
+    return &painter_;
+}
+
+const QImage* ImageDeviceContext::SourceImage()
+{
+    // Copies may share the pixels: nothing may draw into them behind the copy's back,
+    // and the next drawing here begins on pixels of its own.
+    EndPainting();
+    return &image();
+}
+
+bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop)
+{
+    if (rop != SRCCOPY || &source == this || target != QRect(QPoint(0, 0), size_))
+        return false;
+    const QImage* picture = source.SourceImage();
+    if (!picture || from != picture->rect() || picture->format() != QImage::Format_RGB32)
+        return false;
+    EndPainting();
+    image_ = picture->size() == size_ ? *picture : ScaledToNearest(*picture, size_);
+    pending_ = false;
+    return true;
+}
+
+bool ImageDeviceContext::BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                unsigned rop)
+{
+    return CoverWith(QRect(x, y, width, height), source, QRect(sx, sy, width, height), rop)
+        || PainterDeviceContext::BitBlt(x, y, width, height, source, sx, sy, rop);
+}
+
+bool ImageDeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
+                                    int sw, int sh, unsigned rop)
+{
+    return CoverWith(QRect(x, y, width, height), source, QRect(sx, sy, sw, sh), rop)
+        || PainterDeviceContext::StretchBlt(x, y, width, height, source, sx, sy, sw, sh, rop);
+}
+
+// ---- on a printer
+
+PrinterDeviceContext::PrinterDeviceContext(QPrinter& printer, QPainter& painter)
+    : PainterDeviceContext(printer.resolution(), printer.resolution()), printer_(printer), painter_(painter)
+{
+}
+
+QPainter* PrinterDeviceContext::ActivePainter()
+{
+    return painter_.isActive() ? &painter_ : nullptr;
+}
+
+QSize PrinterDeviceContext::PhysicalSize()
+{
+    return printer_.pageLayout().fullRectPixels(printer_.resolution()).size();
+}
+
+QPoint PrinterDeviceContext::PhysicalOffset()
+{
+    const QPageLayout layout = printer_.pageLayout();
+    return layout.paintRectPixels(printer_.resolution()).topLeft() - layout.fullRectPixels(printer_.resolution()).topLeft();
+}
+
+} // namespace platform

@@ -1,0 +1,130 @@
+#pragma once
+// Device contexts drawn with QPainter: on a picture of any resolution (field boxes,
+// buffers, the preview sheet) and on a printer.
+
+#include "platform/device_context.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+class QPrinter;
+
+namespace platform {
+
+struct FontRealisation;
+
+class PainterDeviceContext : public DeviceContext {
+public:
+    ~PainterDeviceContext() override;
+
+    int GetDeviceCaps(DeviceCap index) override;
+    FontHandle CreateFontIndirect(const LogFont& font) override;
+    FontHandle SelectObject(FontHandle font) override;
+    bool DeleteObject(FontHandle font) override;
+    QSize GetTextExtentPoint32(const QString& text) override;
+    TextMetrics GetTextMetrics() override;
+    bool GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths) override;
+    unsigned GetTextAlign() override;
+    unsigned SetTextAlign(unsigned align) override;
+    ColorRef SetTextColor(ColorRef color) override;
+    int SetBkMode(int mode) override;
+    ColorRef SetBkColor(ColorRef color) override;
+    bool SetTextJustification(int extra, int count) override;
+    bool TextOut(int x, int y, const QString& text) override;
+    void SetPen(ColorRef color, int width) override;
+    void SetBrush(ColorRef color, bool hollow) override;
+    bool MoveToEx(int x, int y) override;
+    bool LineTo(int x, int y) override;
+    bool Rectangle(int left, int top, int right, int bottom) override;
+    bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
+    bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
+                    unsigned rop) override;
+
+protected:
+    PainterDeviceContext(int dpiX, int dpiY);
+
+    // The painter, active on the device; nullptr when the device cannot be painted.
+    virtual QPainter* ActivePainter() = 0;
+    // Paper size and the offset of the drawable area on it, device pixels.
+    virtual QSize PhysicalSize() = 0;
+    virtual QPoint PhysicalOffset() { return {}; }
+
+    int dpiX_;
+    int dpiY_;
+
+private:
+    const FontRealisation& Current();
+    bool Blit(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
+
+    std::unique_ptr<FontObject> stock_;
+    FontHandle selected_;
+    unsigned align_ = TA_LEFT | TA_TOP;
+    ColorRef textColor_ = kBlack;
+    int bkMode_ = OPAQUE;
+    ColorRef bkColor_ = kWhite;
+    int justifyExtra_ = 0;
+    int justifyCount_ = 0;
+    ColorRef penColor_ = kBlack;
+    int penWidth_ = 1;
+    ColorRef brushColor_ = kWhite;
+    bool brushHollow_ = false;
+    QPoint position_;
+};
+
+// Draws into a picture of its own (opaque RGB) at the given resolution.
+class ImageDeviceContext : public PainterDeviceContext {
+public:
+    ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
+
+    // The picture as drawn so far.
+    const QImage& image() const;
+    QSize size() const { return size_; }
+    // A new picture of that size (at least 1 x 1 pixel), all in the colour given;
+    // error 480 when no picture that large can be made.
+    void Resize(QSize size, ColorRef fill);
+    void Fill(ColorRef color);
+
+    bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
+    bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
+                    unsigned rop) override;
+    const QImage* SourceImage() override;
+
+protected:
+    QPainter* ActivePainter() override;
+    QSize PhysicalSize() override { return size_; }
+
+private:
+    void EndPainting();
+    // Replaces the whole picture by a copy of the whole source, when that is what a copy asks.
+    bool CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
+
+    // A fill or a new size is only noted; the pixels are made when something reads or
+    // draws them, so a picture cleared, resized and then covered by a copy is made once.
+    mutable QImage image_;
+    mutable bool pending_ = true;
+    ColorRef pendingColor_;
+    QSize size_;
+    QPainter painter_;
+};
+
+// Draws on a printer page through the print job's painter (begun on the printer,
+// unclipped to the page: the origin is the printable area's top-left corner).
+class PrinterDeviceContext : public PainterDeviceContext {
+public:
+    PrinterDeviceContext(QPrinter& printer, QPainter& painter);
+
+    const QImage* SourceImage() override { return nullptr; }
+
+protected:
+    QPainter* ActivePainter() override;
+    QSize PhysicalSize() override;
+    QPoint PhysicalOffset() override;
+
+private:
+    QPrinter& printer_;
+    QPainter& painter_;
+};
+
+} // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/picture_box.h"
+
+#include "runtime/numbers.h"
+
+#include <QPainter>
+
+namespace platform {
+
+PictureBox::PictureBox(int dpiX, int dpiY, ColorRef backColor)
+    : dpiX_(dpiX), dpiY_(dpiY), backColor_(backColor), dc_(QSize(1, 1), dpiX, dpiY, backColor)
+{
+    // Text is drawn over the box's back colour: a background in that colour would
+    // look no different, so none is painted.
+    dc_.SetBkColor(backColor);
+    dc_.SetBkMode(TRANSPARENT);
+}
+
+void PictureBox::SetBackColor(ColorRef color)
+{
+    backColor_ = color;
+    dc_.SetBkColor(color);
+}
+
+void PictureBox::SetSizePx(QSize size)
+{
+    const QSize before = SizePx();
+    dc_.Resize(size, backColor_);
+    if (SizePx() != before)
+        SizeChanged();
+}
+
+void PictureBox::SetSizeMm(double width, double height)
+{
+    SetSizePx(QSize(rt::CLng(width * dpiX_ / 25.4), rt::CLng(height * dpiY_ / 25.4)));
+}
+
+void PictureBox::Cls()
+{
+    dc_.Fill(backColor_);
+}
+
+PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(SizePx());
+}
+
+void PictureBoxWidget::Refresh()
+{
+    update();
+}
+
+void PictureBoxWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(rect(), Picture());
+}
+
+void PictureBoxWidget::SizeChanged()
+{
+    resize(SizePx());
+}
+
+} // namespace platform

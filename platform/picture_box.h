@@ -1,0 +1,70 @@
+#pragma once
+// An auto-redraw picture box: a picture of whole pixels in a back colour that keeps
+// what is drawn into it through its device context. A field box on the page shows
+// one (PictureBoxWidget); hidden buffers use one alone. Its device context starts
+// with a transparent text background in the box's back colour.
+
+#include "platform/painter_device_context.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace platform {
+
+// The resolution of the document window's boxes. The field records keep their
+// measured sizes and offsets in these pixels, and printing rescales them as pixels
+// of 96 per inch, so boxes on the page always measure at 96 per inch (a
+// high-density screen shows them scaled).
+constexpr int kDocumentDpi = 96;
+
+class PictureBox {
+public:
+    explicit PictureBox(int dpiX = kDocumentDpi, int dpiY = kDocumentDpi, ColorRef backColor = kWhite);
+    virtual ~PictureBox() = default;
+    PictureBox(const PictureBox&) = delete;
+    PictureBox& operator=(const PictureBox&) = delete;
+
+    // The device context drawing into the picture (virtual so a test can watch it).
+    virtual DeviceContext& hDC() { return dc_; }
+
+    // Size in whole pixels (the client rectangle's right and bottom).
+    QSize SizePx() const { return dc_.size(); }
+    // New size; the picture becomes the back colour. A box is never less than 1 x 1 pixel.
+    void SetSizePx(QSize size);
+    // Size given in millimetres, taken to the nearest whole pixels.
+    void SetSizeMm(double width, double height);
+    // Clears the picture to the back colour.
+    void Cls();
+    ColorRef BackColor() const { return backColor_; }
+    void SetBackColor(ColorRef color);
+    int DpiX() const { return dpiX_; }
+    int DpiY() const { return dpiY_; }
+    const QImage& Picture() const { return dc_.image(); }
+    // Shows what was drawn: the widget showing the picture repaints.
+    virtual void Refresh() {}
+
+protected:
+    virtual void SizeChanged() {}
+
+private:
+    int dpiX_;
+    int dpiY_;
+    ColorRef backColor_;
+    ImageDeviceContext dc_;
+};
+
+// A borderless widget showing a picture box at its own size: the backing picture of
+// a field box on the page canvas.
+class PictureBoxWidget : public QWidget, public PictureBox {
+    Q_OBJECT
+public:
+    explicit PictureBoxWidget(QWidget* parent = nullptr);
+    void Refresh() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void SizeChanged() override;
+};
+
+} // namespace platform

@@ -1,0 +1,263 @@
+#include "platform/painter_device_context.h"
+#include "platform/picture_box.h"
+
+#include <QFontInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+LogFont Font(int height, int width = 0, int escapement = 0, const QString& face = QStringLiteral("Arial"))
+{
+    LogFont lf;
+    lf.height = height;
+    lf.width = width;
+    lf.escapement = escapement;
+    lf.faceName = face;
+    return lf;
+}
+
+// Selects a new font for the life of the scope.
+struct Selected {
+    Selected(DeviceContext& dc, const LogFont& lf) : dc(dc), font(dc.CreateFontIndirect(lf))
+    {
+        previous = dc.SelectObject(font);
+    }
+    ~Selected()
+    {
+        dc.SelectObject(previous);
+        dc.DeleteObject(font);
+    }
+    DeviceContext& dc;
+    FontHandle font;
+    FontHandle previous;
+};
+
+QRect InkBounds(const QImage& image, QRgb back = qRgb(255, 255, 255))
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != back)
+                r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+} // namespace
+
+TEST(DeviceContext, WindowsFaceNamesMeasureLikeTheirLiberationTwins)
+{
+    InstallFontSubstitutions();
+    const struct {
+        const char* face;
+        const char* twin;
+    } faces[] = {{"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}};
+    for (const auto& f : faces) {
+        ImageDeviceContext a(QSize(10, 10), 96, 96), b(QSize(10, 10), 96, 96);
+        Selected sa(a, Font(-20, 0, 0, QString::fromLatin1(f.face)));
+        Selected sb(b, Font(-20, 0, 0, QString::fromLatin1(f.twin)));
+        EXPECT_EQ(a.GetTextExtentPoint32(QStringLiteral("Nº 123 Serie")), b.GetTextExtentPoint32(QStringLiteral("Nº 123 Serie")))
+            << f.face;
+        EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(f.face))).family(), QString::fromLatin1(f.twin));
+    }
+}
+
+TEST(DeviceContext, HeightsWidthsAndMetricsFollowTheFontDescription)
+{
+    ImageDeviceContext dc(QSize(10, 10), 96, 96);
+    TextMetrics em20, natural;
+    QSize naturalExtent;
+    {
+        Selected s(dc, Font(-20));
+        em20 = dc.GetTextMetrics();
+        naturalExtent = dc.GetTextExtentPoint32(QStringLiteral("ABCDEF"));
+    }
+    // A negative height is the character height: the cell adds the internal leading.
+    EXPECT_EQ(em20.height - em20.internalLeading, 20);
+    EXPECT_GT(em20.internalLeading, 0);
+    EXPECT_EQ(naturalExtent.height(), em20.height);
+    {
+        // A positive height is the cell height.
+        Selected s(dc, Font(40));
+        natural = dc.GetTextMetrics();
+        EXPECT_NEAR(natural.height, 40, 1);
+    }
+    {
+        // A width stretches the glyphs to that average width; the height stays.
+        Selected s(dc, Font(-20, 2 * em20.aveCharWidth));
+        EXPECT_EQ(dc.GetTextMetrics().aveCharWidth, 2 * em20.aveCharWidth);
+        const QSize wide = dc.GetTextExtentPoint32(QStringLiteral("ABCDEF"));
+        // The average width is whole pixels, so the stretch is 2 within that rounding.
+        EXPECT_NEAR(wide.width(), 2 * naturalExtent.width(), 2 * naturalExtent.width() * 0.5 / em20.aveCharWidth + 1);
+        EXPECT_EQ(wide.height(), naturalExtent.height());
+        AbcWidth abc[2];
+        ASSERT_TRUE(dc.GetCharABCWidths('A', 'B', abc));
+        EXPECT_GT(abc[1].a, 0); // "B" starts its ink right of its origin
+    }
+    // A face name the description cannot hold makes no font.
+    EXPECT_EQ(dc.CreateFontIndirect(Font(-20, 0, 0, QString(32, u'A'))), nullptr);
+    // The empty text has no width but a line's height.
+    EXPECT_EQ(dc.GetTextExtentPoint32(QString()).width(), 0);
+    EXPECT_GT(dc.GetTextExtentPoint32(QString()).height(), 0);
+}
+
+TEST(DeviceContext, EscapementTurnsCounterClockwiseAboutTheCellTopLeft)
+{
+    struct Case {
+        int escapement;
+        QPoint inkFrom; // the side of the reference point the ink lies on (x, y: -1, 0, 1)
+    };
+    for (const Case tc : {Case{0, {1, 1}}, Case{900, {1, -1}}, Case{1800, {-1, -1}}, Case{2700, {-1, 1}}}) {
+        SCOPED_TRACE(tc.escapement);
+        ImageDeviceContext dc(QSize(200, 200), 96, 96);
+        Selected s(dc, Font(-24, 0, tc.escapement));
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(100, 100, QStringLiteral("HHHH"));
+        const QRect ink = InkBounds(dc.image());
+        ASSERT_FALSE(ink.isNull());
+        const QPoint c = ink.center() - QPoint(100, 100);
+        EXPECT_EQ((c.x() > 0) - (c.x() < 0), tc.inkFrom.x());
+        EXPECT_EQ((c.y() > 0) - (c.y() < 0), tc.inkFrom.y());
+        // The ink stays within the rotated cell.
+        const QSize e = dc.GetTextExtentPoint32(QStringLiteral("HHHH"));
+        const bool upright = tc.escapement % 1800 == 0;
+        EXPECT_LE(ink.width(), (upright ? e.width() : e.height()) + 2);
+        EXPECT_LE(ink.height(), (upright ? e.height() : e.width()) + 2);
+    }
+}
+
+TEST(DeviceContext, UnderlineDrawsBelowTheBaseline)
+{
+    int bottoms[2];
+    for (bool underline : {false, true}) {
+        ImageDeviceContext dc(QSize(200, 60), 96, 96);
+        LogFont lf = Font(-24);
+        lf.underline = underline;
+        Selected s(dc, lf);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(10, 10, QStringLiteral("HHHH"));
+        bottoms[underline] = InkBounds(dc.image()).bottom();
+    }
+    EXPECT_GT(bottoms[1], bottoms[0]);
+}
+
+TEST(DeviceContext, OpaqueBackgroundFillsTheRotatedCell)
+{
+    ImageDeviceContext dc(QSize(200, 200), 96, 96);
+    Selected s(dc, Font(-20, 0, 900));
+    dc.SetBkMode(OPAQUE);
+    dc.SetBkColor(0x0000FF);
+    dc.TextOut(50, 150, QStringLiteral("MMMM"));
+    const QSize e = dc.GetTextExtentPoint32(QStringLiteral("MMMM"));
+    // At 90 degrees the cell runs up from the reference point and to its right.
+    QRect red;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (dc.image().pixel(x, y) == qRgb(255, 0, 0))
+                red |= QRect(x, y, 1, 1);
+    EXPECT_NEAR(red.left(), 50, 1);
+    EXPECT_NEAR(red.bottom() + 1, 150, 1);
+    EXPECT_NEAR(red.width(), e.height(), 1);
+    EXPECT_NEAR(red.height(), e.width(), 1);
+}
+
+TEST(DeviceContext, JustificationSpreadsTheExtraOverTheBlanksDrawn)
+{
+    ImageDeviceContext dc(QSize(400, 60), 96, 96);
+    Selected s(dc, Font(-20));
+    dc.SetBkMode(TRANSPARENT);
+    const QString spaced = QStringLiteral("12 34 56");
+    const int plain = dc.GetTextExtentPoint32(spaced).width();
+    const int solid = dc.GetTextExtentPoint32(QStringLiteral("123456")).width();
+    dc.TextOut(0, 0, spaced);
+    const int inkPlain = InkBounds(dc.image()).right();
+
+    dc.SetTextJustification(30, 2);
+    EXPECT_EQ(dc.GetTextExtentPoint32(spaced).width(), plain + 30);
+    EXPECT_EQ(dc.GetTextExtentPoint32(QStringLiteral("123456")).width(), solid); // no blank takes nothing
+    dc.Fill(kWhite);
+    dc.TextOut(0, 0, spaced);
+    EXPECT_NEAR(InkBounds(dc.image()).right(), inkPlain + 30, 1);
+
+    dc.SetTextJustification(-4, 2);
+    EXPECT_EQ(dc.GetTextExtentPoint32(spaced).width(), plain - 4);
+    dc.SetTextJustification(0, 0);
+    EXPECT_EQ(dc.GetTextExtentPoint32(spaced).width(), plain);
+}
+
+TEST(DeviceContext, PictureCopiesStretchAndCopy)
+{
+    ImageDeviceContext src(QSize(10, 10), 96, 96);
+    src.SetBrush(0x00FF00, false);
+    src.SetPen(0x00FF00, 1);
+    src.Rectangle(0, 0, 5, 10); // left half green
+    ImageDeviceContext dst(QSize(40, 20), 96, 96);
+    ASSERT_TRUE(dst.StretchBlt(0, 0, 40, 20, src, 0, 0, 10, 10, SRCCOPY));
+    EXPECT_EQ(dst.image().pixel(19, 10), qRgb(0, 255, 0));
+    EXPECT_EQ(dst.image().pixel(20, 10), qRgb(255, 255, 255));
+    ImageDeviceContext copy(QSize(40, 20), 96, 96, 0);
+    ASSERT_TRUE(copy.BitBlt(0, 0, 30, 20, dst, 0, 0, SRCCOPY));
+    EXPECT_EQ(copy.image().pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(copy.image().pixel(25, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(copy.image().pixel(35, 0), qRgb(0, 0, 0)); // outside the copy
+    EXPECT_FALSE(copy.BitBlt(0, 0, 10, 10, dst, 0, 0, 0x00EE0086)); // only plain copies
+}
+
+TEST(DeviceContext, CapsOfPicturesAndPrinters)
+{
+    ImageDeviceContext picture(QSize(300, 200), 600, 600);
+    EXPECT_EQ(picture.GetDeviceCaps(LOGPIXELSX), 600);
+    EXPECT_EQ(picture.GetDeviceCaps(PHYSICALWIDTH), 300);
+    EXPECT_EQ(picture.GetDeviceCaps(PHYSICALOFFSETY), 0);
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("caps.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    QPainter painter(&printer);
+    PrinterDeviceContext dc(printer, painter);
+    const int res = printer.resolution();
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSY), res);
+    const double halfMm = res / 25.4 / 2; // page sizes and margins are kept in points
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALWIDTH), 210 * res / 25.4, halfMm);
+    EXPECT_NEAR(dc.GetDeviceCaps(PHYSICALOFFSETX), 10 * res / 25.4, halfMm);
+    {
+        Selected s(dc, Font(-res / 6));
+        dc.SetBkMode(TRANSPARENT);
+        EXPECT_TRUE(dc.TextOut(res, res, QStringLiteral("Fracción 07")));
+    }
+    painter.end();
+
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess p;
+    p.start(pdftotext, {dir.filePath(QStringLiteral("caps.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Fracción 07")));
+}
+
+TEST(PictureBox, WidgetShowsItsPictureAtItsSize)
+{
+    PictureBoxWidget box;
+    box.SetBackColor(0x00FFFF); // yellow
+    box.SetSizeMm(25.4, 12.7);
+    EXPECT_EQ(box.SizePx(), QSize(96, 48));
+    EXPECT_EQ(box.size(), QSize(96, 48));
+    box.Cls();
+    box.hDC().SetPen(0xFF0000, 1);
+    box.hDC().MoveToEx(0, 10);
+    box.hDC().LineTo(96, 10);
+    box.Refresh();
+    const QImage shown = box.grab().toImage();
+    EXPECT_EQ(shown.pixel(50, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(50, 30), qRgb(255, 255, 0));
+}
