@@ -6,6 +6,8 @@
 // Coordinates are device pixels, y down. Colours are 32-bit RGB values with red in
 // the low byte, as the documents store them.
 
+#include "platform/colour.h"
+
 #include <QColor>
 #include <QRect>
 #include <QSize>
@@ -21,11 +23,11 @@ using ColorRef = int32_t;
 
 inline QColor ToQColor(ColorRef color)
 {
-    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return ColourFromRgb(color);
 }
 inline ColorRef ToColorRef(const QColor& color)
 {
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
+    return RgbFromColour(color);
 }
 constexpr ColorRef kWhite = 0xFFFFFF;
 constexpr ColorRef kBlack = 0;

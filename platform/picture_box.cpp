@@ -31,7 +31,7 @@ void PictureBox::SetSizePx(QSize size)
 
 void PictureBox::SetSizeMm(double width, double height)
 {
-    SetSizePx(QSize(rt::CLng(width * dpiX_ / 25.4), rt::CLng(height * dpiY_ / 25.4)));
+    SetSizePx(QSize(rt::CLng(MmToPixels(width, dpiX_)), rt::CLng(MmToPixels(height, dpiY_))));
 }
 
 void PictureBox::Cls()

@@ -5,6 +5,7 @@
 // with a transparent text background in the box's back colour.
 
 #include "platform/painter_device_context.h"
+#include "platform/units.h"
 
 #include <QWidget>
 
@@ -16,7 +17,7 @@ namespace platform {
 // measured sizes and offsets in these pixels, and printing rescales them as pixels
 // of 96 per inch, so boxes on the page always measure at 96 per inch (a
 // high-density screen shows them scaled).
-constexpr int kDocumentDpi = 96;
+constexpr int kDocumentDpi = static_cast<int>(kDefaultDpi);
 
 class PictureBox {
 public:
