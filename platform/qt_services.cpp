@@ -98,11 +98,11 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, con
     // leaves Esc and the close button without effect unless a Cancel (or a lone OK)
     // is there to answer them.
     std::vector<QPushButton*> buttons;
-    for (const ButtonSpec& spec : ButtonsOf(style)) {
-        QPushButton* b = box->addButton(QString::fromUtf16(spec.text), QMessageBox::ActionRole);
-        b->setProperty(kAnswerProperty, spec.answer);
+    for (const ButtonSpec& choice : ButtonsOf(style)) {
+        QPushButton* b = box->addButton(QString::fromUtf16(choice.text), QMessageBox::ActionRole);
+        b->setProperty(kAnswerProperty, choice.answer);
         buttons.push_back(b);
-        if (spec.answer == vbCancel)
+        if (choice.answer == vbCancel)
             box->setEscapeButton(b);
     }
     if (buttons.size() == 1)
