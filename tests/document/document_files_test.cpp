@@ -3,6 +3,7 @@
 #include "document/table_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,15 +27,7 @@ struct Document {
     DocumentFilesContents contents() const { return {pref, fields, cambios, tabla, imagenes, IMGS}; }
 };
 
-int ErrorOf(const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 } // namespace
 

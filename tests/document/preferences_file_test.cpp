@@ -1,6 +1,7 @@
 #include "document/preferences_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -26,14 +27,9 @@ QByteArray FirstLines(const QByteArray& file, int n)
     return lines.mid(0, n).join('\n') + '\n';
 }
 
-int ErrorOf(const QByteArray& file)
+int DecodeError(const QByteArray& file)
 {
-    try {
-        DecodePreferences(file);
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
+    return testsupport::ErrorOf([&] { DecodePreferences(file); });
 }
 
 Preferencias NoGuides(Preferencias p)
@@ -141,14 +137,14 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
 TEST(PreferencesFile, AFileThatIsNotWholeRaisesItsError)
 {
     const QByteArray file = EncodePreferences(NoGuides(DistinctPreferences()));
-    EXPECT_EQ(ErrorOf(FirstLines(file, 20)), rt::ErrInputPastEnd) << "stops after item 20";
-    EXPECT_EQ(ErrorOf(FirstLines(file, 91)), rt::ErrInputPastEnd) << "lacks its last item";
-    EXPECT_EQ(ErrorOf(WithLine(file, 3, "yes")), rt::ErrTypeMismatch) << "a word in a Boolean item";
-    EXPECT_EQ(ErrorOf(WithLine(file, 2, "40000")), rt::ErrOverflow) << "outside the 16-bit range";
-    EXPECT_EQ(ErrorOf(WithLine(file, 4, "3e9")), rt::ErrOverflow) << "outside the 32-bit range";
-    EXPECT_EQ(ErrorOf(WithLine(file, 7, "\"unclosed")), rt::ErrInputPastEnd) << "a damaged text item";
-    EXPECT_EQ(ErrorOf(WithLine(file, 37, "-1")), rt::ErrSubscriptOutOfRange) << "a guide count that cannot size a list";
-    EXPECT_EQ(ErrorOf(WithLine(file, 38, "30000")), rt::ErrInputPastEnd) << "more guides than the file holds";
+    EXPECT_EQ(DecodeError(FirstLines(file, 20)), rt::ErrInputPastEnd) << "stops after item 20";
+    EXPECT_EQ(DecodeError(FirstLines(file, 91)), rt::ErrInputPastEnd) << "lacks its last item";
+    EXPECT_EQ(DecodeError(WithLine(file, 3, "yes")), rt::ErrTypeMismatch) << "a word in a Boolean item";
+    EXPECT_EQ(DecodeError(WithLine(file, 2, "40000")), rt::ErrOverflow) << "outside the 16-bit range";
+    EXPECT_EQ(DecodeError(WithLine(file, 4, "3e9")), rt::ErrOverflow) << "outside the 32-bit range";
+    EXPECT_EQ(DecodeError(WithLine(file, 7, "\"unclosed")), rt::ErrInputPastEnd) << "a damaged text item";
+    EXPECT_EQ(DecodeError(WithLine(file, 37, "-1")), rt::ErrSubscriptOutOfRange) << "a guide count that cannot size a list";
+    EXPECT_EQ(DecodeError(WithLine(file, 38, "30000")), rt::ErrInputPastEnd) << "more guides than the file holds";
 
     EXPECT_EQ(DecodePreferences(QByteArray()), Preferencias()) << "an empty file is a record of zeros";
 }

@@ -1,6 +1,7 @@
 #include "document/table_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
+#include "support/error_of.h"
 
 #include <QTemporaryDir>
 
@@ -29,14 +30,9 @@ std::vector<Imagen> TwoPictures()
     return {Imagen(), {QStringLiteral("/home/ana/logo, nuevo.bmp"), 10.5, -3.25}, {QStringLiteral("b.jpg"), 0, 1e-3}};
 }
 
-int ErrorOf(const QByteArray& file, Tabla& t, std::vector<Imagen>* imgs = nullptr)
+int DecodeError(const QByteArray& file, Tabla& t, std::vector<Imagen>* imgs = nullptr)
 {
-    try {
-        DecodeTableFile(file, t, imgs);
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
+    return testsupport::ErrorOf([&] { DecodeTableFile(file, t, imgs); });
 }
 
 QByteArray FirstLines(const QByteArray& file, int n)
@@ -92,7 +88,7 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     const QByteArray file = EncodeTableFile(ThreeRows(), TwoPictures(), 2);
     Tabla t;
     t.filas = 99;
-    EXPECT_EQ(ErrorOf(FirstLines(file, 13), t), rt::ErrInputPastEnd) << "ends inside row 2";
+    EXPECT_EQ(DecodeError(FirstLines(file, 13), t), rt::ErrInputPastEnd) << "ends inside row 2";
     EXPECT_EQ(t.base, 100);
     EXPECT_EQ(t.desde, 7);
     EXPECT_EQ(t.filas, 3);
@@ -106,19 +102,19 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     huge.replace("\r\n3\r\n\"ABC", "\r\n2000000000\r\n\"ABC");
     t = Tabla();
     t.filas = 5;
-    EXPECT_EQ(ErrorOf(huge, t), rt::ErrInputPastEnd);
+    EXPECT_EQ(DecodeError(huge, t), rt::ErrInputPastEnd);
     EXPECT_EQ(t.filas, 5);
     EXPECT_TRUE(t.fila.empty());
 
     QByteArray manyPictures = file;
     manyPictures.replace("\r\n2\r\n\"/home", "\r\n500\r\n\"/home");
     std::vector<Imagen> imgs;
-    EXPECT_EQ(ErrorOf(manyPictures, t, &imgs), rt::ErrInputPastEnd);
+    EXPECT_EQ(DecodeError(manyPictures, t, &imgs), rt::ErrInputPastEnd);
     EXPECT_TRUE(imgs.empty());
 
     QByteArray wide = file;
     wide.replace("\r\n20\r\n", "\r\n3e9\r\n");
-    EXPECT_EQ(ErrorOf(wide, t), rt::ErrOverflow) << "hasta outside the 32-bit range";
+    EXPECT_EQ(DecodeError(wide, t), rt::ErrOverflow) << "hasta outside the 32-bit range";
 
     // Negative counts read as 0.
     QByteArray negative = EncodeTableFile(Tabla(), TwoPictures(), 2);
@@ -126,7 +122,7 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     negative = negative.left(negative.indexOf("\"/home"));
     imgs.clear();
     t = Tabla();
-    EXPECT_EQ(ErrorOf(negative, t, &imgs), 0);
+    EXPECT_EQ(DecodeError(negative, t, &imgs), 0);
     EXPECT_EQ(t.filas, 0);
     EXPECT_EQ(t.fila.size(), 1u);
     EXPECT_EQ(imgs.size(), 1u);

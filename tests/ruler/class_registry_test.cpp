@@ -14,7 +14,7 @@
 #include <dlfcn.h>
 
 using platform::ComPtr;
-using rulertest::ErrorNumberOf;
+using rulertest::ErrorOf;
 using rulertest::TemporaryRegistry;
 
 namespace {
@@ -86,9 +86,9 @@ TEST(ClassRegistry, OnlyTheRegisteredPathOrTheProgramFolderIsEverLoaded)
     TemporaryRegistry registry;
     const QString stray = CopyLibraryInto(registry.folder() + QStringLiteral("/stray"));
 
-    EXPECT_EQ(ErrorNumberOf([&] { platform::LoadServerLibrary(stray); }), platform::kErrCannotCreateObject);
+    EXPECT_EQ(ErrorOf([&] { platform::LoadServerLibrary(stray); }), platform::kErrCannotCreateObject);
     EXPECT_EQ(dlopen(QFile::encodeName(stray).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-    EXPECT_EQ(ErrorNumberOf([] { platform::LoadServerLibrary(QStringLiteral("libGradulo.so")); }),
+    EXPECT_EQ(ErrorOf([] { platform::LoadServerLibrary(QStringLiteral("libGradulo.so")); }),
               platform::kErrCannotCreateObject);
 
     // A registry entry with a relative path is refused, and nothing else is tried.
@@ -98,9 +98,9 @@ TEST(ClassRegistry, OnlyTheRegisteredPathOrTheProgramFolderIsEverLoaded)
                    .arg(kProgId, QString::fromLatin1(ruler::kClsidUserControl1.data()))
                    .toUtf8());
     file.close();
-    EXPECT_EQ(ErrorNumberOf([] { platform::CreateObject(kProgId); }), platform::kErrCannotCreateObject);
+    EXPECT_EQ(ErrorOf([] { platform::CreateObject(kProgId); }), platform::kErrCannotCreateObject);
 
-    EXPECT_EQ(ErrorNumberOf([] { platform::CreateObject(QStringLiteral("ReglaVelantrio.Otra")); }),
+    EXPECT_EQ(ErrorOf([] { platform::CreateObject(QStringLiteral("ReglaVelantrio.Otra")); }),
               platform::kErrCannotCreateObject);
 }
 

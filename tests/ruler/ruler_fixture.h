@@ -2,6 +2,7 @@
 // A host window with one ruler control, created by ProgID like the document window
 // creates its rulers, and helpers to read what the control shows.
 
+#include "support/error_of.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
@@ -22,16 +23,7 @@ namespace rulertest {
 
 inline constexpr double kMmPerInch = 25.4;
 
-// The number of the run-time error the action raises, 0 when it raises none.
-inline int ErrorNumberOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testsupport::ErrorOf;
 
 // Points the class registry at an empty temporary file for the test's lifetime.
 class TemporaryRegistry {

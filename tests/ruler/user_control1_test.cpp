@@ -11,7 +11,7 @@
 
 using platform::InvokeKind;
 using platform::Variant;
-using rulertest::ErrorNumberOf;
+using rulertest::ErrorOf;
 using rulertest::RulerTest;
 
 namespace {
@@ -84,7 +84,7 @@ TEST_F(RulerTest, OriginIsStoredAsA16BitWholeNumberHalvesToEven)
     }
     control->put_INICIx(77);
     for (double bad : {32767.5, 40000.0, -32768.6, 1e300}) {
-        EXPECT_EQ(ErrorNumberOf([&] { control->put_INICIx(bad); }), rt::ErrOverflow) << bad;
+        EXPECT_EQ(ErrorOf([&] { control->put_INICIx(bad); }), rt::ErrOverflow) << bad;
         EXPECT_EQ(control->get_INICIx(), 77.0);
     }
 }
@@ -139,11 +139,11 @@ TEST_F(RulerTest, CallsByDispatchIdEqualTheTypedCalls)
     EXPECT_TRUE(control->get_Orientation());
     Put(*control, ruler::dispid::RWidth, 250.5);
     EXPECT_EQ(control->get_RWidth(), 250);
-    EXPECT_EQ(ErrorNumberOf([&] { Put(*control, ruler::dispid::INICIx, 1e6); }), rt::ErrOverflow);
+    EXPECT_EQ(ErrorOf([&] { Put(*control, ruler::dispid::INICIx, 1e6); }), rt::ErrOverflow);
     EXPECT_EQ(control->get_INICIx(), 14.0);
-    EXPECT_EQ(ErrorNumberOf([&] { Put(*control, 0x68030042, 1.0); }), 438);
-    EXPECT_EQ(ErrorNumberOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::Method, {}); }), 438);
-    EXPECT_EQ(ErrorNumberOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::PropertyPut, {}); }), 450);
+    EXPECT_EQ(ErrorOf([&] { Put(*control, 0x68030042, 1.0); }), 438);
+    EXPECT_EQ(ErrorOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::Method, {}); }), 438);
+    EXPECT_EQ(ErrorOf([&] { control->Invoke(ruler::dispid::pas, InvokeKind::PropertyPut, {}); }), 450);
     EXPECT_EQ(control->Invoke(ruler::dispid::VISDATA, InvokeKind::Method, {}), Variant());
 }
 

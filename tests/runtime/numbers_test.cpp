@@ -2,6 +2,7 @@
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
+#include "support/error_of.h"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,7 @@
 
 using namespace rt;
 
-namespace {
-
-int ErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
-
-} // namespace
+using testsupport::ErrorOf;
 
 TEST(WholeNumbers, HalvesGoToTheEvenNeighbour)
 {

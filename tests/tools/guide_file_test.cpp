@@ -1,5 +1,6 @@
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
+#include "support/error_of.h"
 #include "tools/guide_file.h"
 
 #include <QTemporaryDir>
@@ -23,14 +24,9 @@ Preferencias Guides(std::vector<double> h, std::vector<double> v)
     return p;
 }
 
-int ErrorOf(const QByteArray& data, Preferencias& p)
+int DecodeError(const QByteArray& data, Preferencias& p)
 {
-    try {
-        DecodeGuideFile(data, p);
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
+    return testsupport::ErrorOf([&] { DecodeGuideFile(data, p); });
 }
 
 } // namespace
@@ -84,9 +80,9 @@ TEST(GuideFile, CountsAndLengthsAreChecked)
     p = Guides({4}, {});
     QByteArray promising = horizontalOnly;
     promising[0] = 100;
-    EXPECT_EQ(ErrorOf(promising, p), rt::ErrInputPastEnd);
-    EXPECT_EQ(ErrorOf(horizontalOnly.left(3 * 128 + 8), p), rt::ErrInputPastEnd) << "no vertical count";
-    EXPECT_EQ(ErrorOf(QByteArray(), p), rt::ErrInputPastEnd);
+    EXPECT_EQ(DecodeError(promising, p), rt::ErrInputPastEnd);
+    EXPECT_EQ(DecodeError(horizontalOnly.left(3 * 128 + 8), p), rt::ErrInputPastEnd) << "no vertical count";
+    EXPECT_EQ(DecodeError(QByteArray(), p), rt::ErrInputPastEnd);
     EXPECT_EQ(p, Guides({4}, {}));
 }
 
