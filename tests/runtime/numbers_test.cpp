@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <limits>
 
@@ -41,12 +42,24 @@ TEST(WholeNumbers, OutOfRangeRaisesOverflow)
 
 TEST(WholeNumbers, TheBoundsThemselvesFit)
 {
-    EXPECT_EQ(CLng(-2147483648.0), INT32_MIN);
-    EXPECT_EQ(CLng(-2147483648.5), INT32_MIN) << "half to the even bound";
-    EXPECT_EQ(CLng(2147483647.0), INT32_MAX);
-    EXPECT_EQ(CInt(32767.0), 32767);
-    EXPECT_EQ(CInt(-32768.0), -32768);
-    EXPECT_EQ(CheckedInt16(32767), 32767);
+    const struct {
+        const char* what;
+        std::function<long long()> convert;
+        long long expected;
+    } cases[] = {
+        {"CLng(-2147483648)", [] { return CLng(-2147483648.0); }, INT32_MIN},
+        {"CLng(-2147483648.5)", [] { return CLng(-2147483648.5); }, INT32_MIN}, // half to the even bound
+        {"CLng(2147483647)", [] { return CLng(2147483647.0); }, INT32_MAX},
+        {"CInt(32767)", [] { return CInt(32767.0); }, 32767},
+        {"CInt(-32768)", [] { return CInt(-32768.0); }, -32768},
+        {"CheckedInt16(32767)", [] { return CheckedInt16(32767); }, 32767},
+        {"CheckedInt16(-32768)", [] { return CheckedInt16(-32768); }, -32768},
+    };
+    for (const auto& c : cases) {
+        long long v = 0;
+        EXPECT_EQ(ErrorOf([&] { v = c.convert(); }), 0) << c.what;
+        EXPECT_EQ(v, c.expected) << c.what;
+    }
     EXPECT_EQ(ErrorOf([] { CheckedInt16(-32769); }), ErrOverflow);
 }
 
