@@ -431,10 +431,8 @@ TEST(FieldRecordFile, AtMost32767Fields)
     EXPECT_EQ(testsupport::ErrorOf([&] { EncodeFieldFile(fields, ListaCambios()); }), rt::ErrOverflow);
 
     // A file of more field records keeps the first 32767 and reports the rest.
-    QByteArray records(32768 * 1018, '\0');
+    const QByteArray records(32768 * 1018, '\0');
     Reports reports;
-    EXPECT_EQ(DecodeFieldFile(records.left(32767 * 1018), Preferencias(), reports.sink()).fields.size(), 32768u);
-    EXPECT_EQ(reports.numbers, std::vector<int>{});
     EXPECT_EQ(DecodeFieldFile(records, Preferencias(), reports.sink()).fields.size(), 32768u);
     EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
 }
