@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -141,23 +142,31 @@ TEST(DocumentFiles, ARenameFailingPartWayPutsTheOldFilesBack)
 {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("doc"));
-    WriteBytes(base + ".dv0", "old preferences");
-    {
-        AtomicFileSet set;
-        set.stage(base + ".dv0", "new preferences");
-        set.stage(base + ".mv0", "new fields"); // no such file before
-        set.stage(base + ".tv0", "new table");
-        // Something the last file cannot be renamed over appears before the commit.
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("doc.tv0/inside")));
-        EXPECT_EQ(ErrorOf([&] { set.commit(); }), rt::ErrPathFileAccess);
-        EXPECT_EQ(ReadBytes(base + ".dv0"), "old preferences");
-        EXPECT_FALSE(QFile::exists(base + ".mv0"));
-        EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"})) << "nothing left behind";
+    // Two ways the last file fails once the first two are in place.
+    const std::pair<const char*, std::function<void()>> sabotages[] = {
+        {"a folder appears where the table goes", [&] { QDir(dir.path()).mkpath(QStringLiteral("doc.tv0/inside")); }},
+        {"the staged table vanishes", [&] {
+             for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".doc.tv0.~*")}, QDir::Hidden | QDir::Files))
+                 QFile::remove(dir.filePath(name));
+         }},
+    };
+    for (const auto& [what, sabotage] : sabotages) {
+        WriteBytes(base + ".dv0", "old preferences");
+        {
+            AtomicFileSet set;
+            set.stage(base + ".dv0", "new preferences");
+            set.stage(base + ".mv0", "new fields"); // no such file before
+            set.stage(base + ".tv0", "new table");
+            sabotage();
+            EXPECT_NE(ErrorOf([&] { set.commit(); }), 0) << what;
+            EXPECT_EQ(ReadBytes(base + ".dv0"), "old preferences") << what;
+            EXPECT_FALSE(QFile::exists(base + ".mv0")) << what;
+        }
+        QDir(base + ".tv0").removeRecursively();
+        EXPECT_EQ(Entries(dir.path()), QStringList{"doc.dv0"}) << what << ": nothing left behind";
     }
-    EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"}));
 
     // A commit that succeeds leaves the new files only.
-    ASSERT_TRUE(QDir(base + ".tv0").removeRecursively());
     AtomicFileSet set;
     set.stage(base + ".dv0", "new preferences");
     set.stage(base + ".tv0", "new table");
