@@ -116,7 +116,7 @@ void BM_ReadDocument1000Fields(benchmark::State& state)
     const QString base = Dir().filePath(QStringLiteral("read"));
     SaveDocumentFiles(base, {pref, ManyFields(1000), ListaCambios(), BigTable(1000), std::vector<Imagen>(1), 0});
     for (auto _ : state) {
-        FieldFileContents fields = ReadFieldFile(base + QStringLiteral(".mv0"), pref);
+        FieldFileContents fields = ReadFieldFile(base + QStringLiteral(".mv0"), pref, {});
         Preferencias read = ReadPreferencesFile(base + QStringLiteral(".dv0"));
         Tabla tabla;
         std::vector<Imagen> imagenes;

@@ -5,10 +5,11 @@
 #include "runtime/errors.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,6 +47,74 @@ bool WriteAll(int fd, const char* data, size_t size)
     return true;
 }
 
+// The folder part of path, with its final "/"; "./" for a bare file name.
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray("./") : path.left(slash + 1);
+}
+
+// The file a save to path writes: a symbolic link is followed to the file it
+// points to (which may not exist yet), so the link itself stays.
+QByteArray FinalTarget(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), link.data(), static_cast<size_t>(link.size()));
+        if (n <= 0 || n >= link.size())
+            rt::Raise(rt::ErrPathFileAccess);
+        link.truncate(n);
+        if (!link.startsWith('/'))
+            link.prepend(FolderOf(path));
+        path = link;
+    }
+    rt::Raise(rt::ErrPathFileAccess); // a loop of links
+}
+
+// A hidden sibling of path whose name fits the folder's limit: a dot, as much of
+// the file name as fits (never cutting a character in two), ".~" and a random tag.
+// make(candidate) returns 0 once it has made the file, EEXIST to try another name,
+// or the error that stops. With raising false, a failure gives an empty name.
+template <class Make>
+QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+{
+    const QByteArray folder = FolderOf(path);
+    QByteArray file = path.mid(path.lastIndexOf('/') + 1);
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    constexpr qsizetype kAdded = 1 + 2 + 7; // ".", ".~", a 32-bit tag in base 36
+    const qsizetype room = std::max<qsizetype>((limit > 0 ? limit : NAME_MAX) - kAdded, 0);
+    if (file.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(file[cut]) & 0xC0) == 0x80)
+            --cut;
+        file.truncate(cut);
+    }
+    int error = EEXIST;
+    for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
+        const QByteArray candidate =
+            folder + '.' + file + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        error = make(candidate);
+        if (error == 0)
+            return candidate;
+    }
+    if (!raising)
+        return QByteArray();
+    RaiseForErrno(error);
+}
+
+// Makes the renames in the folder of path last (best effort: the contents already are).
+void SyncFolderOf(const QByteArray& path)
+{
+    const int fd = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 QString cogenombre(const QString& nom)
@@ -54,44 +123,32 @@ QString cogenombre(const QString& nom)
     return dot < 0 ? nom : nom.left(dot);
 }
 
-QByteArray ReadWholeFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.exists())
-        rt::Raise(rt::ErrFileNotFound);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        rt::Raise(rt::ErrPathFileAccess);
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        rt::Raise(rt::ErrPathFileAccess);
-    return data;
-}
-
 AtomicFileSet::~AtomicFileSet()
 {
-    for (const Staged& s : staged_)
-        ::unlink(s.temporary.constData());
+    for (const Staged& s : staged_) {
+        if (!s.replaced)
+            ::unlink(s.temporary.constData());
+    }
 }
 
 void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 {
-    const QByteArray name = QFile::encodeName(target);
+    const QByteArray name = FinalTarget(QFile::encodeName(target));
     struct stat existing {};
     const bool exists = ::stat(name.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
+    if (exists && !S_ISREG(existing.st_mode))
+        rt::Raise(rt::ErrPathFileAccess);
+    // A file without any write permission was made read-only on purpose; the
+    // permission bits count even for a user whom the system would let write.
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0))
         rt::Raise(rt::ErrPathFileAccess);
 
-    QByteArray temporary;
     int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = name + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            RaiseForErrno(errno);
-    }
-    if (fd < 0)
-        rt::Raise(rt::ErrPathFileAccess);
-    staged_.push_back({name, temporary});
+    const QByteArray temporary = CreateSibling(name, [&](const QByteArray& candidate) {
+        fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 ? 0 : errno;
+    });
+    staged_.push_back({name, temporary, {}, false, false});
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
@@ -105,12 +162,66 @@ void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 
 void AtomicFileSet::commit()
 {
-    while (!staged_.empty()) {
-        const Staged& s = staged_.front();
-        if (::rename(s.temporary.constData(), s.target.constData()) != 0)
-            RaiseForErrno(errno);
-        staged_.erase(staged_.begin());
+    for (Staged& s : staged_) {
+        struct stat existing {};
+        if (::lstat(s.target.constData(), &existing) == 0) {
+            // Something put there after staging that cannot be kept aside and put back.
+            if (!S_ISREG(existing.st_mode)) {
+                putBack();
+                rt::Raise(rt::ErrPathFileAccess);
+            }
+            int linkError = 0;
+            s.kept = CreateSibling(s.target, [&](const QByteArray& candidate) {
+                if (::link(s.target.constData(), candidate.constData()) == 0)
+                    return 0;
+                linkError = errno;
+                if (linkError == EEXIST)
+                    return EEXIST;
+                // No second link on this file system: move the old file aside instead.
+                struct stat taken {};
+                if (::lstat(candidate.constData(), &taken) == 0)
+                    return EEXIST;
+                if (::rename(s.target.constData(), candidate.constData()) != 0)
+                    return errno;
+                s.keptByRename = true;
+                return 0;
+            }, false);
+            if (s.kept.isEmpty()) {
+                putBack();
+                RaiseForErrno(linkError);
+            }
+        }
+        if (::rename(s.temporary.constData(), s.target.constData()) != 0) {
+            const int error = errno;
+            putBack();
+            RaiseForErrno(error);
+        }
+        s.replaced = true;
     }
+    for (const Staged& s : staged_) {
+        if (!s.kept.isEmpty())
+            ::unlink(s.kept.constData());
+        SyncFolderOf(s.target);
+    }
+    staged_.clear();
+}
+
+// Undoes a commit that failed part-way and removes every temporary file.
+void AtomicFileSet::putBack()
+{
+    for (auto s = staged_.rbegin(); s != staged_.rend(); ++s) {
+        if (!s->replaced)
+            ::unlink(s->temporary.constData());
+        if (s->kept.isEmpty()) {
+            if (s->replaced)
+                ::unlink(s->target.constData()); // there was no file before
+        } else if (s->replaced || s->keptByRename) {
+            ::rename(s->kept.constData(), s->target.constData());
+        } else {
+            ::unlink(s->kept.constData()); // a second link only: the target is untouched
+        }
+    }
+    staged_.clear();
 }
 
 void WriteFileAtomically(const QString& path, const QByteArray& contents)

@@ -15,13 +15,23 @@
 // never cuts the path, so the files stay in the folder the user chose.
 QString cogenombre(const QString& nom);
 
-// The whole file. Raises 53 when there is no such file and 75 when it cannot be read.
-QByteArray ReadWholeFile(const QString& path);
-
-// Files written through temporary siblings: each is written in full and flushed to
-// disk beside its target, and only then renamed over it, so a failed save never
-// leaves a truncated file and the targets keep their previous content. Staged files
-// not committed are removed when the set goes away.
+// Files written through temporary siblings, so a failed save never leaves a
+// truncated file.
+//
+// stage() writes a content in full beside its target and flushes it to disk. A
+// target that is a symbolic link is followed: the file it points to is written
+// and the link stays. commit() then puts every staged file in place, in the order
+// staged: an existing target is first kept aside under a hidden sibling name (a
+// second link to it, so the target never goes missing), and the new file is
+// renamed over it. Once all are in place the kept files are removed.
+//
+// What holds when stage() or commit() raises: every target has the content it had
+// before (a target that did not exist does not), and no temporary or kept file
+// remains. The one exception is a failure to put a kept file back (the disk failing
+// during the recovery): its old content then stays beside its target under the kept
+// name, never lost. If the program dies during commit(), the targets already
+// replaced hold the new contents, the rest the old ones, and the kept files stay.
+// Every name used stays within the folder's limit on name length.
 class AtomicFileSet {
 public:
     AtomicFileSet() = default;
@@ -30,16 +40,21 @@ public:
     ~AtomicFileSet();
 
     // Raises 76 when the folder does not exist, 61 when the disk is full and 75 for
-    // any other failure (a folder that cannot be written, a target that is a folder).
+    // any other failure (a folder that cannot be written, a target that is a folder
+    // or not a regular file, a target without write permission).
     void stage(const QString& target, const QByteArray& contents);
-    // Renames every staged file over its target, in the order staged.
+    // Puts every staged file in place, or none (above). Raises as stage().
     void commit();
 
 private:
     struct Staged {
-        QByteArray target;
+        QByteArray target; // the file written: a link's final target
         QByteArray temporary;
+        QByteArray kept;    // the previous file, while the set is committed
+        bool keptByRename = false; // the file system could not give it a second link
+        bool replaced = false;
     };
+    void putBack();
     std::vector<Staged> staged_;
 };
 
@@ -55,7 +70,7 @@ struct DocumentFilesContents {
     Long IMGS = 0;
 };
 
-// Writes the three files of base cogenombre(path): all three contents are built
-// and written beside their targets first, and renamed only when all three were
-// written. On any failure (raised as rt::RuntimeError) no target has changed.
+// Writes the three files of base cogenombre(path) as one AtomicFileSet: all three
+// contents are built, then written beside their targets, then put in place
+// together. On any failure (raised as rt::RuntimeError) no target has changed.
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents);

@@ -1,13 +1,12 @@
 #include "document/field_record_file.h"
 
 #include "document/binary_fields.h"
-#include "document/document_files.h"
 #include "document/overloaded.h"
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/regular_file.h"
 #include "runtime/text_format.h"
-#include "shell/error_reporter.h"
 
 #include <cstdlib>
 #include <variant>
@@ -129,6 +128,8 @@ void EncodeField(char* r, const StoredField& field)
                    },
                    slot.field);
     }
+    if (c.alineacion == R::kMarcaCambios)
+        PutInteger(r, R::alineacion, 0);
     PutLong(r, R::fondo, field.fondo);
     PutLong(r, R::frente, field.frente);
 }
@@ -157,9 +158,10 @@ StoredField DecodeField(const char* r)
     return field;
 }
 
-void Report(int number)
+void Report(const rt::ErrorSink& report, int number)
 {
-    GestionErrores(rt::RuntimeError(number, rt::DefaultDescription(number)));
+    if (report)
+        report(rt::RuntimeError(number, rt::DefaultDescription(number)));
 }
 
 } // namespace
@@ -198,7 +200,7 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
     return out;
 }
 
-FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref)
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report)
 {
     FieldFileContents out;
     const char* base = data.constData();
@@ -212,14 +214,14 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
 
     qsizetype fieldCount = header;
     if (fieldCount > 32767) {
-        Report(rt::ErrOverflow);
+        Report(report, rt::ErrOverflow);
         fieldCount = 32767;
     }
     out.fields.resize(static_cast<size_t>(fieldCount) + 1);
     for (qsizetype i = 1; i <= fieldCount; ++i) {
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
-        const bool built = Trapped([&] {
+        const bool built = rt::ReportFailure(report, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
             if (!shown)
                 return; // no shown text for this kind: the record keeps the text read
@@ -240,21 +242,21 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     Integer num = std::max<Integer>(GetInteger(h, R::numcampo), 0);
     if (num > entries) {
         // The count promises entries the file does not hold.
-        Report(rt::ErrInputPastEnd);
+        Report(report, rt::ErrInputPastEnd);
         num = static_cast<Integer>(entries);
     }
     list.num = num;
     list.items.assign(static_cast<size_t>(num) + 1, Cambio());
     for (qsizetype j = 1; j <= entries; ++j) {
         if (j > num) {
-            Report(rt::ErrSubscriptOutOfRange);
+            Report(report, rt::ErrSubscriptOutOfRange);
             continue;
         }
         const char* e = record(header + j);
         Cambio& c = list.items[static_cast<size_t>(j)];
         c.codigo = GetInteger(e, R::numcampo);
-        Trapped([&] { c.campo = rt::CInt(GetLong(e, R::frente)); });
-        Trapped([&] { c.propiedad = rt::CInt(GetLong(e, R::fondo)); });
+        rt::ReportFailure(report, [&] { c.campo = rt::CInt(GetLong(e, R::frente)); });
+        rt::ReportFailure(report, [&] { c.propiedad = rt::CInt(GetLong(e, R::fondo)); });
         c.nombre = GetMarkedText(e, R::anterior, R::anchoTexto);
         c.valor = GetMarkedText(e, R::posterior, R::anchoTexto);
         c.centrar = GetBoolean(e, R::negrita);
@@ -262,12 +264,16 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     return out;
 }
 
-FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref)
+FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, const rt::ErrorSink& report)
 {
     QByteArray data;
-    if (!Trapped([&] { data = ReadWholeFile(path); }))
+    const auto missingIsEmpty = [&](const rt::RuntimeError& e) {
+        if (report && e.number() != rt::ErrFileNotFound)
+            report(e);
+    };
+    if (!rt::ReportFailure(missingIsEmpty, [&] { data = rt::ReadRegularFile(path, kMaxFieldFileBytes); }))
         return FieldFileContents();
-    return DecodeFieldFile(data, pref);
+    return DecodeFieldFile(data, pref, report);
 }
 
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)
@@ -293,11 +299,11 @@ std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)
     }
 }
 
-QString PILLALO(QString& TEXTO)
+QString PILLALO(QString& TEXTO, const rt::ErrorSink& report)
 {
     const qsizetype bar = TEXTO.lastIndexOf(u'|');
     if (bar < 0) {
-        Report(rt::ErrInvalidProcedureCall);
+        Report(report, rt::ErrInvalidProcedureCall);
         return QString();
     }
     TEXTO.truncate(bar);

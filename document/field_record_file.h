@@ -3,6 +3,7 @@
 // when the document has a change list, a header record and one record per change.
 
 #include "document/records.h"
+#include "runtime/errors.h"
 
 #include <QByteArray>
 #include <QString>
@@ -65,6 +66,10 @@ struct RegistroCampoDisco {
     static constexpr Integer kMarcaCambios = 45;
 };
 
+// The largest file the program writes: 32767 fields, a change-list header and
+// 32767 entries, and a final part-record that is ignored.
+constexpr qint64 kMaxFieldFileBytes = qint64(32767 + 1 + 32767) * RegistroCampoDisco::kLongitud + RegistroCampoDisco::kLongitud - 1;
+
 // One field box as the field file holds it: its record and its box's colours.
 struct StoredField {
     Campo campo;
@@ -82,17 +87,20 @@ struct FieldFileContents {
 
 // The file's bytes for fields 1..N of the list (element 0 unused) and the change
 // list (written only when it has entries). A text keeps at most its width less one
-// characters so its end mark always fits. Raises 6 for more than 32767 fields and
-// 9 when the change list holds fewer entries than its count.
+// characters so its end mark always fits. A field aligned 45 would read back as the
+// change list's header and take every later field with it: it is written as 0,
+// left-aligned, which is how any alignment other than 2 and 6 prints. Raises 6 for
+// more than 32767 fields and 9 when the change list holds fewer entries than its count.
 QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCambios& cambios);
 
-// Reads every record; each failure is reported through GestionErrores and reading
-// goes on (a shown text that cannot be built stays empty, a change entry beyond the
-// list's count is dropped). pref gives the masks and the key placeholder.
-FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref);
-// The same from a file; a file that cannot be read is reported once and gives no
-// fields. Reading never creates the file.
-FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref);
+// Reads every record; each failure is sent to report and reading goes on (a shown
+// text that cannot be built stays empty, a change entry beyond the list's count is
+// dropped). pref gives the masks and the key placeholder.
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report = {});
+// The same from a file. A missing file is a document without fields and nothing is
+// reported; a file that cannot be read is reported once and gives no fields.
+// Reading never creates the file.
+FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, const rt::ErrorSink& report);
 
 // The text a field of kinds 1 to 5 shows, from its texts, its number and the
 // document's masks; nothing for any other kind. Raises 5 when the number has more
@@ -100,5 +108,5 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref);
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref);
 
 // The text before the last "|" of TEXTO, also written back into TEXTO. A text
-// without "|" is reported through GestionErrores and gives an empty text.
-QString PILLALO(QString& TEXTO);
+// without "|" is sent to report (5) and gives an empty text.
+QString PILLALO(QString& TEXTO, const rt::ErrorSink& report);

@@ -4,6 +4,7 @@
 #include "document/overloaded.h"
 #include "document/text_items.h"
 #include "runtime/errors.h"
+#include "runtime/regular_file.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -88,7 +89,7 @@ QByteArray EncodePreferences(const Preferencias& pref)
     auto positions = [&](Integer count, const std::vector<double>& list) {
         if (count > 0 && list.size() <= static_cast<size_t>(count))
             rt::Raise(rt::ErrSubscriptOutOfRange);
-        for (Integer i = 1; i <= count; ++i)
+        for (int i = 1; i <= count; ++i)
             out.real(list[static_cast<size_t>(i)]);
     };
     for (const PreferencesItem& item : PreferencesFileItems()) {
@@ -123,7 +124,7 @@ Preferencias DecodePreferences(const QByteArray& data)
             rt::Raise(rt::ErrSubscriptOutOfRange);
         in.requireRoom(count, 1);
         list.assign(static_cast<size_t>(count) + 1, 0.0);
-        for (Integer i = 1; i <= count; ++i)
+        for (int i = 1; i <= count; ++i)
             list[static_cast<size_t>(i)] = in.number();
     };
     for (const PreferencesItem& item : PreferencesFileItems()) {
@@ -150,7 +151,7 @@ Preferencias DecodePreferences(const QByteArray& data)
 
 Preferencias ReadPreferencesFile(const QString& path)
 {
-    return DecodePreferences(ReadWholeFile(path));
+    return DecodePreferences(rt::ReadRegularFile(path, kMaxPreferencesFileBytes));
 }
 
 void WritePreferencesFile(const QString& path, const Preferencias& pref)

@@ -27,6 +27,10 @@ struct PreferencesItem {
 // one entry each).
 const std::array<PreferencesItem, 93>& PreferencesFileItems();
 
+// Far above any file the program writes (93 items and two lists of at most
+// 32767 guide positions): a larger file is not read.
+constexpr qint64 kMaxPreferencesFileBytes = qint64(16) << 20;
+
 inline const QString kCabeceraEntorno = QStringLiteral("Archivo de Entorno. Velantriov1.0");
 
 // Limits applied to a value read from a file: the division and clone counts are
@@ -42,7 +46,7 @@ QByteArray EncodePreferences(const Preferencias& pref);
 Preferencias DecodePreferences(const QByteArray& data);
 
 // The reading step of the document's LeePreferencias: raises as DecodePreferences,
-// and 53 (no such file) or 75 (not readable) when the file cannot be read.
+// and as rt::ReadRegularFile when the file cannot be read.
 Preferencias ReadPreferencesFile(const QString& path);
 // Writes exactly path (no extension added), through a temporary sibling.
 void WritePreferencesFile(const QString& path, const Preferencias& pref);

@@ -3,6 +3,7 @@
 #include "document/document_files.h"
 #include "document/text_items.h"
 #include "runtime/errors.h"
+#include "runtime/regular_file.h"
 
 #include <algorithm>
 
@@ -74,7 +75,7 @@ void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* im
 
 void ReadTableFile(const QString& path, Tabla& tbl, std::vector<Imagen>* imagenes)
 {
-    DecodeTableFile(ReadWholeFile(path), tbl, imagenes);
+    DecodeTableFile(rt::ReadRegularFile(path, kMaxTableFileBytes), tbl, imagenes);
 }
 
 void WriteTableFile(const QString& path, const Tabla& tbl, const std::vector<Imagen>& imagenes, Long IMGS)

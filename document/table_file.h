@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// A table of tens of millions of rows still fits; a larger file is not read.
+constexpr qint64 kMaxTableFileBytes = qint64(1) << 30;
+
 // The file's bytes: the rows 1..filas of tbl, then pictures 1..IMGS of imagenes
 // when IMGS > 0. Raises 9 when a list holds fewer entries than its count.
 QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes = {}, Long IMGS = 0);
@@ -22,7 +25,8 @@ QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes
 // range) and leaves in tbl and imagenes what was read before it. A negative count
 // reads as 0; a count the rest of the file cannot hold is a short file.
 void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* imagenes = nullptr);
-// The same from a file; 53 when there is no such file.
+// The same from a file; raises as rt::ReadRegularFile when it cannot be read
+// (53 when there is no such file).
 void ReadTableFile(const QString& path, Tabla& tbl, std::vector<Imagen>* imagenes = nullptr);
 // Writes exactly path (no extension added), through a temporary sibling.
 void WriteTableFile(const QString& path, const Tabla& tbl, const std::vector<Imagen>& imagenes = {}, Long IMGS = 0);

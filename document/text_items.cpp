@@ -166,9 +166,12 @@ QString StrictItemReader::text()
 
 bool StrictItemReader::flag()
 {
-    const std::optional<bool> v = FlagValue(ItemText(nextItem()));
-    if (!v)
+    const QString text = ItemText(nextItem());
+    const std::optional<bool> v = FlagValue(text);
+    if (!v) {
+        rt::CDbl(text); // 6 for a number beyond the Double range
         rt::Raise(rt::ErrTypeMismatch);
+    }
     return *v;
 }
 
@@ -200,10 +203,7 @@ double StrictItemReader::number()
 
 Single StrictItemReader::single()
 {
-    const double v = number();
-    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
-        rt::Raise(rt::ErrOverflow);
-    return static_cast<Single>(v);
+    return rt::CSng(number());
 }
 
 void StrictItemReader::requireRoom(qint64 count, int itemsEach) const

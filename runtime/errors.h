@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
+#include <new>
 #include <string>
 
 namespace rt {
@@ -40,10 +42,33 @@ private:
     std::string what_;
 };
 
-// Our own wording for the numbers the program raises.
+// The description shown with each number the program raises.
 QString DefaultDescription(int number);
 
 [[noreturn]] void Raise(int number);
 [[noreturn]] void Raise(int number, const QString& description);
+
+// Where a reader that reports a failure and goes on sends it: the caller decides
+// how it is shown (a window passes the common error reporter). An empty one drops
+// the failure.
+using ErrorSink = std::function<void(const RuntimeError&)>;
+
+// Runs body; an error it raises (exhausted memory as 7) goes to report instead of
+// leaving. False when one did.
+template <class F>
+bool ReportFailure(const ErrorSink& report, F&& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const RuntimeError& e) {
+        if (report)
+            report(e);
+    } catch (const std::bad_alloc&) {
+        if (report)
+            report(RuntimeError(ErrOutOfMemory, DefaultDescription(ErrOutOfMemory)));
+    }
+    return false;
+}
 
 } // namespace rt

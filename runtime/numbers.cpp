@@ -82,13 +82,38 @@ qsizetype NumberPrefixLength(View text, qsizetype pos)
     return i - pos;
 }
 
-double ParseNumber(QStringView number)
+enum class Parsed { Number, NotNumber, Overflow };
+
+// A text already known to have the form of a number.
+Parsed ParseNumber(QStringView number, double& out)
 {
     QString s = number.toString();
     s.replace(u'D', u'E').replace(u'd', u'e');
     bool ok = false;
-    const double v = s.toDouble(&ok); // QString::toDouble is locale-independent ("." decimal)
-    return ok ? v : 0.0;
+    // QString::toDouble is locale-independent ("." decimal). Out of range it fails
+    // with an infinity (too large) or 0 (too small, which reads as 0).
+    const double v = s.toDouble(&ok);
+    out = std::isinf(v) ? 0.0 : v;
+    return std::isinf(v) ? Parsed::Overflow : Parsed::Number;
+}
+
+double NumberOrOverflow(QStringView number)
+{
+    double v = 0;
+    if (ParseNumber(number, v) == Parsed::Overflow)
+        Raise(ErrOverflow);
+    return v;
+}
+
+Parsed ParseWholeText(QStringView text, double& out)
+{
+    const QStringView t = text.trimmed();
+    if (t.isEmpty())
+        return Parsed::NotNumber;
+    const qsizetype len = NumberPrefixLength(t, 0);
+    if (len == 0 || len != t.size())
+        return Parsed::NotNumber;
+    return ParseNumber(t, out);
 }
 
 } // namespace
@@ -109,6 +134,20 @@ int32_t CLng(double value)
     return static_cast<int32_t>(r);
 }
 
+float CSng(double value)
+{
+    // Halfway between the largest Single and the next power of two: from here on
+    // a value rounds to infinity.
+    constexpr double kBeyondSingle = 0x1.ffffffp+127;
+    if (std::isnan(value))
+        return std::numeric_limits<float>::quiet_NaN();
+    if (!(std::fabs(value) < kBeyondSingle))
+        Raise(ErrOverflow);
+    if (std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return value < 0 ? -std::numeric_limits<float>::max() : std::numeric_limits<float>::max();
+    return static_cast<float>(value);
+}
+
 double Int(double value)
 {
     return std::floor(value);
@@ -127,7 +166,7 @@ double Val(QStringView text)
     const qsizetype len = NumberPrefixLength(text, pos);
     if (len == 0)
         return 0.0;
-    return ParseNumber(text.mid(pos, len));
+    return NumberOrOverflow(text.mid(pos, len));
 }
 
 double Val(std::string_view text)
@@ -152,27 +191,27 @@ double Val(std::string_view text)
         if (plain)
             return number[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
     }
-    return ParseNumber(QString::fromLatin1(number.data(), static_cast<qsizetype>(len)));
+    return NumberOrOverflow(QString::fromLatin1(number.data(), static_cast<qsizetype>(len)));
 }
 
 bool TryParseNumber(QStringView text, double& out)
 {
-    const QStringView t = text.trimmed();
-    if (t.isEmpty())
+    double v = 0;
+    if (ParseWholeText(text, v) != Parsed::Number)
         return false;
-    const qsizetype len = NumberPrefixLength(t, 0);
-    if (len == 0 || len != t.size())
-        return false;
-    out = ParseNumber(t);
-    return std::isfinite(out);
+    out = v;
+    return true;
 }
 
 double CDbl(QStringView text)
 {
     double v = 0;
-    if (!TryParseNumber(text, v))
-        Raise(ErrTypeMismatch);
-    return v;
+    switch (ParseWholeText(text, v)) {
+    case Parsed::Number: return v;
+    case Parsed::Overflow: Raise(ErrOverflow);
+    case Parsed::NotNumber: break;
+    }
+    Raise(ErrTypeMismatch);
 }
 
 bool IsNumeric(QStringView text)

@@ -29,10 +29,23 @@ QString NumberText(double value)
     return GeneralNumber(value, 15);
 }
 
+namespace {
+
+QString WithSignPlace(double value, const QString& text)
+{
+    return value >= 0 || std::isnan(value) ? QLatin1Char(' ') + text : text;
+}
+
+} // namespace
+
 QString Str(double value)
 {
-    const QString s = NumberText(value);
-    return value >= 0 || std::isnan(value) ? QLatin1Char(' ') + s : s;
+    return WithSignPlace(value, NumberText(value));
+}
+
+QString Str(float value)
+{
+    return WithSignPlace(static_cast<double>(value), SingleText(value));
 }
 
 QString SingleText(float value)

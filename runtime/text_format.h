@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <concepts>
+
 namespace rt {
 
 // Up to 15 significant digits, no leading zero before the decimal point
@@ -11,6 +13,13 @@ namespace rt {
 QString NumberText(double value);
 // NumberText with a leading blank for a non-negative number.
 QString Str(double value);
+// The same for a Single, with its seven significant digits (0.1f gives " .1").
+QString Str(float value);
+template <std::integral T>
+QString Str(T value)
+{
+    return Str(static_cast<double>(value));
+}
 // A Single-precision value (7 significant digits) as text, as NumberText.
 QString SingleText(float value);
 

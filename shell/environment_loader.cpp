@@ -6,11 +6,11 @@
 #include "prefs/preferences_dialog.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/regular_file.h"
 #include "shell/state.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -60,6 +60,26 @@ private:
     TextItemReader in_;
 };
 
+// The numeric prefix of the text; nothing when it lies beyond the Double range.
+std::optional<double> NumericPrefix(const QString& text)
+{
+    try {
+        return rt::Val(text);
+    } catch (const rt::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
+template <class F>
+auto ZeroWhenFailing(F&& convert) -> decltype(convert())
+{
+    try {
+        return convert();
+    } catch (const rt::RuntimeError&) {
+        return 0;
+    }
+}
+
 // A guide count that is negative or larger than what is left of the file can hold
 // is taken as 0: its list is then sized 0..0 and no position is read.
 void ReadGuideRun(TolerantReader& in, Integer& count, std::vector<double>& positions)
@@ -67,9 +87,9 @@ void ReadGuideRun(TolerantReader& in, Integer& count, std::vector<double>& posit
     if (count < 0 || count > in.remainingBytes())
         count = 0;
     positions.assign(static_cast<size_t>(count) + 1, 0.0);
-    for (Integer i = 1; i <= count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         in.readIntoBuffer();
-        positions[static_cast<size_t>(i)] = rt::Val(in.buffer);
+        positions[static_cast<size_t>(i)] = NumericPrefix(in.buffer).value_or(0.0);
     }
 }
 
@@ -95,29 +115,26 @@ void ReadItems(TolerantReader& in, Preferencias& p)
         }
         in.readIntoBuffer();
         const QString& text = in.buffer;
+        // A value that does not fit its field leaves it 0.
+        const std::optional<double> v = std::holds_alternative<QString P::*>(item.field) ? 0.0 : NumericPrefix(text);
         std::visit(Overloaded{
                        [&](QString P::* f) { p.*f = text; },
                        [&](bool P::* f) { p.*f = FlagValue(text).value_or(false); },
-                       [&](Integer P::* f) { p.*f = LimitReadInteger(f, FloorInRange<Integer>(rt::Val(text)).value_or(0)); },
+                       [&](Integer P::* f) {
+                           p.*f = LimitReadInteger(f, v ? FloorInRange<Integer>(*v).value_or(0) : 0);
+                       },
                        [&](Long P::* f) {
                            // Only the two fraction colours round to the nearest; base
                            // and every other Long round down here.
-                           const double v = rt::Val(text);
-                           if (f == &P::colorfraccion || f == &P::fondofraccion) {
-                               try {
-                                   p.*f = rt::CLng(v);
-                               } catch (const rt::RuntimeError&) {
-                                   p.*f = 0;
-                               }
-                           } else {
-                               p.*f = FloorInRange<Long>(v).value_or(0);
-                           }
+                           if (!v)
+                               p.*f = 0;
+                           else if (f == &P::colorfraccion || f == &P::fondofraccion)
+                               p.*f = ZeroWhenFailing([&] { return rt::CLng(*v); });
+                           else
+                               p.*f = FloorInRange<Long>(*v).value_or(0);
                        },
-                       [&](Single P::* f) {
-                           const double v = rt::Val(text);
-                           p.*f = std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max()) ? static_cast<Single>(v) : 0;
-                       },
-                       [&](double P::* f) { p.*f = rt::Val(text); },
+                       [&](Single P::* f) { p.*f = v ? ZeroWhenFailing([&] { return rt::CSng(*v); }) : 0; },
+                       [&](double P::* f) { p.*f = v.value_or(0.0); },
                        [&](GuideRun) {},
                    },
                    item.field);
@@ -129,10 +146,12 @@ void ReadItems(TolerantReader& in, Preferencias& p)
 Preferencias ReadEnvironmentFile(const QString& path)
 {
     Preferencias p;
-    QFile file(path);
     QByteArray data;
-    if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
-        data = file.readAll();
+    try {
+        data = rt::ReadRegularFile(path, kMaxPreferencesFileBytes);
+    } catch (const rt::RuntimeError&) {
+        // Not there, not a regular file, unreadable or too large: read as no file.
+    }
     TolerantReader in(std::move(data));
     // No file, or an empty one: nothing is read and every field keeps its fresh value.
     if (!in.atEnd())

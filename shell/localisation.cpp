@@ -73,7 +73,7 @@ namespace {
 // halves to even; 0 when it names none (not above 0, or beyond 16 bits).
 int IdOf(const QString& design)
 {
-    const double n = rt::Val(design);
+    const double n = [&] { try { return rt::Val(design); } catch (const rt::RuntimeError&) { return 0.0; } }();
     if (!(n > 0.0) || !(n < 32767.5))
         return 0;
     return rt::CInt(n);

@@ -3,6 +3,7 @@
 #include "document/binary_fields.h"
 #include "document/document_files.h"
 #include "runtime/errors.h"
+#include "runtime/regular_file.h"
 
 #include <algorithm>
 
@@ -14,7 +15,7 @@ void EncodeRun(char*& record, Integer count, const std::vector<double>& position
 {
     PutInteger(record, 0, count);
     record += kLongitudRegistroGuias;
-    for (Integer i = 1; i <= count; ++i, record += kLongitudRegistroGuias)
+    for (int i = 1; i <= count; ++i, record += kLongitudRegistroGuias)
         PutDouble(record, 0, positions[static_cast<size_t>(i)]);
 }
 
@@ -33,7 +34,7 @@ void DecodeRun(const QByteArray& data, qint64& k, Integer& count, std::vector<do
     if (count > 0)
         require(k + count - 1, 8);
     positions.assign(static_cast<size_t>(count) + 1, 0.0);
-    for (Integer i = 1; i <= count; ++i, ++k)
+    for (int i = 1; i <= count; ++i, ++k)
         positions[static_cast<size_t>(i)] = GetDouble(data.constData() + k * kLongitudRegistroGuias, 0);
 }
 
@@ -72,5 +73,5 @@ void ExportGuideFile(const QString& path, const Preferencias& pref)
 
 void ImportGuideFile(const QString& path, Preferencias& pref)
 {
-    DecodeGuideFile(ReadWholeFile(path), pref);
+    DecodeGuideFile(rt::ReadRegularFile(path, kMaxGuideFileBytes), pref);
 }

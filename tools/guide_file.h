@@ -10,6 +10,8 @@
 #include <QString>
 
 constexpr int kLongitudRegistroGuias = 128;
+// Two counts and two lists of at most 32767 positions.
+constexpr qint64 kMaxGuideFileBytes = qint64(2) * (32767 + 1) * kLongitudRegistroGuias;
 
 // The guide fields of pref as the file's bytes (every record written in full, its
 // bytes after the value zero). Raises 9 when a list holds fewer positions than its count.
@@ -21,6 +23,7 @@ void DecodeGuideFile(const QByteArray& data, Preferencias& pref);
 
 // Exportar como plantilla: writes the file (an existing one is replaced whole).
 void ExportGuideFile(const QString& path, const Preferencias& pref);
-// Importar plantilla: reads the file into the guide fields of pref. Raises 53 when
-// there is no such file (none is created).
+// Importar plantilla: reads the file into the guide fields of pref. Raises as
+// rt::ReadRegularFile when it cannot be read (53 when there is no such file; none
+// is created).
 void ImportGuideFile(const QString& path, Preferencias& pref);

@@ -6,7 +6,11 @@
 #include "support/error_of.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -87,4 +91,102 @@ TEST(DocumentFiles, AFailedSaveLeavesEveryFileAsItWas)
     EXPECT_FALSE(QFile::exists(base + ".tv0"));
 
     EXPECT_EQ(ErrorOf([&] { SaveDocumentFiles(dir.filePath(QStringLiteral("no/such/doc")), doc.contents()); }), rt::ErrPathNotFound);
+}
+
+namespace {
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(DocumentFiles, AReadOnlyFileRefusesTheSave)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("doc"));
+    WriteBytes(base + ".dv0", "old preferences");
+    WriteBytes(base + ".tv0", "old table");
+    ASSERT_TRUE(QFile::setPermissions(base + ".tv0", QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    EXPECT_EQ(ErrorOf([&] { SaveDocumentFiles(base + ".dv0", Document().contents()); }), rt::ErrPathFileAccess);
+    EXPECT_EQ(ReadBytes(base + ".dv0"), "old preferences");
+    EXPECT_EQ(ReadBytes(base + ".tv0"), "old table");
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"}));
+
+    EXPECT_EQ(ErrorOf([&] { WriteTableFile(base + ".tv0", Tabla()); }), rt::ErrPathFileAccess);
+    EXPECT_EQ(ReadBytes(base + ".tv0"), "old table");
+}
+
+TEST(DocumentFiles, ASaveThroughALinkWritesWhatItPointsTo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    WriteBytes(dir.filePath(QStringLiteral("real/doc.dv0")), "old");
+    // Relative links, one of them to a link, one to a file not there yet.
+    ASSERT_EQ(::symlink("real/doc.dv0", QFile::encodeName(dir.filePath(QStringLiteral("step.dv0"))).constData()), 0);
+    ASSERT_EQ(::symlink("step.dv0", QFile::encodeName(dir.filePath(QStringLiteral("doc.dv0"))).constData()), 0);
+    ASSERT_EQ(::symlink("real/doc.tv0", QFile::encodeName(dir.filePath(QStringLiteral("doc.tv0"))).constData()), 0);
+    const Document doc;
+    SaveDocumentFiles(dir.filePath(QStringLiteral("doc.dv0")), doc.contents());
+
+    for (const char* link : {"doc.dv0", "step.dv0", "doc.tv0"})
+        EXPECT_TRUE(QFileInfo(dir.filePath(QString::fromLatin1(link))).isSymLink()) << link;
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("real/doc.dv0"))), EncodePreferences(doc.pref));
+    EXPECT_EQ(ReadBytes(dir.filePath(QStringLiteral("real/doc.tv0"))), EncodeTableFile(doc.tabla, doc.imagenes, 1));
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.mv0", "doc.tv0", "real", "step.dv0"}));
+    EXPECT_EQ(Entries(dir.filePath(QStringLiteral("real"))), (QStringList{"doc.dv0", "doc.tv0"}));
+}
+
+TEST(DocumentFiles, ARenameFailingPartWayPutsTheOldFilesBack)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("doc"));
+    // Two ways the last file fails once the first two are in place.
+    const std::pair<const char*, std::function<void()>> sabotages[] = {
+        {"a folder appears where the table goes", [&] { QDir(dir.path()).mkpath(QStringLiteral("doc.tv0/inside")); }},
+        {"the staged table vanishes", [&] {
+             for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".doc.tv0.~*")}, QDir::Hidden | QDir::Files))
+                 QFile::remove(dir.filePath(name));
+         }},
+    };
+    for (const auto& [what, sabotage] : sabotages) {
+        WriteBytes(base + ".dv0", "old preferences");
+        {
+            AtomicFileSet set;
+            set.stage(base + ".dv0", "new preferences");
+            set.stage(base + ".mv0", "new fields"); // no such file before
+            set.stage(base + ".tv0", "new table");
+            sabotage();
+            EXPECT_NE(ErrorOf([&] { set.commit(); }), 0) << what;
+            EXPECT_EQ(ReadBytes(base + ".dv0"), "old preferences") << what;
+            EXPECT_FALSE(QFile::exists(base + ".mv0")) << what;
+        }
+        QDir(base + ".tv0").removeRecursively();
+        EXPECT_EQ(Entries(dir.path()), QStringList{"doc.dv0"}) << what << ": nothing left behind";
+    }
+
+    // A commit that succeeds leaves the new files only.
+    AtomicFileSet set;
+    set.stage(base + ".dv0", "new preferences");
+    set.stage(base + ".tv0", "new table");
+    set.commit();
+    EXPECT_EQ(ReadBytes(base + ".dv0"), "new preferences");
+    EXPECT_EQ(ReadBytes(base + ".tv0"), "new table");
+    EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"}));
+}
+
+TEST(DocumentFiles, AnyNameTheFolderTakesCanBeSaved)
+{
+    QTemporaryDir dir;
+    // The longest name a folder takes, and one whose cut would split a character.
+    for (const QString& stem : {QString(255 - 4, u'n'), QString(244, u'n') + QStringLiteral("ñ") + QString(5, u'n')}) {
+        const QString path = dir.filePath(stem + QStringLiteral(".dv0"));
+        ASSERT_EQ(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+        WriteBytes(path, "old");
+        SaveDocumentFiles(path, Document().contents());
+        EXPECT_EQ(ReadBytes(path), EncodePreferences(Document().pref));
+        EXPECT_EQ(Entries(dir.path()).size(), 3) << "no temporary left";
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
+    }
 }

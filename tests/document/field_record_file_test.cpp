@@ -1,7 +1,7 @@
 #include "document/field_record_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
-#include "support/scripted_services.h"
+#include "support/error_of.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,8 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-using testsupport::Services;
+#include <sys/stat.h>
 
 namespace {
 
@@ -158,22 +157,14 @@ ListaCambios TwoChanges()
     return l;
 }
 
-// Expects one error report per number, in order.
-void ExpectReports(std::initializer_list<int> numbers, const std::function<void()>& body)
-{
-    for (size_t i = 0; i < numbers.size(); ++i)
-        Services().messages->expect(platform::vbOK);
-    body();
-    const auto& shown = Services().messages->shown;
-    ASSERT_EQ(shown.size(), numbers.size());
-    size_t i = 0;
-    for (int n : numbers) {
-        EXPECT_TRUE(shown[i].text.startsWith(QStringLiteral(" %1: ").arg(n))) << shown[i].text.toStdString();
-        EXPECT_EQ(shown[i].title, QStringLiteral("Velantrio"));
-        ++i;
+// The numbers of the failures a reader reports, in order.
+struct Reports {
+    std::vector<int> numbers;
+    rt::ErrorSink sink()
+    {
+        return [this](const rt::RuntimeError& e) { numbers.push_back(e.number()); };
     }
-    Services().messages->shown.clear();
-}
+};
 
 Preferencias Masks()
 {
@@ -282,11 +273,13 @@ TEST(FieldRecordFile, TextsKeepTheirEndMark)
 TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
 {
     QString t = QStringLiteral("a|b|   ");
-    EXPECT_EQ(PILLALO(t), QStringLiteral("a|b"));
+    EXPECT_EQ(PILLALO(t, {}), QStringLiteral("a|b"));
     EXPECT_EQ(t, QStringLiteral("a|b")) << "written back";
 
     QString none = QStringLiteral("abc");
-    ExpectReports({5}, [&] { EXPECT_EQ(PILLALO(none), QString()); });
+    Reports reports;
+    EXPECT_EQ(PILLALO(none, reports.sink()), QString());
+    EXPECT_EQ(reports.numbers, std::vector<int>{5});
     EXPECT_EQ(none, QStringLiteral("abc"));
 }
 
@@ -334,8 +327,9 @@ TEST(FieldRecordFile, ReadingReportsEachFailureAndGoesOn)
     StoredField other = DistinctField(); // tipo 0
     const QByteArray bytes = EncodeFieldFile(Fields({wide, fine, other}), ListaCambios());
 
-    FieldFileContents read;
-    ExpectReports({5}, [&] { read = DecodeFieldFile(bytes, Masks()); });
+    Reports reports;
+    const FieldFileContents read = DecodeFieldFile(bytes, Masks(), reports.sink());
+    EXPECT_EQ(reports.numbers, std::vector<int>{5});
     ASSERT_EQ(read.fields.size(), 4u);
     EXPECT_EQ(read.fields[1].tag, QString());
     EXPECT_EQ(read.fields[1].campo.texto, QString()) << "the text of a freshly loaded box";
@@ -353,29 +347,101 @@ TEST(FieldRecordFile, ChangeListCountsAreChecked)
         qToLittleEndian<qint16>(num, b.data() + 1018 + 2);
         return b;
     };
-    FieldFileContents read;
+    auto read = [&](qint16 num, std::vector<int> expectedReports) {
+        Reports reports;
+        FieldFileContents contents = DecodeFieldFile(withCount(num), Preferencias(), reports.sink());
+        EXPECT_EQ(reports.numbers, expectedReports) << num;
+        return contents;
+    };
     // A count smaller than the entries present: each surplus entry is reported.
-    ExpectReports({9}, [&] { read = DecodeFieldFile(withCount(1), Preferencias()); });
-    EXPECT_EQ(read.cambios.num, 1);
-    ASSERT_EQ(read.cambios.items.size(), 2u);
-    EXPECT_EQ(read.cambios.items[1], TwoChanges().items[1]);
+    FieldFileContents fewer = read(1, {9});
+    EXPECT_EQ(fewer.cambios.num, 1);
+    ASSERT_EQ(fewer.cambios.items.size(), 2u);
+    EXPECT_EQ(fewer.cambios.items[1], TwoChanges().items[1]);
     // A negative count reads as 0.
-    ExpectReports({9, 9}, [&] { read = DecodeFieldFile(withCount(-4), Preferencias()); });
-    EXPECT_EQ(read.cambios.num, 0);
-    EXPECT_EQ(read.cambios.items.size(), 1u);
+    const FieldFileContents negative = read(-4, {9, 9});
+    EXPECT_EQ(negative.cambios.num, 0);
+    EXPECT_EQ(negative.cambios.items.size(), 1u);
     // A count the file cannot hold is reported; the entries present are kept.
-    ExpectReports({62}, [&] { read = DecodeFieldFile(withCount(30000), Preferencias()); });
-    EXPECT_EQ(read.cambios, TwoChanges());
-    EXPECT_EQ(read.cambios.nombre, QStringLiteral("lista"));
+    const FieldFileContents more = read(30000, {62});
+    EXPECT_EQ(more.cambios, TwoChanges());
+    EXPECT_EQ(more.cambios.nombre, QStringLiteral("lista"));
 }
 
-TEST(FieldRecordFile, AFileThatCannotBeReadIsReportedOnceAndNeverCreated)
+TEST(FieldRecordFile, AMissingFileIsADocumentWithoutFields)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.mv0"));
-    FieldFileContents read;
-    ExpectReports({53}, [&] { read = ReadFieldFile(path, Preferencias()); });
+    Reports reports;
+    const FieldFileContents read = ReadFieldFile(path, Preferencias(), reports.sink());
     EXPECT_EQ(read.fields.size(), 1u);
     EXPECT_FALSE(read.hasChangeList);
-    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(reports.numbers, std::vector<int>{}) << "nothing is shown";
+    EXPECT_FALSE(QFile::exists(path)) << "nothing is created";
+}
+
+TEST(FieldRecordFile, AFileThatCannotBeReadIsReportedOnce)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mv0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString field = dir.filePath(QStringLiteral("one.mv0"));
+    testsupport::WriteBytes(field, EncodeFieldFile(Fields({DistinctField()}), ListaCambios()));
+    const QString link = dir.filePath(QStringLiteral("zero.mv0"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    const std::pair<QString, int> cases[] = {
+        {dir.path(), rt::ErrPathFileAccess}, // a folder
+        {fifo, rt::ErrPathFileAccess},       // never waits for a writer
+        {link, rt::ErrPathFileAccess},       // never read without end
+        {field + QStringLiteral("/x"), rt::ErrPathNotFound},
+    };
+    for (const auto& [path, error] : cases) {
+        Reports reports;
+        const FieldFileContents read = ReadFieldFile(path, Preferencias(), reports.sink());
+        EXPECT_EQ(read.fields.size(), 1u) << path.toStdString();
+        EXPECT_EQ(reports.numbers, std::vector<int>{error}) << path.toStdString();
+    }
+    Reports reports;
+    EXPECT_EQ(ReadFieldFile(field, Preferencias(), reports.sink()).fields.size(), 2u);
+    EXPECT_EQ(reports.numbers, std::vector<int>{});
+}
+
+TEST(FieldRecordFile, AFieldAlignedLikeTheChangeListMarkKeepsTheFieldsAfterIt)
+{
+    StoredField odd = DistinctField();
+    odd.campo.alineacion = 45;
+    const StoredField after = DistinctField();
+    const QByteArray bytes = EncodeFieldFile(Fields({odd, after}), TwoChanges());
+    EXPECT_EQ(qFromLittleEndian<qint16>(bytes.constData()), 0) << "written left-aligned";
+
+    const FieldFileContents read = DecodeFieldFile(bytes, Preferencias());
+    ASSERT_EQ(read.fields.size(), 3u);
+    EXPECT_EQ(read.fields[1].campo.alineacion, 0);
+    EXPECT_EQ(read.fields[1].campo.x, odd.campo.x);
+    EXPECT_EQ(read.fields[2].campo.alineacion, 6);
+    EXPECT_EQ(read.fields[2].campo.texto, QStringLiteral("texto"));
+    EXPECT_EQ(read.cambios, TwoChanges());
+}
+
+TEST(FieldRecordFile, AtMost32767Fields)
+{
+    std::vector<StoredField> fields(32767 + 1);
+    EXPECT_EQ(EncodeFieldFile(fields, ListaCambios()).size(), 32767 * 1018);
+    fields.emplace_back();
+    EXPECT_EQ(testsupport::ErrorOf([&] { EncodeFieldFile(fields, ListaCambios()); }), rt::ErrOverflow);
+
+    // A file of more field records keeps the first 32767 and reports the rest.
+    const QByteArray records(32768 * 1018, '\0');
+    Reports reports;
+    EXPECT_EQ(DecodeFieldFile(records, Preferencias(), reports.sink()).fields.size(), 32768u);
+    EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
+}
+
+TEST(FieldRecordFile, AChangeListShorterThanItsCountIsNotWritten)
+{
+    ListaCambios list = TwoChanges();
+    list.items.resize(2); // elements 0 and 1 for a count of 2
+    EXPECT_EQ(testsupport::ErrorOf([&] { EncodeFieldFile(Fields({DistinctField()}), list); }), rt::ErrSubscriptOutOfRange);
+    list.items.resize(3);
+    EXPECT_EQ(EncodeFieldFile(Fields({DistinctField()}), list).size(), 4 * 1018);
 }

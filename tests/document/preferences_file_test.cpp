@@ -166,3 +166,18 @@ TEST(PreferencesFile, WritesAndReadsExactlyTheGivenPath)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.dv0"))));
 }
+
+TEST(PreferencesFile, TheLargestGuideCountsRoundTrip)
+{
+    Preferencias p = DistinctPreferences();
+    p.nguiash = p.nguiasv = 32767;
+    p.guiash.assign(32768, 0.0);
+    p.guiasv.assign(32768, 0.0);
+    for (size_t i = 1; i < p.guiash.size(); ++i) {
+        p.guiash[i] = static_cast<double>(i) / 4;
+        p.guiasv[i] = -static_cast<double>(i);
+    }
+    const QByteArray file = EncodePreferences(p);
+    EXPECT_EQ(CrLfLines(file).size(), 92 + 2 * 32767);
+    EXPECT_EQ(DecodePreferences(file), p);
+}

@@ -128,6 +128,34 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     EXPECT_EQ(imgs.size(), 1u);
 }
 
+TEST(TableFile, ACountIsCheckedAgainstTheItemsEachEntryNeeds)
+{
+    // Each row takes four items and each item at least one byte: ",,,\n" is the
+    // shortest row. A count that passes a check of one item each must still fail.
+    const QByteArray header = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    const QByteArray rows = QByteArray(",,,\n").repeated(10);
+    Tabla t;
+    EXPECT_EQ(DecodeError(header + "10\r\n" + rows, t), 0);
+    EXPECT_EQ(t.filas, 10);
+    for (int count : {11, 20, 40}) {
+        t = Tabla();
+        EXPECT_EQ(DecodeError(header + QByteArray::number(count) + "\r\n" + rows, t), rt::ErrInputPastEnd) << count;
+        EXPECT_EQ(t.filas, 0) << count;
+        EXPECT_TRUE(t.fila.empty()) << "nothing sized by the count " << count;
+    }
+
+    // Three items each for a picture.
+    const QByteArray pictures = QByteArray(",,\n").repeated(10);
+    std::vector<Imagen> imgs;
+    EXPECT_EQ(DecodeError(header + "0\r\n10\r\n" + pictures, t, &imgs), 0);
+    EXPECT_EQ(imgs.size(), 11u);
+    for (int count : {11, 29}) {
+        imgs.clear();
+        EXPECT_EQ(DecodeError(header + "0\r\n" + QByteArray::number(count) + "\r\n" + pictures, t, &imgs), rt::ErrInputPastEnd) << count;
+        EXPECT_TRUE(imgs.empty()) << count;
+    }
+}
+
 TEST(TableFile, ReadsAndWritesFiles)
 {
     QTemporaryDir dir;

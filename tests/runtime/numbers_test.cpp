@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <cstdint>
+#include <limits>
 
 using namespace rt;
 
@@ -35,6 +38,42 @@ TEST(WholeNumbers, OutOfRangeRaisesOverflow)
         EXPECT_EQ(ErrorOf([&] { CLng(v); }), ErrOverflow) << v;
     EXPECT_EQ(ErrorOf([] { CheckedInt16(32768); }), ErrOverflow);
     EXPECT_EQ(CheckedInt16(-32768), -32768);
+}
+
+TEST(WholeNumbers, TheBoundsThemselvesFit)
+{
+    const struct {
+        const char* what;
+        std::function<long long()> convert;
+        long long expected;
+    } cases[] = {
+        {"CLng(-2147483648)", [] { return CLng(-2147483648.0); }, INT32_MIN},
+        {"CLng(-2147483648.5)", [] { return CLng(-2147483648.5); }, INT32_MIN}, // half to the even bound
+        {"CLng(2147483647)", [] { return CLng(2147483647.0); }, INT32_MAX},
+        {"CInt(32767)", [] { return CInt(32767.0); }, 32767},
+        {"CInt(-32768)", [] { return CInt(-32768.0); }, -32768},
+        {"CheckedInt16(32767)", [] { return CheckedInt16(32767); }, 32767},
+        {"CheckedInt16(-32768)", [] { return CheckedInt16(-32768); }, -32768},
+    };
+    for (const auto& c : cases) {
+        long long v = 0;
+        EXPECT_EQ(ErrorOf([&] { v = c.convert(); }), 0) << c.what;
+        EXPECT_EQ(v, c.expected) << c.what;
+    }
+    EXPECT_EQ(ErrorOf([] { CheckedInt16(-32769); }), ErrOverflow);
+}
+
+TEST(WholeNumbers, SinglesRoundToTheNearestUpToTheirRange)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr double kHalfwayBeyond = 0x1.ffffffp+127; // between the largest Single and 2^128
+    EXPECT_EQ(CSng(3.4028235e38), kMax);
+    EXPECT_EQ(CSng(-3.4028235e38), -kMax);
+    EXPECT_EQ(CSng(std::nextafter(kHalfwayBeyond, 0.0)), kMax);
+    EXPECT_EQ(CSng(0.1), 0.1f);
+    EXPECT_EQ(CSng(1e-50), 0.0f);
+    for (double v : {kHalfwayBeyond, -kHalfwayBeyond, 3.5e38, 1e300, double(INFINITY)})
+        EXPECT_EQ(ErrorOf([&] { CSng(v); }), ErrOverflow) << v;
 }
 
 TEST(WholeNumbers, IntFloorsAndFixTruncates)
@@ -73,6 +112,22 @@ TEST(NumberReading, WholeTextMustBeANumber)
     EXPECT_EQ(ErrorOf([] { CDbl(u"x"); }), ErrTypeMismatch);
 }
 
+TEST(NumberReading, BeyondTheDoubleRangeIsAnOverflow)
+{
+    for (const char16_t* beyond : {u"1e309", u" -1E400x", u"2d999"}) {
+        const QString text = QString::fromUtf16(beyond);
+        EXPECT_EQ(ErrorOf([&] { Val(text); }), ErrOverflow) << text.toStdString();
+        const QByteArray bytes = text.toLatin1();
+        EXPECT_EQ(ErrorOf([&] { Val(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))); }), ErrOverflow)
+            << text.toStdString();
+    }
+    EXPECT_EQ(ErrorOf([] { CDbl(u"1e309"); }), ErrOverflow);
+    EXPECT_FALSE(IsNumeric(u"1e309"));
+    EXPECT_EQ(Val(u"1e-400"), 0.0) << "too small is 0";
+    EXPECT_EQ(CDbl(u"1e-400"), 0.0);
+    EXPECT_EQ(Val(u"1.7976931348623157e308"), 1.7976931348623157e308);
+}
+
 TEST(NumberText, StrAndPlainForm)
 {
     const struct {
@@ -85,6 +140,16 @@ TEST(NumberText, StrAndPlainForm)
         EXPECT_EQ(Str(c.in).toStdString(), c.str) << c.in;
     EXPECT_EQ(NumberText(12.5).toStdString(), "12.5");
     EXPECT_EQ(SingleText(0.1f).toStdString(), ".1");
+
+    // A Single shows its own seven digits, not those of its exact binary value.
+    const struct {
+        float in;
+        const char* str;
+    } singles[] = {{0.1f, " .1"}, {-2.2f, "-2.2"}, {1.0f / 3.0f, " .3333333"}, {16777216.0f, " 1.677722E+07"},
+                   {std::numeric_limits<float>::max(), " 3.402823E+38"}};
+    for (const auto& c : singles)
+        EXPECT_EQ(Str(c.in).toStdString(), c.str) << c.in;
+    EXPECT_EQ(Str(static_cast<int16_t>(-7)).toStdString(), "-7");
 }
 
 TEST(NumberText, DisplayPatterns)
@@ -98,10 +163,23 @@ TEST(NumberText, DisplayPatterns)
         {5.5, "000.00", "005.50"},   {123.456, "000.00", "123.46"}, {1.5, "0.0##", "1.5"},   {1.23456, "0.0##", "1.235"},
         {2, "0.0##", "2.0"},         {0.25, "0 %", "25 %"},       {1, "0 %", "100 %"},       {0.125, "0 %", "13 %"},
         {7, "000", "007"},           {1234567, "#,##0", "1,234,567"}, {2.5, "0", "3"},      {-0.001, "0.00", "0.00"},
-        {0.5, "#.##", ".5"},
+        {0.5, "#.##", ".5"},         {1.005, "0.00", "1.01"},     {123456, "#,##0", "123,456"},
+        {100000.4, "#,##0", "100,000"}, {999999.5, "#,##0", "1,000,000"}, {12345, "#,##0.00", "12,345.00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.in, QString::fromLatin1(c.pattern)).toStdString(), c.out) << c.in << " " << c.pattern;
+}
+
+TEST(Cp1252, TheBytesWhereItDiffersFromLatin1)
+{
+    // 0x80..0x9F in order; the five bytes the set leaves undefined keep their C1 code.
+    const QString high = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F\u0090‘’“”•–—˜™š›œ\u009DžŸ");
+    ASSERT_EQ(high.size(), 32);
+    for (int i = 0; i < 32; ++i) {
+        const char byte = static_cast<char>(0x80 + i);
+        EXPECT_EQ(FromCp1252(QByteArray(1, byte)), QString(high[i])) << std::hex << 0x80 + i;
+        EXPECT_EQ(ToCp1252(QString(high[i])), QByteArray(1, byte)) << std::hex << 0x80 + i;
+    }
 }
 
 TEST(Cp1252, RoundTripAndUnmappable)

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <sys/stat.h>
+
 using testsupport::DistinctPreferences;
 using testsupport::WriteBytes;
 
@@ -97,6 +100,24 @@ TEST(EnvironmentLoader, NoFileOrAnEmptyOneGivesABlankA4Record)
     EXPECT_EQ(ReadLines({}), BlankA4()) << "an empty file";
 }
 
+TEST(EnvironmentLoader, WhatIsNotARegularFileReadsAsNoFile)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.STP"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ReadEnvironmentFile(fifo), BlankA4()) << "no writer: the read never waits for one";
+    EXPECT_EQ(ReadEnvironmentFile(QStringLiteral("/dev/zero")), BlankA4()) << "never read without end";
+
+    const QString big = dir.filePath(QStringLiteral("big.STP"));
+    QByteArray bytes = EncodePreferences(DistinctPreferences());
+    bytes.append(QByteArray(kMaxPreferencesFileBytes + 1 - bytes.size(), ' '));
+    WriteBytes(big, bytes);
+    EXPECT_EQ(ReadEnvironmentFile(big), BlankA4()) << "larger than any file the program writes";
+    bytes.chop(1);
+    WriteBytes(big, bytes);
+    EXPECT_EQ(ReadEnvironmentFile(big).calias, DistinctPreferences().calias);
+}
+
 TEST(EnvironmentLoader, ConvertsEachItemByItsFieldsRule)
 {
     EXPECT_EQ(WithLine(2, "12.7").alineacion, 12) << "16-bit: rounded down";
@@ -116,6 +137,13 @@ TEST(EnvironmentLoader, ConvertsEachItemByItsFieldsRule)
     EXPECT_EQ(WithLine(6, "  7.5 mm").CABECERA, 7.5) << "numeric prefix";
     EXPECT_EQ(WithLine(80, "-2").Dh, 0) << "a division count is never negative";
     EXPECT_EQ(WithLine(90, "500").zoom, 160) << "the zoom stays in 10..160";
+    // Singles up to their largest value; beyond a range the field is 0.
+    EXPECT_EQ(WithLine(23, "3.4028235e+38").compx, std::numeric_limits<float>::max());
+    EXPECT_EQ(WithLine(24, "-3.4028235E38").compy, -std::numeric_limits<float>::max());
+    EXPECT_EQ(WithLine(23, "3.5e38").compx, 0.0f);
+    EXPECT_EQ(WithLine(6, "1e999").CABECERA, 0.0) << "beyond the Double range";
+    EXPECT_EQ(WithLine(2, "-1e999").alineacion, 0);
+    EXPECT_EQ(WithLine(70, "1e999").colorfraccion, 0);
 
     // The sheet: 0 in any form becomes A4; every other size stays as stored.
     EXPECT_EQ(WithLine(93, "0.0").anchopapel, 210);
@@ -229,4 +257,20 @@ TEST(EnvironmentLoader, UsesThePerUserCopyWhenThereIsOne)
     CargaEntorno();
     EXPECT_EQ(Entorno, p);
     EXPECT_EQ(PrefsActivo, p);
+}
+
+TEST(EnvironmentLoader, ReadsTheLargestGuideCounts)
+{
+    Preferencias p = DistinctPreferences();
+    p.nguiash = p.nguiasv = 32767;
+    p.guiash.assign(32768, 2.5);
+    p.guiasv.assign(32768, -1.0);
+    p.guiash[0] = p.guiasv[0] = 0.0; // element 0 is never stored
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Inicio.STP"));
+    WritePreferencesFile(path, p);
+    const Preferencias read = ReadEnvironmentFile(path);
+    EXPECT_EQ(read.guiash, p.guiash);
+    EXPECT_EQ(read.guiasv, p.guiasv);
+    EXPECT_EQ(read.altopapel, p.altopapel) << "every later item in its place";
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
@@ -29,9 +31,14 @@ int DecodeError(const QByteArray& data, Preferencias& p)
     return testsupport::ErrorOf([&] { DecodeGuideFile(data, p); });
 }
 
+int ImportError(const QString& path, Preferencias& p)
+{
+    return testsupport::ErrorOf([&] { ImportGuideFile(path, p); });
+}
+
 } // namespace
 
-TEST(GuideFile, TheWorkedExampleByteForByte)
+TEST(GuideFile, WritesCountsAndPositionsByteForByte)
 {
     const Preferencias p = Guides({10.5, 20.0}, {15.0});
     const QByteArray bytes = EncodeGuideFile(p);
@@ -98,6 +105,22 @@ TEST(GuideFile, ExportReplacesAndImportNeverCreates)
     EXPECT_EQ(p, Guides({1.25}, {2.5}));
 
     const QString missing = dir.filePath(QStringLiteral("none.gv0"));
-    EXPECT_THROW(ImportGuideFile(missing, p), rt::RuntimeError);
+    EXPECT_EQ(ImportError(missing, p), rt::ErrFileNotFound);
     EXPECT_FALSE(QFile::exists(missing));
+
+    // Only regular files within the largest size the format has.
+    const QString fifo = dir.filePath(QStringLiteral("pipe.gv0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(ImportError(fifo, p), rt::ErrPathFileAccess);
+    QByteArray largest = QByteArray(2 * 32768 * 128, '\0');
+    largest[0] = '\xFF'; // 32767 horizontal guides
+    largest[1] = '\x7F';
+    largest[32768 * 128] = '\xFF'; // and as many vertical ones
+    largest[32768 * 128 + 1] = '\x7F';
+    WriteBytes(path, largest);
+    EXPECT_EQ(ImportError(path, p), 0);
+    EXPECT_EQ(p.nguiasv, 32767);
+    WriteBytes(path, largest + '\0');
+    EXPECT_EQ(ImportError(path, p), rt::ErrOutOfMemory);
+    EXPECT_EQ(p.nguiasv, 32767) << "untouched";
 }
