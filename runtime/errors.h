@@ -40,7 +40,7 @@ private:
     std::string what_;
 };
 
-// Our own wording for the numbers the program raises.
+// The Spanish description of an error number, as the error reporter shows it.
 QString DefaultDescription(int number);
 
 [[noreturn]] void Raise(int number);
