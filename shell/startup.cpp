@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QTimer>
 
-
 namespace {
 
 std::function<void(int)>& Observer()

@@ -209,7 +209,7 @@ void asistente::Label2_Click()
     if (address == ShippedHelpAddress() && platform::Help().showPage(QUrl(address).toLocalFile(), kHelpPage))
         return;
     platform::MsgBox(QStringLiteral("No se ha podido lanzar el explorador"), platform::vbInformation,
-                         QStringLiteral("Agente de errores"));
+                     QStringLiteral("Agente de errores"));
 }
 
 void asistente::closeEvent(QCloseEvent* event)

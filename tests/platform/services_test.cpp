@@ -218,27 +218,26 @@ TEST(DialogRunner, AWindowModalToItsParentLeavesOtherWindowsUsable)
     owner.installEventFilter(&ownerWatch);
     other.installEventFilter(&otherWatch);
 
+    // Runs a dialog asking to be modal to its parent; its modality while it runs.
+    auto runWindowModal = [&runner](QDialog& dialog) {
+        dialog.setWindowModality(Qt::WindowModal);
+        Qt::WindowModality during = Qt::NonModal;
+        QTimer::singleShot(0, &dialog, [&] {
+            during = dialog.windowModality();
+            dialog.accept();
+        });
+        runner.runModal(&dialog);
+        return during;
+    };
+
     QDialog welcome(&owner);
-    welcome.setWindowModality(Qt::WindowModal);
-    Qt::WindowModality during = Qt::NonModal;
-    QTimer::singleShot(0, &welcome, [&] {
-        during = welcome.windowModality();
-        welcome.accept();
-    });
-    runner.runModal(&welcome);
-    EXPECT_EQ(during, Qt::WindowModal);
+    EXPECT_EQ(runWindowModal(welcome), Qt::WindowModal);
     EXPECT_GE(ownerWatch.blocked, 1);
     EXPECT_EQ(otherWatch.blocked, 0);
 
     // Without a parent to be modal to, it blocks everything.
     QDialog lone;
-    lone.setWindowModality(Qt::WindowModal);
-    QTimer::singleShot(0, &lone, [&] {
-        during = lone.windowModality();
-        lone.accept();
-    });
-    runner.runModal(&lone);
-    EXPECT_EQ(during, Qt::ApplicationModal);
+    EXPECT_EQ(runWindowModal(lone), Qt::ApplicationModal);
     EXPECT_GE(otherWatch.blocked, 1);
 }
 
