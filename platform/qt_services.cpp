@@ -159,7 +159,10 @@ void QtDialogRunner::runModal(QWidget* window)
     // Modality takes effect only when the window is shown.
     if (window->isVisible())
         window->hide();
-    window->setWindowModality(Qt::ApplicationModal);
+    // A window modal to its own parent blocks that parent only, so windows it opens
+    // itself (the help) stay usable; any other blocks the whole program.
+    if (before != Qt::WindowModal || !window->parentWidget())
+        window->setWindowModality(Qt::ApplicationModal);
 
     QEventLoop loop;
     HideWatcher watcher(window, &loop);

@@ -29,7 +29,8 @@ public:
 };
 
 // Runs a local event loop until the window is hidden, closed or destroyed; works
-// for dialogs and plain widgets alike.
+// for dialogs and plain widgets alike. The window blocks the whole program, unless
+// it has a parent and asks to be modal to that parent only.
 class QtDialogRunner : public DialogRunner {
 public:
     void runModal(QWidget* window) override;

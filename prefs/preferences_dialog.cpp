@@ -1,6 +1,7 @@
 #include "prefs/preferences_dialog.h"
 
 #include "platform/cursors.h"
+#include "platform/font_faces.h"
 #include "prefs/font_wait_window.h"
 #include "runtime/text_format.h"
 #include "shell/main_window.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +88,7 @@ void frmprefs::Form_Load()
     wait.show();
     wait.repaint();
 
-    const QStringList fonts = QFontDatabase::families();
+    const QStringList fonts = OfferedFontFaces();
     const auto n = fonts.size();
     wait.Label5->setText(QStringLiteral("Va a tener acceso a un total de ") + rt::Str(static_cast<double>(n)) +
                          QStringLiteral(" fuentes."));

@@ -11,21 +11,27 @@ RuntimeError::RuntimeError(int number, QString description)
 QString DefaultDescription(int number)
 {
     switch (number) {
-    case ErrInvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
-    case ErrOverflow: return QStringLiteral("Overflow");
-    case ErrOutOfMemory: return QStringLiteral("Out of memory");
-    case ErrSubscriptOutOfRange: return QStringLiteral("Subscript out of range");
-    case ErrDivisionByZero: return QStringLiteral("Division by zero");
-    case ErrTypeMismatch: return QStringLiteral("Type mismatch");
-    case ErrFileNotFound: return QStringLiteral("File not found");
-    case ErrInputPastEnd: return QStringLiteral("Input past end of file");
-    case ErrPathFileAccess: return QStringLiteral("Path/File access error");
-    case ErrPathNotFound: return QStringLiteral("Path not found");
-    case ErrCannotCreateImage: return QStringLiteral("Cannot create the window's redraw image");
-    case ErrInvalidPicture: return QStringLiteral("Invalid picture");
-    case ErrControlOutOfMemory: return QStringLiteral("Out of memory");
-    case ErrCancel: return QStringLiteral("Cancel was selected");
-    default: return QStringLiteral("Application-defined or object-defined error");
+    case ErrInvalidProcedureCall: return QStringLiteral("Llamada a procedimiento o argumento no válido");
+    case ErrOverflow: return QStringLiteral("Desbordamiento");
+    case ErrOutOfMemory: return QStringLiteral("Memoria insuficiente");
+    case ErrSubscriptOutOfRange: return QStringLiteral("El subíndice está fuera del intervalo");
+    case ErrDivisionByZero: return QStringLiteral("División por cero");
+    case ErrTypeMismatch: return QStringLiteral("No coinciden los tipos");
+    case ErrFileNotFound: return QStringLiteral("No se ha encontrado el archivo");
+    case 61: return QStringLiteral("El disco está lleno");
+    case ErrInputPastEnd: return QStringLiteral("Se ha leído más allá del final del archivo");
+    case ErrPathFileAccess: return QStringLiteral("Error de acceso a la ruta o al archivo");
+    case ErrPathNotFound: return QStringLiteral("No se ha encontrado la ruta de acceso");
+    case 326: return QStringLiteral("No se ha encontrado el recurso");
+    case 380: return QStringLiteral("Valor de propiedad no válido");
+    case 429: return QStringLiteral("No se puede crear el objeto");
+    case 438: return QStringLiteral("El objeto no admite esta propiedad o método");
+    case 450: return QStringLiteral("Número de argumentos incorrecto o asignación de propiedad no válida");
+    case ErrCannotCreateImage: return QStringLiteral("No se puede crear la imagen de redibujado de la ventana");
+    case ErrInvalidPicture: return QStringLiteral("Imagen no válida");
+    case ErrControlOutOfMemory: return QStringLiteral("Memoria insuficiente");
+    case ErrCancel: return QStringLiteral("Se ha elegido Cancelar");
+    default: return QStringLiteral("Error definido por la aplicación o por el objeto");
     }
 }
 

@@ -42,7 +42,7 @@ private:
     std::string what_;
 };
 
-// The description shown with each number the program raises.
+// The Spanish description of an error number, as the error reporter shows it.
 QString DefaultDescription(int number);
 
 [[noreturn]] void Raise(int number);

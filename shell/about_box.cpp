@@ -7,7 +7,6 @@
 #include "shell/resource_pictures.h"
 #include "shell/twips.h"
 
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -16,8 +15,6 @@
 #include <QScreen>
 
 namespace {
-constexpr long HKEY_LOCAL_MACHINE = static_cast<long>(0x80000002u);
-
 QFrame* EngravedLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -70,6 +67,8 @@ void frmAbout::CreateControls()
     g->addWidget(EngravedLine(this), 7, 0, 1, 2);
 
     auto* buttons = new QHBoxLayout;
+    // The grid's two spacings differ, so the row would take none of its own.
+    buttons->setSpacing(TwX(this, 120));
     buttons->addStretch(1);
     cmdSysInfo = new QPushButton(QStringLiteral("Info. del &sistema..."), this);
     cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
@@ -103,21 +102,7 @@ bool frmAbout::GetKeyValue(long, const QString&, const QString&, QString& KeyVal
 
 void frmAbout::StartSysInfo()
 {
-    bool started = false;
-    try {
-        QString path;
-        if (GetKeyValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools\\MSINFO"), QStringLiteral("PATH"),
-                        path)) {
-            started = platform::Launch().startProgram(path, {});
-        } else if (GetKeyValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\Microsoft\\Shared Tools Location"),
-                               QStringLiteral("MSINFO"), path)) {
-            const QString tool = path + QStringLiteral("/MSINFO32.EXE");
-            if (QFileInfo(tool).isFile())
-                started = platform::Launch().startProgram(tool, {});
-        }
-    } catch (const rt::RuntimeError&) {
-        started = false;
-    }
-    if (!started)
-        Trapped([] { platform::MsgBox(Texto(990), platform::vbOKOnly, QString()); });
+    // The system keeps no registry naming a system-information tool, so there is
+    // never one to start.
+    Trapped([] { platform::MsgBox(Texto(990), platform::vbOKOnly, QString()); });
 }

@@ -55,17 +55,22 @@ QToolButton* VbToolbar::ButtonWidget(int index) const
     return qobject_cast<QToolButton*>(widgetForAction(Buttons(index)));
 }
 
+// A label passes presses and moves it does not use on to the widget under it; these
+// are this label's own, so the picture it sits on (the welcome's background, say)
+// must not take them as well. The signal goes last: its handler may close the window.
 void PictureLabel::mousePressEvent(QMouseEvent* event)
 {
+    QLabel::mousePressEvent(event);
+    event->accept();
     if (event->button() == Qt::LeftButton)
         emit clicked();
-    QLabel::mousePressEvent(event);
 }
 
 void PictureLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    emit hovered();
     QLabel::mouseMoveEvent(event);
+    event->accept();
+    emit hovered();
 }
 
 UpDownControl::UpDownControl(QWidget* parent) : QWidget(parent)

@@ -58,7 +58,7 @@ QString LoadResString(int id)
 {
     QString text;
     if (!TryLoadResString(id, text))
-        rt::Raise(kErrStringNotFound, QStringLiteral("The string table has no text with id %1").arg(id));
+        rt::Raise(kErrStringNotFound, QStringLiteral("La tabla de textos no tiene ningún texto con el identificador %1").arg(id));
     return text;
 }
 

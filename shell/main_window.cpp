@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "document/form3.h"
+#include "platform/font_faces.h"
 #include "platform/printer_service.h"
 #include "platform/services.h"
 #include "prefs/preferences_dialog.h"
@@ -9,6 +10,7 @@
 #include "shell/about_box.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
+#include "shell/menu_shortcuts.h"
 #include "shell/resource_pictures.h"
 #include "shell/state.h"
 #include "shell/twips.h"
@@ -22,7 +24,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -41,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -133,12 +135,19 @@ Form3* ActiveChildDocument()
     return sub ? qobject_cast<Form3*>(sub->widget()) : nullptr;
 }
 
-// One position key: the stored text when it is a number, else the default.
-double ReadTwips(const QString& key, double defaultValue)
+// Far beyond any screen (some 35,000 pixels at 96 dpi): a stored value past it was
+// never a real window's.
+constexpr double kLargestTwips = 500000;
+
+// One position key: the stored text when it is a number within reach, else the
+// default. A size must also be above 0.
+double ReadTwips(const QString& key, double defaultValue, bool isSize)
 {
     const QString stored = platform::AppSettings().get(kApp, kSection, key, rt::NumberText(defaultValue));
     double value = 0;
-    return rt::TryParseNumber(stored, value) ? value : defaultValue;
+    if (!rt::TryParseNumber(stored, value) || !(std::abs(value) <= kLargestTwips) || (isSize && !(value > 0)))
+        return defaultValue;
+    return value;
 }
 
 } // namespace
@@ -146,10 +155,10 @@ double ReadTwips(const QString& key, double defaultValue)
 MainWindowPlacement ReadMainWindowPlacement()
 {
     MainWindowPlacement p;
-    p.left = ReadTwips(QStringLiteral("MainLeft"), p.left);
-    p.top = ReadTwips(QStringLiteral("MainTop"), p.top);
-    p.width = ReadTwips(QStringLiteral("MainWidth"), p.width);
-    p.height = ReadTwips(QStringLiteral("MainHeight"), p.height);
+    p.left = ReadTwips(QStringLiteral("MainLeft"), p.left, false);
+    p.top = ReadTwips(QStringLiteral("MainTop"), p.top, false);
+    p.width = ReadTwips(QStringLiteral("MainWidth"), p.width, true);
+    p.height = ReadTwips(QStringLiteral("MainHeight"), p.height, true);
     return p;
 }
 
@@ -270,6 +279,7 @@ void frmMain::BuildMenus()
     connect(y1.data(), &QAction::triggered, this, [this] { y1_Click(); });
     connect(y3.data(), &QAction::triggered, this, [this] { y3_Click(); });
     connect(A11.data(), &QAction::triggered, this, [this] { A11_Click(); });
+    GiveMenuShortcutsPriority(this);
 }
 
 void frmMain::BuildMainToolbar()
@@ -852,11 +862,8 @@ void frmMain::Form_Load()
         ListaTamanos = {0.0f, 7.0f, 8.0f, 9.0f, 10.0f, 12.0f, 14.0f, 16.0f, 32.0f, 48.0f, 100.0f};
         multiseleccion = true;
         LoadPosition();
-        QStringList families = QFontDatabase::families();
-        std::sort(families.begin(), families.end(),
-                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         FONT->clear();
-        FONT->addItems(families);
+        FONT->addItems(OfferedFontFaces());
         Combo1->clear();
         for (int i = 1; i <= NumTamanos; ++i)
             Combo1->addItem(rt::Str(ListaTamanos[static_cast<size_t>(i)]));
@@ -874,16 +881,26 @@ void frmMain::Form_Load()
     });
 }
 
+bool frmMain::CloseDocuments()
+{
+    if (!mdiArea)
+        return true;
+    // One at a time: the first that refuses (Cancelar on its save question) stops the
+    // close, and the documents after it stay open.
+    const QList<QMdiSubWindow*> documents = mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (const QPointer<QMdiSubWindow> document : documents) {
+        if (document && !document->close())
+            return false;
+    }
+    return true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
-    // The documents close first; one that refuses (Cancel on its save question)
-    // stops the whole close.
-    if (mdiArea) {
-        mdiArea->closeAllSubWindows();
-        if (!mdiArea->subWindowList().isEmpty()) {
-            event->ignore();
-            return;
-        }
+    // The documents close first; one that refuses stops the whole close.
+    if (!CloseDocuments()) {
+        event->ignore();
+        return;
     }
     if (Unload())
         event->accept();

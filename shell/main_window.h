@@ -127,6 +127,10 @@ public:
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
+    // Closes the document windows one by one; false as soon as one refuses, the
+    // ones after it left open.
+    bool CloseDocuments();
+
 protected:
     void CreateControls() override;
     void Form_Load() override;
@@ -155,6 +159,7 @@ private:
 struct MainWindowPlacement {
     double left = 1000, top = 1000, width = 6500, height = 6500;
 };
-// Reads the four keys; a missing key or one that is not a number takes its default.
+// Reads the four keys; a missing key, one that is not a number, a position or size
+// beyond any screen and a size not above 0 take their defaults.
 MainWindowPlacement ReadMainWindowPlacement();
 void WriteMainWindowPlacement(const MainWindowPlacement& placement);

@@ -60,7 +60,7 @@ void dialog::CreateControls()
         b->setGeometry(TwX(this, left), TwY(this, kButtonTop), TwX(this, kButtonWidth), TwY(this, kButtonHeight));
         return b;
     };
-    OKButton = button("OKButton", "&Si", 4, 255);
+    OKButton = button("OKButton", "&Sí", 4, 255);
     Command1 = button("Command1", "&No", 5, 1935);
     CancelButton = button("CancelButton", "&Cancelar", 3, 3615);
     OKButton->setDefault(true);

@@ -15,7 +15,7 @@ QString PathOf(const QString& name)
 
 [[noreturn]] void Missing(const QString& name)
 {
-    rt::Raise(326, QStringLiteral("Resource with identifier '%1' not found").arg(name));
+    rt::Raise(326, QStringLiteral("No se ha encontrado el recurso con el identificador '%1'").arg(name));
 }
 
 } // namespace

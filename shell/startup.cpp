@@ -8,13 +8,10 @@
 #include "shell/splash_window.h"
 #include "shell/state.h"
 #include "shell/welcome_window.h"
-#include "runtime/errors.h"
 #include "runtime/numbers.h"
 
 #include <QScreen>
 #include <QTimer>
-
-#include <new>
 
 namespace {
 
@@ -110,9 +107,8 @@ void Main()
         Step(14);
         if (asistente* welcome = PeekInstance<asistente>())
             welcome->Unload();
-    } catch (const rt::RuntimeError&) {
-        StartupFailed();
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
+        // Whatever failed, the start-up ends with its one message.
         StartupFailed();
     }
 }

@@ -20,6 +20,8 @@
 
 namespace {
 
+const QString kHelpPage = QStringLiteral("PAGE19.htm");
+
 const char* kPictures[] = {"welcome_new", "welcome_template", "welcome_open", "welcome_help"};
 const char* kPictureTips[] = {"Crear un trabajo en blanco", "Abrir un documento con plantilla", "Abrir un documento guardado",
                               "Acceso a la ayuda interactiva  de Velantrio"};
@@ -47,12 +49,15 @@ asistente::asistente() : QDialog(nullptr), VbWindow(this)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
 
+QString asistente::ShippedHelpAddress()
+{
+    return QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + kHelpPage).toString();
+}
+
 QString asistente::WebAddress()
 {
-    const QString help = QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/help/PAGE19.htm"))
-                             .toString();
     return platform::AppSettings().get(QStringLiteral("Velantrio"), QStringLiteral("Settings"), QStringLiteral("WebPage"),
-                                       help);
+                                       ShippedHelpAddress());
 }
 
 void asistente::CreateControls()
@@ -144,6 +149,10 @@ void asistente::CreateControls()
 
 void asistente::Form_Load()
 {
+    // Modal to the main window only, and kept above it: the help it opens stays usable.
+    if (frmMain* main = PeekInstance<frmMain>(); main && parentWidget() != main)
+        setParent(main, windowFlags());
+    setWindowModality(Qt::WindowModal);
     Timer1.setEnabled(false);
     AsistenteCerrado = true;
     const platform::HourglassGuard hourglass;
@@ -192,9 +201,15 @@ void asistente::Image1_MouseMove(int index)
 
 void asistente::Label2_Click()
 {
-    if (!platform::Launch().openUrl(WebAddress()))
-        platform::MsgBox(QStringLiteral("No se ha podido lanzar el explorador"), platform::vbInformation,
-                         QStringLiteral("Agente de errores"));
+    const QString address = WebAddress();
+    if (platform::Launch().openUrl(address))
+        return;
+    // A desktop without a browser for the page: the shipped help still has the
+    // program's own viewer.
+    if (address == ShippedHelpAddress() && platform::Help().showPage(QUrl(address).toLocalFile(), kHelpPage))
+        return;
+    platform::MsgBox(QStringLiteral("No se ha podido lanzar el explorador"), platform::vbInformation,
+                     QStringLiteral("Agente de errores"));
 }
 
 void asistente::closeEvent(QCloseEvent* event)

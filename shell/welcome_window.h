@@ -36,6 +36,7 @@ public:
     // The address the web link opens: the setting "WebPage", by default the start
     // page of the help shipped with the program.
     static QString WebAddress();
+    static QString ShippedHelpAddress();
 
 protected:
     void CreateControls() override;

@@ -1,3 +1,4 @@
+#include "platform/font_faces.h"
 #include "platform/qt_services.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -183,5 +185,81 @@ TEST(DialogRunner, ReturnsWhenTheWindowHidesAndRestoresItsModality)
         EXPECT_TRUE(sawModal);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    }
+}
+
+namespace {
+
+// Counts the times a window is told a modal window blocks it.
+class BlockWatcher : public QObject {
+public:
+    int blocked = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            ++blocked;
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(DialogRunner, AWindowModalToItsParentLeavesOtherWindowsUsable)
+{
+    QtDialogRunner runner;
+    QWidget owner;
+    QWidget other; // the help, say, opened from the modal window
+    owner.show();
+    other.show();
+    BlockWatcher ownerWatch;
+    BlockWatcher otherWatch;
+    owner.installEventFilter(&ownerWatch);
+    other.installEventFilter(&otherWatch);
+
+    // Runs a dialog asking to be modal to its parent; its modality while it runs.
+    auto runWindowModal = [&runner](QDialog& dialog) {
+        dialog.setWindowModality(Qt::WindowModal);
+        Qt::WindowModality during = Qt::NonModal;
+        QTimer::singleShot(0, &dialog, [&] {
+            during = dialog.windowModality();
+            dialog.accept();
+        });
+        runner.runModal(&dialog);
+        return during;
+    };
+
+    QDialog welcome(&owner);
+    EXPECT_EQ(runWindowModal(welcome), Qt::WindowModal);
+    EXPECT_GE(ownerWatch.blocked, 1);
+    EXPECT_EQ(otherWatch.blocked, 0);
+
+    // Without a parent to be modal to, it blocks everything.
+    QDialog lone;
+    EXPECT_EQ(runWindowModal(lone), Qt::ApplicationModal);
+    EXPECT_GE(otherWatch.blocked, 1);
+}
+
+TEST(FontFaces, EachFamilyOnceWithoutFoundryAndTheFacesDocumentsName)
+{
+    const std::pair<const char*, const char*> names[] = {
+        {"Liberation Sans [1ASC]", "Liberation Sans"},
+        {"DejaVu Sans", "DejaVu Sans"},
+        {"Noto Sans [GOOG]", "Noto Sans"},
+        {"Odd [Name] Sans", "Odd [Name] Sans"},
+        {"[Foundry]", "[Foundry]"},
+    };
+    for (const auto& [listed, family] : names)
+        EXPECT_EQ(FamilyWithoutFoundry(QString::fromLatin1(listed)), QString::fromLatin1(family)) << listed;
+
+    const QStringList offered = OfferedFontFaces();
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+        EXPECT_EQ(offered.count(QString::fromLatin1(face)), 1) << face;
+    for (const QString& family : QFontDatabase::families())
+        EXPECT_TRUE(offered.contains(FamilyWithoutFoundry(family))) << family.toStdString();
+    for (qsizetype i = 1; i < offered.size(); ++i) {
+        EXPECT_LT(offered[i - 1].compare(offered[i], Qt::CaseInsensitive), 0) << "sorted, each once";
+        EXPECT_FALSE(offered[i].endsWith(u']')) << offered[i].toStdString();
     }
 }

@@ -2,11 +2,13 @@
 #include "shell/state.h"
 
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -19,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -250,13 +254,44 @@ TEST(TraduceFormulario, AnotherLanguageBlockWithoutTextsKeepsTheDesign)
     EXPECT_EQ(w.Texts(), design);
 }
 
-TEST(TraduceFormulario, OddInputsDoNotFail)
+namespace {
+
+// A control whose caption cannot be set: the replacement fails with an error.
+class Unwritable : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+public:
+    using QWidget::QWidget;
+    QString text() const { return QStringLiteral("design"); }
+    void setText(const QString&) { throw std::runtime_error("no caption"); }
+};
+
+} // namespace
+
+TEST(TraduceFormulario, AFailingReplacementIsSkippedAndThePassGoesOn)
 {
-    EXPECT_NO_THROW(TraduceFormulario(nullptr));
+    QWidget form;
+    auto* before = Tagged(new QLabel(QStringLiteral("before"), &form), QStringLiteral("66"));
+    auto* failing = Tagged(new Unwritable(&form), QStringLiteral("67"));
+    failing->setToolTip(QStringLiteral("47"));
+    auto* after = Tagged(new QPushButton(QStringLiteral("after"), &form), QStringLiteral("1"));
+    auto* nested = Tagged(new QLabel(QStringLiteral("nested"), new QWidget(&form)), QStringLiteral("67"));
+
+    TraduceFormulario(&form);
+
+    EXPECT_EQ(before->text(), QStringLiteral("Texto anterior"));
+    EXPECT_EQ(failing->toolTip(), QStringLiteral("47")) << "the rest of the failing control's step is skipped";
+    EXPECT_EQ(after->text(), QStringLiteral("&Aceptar"));
+    EXPECT_EQ(nested->text(), QStringLiteral("Texto posterior"));
+}
+
+TEST(TraduceFormulario, OddInputsKeepTheirDesignTexts)
+{
+    TraduceFormulario(nullptr);
 
     QWidget bare; // no Tag anywhere
     new QWidget(&bare);
-    EXPECT_NO_THROW(TraduceFormulario(&bare));
+    TraduceFormulario(&bare);
     EXPECT_TRUE(bare.windowTitle().isEmpty());
 
     QWidget odd;
@@ -269,7 +304,52 @@ TEST(TraduceFormulario, OddInputsDoNotFail)
     empty->setProperty("HeaderTags", QStringList{QStringLiteral("134"), QStringLiteral("135")});
     auto* hugeTip = new QPushButton(QStringLiteral("b"), &odd);
     hugeTip->setToolTip(QStringLiteral("99999999999999999999"));
-    EXPECT_NO_THROW(TraduceFormulario(&odd));
+    auto* last = Tagged(new QLabel(QStringLiteral("last"), &odd), QStringLiteral("66"));
+    TraduceFormulario(&odd);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("t"));
     EXPECT_EQ(hugeTip->toolTip(), QStringLiteral("99999999999999999999"));
+    EXPECT_EQ(last->text(), QStringLiteral("Texto anterior"));
 }
+
+TEST(TraduceFormulario, HostedDocumentsStayTheirOwnFloatingBarsAreTheWindowsAndTextBoxesKeepTheirTooltips)
+{
+    QMainWindow frame;
+    auto* area = new QMdiArea(&frame);
+    frame.setCentralWidget(area);
+    auto* document = new QWidget;
+    document->setProperty("Tag", QStringLiteral("65"));
+    document->setWindowTitle(QStringLiteral("Nuevo 1"));
+    auto* documentLabel = Tagged(new QLabel(QStringLiteral("document label"), document), QStringLiteral("66"));
+    area->addSubWindow(document);
+
+    // A floating tool bar and a floating panel are windows of their own on the screen
+    // but belong to the frame.
+    auto* floatingBar = new QToolBar(&frame);
+    floatingBar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QAction* barButton = Tagged(floatingBar->addAction(QStringLiteral("Zoom")), QStringLiteral("1"));
+    barButton->setToolTip(QStringLiteral("47"));
+    auto* barLabel = Tagged(new QLabel(QStringLiteral("bar label")), QStringLiteral("66"));
+    floatingBar->addWidget(barLabel);
+    auto* panel = new QDockWidget(&frame);
+    frame.addDockWidget(Qt::RightDockWidgetArea, panel);
+    panel->setFloating(true);
+    auto* panelLabel = Tagged(new QLabel(QStringLiteral("panel label")), QStringLiteral("67"));
+    panel->setWidget(panelLabel);
+
+    auto* box = Tagged(new QLineEdit(QStringLiteral("123"), &frame), QStringLiteral("83"));
+    box->setToolTip(QStringLiteral("47"));
+
+    TraduceFormulario(&frame);
+
+    ASSERT_TRUE(floatingBar->isWindow());
+    ASSERT_TRUE(panel->isWindow());
+    EXPECT_EQ(document->windowTitle(), QStringLiteral("Nuevo 1"));
+    EXPECT_EQ(documentLabel->text(), QStringLiteral("document label"));
+    EXPECT_EQ(barButton->toolTip(), QStringLiteral("Mostrar/ocultar barras de herramientas y persianas"));
+    EXPECT_EQ(barLabel->text(), QStringLiteral("Texto anterior"));
+    EXPECT_EQ(panelLabel->text(), QStringLiteral("Texto posterior"));
+    EXPECT_EQ(box->text(), QStringLiteral("CLAVE-BASE"));
+    EXPECT_EQ(box->toolTip(), QStringLiteral("47"));
+}
+
+#include "localisation_test.moc"

@@ -1,12 +1,18 @@
 #include "window_fixture.h"
 
+#include "platform/font_faces.h"
 #include "platform/printer_service.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,13 +42,9 @@ void UsePrinters(const QStringList& names, const QString& defaultName)
 
 using MainWindowTest = StartupWindows;
 
-TEST_F(MainWindowTest, TheLoadStepLeavesOnlyNewAndOpenTheTenSizesAndTheConstants)
+TEST_F(MainWindowTest, TheMainToolbarShowsOnlyNewAndOpenAndHidesTheFontBoxes)
 {
-    UsePrinters({QStringLiteral("Oficina")}, QStringLiteral("Oficina"));
-    Herramienta = 0;
-    NegritaActual = CursivaActual = SubrayadoActual = true;
     frmMain& m = Instance<frmMain>();
-
     ASSERT_EQ(m.tbToolBar->ButtonCount(), 20);
     for (int i = 1; i <= 20; ++i)
         EXPECT_EQ(m.tbToolBar->Buttons(i)->isVisible(), i == 1 || i == 2 || i == 18) << "button " << i;
@@ -50,14 +52,35 @@ TEST_F(MainWindowTest, TheLoadStepLeavesOnlyNewAndOpenTheTenSizesAndTheConstants
     EXPECT_EQ(m.tbToolBar->Buttons(20)->property("Key").toString(), QStringLiteral("col"));
     EXPECT_TRUE(m.FONT->isHidden());
     EXPECT_TRUE(m.Combo1->isHidden());
-    ASSERT_EQ(m.Combo1->count(), 10);
-    EXPECT_EQ(m.Combo1->itemText(0), QStringLiteral(" 7"));
-    EXPECT_EQ(m.Combo1->itemText(9), QStringLiteral(" 100"));
-    EXPECT_GT(m.FONT->count(), 0);
-    for (int i = 1; i < m.FONT->count(); ++i)
-        EXPECT_LE(m.FONT->itemText(i - 1).compare(m.FONT->itemText(i), Qt::CaseInsensitive), 0);
+}
+
+TEST_F(MainWindowTest, TheSizeBoxOffersTheTenSizesWithALeadingBlank)
+{
+    frmMain& m = Instance<frmMain>();
     EXPECT_EQ(NumTamanos, 10);
     EXPECT_EQ(ListaTamanos, (std::vector<Single>{0, 7, 8, 9, 10, 12, 14, 16, 32, 48, 100}));
+    QStringList sizes;
+    for (int i = 0; i < m.Combo1->count(); ++i)
+        sizes << m.Combo1->itemText(i);
+    EXPECT_EQ(sizes, (QStringList{" 7", " 8", " 9", " 10", " 12", " 14", " 16", " 32", " 48", " 100"}));
+}
+
+TEST_F(MainWindowTest, TheFontBoxListsEachFaceOnceWithTheFacesDocumentsUse)
+{
+    frmMain& m = Instance<frmMain>();
+    QStringList listed;
+    for (int i = 0; i < m.FONT->count(); ++i)
+        listed << m.FONT->itemText(i);
+    EXPECT_EQ(listed, OfferedFontFaces());
+    for (const char* face : {"Arial", "Times New Roman", "Courier New"})
+        EXPECT_TRUE(listed.contains(QString::fromLatin1(face))) << face;
+}
+
+TEST_F(MainWindowTest, TheLoadStepSetsTheConstantsTheStyleAndTheSelectTool)
+{
+    Herramienta = 0;
+    NegritaActual = CursivaActual = SubrayadoActual = true;
+    frmMain& m = Instance<frmMain>();
     EXPECT_EQ(Herramienta, 1);
     EXPECT_FALSE(NegritaActual || CursivaActual || SubrayadoActual);
     EXPECT_EQ(m.maxpunt, 10);
@@ -66,34 +89,64 @@ TEST_F(MainWindowTest, TheLoadStepLeavesOnlyNewAndOpenTheTenSizesAndTheConstants
     EXPECT_EQ(m.incy, 5);
     EXPECT_TRUE(m.ShowToolBar && m.ShowStBar && m.ShowPropBar);
     EXPECT_FALSE(m.SalDenegate || m.MEOM || m.NIN);
+    EXPECT_EQ(ActiveDocument(), nullptr);
+}
+
+TEST_F(MainWindowTest, TheLoadStepRecordsThePrinterAndTheScreenResolution)
+{
+    UsePrinters({QStringLiteral("Oficina")}, QStringLiteral("Oficina"));
+    DpiPantallaX = DpiPantallaY = 0;
+    Instance<frmMain>();
     EXPECT_EQ(ImpresoraInicial, QStringLiteral("Oficina"));
     EXPECT_EQ(DpiPantallaX, 96);
-    EXPECT_FALSE(m.Toolbar5->Buttons(2)->isEnabled());
+    EXPECT_EQ(DpiPantallaY, 96);
+}
+
+TEST_F(MainWindowTest, TheLeftStripStartsWithTheSelectToolAndTheAlignButtonOff)
+{
+    frmMain& m = Instance<frmMain>();
     EXPECT_TRUE(m.Toolbar1->Buttons(1)->isChecked());
     EXPECT_FALSE(m.Toolbar1->isHidden());
+    EXPECT_FALSE(m.Toolbar5->Buttons(2)->isEnabled());
     EXPECT_EQ(m.Toolbar2->ButtonCount(), 7);
     EXPECT_EQ(m.Toolbar5->ButtonCount(), 5);
     EXPECT_EQ(m.Toolbar5Menu->actions().size(), 6);
     EXPECT_TRUE(m.Command5->isHidden());
-    EXPECT_FALSE(m.Command5->icon().isNull());
     EXPECT_TRUE(m.Picture1->isHidden());
     EXPECT_TRUE(m.pic1->isHidden() && m.pic2->isHidden());
     EXPECT_TRUE(m.Image3[1]->isHidden());
     EXPECT_FALSE(m.Image3[0]->isHidden());
-    for (size_t i = 0; i < 5; ++i)
-        EXPECT_FALSE(m.Option1[i]->icon().isNull() || m.Option2[i]->icon().isNull());
+    EXPECT_FALSE(m.mnuFileMRU[1]->isVisible());
+    EXPECT_FALSE(m.mnuFileBarMRU->isVisible());
+}
+
+TEST_F(MainWindowTest, TheLoadStepPutsThePicturesInPlace)
+{
+    frmMain& m = Instance<frmMain>();
     EXPECT_FALSE(m.windowIcon().isNull());
+    EXPECT_FALSE(m.Command5->icon().isNull());
+    EXPECT_FALSE(m.Image1->pixmap().isNull());
+    EXPECT_FALSE(m.Image2->pixmap().isNull());
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_FALSE(m.Command3[i]->icon().isNull()) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FALSE(m.Command2[i]->icon().isNull()) << i;
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE(m.Option1[i]->icon().isNull() || m.Option2[i]->icon().isNull()) << i;
+}
+
+TEST_F(MainWindowTest, TheTimersStartOffAndTheStatusBarShowsItsPanels)
+{
+    frmMain& m = Instance<frmMain>();
     EXPECT_FALSE(m.Timer1.Enabled());
     EXPECT_FALSE(m.Timer2.Enabled());
     EXPECT_EQ(m.Timer1.Interval(), 100);
     EXPECT_EQ(m.Timer2.Interval(), 10);
+    EXPECT_TRUE(m.Timer2.SingleShot());
     EXPECT_EQ(m.Panels[1]->text(), QStringLiteral("Estado:   Modo edición"));
     EXPECT_EQ(m.Panels[2]->property("Key").toString(), QStringLiteral("ESC"));
     EXPECT_FALSE(m.Panels[3]->text().isEmpty());
     EXPECT_FALSE(m.Panels[4]->text().isEmpty());
-    EXPECT_FALSE(m.mnuFileMRU[1]->isVisible());
-    EXPECT_FALSE(m.mnuFileBarMRU->isVisible());
-    EXPECT_EQ(ActiveDocument(), nullptr);
 }
 
 TEST_F(MainWindowTest, MenusAndButtonsShowTheirTextsFromTheStringTable)
@@ -223,4 +276,115 @@ TEST_F(MainWindowTest, NoPrinterOnTheMachineMakesThePdfPrinterCurrent)
     UsePrinters({}, QString());
     Instance<frmMain>();
     EXPECT_EQ(ImpresoraInicial, QStringLiteral("PDF"));
+}
+
+TEST_F(MainWindowTest, AStoredSizeOrPositionBeyondReasonTakesItsDefault)
+{
+    const struct {
+        const char* key;
+        const char* stored;
+        double MainWindowPlacement::*field;
+        double expected;
+    } cases[] = {
+        {"MainWidth", "-4000", &MainWindowPlacement::width, 6500},
+        {"MainHeight", "0", &MainWindowPlacement::height, 6500},
+        {"MainWidth", "1e30", &MainWindowPlacement::width, 6500},
+        {"MainHeight", "900000", &MainWindowPlacement::height, 6500},
+        {"MainLeft", "-1e300", &MainWindowPlacement::left, 1000},
+        {"MainTop", "3e9", &MainWindowPlacement::top, 1000},
+        // Sensible values stand, a window partly left of the screen among them.
+        {"MainLeft", "-300", &MainWindowPlacement::left, -300},
+        {"MainWidth", "30000", &MainWindowPlacement::width, 30000},
+        {"MainHeight", "1", &MainWindowPlacement::height, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+        Services().settings->values.clear();
+        Store(c.key, QString::fromLatin1(c.stored));
+        EXPECT_EQ(ReadMainWindowPlacement().*(c.field), c.expected);
+    }
+    Store("MainWidth", QStringLiteral("-4000"));
+    Store("MainHeight", QStringLiteral("1e30"));
+    frmMain& m = Instance<frmMain>();
+    EXPECT_EQ(m.size(), QSize(433, 433));
+}
+
+namespace {
+
+// A document window that answers its close as told (false: Cancelar on its save question).
+class Document : public QWidget {
+public:
+    explicit Document(bool accept) : accept_(accept) {}
+    int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++asked;
+        event->setAccepted(accept_);
+    }
+
+private:
+    bool accept_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ClosingStopsAtTheFirstDocumentThatAnswersCancelar)
+{
+    frmMain& m = Instance<frmMain>();
+    m.show();
+    std::vector<Document*> documents;
+    std::vector<QPointer<QMdiSubWindow>> frames;
+    for (bool accept : {true, false, true}) {
+        documents.push_back(new Document(accept));
+        frames.emplace_back(m.mdiArea->addSubWindow(documents.back()));
+        frames.back()->setAttribute(Qt::WA_DeleteOnClose);
+        frames.back()->show();
+    }
+
+    EXPECT_FALSE(m.close());
+
+    EXPECT_TRUE(frames[0].isNull() || !frames[0]->isVisible()) << "the first document closed";
+    ASSERT_FALSE(frames[1].isNull());
+    EXPECT_TRUE(frames[1]->isVisible());
+    ASSERT_FALSE(frames[2].isNull());
+    EXPECT_TRUE(frames[2]->isVisible()) << "the one after the refusal stays open";
+    EXPECT_EQ(documents[2]->asked, 0) << "and was never asked";
+    EXPECT_TRUE(m.IsLoaded());
+    EXPECT_TRUE(Services().messages->shown.empty()) << "no exit question";
+}
+
+TEST_F(MainWindowTest, MenuShortcutsWinOverTheNumberBoxEditingKeys)
+{
+    frmMain& m = Instance<frmMain>();
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.Text4->setFocus();
+    m.Text4->setText(QStringLiteral("12"));
+    m.Text4->selectAll();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), m.Text4.data());
+
+    auto press = [&m](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(m.Text4, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+        QCoreApplication::sendEvent(m.Text4, &up);
+    };
+
+    // Ctrl+A: the help's contents, not "select all".
+    m.Text4->deselect();
+    press(Qt::Key_A);
+    EXPECT_EQ(Services().help->pages.size(), 1u);
+    EXPECT_FALSE(m.Text4->hasSelectedText());
+
+    // Ctrl+X: leave the program (answered No here), not "cut".
+    m.Text4->selectAll();
+    Services().messages->expect(platform::vbNo);
+    press(Qt::Key_X);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text, Texto(981));
+    EXPECT_EQ(m.Text4->text(), QStringLiteral("12"));
 }

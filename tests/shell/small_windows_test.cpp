@@ -1,13 +1,13 @@
 #include "window_fixture.h"
 
 #include "platform/cursors.h"
+#include "platform/font_faces.h"
 #include "shell/environment_loader.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -48,7 +48,7 @@ TEST_F(SmallWindowsTest, TheQuestionBoxButtonsCarryTheirTextsAndNothingElseClose
 {
     TextoDialogo = QStringLiteral("x");
     dialog& d = Instance<dialog>();
-    EXPECT_EQ(d.OKButton->text(), QStringLiteral("&Si"));
+    EXPECT_EQ(d.OKButton->text(), QStringLiteral("&Sí"));
     EXPECT_EQ(d.Command1->text(), QStringLiteral("&No"));
     EXPECT_EQ(d.CancelButton->text(), QStringLiteral("&Cancelar"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Velantrio"));
@@ -90,7 +90,6 @@ TEST_F(SmallWindowsTest, TheAboutBoxSaysSystemInformationIsNotAvailable)
     frmAbout& about = Instance<frmAbout>();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Acerca de Velantrio"));
     EXPECT_EQ(about.cmdSysInfo->text(), QStringLiteral("Info. del &sistema..."));
-    EXPECT_EQ(about.lblVersion->text(), Texto(46));
     QString value = QStringLiteral("left over");
     EXPECT_FALSE(frmAbout::GetKeyValue(0, QStringLiteral("SOFTWARE\\Missing"), QStringLiteral("PATH"), value));
     EXPECT_TRUE(value.isEmpty());
@@ -103,6 +102,33 @@ TEST_F(SmallWindowsTest, TheAboutBoxSaysSystemInformationIsNotAvailable)
     EXPECT_TRUE(Services().messages->shown[0].title.isEmpty());
     EXPECT_TRUE(Services().launcher->started.empty());
     EXPECT_TRUE(about.IsLoaded());
+}
+
+TEST_F(SmallWindowsTest, TheAboutBoxButtonsStandApartAndShowTheirWholeTexts)
+{
+    frmAbout& about = Instance<frmAbout>();
+    about.show();
+    QCoreApplication::processEvents();
+    const QRect info = about.cmdSysInfo->geometry();
+    const QRect ok = about.cmdOK->geometry();
+    EXPECT_GE(ok.left() - info.right() - 1, 6) << "a gap between the two buttons";
+    for (QPushButton* b : {about.cmdSysInfo.data(), about.cmdOK.data()})
+        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
+    EXPECT_TRUE(about.rect().contains(ok));
+}
+
+TEST_F(SmallWindowsTest, TheSplashAndTheAboutBoxShowTheVersionOfTheMainWindowsTitle)
+{
+    // "Velantrio v5.0" -> "5.0"
+    const QString title = Texto(61);
+    const QString version = title.mid(title.lastIndexOf(QLatin1Char('v')) + 1);
+    ASSERT_FALSE(version.isEmpty());
+    frmSplash& splash = Instance<frmSplash>();
+    frmAbout& about = Instance<frmAbout>();
+    for (QLabel* shown : {splash.lblVersion.data(), splash.lblVersionBadge.data(), about.lblVersion.data()}) {
+        const QString text = shown->text();
+        EXPECT_TRUE(text.endsWith(QLatin1Char(' ') + version)) << text.toStdString();
+    }
 }
 
 TEST_F(SmallWindowsTest, TheHelpMenuShowsTheAboutBoxModallyAndTheHelpPage)
@@ -161,7 +187,7 @@ TEST_F(SmallWindowsTest, TheEnvironmentReaderLoadsThePreferencesDialogHiddenWith
     ASSERT_NE(prefs, nullptr);
     EXPECT_TRUE(prefs->IsLoaded());
     EXPECT_FALSE(prefs->isVisible());
-    EXPECT_EQ(prefs->fuentnumero->count(), QFontDatabase::families().size());
+    EXPECT_EQ(prefs->fuentnumero->count(), OfferedFontFaces().size());
     EXPECT_EQ(prefs->fuenclave->count(), prefs->fuentnumero->count());
     ASSERT_EQ(prefs->sizenumero->count(), 10);
     EXPECT_EQ(prefs->sizenumero->itemText(0), QStringLiteral(" 7"));

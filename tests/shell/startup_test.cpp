@@ -5,7 +5,14 @@
 #include "support/scripted_services.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using testsupport::Services;
 
@@ -124,11 +131,19 @@ TEST_F(StartupTest, HelpKeepsTheWelcomeOpenAndEnterChoosesANewDocument)
 
 TEST_F(StartupTest, AFailingStepShowsTheStartUpErrorOnceAndLeavesNoWindow)
 {
-    for (int failing : {7, 12}) {
+    // Whatever the failure: a run-time error, exhausted memory, or anything else thrown.
+    const std::pair<int, std::function<void()>> failures[] = {
+        {7, [] { rt::Raise(rt::ErrOutOfMemory); }},
+        {12, [] { rt::Raise(rt::ErrFileNotFound); }},
+        {10, [] { throw std::bad_alloc(); }},
+        {11, [] { throw std::runtime_error("font database"); }},
+        {9, [] { throw 42; }},
+    };
+    for (const auto& [failing, fail] : failures) {
         SCOPED_TRACE(failing);
-        SetStartupStepObserver([failing](int step) {
+        SetStartupStepObserver([failing, fail](int step) {
             if (step == failing)
-                rt::Raise(rt::ErrOutOfMemory);
+                fail();
         });
         Services().messages->shown.clear();
         Services().messages->expect(platform::vbOK);
@@ -151,31 +166,89 @@ TEST_F(StartupTest, TheWebLinkOpensItsAddressOrSaysTheBrowserCouldNotStart)
     ASSERT_EQ(Services().launcher->urls.size(), 1u);
     EXPECT_EQ(Services().launcher->urls[0], asistente::WebAddress());
     EXPECT_TRUE(Services().launcher->urls[0].endsWith(QStringLiteral("/help/PAGE19.htm")));
+    EXPECT_TRUE(Services().help->pages.empty()) << "the desktop's browser showed it";
 
+    // No browser for the shipped help: the program's own help viewer shows it.
+    Services().launcher->result = false;
+    welcome.Label2_Click();
+    ASSERT_EQ(Services().help->pages.size(), 1u);
+    EXPECT_EQ(Services().help->pages[0].second, QStringLiteral("PAGE19.htm"));
+    EXPECT_TRUE(Services().messages->shown.empty());
+
+    // Neither can show it.
+    Services().help->result = false;
+    Services().messages->expect(platform::vbOK);
+    welcome.Label2_Click();
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    Services().help->result = true;
+
+    // A page on the web that no browser opens.
     Services().settings->save(QStringLiteral("Velantrio"), QStringLiteral("Settings"), QStringLiteral("WebPage"),
                               QStringLiteral("https://example.org/"));
-    Services().launcher->result = false;
     Services().messages->expect(platform::vbOK);
     welcome.Label2_Click();
     EXPECT_EQ(Services().launcher->urls.back(), QStringLiteral("https://example.org/"));
-    ASSERT_EQ(Services().messages->shown.size(), 1u);
-    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se ha podido lanzar el explorador"));
-    EXPECT_EQ(Services().messages->shown[0].style, platform::vbInformation);
-    EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("Agente de errores"));
+    EXPECT_EQ(Services().help->pages.size(), 2u);
+    ASSERT_EQ(Services().messages->shown.size(), 2u);
+    for (const auto& shown : Services().messages->shown) {
+        EXPECT_EQ(shown.text, QStringLiteral("No se ha podido lanzar el explorador"));
+        EXPECT_EQ(shown.style, platform::vbInformation);
+        EXPECT_EQ(shown.title, QStringLiteral("Agente de errores"));
+    }
     EXPECT_TRUE(welcome.IsLoaded());
+}
+
+TEST_F(StartupTest, TheWelcomeBlocksOnlyTheMainWindowAndStaysAboveIt)
+{
+    Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        EXPECT_EQ(welcome->parentWidget(), PeekInstance<frmMain>());
+        EXPECT_TRUE(welcome->isWindow());
+        EXPECT_EQ(welcome->windowModality(), Qt::WindowModal);
+        welcome->Command1[4]->click();
+        welcome->Timer1.tick();
+    });
+    Main();
+    EXPECT_TRUE(PeekInstance<frmMain>()->Timer1.Enabled());
 }
 
 TEST_F(StartupTest, TheHoverHighlightFollowsThePointerFromPictureToPicture)
 {
     asistente& welcome = Instance<asistente>();
+    welcome.show();
     EXPECT_TRUE(welcome.Label6->isHidden());
-    welcome.Image1_MouseMove(0);
-    EXPECT_EQ(welcome.Label6->text(), welcome.Label1[0]->text());
-    welcome.Image1_MouseMove(2);
-    EXPECT_EQ(welcome.Label6->text(), welcome.Label1[2]->text());
-    EXPECT_EQ(welcome.Label6->geometry().topLeft(), welcome.Label1[2]->geometry().topLeft() - QPoint(1, 1));
-    EXPECT_FALSE(welcome.Label6->isHidden());
-    welcome.Image1_MouseMove(-1);
+    // Real pointer moves: over a picture, then straight to another, then the background.
+    auto moveOver = [](QWidget* target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+    };
+    for (size_t i : {0u, 2u, 3u}) {
+        SCOPED_TRACE(i);
+        moveOver(welcome.Image1[i]);
+        EXPECT_TRUE(welcome.Label6->isVisible());
+        EXPECT_EQ(welcome.Label6->text(), welcome.Label1[i]->text());
+        EXPECT_EQ(welcome.Label6->geometry(), welcome.Label1[i]->geometry().translated(-1, -1));
+    }
+    moveOver(welcome.Picture1);
     EXPECT_TRUE(welcome.Label6->isHidden());
     EXPECT_TRUE(welcome.Label6->text().isEmpty());
+}
+
+TEST(ProgramWithoutADisplay, SaysSoInOneLineAndEndsWithAFailure)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VELANTRIO_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "it ends by itself, not by an abort";
+    EXPECT_NE(program.exitCode(), 0);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Velantrio: "))) << said.toStdString();
 }

@@ -156,7 +156,7 @@ TEST(StringTable, TextsAreLookedUpExactly)
     EXPECT_EQ(Texto(965), QStringLiteral("¿Desea guardar los cambios efectuados en "));
     EXPECT_EQ(Texto(975) + "Nuevo  1" + Texto(976),
               QStringLiteral("Atención, revise los valores introducidos en la tabla de numeración para Nuevo  1, los parámetros no son correctos."));
-    EXPECT_EQ(Texto(46), QStringLiteral("Versión 1.0"));
+    EXPECT_EQ(Texto(4), QStringLiteral("&Sí"));
     EXPECT_TRUE(Texto(64).contains(u'\n'));
 
     QString text = QStringLiteral("unchanged");

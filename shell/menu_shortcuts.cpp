@@ -1,0 +1,73 @@
+#include "shell/menu_shortcuts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+
+namespace {
+
+bool ItemsHaveShortcut(const QList<QAction*>& actions, const QKeySequence& keys)
+{
+    for (const QAction* action : actions) {
+        if (!action->isVisible() || !action->isEnabled())
+            continue;
+        if (action->shortcuts().contains(keys))
+            return true;
+        if (const QMenu* menu = action->menu(); menu && ItemsHaveShortcut(menu->actions(), keys))
+            return true;
+    }
+    return false;
+}
+
+// Watches the application's key events: a control asks first whether it wants a key
+// that is also a shortcut (a text box wants its editing keys); for the window's menu
+// keys that question is answered "no" before the control is asked.
+class MenuShortcutPriority : public QObject {
+public:
+    explicit MenuShortcutPriority(QWidget* window) : QObject(window), window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride || !window_)
+            return false;
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const QKeySequence keys(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        if (!MenuBarHasShortcut(window_, keys))
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
+bool MenuBarHasShortcut(const QWidget* window, const QKeySequence& keys)
+{
+    if (!window || keys.isEmpty())
+        return false;
+    for (const QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        if (bar->window() == window && bar->isVisibleTo(window) && ItemsHaveShortcut(bar->actions(), keys))
+            return true;
+    }
+    return false;
+}
+
+void GiveMenuShortcutsPriority(QWidget* window)
+{
+    if (window)
+        new MenuShortcutPriority(window);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Menu shortcuts act wherever the focus is in a window: a shortcut of the window's
+// menu bar wins over a text box's own editing keys (Ctrl+X exits, Ctrl+A opens the
+// help, even while a number box has the focus).
+
+class QKeySequence;
+class QWidget;
+
+// From now on, while the focus is inside `window`, a key that is the shortcut of an
+// enabled, visible item of a menu bar shown in that window runs the item instead of
+// reaching the focused control. Lasts as long as the window's children do.
+void GiveMenuShortcutsPriority(QWidget* window);
+
+// True when a menu bar shown in `window` has an enabled, visible item (in any of its
+// menus) whose shortcut is `keys`.
+bool MenuBarHasShortcut(const QWidget* window, const QKeySequence& keys);
