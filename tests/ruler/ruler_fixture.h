@@ -3,6 +3,7 @@
 // creates its rulers, and helpers to read what the control shows.
 
 #include "support/error_of.h"
+#include "app/bundled_classes.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
@@ -26,10 +27,12 @@ inline constexpr double kMmPerInch = 25.4;
 using testsupport::ErrorOf;
 
 // Points the class registry at an empty temporary file for the test's lifetime.
+// The program's bundled classes are installed, as at the program's start.
 class TemporaryRegistry {
 public:
     TemporaryRegistry() : old_(qgetenv(platform::kClassRegistryVariable))
     {
+        app::InstallBundledClasses();
         qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir_.filePath(QStringLiteral("classes.json"))));
     }
     ~TemporaryRegistry()
