@@ -215,28 +215,14 @@ TEST_F(RulerTest, DrawsTheWorkedExampleScale)
         EXPECT_FALSE(Dark(shown.pixel(Px(pos + 0.5), bottom))) << u;
     }
     // Labels sit above the ticks; 10 mm apart at this step, each one is written.
-    const auto inkAround = [&](double mm) {
-        int ink = 0;
-        for (int x = Px(mm - 0.8); x <= Px(mm + 1.2); ++x)
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                ink += Dark(shown.pixel(x, y)) ? 1 : 0;
-        return ink;
-    };
     for (int u : {0, 10, 20, 100, 680})
-        EXPECT_GT(inkAround(kC + u + 0.5), 3) << u;
+        EXPECT_GT(LabelInk(shown, kC + u - 0.3, kC + u + 1.7), 3) << u;
 
     // At a quarter millimetre per unit only every other label is written.
     control->put_pas(0.25);
     control->VISDATA();
     const QImage quarter = Shown();
-    const auto quarterInk = [&](int u) {
-        int ink = 0;
-        const double mm = kC + 0.25 * u;
-        for (int x = Px(mm - 0.3); x <= Px(mm + 0.5); ++x)
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                ink += Dark(quarter.pixel(x, y)) ? 1 : 0;
-        return ink;
-    };
+    const auto quarterInk = [&](int u) { return LabelInk(quarter, kC + 0.25 * u - 0.3, kC + 0.25 * u + 0.5); };
     for (int u : {20, 40, 60, 200, 220, 1000, 1020, 2000})
         EXPECT_GT(quarterInk(u), 3) << u;
     for (int u : {10, 30, 50})
@@ -290,13 +276,8 @@ TEST_F(RulerTest, ALongRulerAtATenthOfAMillimetrePerUnitDrawsWithoutOverflow)
         for (size_t i = 0; i < drawn.size(); ++i)
             ASSERT_NEAR(drawn[i], expected[i], 1) << i;
         // Labels all along: some ink in the label band of every 10 mm.
-        for (int x0 = 0; x0 + Px(10) <= shown.width(); x0 += Px(10)) {
-            int ink = 0;
-            for (int x = x0; x < x0 + Px(10); ++x)
-                for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                    ink += Dark(shown.pixel(x, y)) ? 1 : 0;
-            EXPECT_GT(ink, 3) << x0;
-        }
+        for (double mm = 0; mm + 10 <= shown.width() * 25.4 / 96; mm += 10)
+            EXPECT_GT(LabelInk(shown, mm, mm + 10), 3) << mm;
     }
 }
 
@@ -314,10 +295,8 @@ TEST_F(RulerTest, LabelsNeverRunTogetherAtSmallSteps)
     const auto labelRuns = [](const QImage& shown) {
         std::vector<std::pair<int, int>> runs;
         for (int x = 0; x < shown.width(); ++x) {
-            bool ink = false;
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2) && !ink; ++y)
-                ink = Dark(shown.pixel(x, y));
-            if (!ink)
+            const double mm = x * 25.4 / 96;
+            if (LabelInk(shown, mm, mm) == 0)
                 continue;
             if (!runs.empty() && runs.back().second == x - 1)
                 runs.back().second = x;
@@ -349,13 +328,7 @@ TEST_F(RulerTest, LabelsTheDecadesLeftOfAnOriginFarIntoTheRuler)
     control->VISDATA();
     const QImage shown = Shown();
     const double c = 600 / 96.0 * 25.4;
-    const auto inkAround = [&](double mm) {
-        int ink = 0;
-        for (int x = Px(mm - 1.5); x <= Px(mm + 1.5); ++x)
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                ink += Dark(shown.pixel(x, y)) ? 1 : 0;
-        return ink;
-    };
+    const auto inkAround = [&](double mm) { return LabelInk(shown, mm - 1.5, mm + 1.5); };
     for (int u = 0; u >= -150; u -= 10)
         EXPECT_GT(inkAround(c + u), 3) << u;
     // Between two decades there is no label.
