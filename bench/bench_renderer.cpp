@@ -53,10 +53,11 @@ FieldBoxList& Document(int mix)
     const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
     const char* texts[] = {"Nº 000123", "Serie 045", "Fracción 07", "Clave K7Q2", "SORTEO EXTRAORDINARIO",
                            "Precio 20 €", "00457", "Nº 12345 - Serie 3"};
+    const double* sizes = mix == Typical ? typical : offered;
     for (int i = 0; i < kFields; ++i) {
         Campo c;
         c.fuente = QString::fromUtf8(faces[i % 3]);
-        c.altopx = -(mix == Typical ? typical : offered)[i % 10] * platform::kDocumentDpi / 72;
+        c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
         c.sindeformar = true;
         c.negrita = i % 4 == 1;
         c.cursiva = i % 7 == 3;
