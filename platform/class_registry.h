@@ -13,7 +13,9 @@
 //   reghEvents.MouseDown = [this](int16_t& Button, int16_t& Shift, float& X, float& Y) { ... };
 //   REGH->Advise(&reghEvents);                  // a ruler::UserControl1Events declared before REGH
 //
-// Failures raise rt::RuntimeError 429.
+// The program installs its bundled classes at start-up (app/bundled_classes.h); a
+// test that creates them installs them the same way. Failures raise
+// rt::RuntimeError 429.
 
 #include "platform/component.h"
 #include "runtime/errors.h"
