@@ -1,6 +1,7 @@
 // gradulo-register: registers the Gradulo library that lies beside this program in
 // the user's class registry, as an installer would; --unregister removes it.
 
+#include "app/bundled_classes.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
             << platform::ClassRegistryFile() << "\n";
         return 2;
     }
-    const QString library = platform::BundledServerPath();
+    const QString library = platform::BesideProgram(app::RulerClass().libraryFile);
     try {
         if (unregister) {
             platform::UnregisterServer(library);

@@ -1,3 +1,4 @@
+#include "app/bundled_classes.h"
 #include "platform/qt_services.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Velantrio"));
     QApplication::setStyle(QStringLiteral("Fusion"));
     platform::InstallQtServices();
+    app::InstallBundledClasses();
     Main();
     // Without a main window the start-up failed and has said so.
     if (!PeekInstance<frmMain>())

@@ -32,6 +32,12 @@ constexpr int kFields = 500;
 enum Mix { Typical = 0, AllSizes = 1 };
 const char* const kMixNames[] = {"typical", "all sizes"};
 
+// No field of these documents can fail to render: any error spoils the figures.
+void Abort(const rt::RuntimeError& e)
+{
+    qFatal("rendering failed: %d %s", e.number(), qPrintable(e.description()));
+}
+
 // 500 fields cycling through the faces, sizes, styles, angles and texts of a numbering sheet,
 // measured once at 100 % as a document holds them.
 FieldBoxList& Document(int mix)
@@ -47,10 +53,11 @@ FieldBoxList& Document(int mix)
     const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
     const char* texts[] = {"Nº 000123", "Serie 045", "Fracción 07", "Clave K7Q2", "SORTEO EXTRAORDINARIO",
                            "Precio 20 €", "00457", "Nº 12345 - Serie 3"};
+    const double* sizes = mix == Typical ? typical : offered;
     for (int i = 0; i < kFields; ++i) {
         Campo c;
         c.fuente = QString::fromUtf8(faces[i % 3]);
-        c.altopx = -(mix == Typical ? typical : offered)[i % 10] * platform::kDocumentDpi / 72;
+        c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
         c.sindeformar = true;
         c.negrita = i % 4 == 1;
         c.cursiva = i % 7 == 3;
@@ -59,7 +66,7 @@ FieldBoxList& Document(int mix)
         c.texto = QString::fromUtf8(texts[i % 8]);
         d.Add(c, std::make_unique<platform::PictureBox>());
     }
-    FieldRenderer r(d);
+    FieldRenderer r(d, Abort);
     for (Integer k = 1; k <= kFields; ++k) {
         const Campo& c = d.campos[k];
         r.PintaCampo(true, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
@@ -81,7 +88,7 @@ void BM_Renderer(benchmark::State& state)
 {
     FieldBoxList& doc = Document(static_cast<int>(state.range(0)));
     doc.zoomFactor = static_cast<Single>(state.range(1) / 100.0);
-    FieldRenderer r(doc);
+    FieldRenderer r(doc, Abort);
     RenderAll(r, doc); // warm the font and glyph caches
     for (auto _ : state)
         RenderAll(r, doc);

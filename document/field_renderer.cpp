@@ -3,9 +3,9 @@
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
-#include "shell/error_reporter.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 
 using platform::DeviceContext;
@@ -78,7 +78,9 @@ platform::PictureBox* FieldBoxList::FieldBox(Integer index)
     return index >= 1 && index < static_cast<long long>(boxes.size()) ? boxes[index].get() : nullptr;
 }
 
-FieldRenderer::FieldRenderer(FieldBoxes& fields) : fields_(fields) {}
+FieldRenderer::FieldRenderer(FieldBoxes& fields, ErrorReport report) : fields_(fields), report_(std::move(report))
+{
+}
 
 Campo& FieldRenderer::RecordOf(Integer index)
 {
@@ -100,7 +102,7 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
                                Integer angle, const QString& face, const QString& text, Long /*reserved*/,
                                Single compensationX, Single compensationY)
 {
-    Trapped([&] {
+    try {
         Campo& campo = RecordOf(index);
         platform::PictureBox& box = BoxOf(index);
         DeviceContext& dc = box.hDC();
@@ -213,7 +215,11 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         if (stretch)
             EstiraImagenCampo(index, zoom * campo.anchonominal, zoom * campo.altonominal);
         box.Refresh();
-    });
+    } catch (const rt::RuntimeError& e) {
+        report_(e);
+    } catch (const std::bad_alloc&) {
+        report_(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
+    }
 }
 
 void FieldRenderer::AjustaCajaTexto(Integer index, const QString& text, Integer angle)

@@ -6,9 +6,11 @@
 
 #include "document/records.h"
 #include "platform/picture_box.h"
+#include "runtime/errors.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,7 +43,10 @@ public:
 
 class FieldRenderer {
 public:
-    explicit FieldRenderer(FieldBoxes& fields);
+    // Where a rendering reports the error that ended it (the window's error reporter).
+    using ErrorReport = std::function<void(const rt::RuntimeError&)>;
+
+    FieldRenderer(FieldBoxes& fields, ErrorReport report);
 
     // Draws the field `index` into its box. stretch: afterwards scale the picture to the
     // field's rotated size at the current zoom; measure: first measure the text with the
@@ -51,7 +56,8 @@ public:
     // negative for the character height); angle in whole degrees; compensationX/Y move
     // an unrotated text left and up by that share of the first character's left bearing
     // and of the font's internal leading. `reserved` is not used.
-    // Errors are reported through GestionErrores; the box keeps what it shows then.
+    // An error ends the rendering and goes to the error report, out of memory as 7;
+    // the box keeps what it shows then. A font that cannot be made ends it silently.
     void PintaCampo(bool stretch, bool measure, bool keepFont, Integer index, double width, double height,
                     Integer angle, const QString& face, const QString& text, Long reserved, Single compensationX,
                     Single compensationY);
@@ -69,6 +75,7 @@ private:
     void Fit(platform::PictureBox& box, const QString& ansiText, Integer angle);
 
     FieldBoxes& fields_;
+    ErrorReport report_;
     // The hidden buffer a picture is stretched through, at the boxes' resolution.
     std::unique_ptr<platform::PictureBox> COMPRESS;
 };

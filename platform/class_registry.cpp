@@ -1,7 +1,6 @@
 #include "platform/class_registry.h"
 
 #include "platform/class_registry_file.h"
-#include "ruler/ruler_interface.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,18 +10,17 @@
 #include <dlfcn.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Classes that ship with the program: when their ProgID is not registered they
-// come from the library beside the program's binary.
-struct BundledClass {
-    std::string_view progId;
-    std::string_view clsid;
-};
-constexpr BundledClass kBundledClasses[] = {{ruler::kProgId, ruler::kClsidUserControl1}};
+std::vector<BundledClass>& BundledClasses()
+{
+    static std::vector<BundledClass> classes;
+    return classes;
+}
 
 [[noreturn]] void CannotCreate(const QString& why)
 {
@@ -30,6 +28,7 @@ constexpr BundledClass kBundledClasses[] = {{ruler::kProgId, ruler::kClsidUserCo
 }
 
 // The file's canonical path when the path is absolute and names a regular file.
+// A relative path would depend on the working folder, so it names nothing.
 QString CanonicalFile(const QString& path)
 {
     const QFileInfo info(path);
@@ -66,14 +65,27 @@ Fn EntryPoint(void* handle, const char* name)
 
 } // namespace
 
-QString BundledServerPath()
+void InstallBundledClass(const BundledClass& bundled)
+{
+    for (BundledClass& c : BundledClasses()) {
+        if (c.progId == bundled.progId) {
+            c = bundled;
+            return;
+        }
+    }
+    BundledClasses().push_back(bundled);
+}
+
+QString BesideProgram(const QString& fileName)
 {
     const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
-    return folder + QStringLiteral("/libGradulo.so");
+    return folder + QLatin1Char('/') + fileName;
 }
 
 const ServerLibrary& LoadServerLibrary(const QString& path)
 {
+    if (!path.isEmpty() && QFileInfo(path).isRelative())
+        CannotCreate(QStringLiteral("\"%1\" is not an absolute path").arg(path));
     const QString canonical = CanonicalFile(path);
     if (canonical.isEmpty())
         CannotCreate(QStringLiteral("\"%1\" is not a library file").arg(path));
@@ -118,10 +130,10 @@ ComPtr<IUnknownObject> CreateObject(const QString& progId)
         path = entry->library;
         clsid = entry->clsid;
     } else {
-        for (const BundledClass& c : kBundledClasses) {
-            if (progId == QLatin1String(c.progId.data(), static_cast<qsizetype>(c.progId.size()))) {
-                path = BundledServerPath();
-                clsid = QLatin1String(c.clsid.data(), static_cast<qsizetype>(c.clsid.size()));
+        for (const BundledClass& c : BundledClasses()) {
+            if (progId == c.progId) {
+                path = BesideProgram(c.libraryFile);
+                clsid = c.clsid;
             }
         }
         if (path.isEmpty())

@@ -2,7 +2,8 @@
 // Creating objects of the control libraries by ProgID. The per-user registry file
 // (class_registry_file.h) names the class and the absolute path of the library
 // that serves it; a ProgID that is not registered falls back to the library that
-// ships beside the program. No other library is ever loaded.
+// ships beside the program, for the classes the program installs as bundled. No
+// other library is ever loaded.
 //
 // A document window creates its two rulers like this:
 //
@@ -12,7 +13,9 @@
 //   reghEvents.MouseDown = [this](int16_t& Button, int16_t& Shift, float& X, float& Y) { ... };
 //   REGH->Advise(&reghEvents);                  // a ruler::UserControl1Events declared before REGH
 //
-// Failures raise rt::RuntimeError 429.
+// The program installs its bundled classes at start-up (app/bundled_classes.h); a
+// test that creates them installs them the same way. Failures raise
+// rt::RuntimeError 429.
 
 #include "platform/component.h"
 #include "runtime/errors.h"
@@ -34,8 +37,19 @@ struct ServerLibrary {
     DllUnregisterServerFn unregisterServer = nullptr;
 };
 
-// Where the library that ships with the program lies: beside the program's binary.
-QString BundledServerPath();
+// A class that ships with the program: when its ProgID is not registered, the
+// library of that file name beside the program's binary serves it.
+struct BundledClass {
+    QString progId;
+    QString clsid;
+    QString libraryFile; // a file name, no folder
+};
+
+// Adds a bundled class, or replaces the one of the same ProgID.
+void InstallBundledClass(const BundledClass& bundled);
+
+// A file of that name beside the program's binary.
+QString BesideProgram(const QString& fileName);
 
 // Loads a library that is either in the program's folder or registered under its
 // absolute path; any other path raises 429 without being touched.

@@ -26,6 +26,13 @@ int64_t Bound(double value)
     return static_cast<int64_t>(std::nearbyint(std::clamp(value, -kUnitLimit, kUnitLimit)));
 }
 
+// The label a pass wrote last: its leading edge, and the far side of its room
+// (its end in the positive pass, its start in the negative pass).
+struct LastLabel {
+    double edge;
+    double room;
+};
+
 struct Pass {
     const ScaleInput& in;
     double origin;   // c: unit 0, millimetres from the ruler's start
@@ -47,15 +54,23 @@ struct Pass {
     }
 
     // One decade: its major tick, its label unless it crowds the last one, then
-    // the minor ticks of the nine units after it. `mark` is the leading edge of
-    // the label written last in this pass.
-    void Decade(int64_t unit, bool positive, double& mark) const
+    // the minor ticks of the nine units after it.
+    void Decade(int64_t unit, bool positive, LastLabel& last) const
     {
         Tick(unit, 3.0);
         const double x = Position(unit) - in.labelExtent(unit) / 2.0;
-        const bool clear = positive ? x > static_cast<float>(mark + 3.0) : x < static_cast<float>(mark - 3.0);
+        // The 3 mm rule compares leading edges only; a label wider than that would
+        // still run into the last one, so its room must clear the last label's too.
+        bool clear = positive ? x > static_cast<float>(last.edge + 3.0) : x < static_cast<float>(last.edge - 3.0);
+        LabelRoom room{x, x};
+        if (clear && in.labelRoom) {
+            const LabelRoom r = in.labelRoom(unit);
+            room = {x + r.start, x + r.end};
+            clear = positive ? room.start >= last.room : room.end <= last.room;
+        }
         if (clear) {
-            mark = x;
+            last.edge = x;
+            last.room = positive ? room.end : room.start;
             if (x > -kLabelMarginMm && x < length + kLabelMarginMm)
                 out.labels.push_back({unit, x});
         }
@@ -88,29 +103,30 @@ ScaleLayout LayOutScale(const ScaleInput& in)
     const int64_t lastVisible = Bound(std::ceil((pass.length + kLabelMarginMm - pass.origin) / step));
 
     // Positive pass: decades 0, 10, 20 ... up to the bound, clamped to what can show.
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
     {
-        double mark = -10.0;
+        LastLabel last{-10.0, -kInfinity};
         int64_t u = 0;
         if (firstVisible / 10 > kMaxDecadesPerPass) {
             u = firstVisible / 10 * 10;
-            mark = -std::numeric_limits<double>::infinity();
+            last.edge = -kInfinity;
         }
         const int64_t end = std::min(out.positiveBound, lastVisible);
         for (int64_t n = 0; u <= end && n < kMaxDecadesPerPass; u += 10, ++n)
-            pass.Decade(u, true, mark);
+            pass.Decade(u, true, last);
     }
     // Negative pass: decades 0, -10, -20 ... down to the bound; each again draws
-    // the nine units above it, so decade 0 is drawn a second time.
+    // the nine units above it, so decade 0 is drawn a second time, its label too.
+    // Nothing was written before it, wherever the origin lies, so the labels next
+    // to the origin are written on this side as well.
     {
-        double mark = 100.0;
+        LastLabel last{kInfinity, kInfinity};
         int64_t u = 0;
-        if (-lastVisible / 10 > kMaxDecadesPerPass) {
+        if (-lastVisible / 10 > kMaxDecadesPerPass)
             u = lastVisible / 10 * 10;
-            mark = std::numeric_limits<double>::infinity();
-        }
         const int64_t end = std::max(out.negativeBound, firstVisible);
         for (int64_t n = 0; u >= end && n < kMaxDecadesPerPass; u -= 10, ++n)
-            pass.Decade(u, false, mark);
+            pass.Decade(u, false, last);
     }
     return out;
 }

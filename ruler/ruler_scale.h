@@ -9,6 +9,11 @@
 
 namespace ruler {
 
+struct LabelRoom {
+    double start; // millimetres from the leading edge, negative before it
+    double end;
+};
+
 struct ScaleInput {
     int64_t lengthPixels = 0; // L: the ruler's length in device pixels
     int64_t originPixels = 0; // O: unit 0 lies this many pixels from the ruler's start
@@ -17,6 +22,10 @@ struct ScaleInput {
     // Extent along the ruler, in millimetres, of the decimal text of a unit (no
     // leading blank): its width on a horizontal ruler, its height on a vertical one.
     std::function<double(int64_t unit)> labelExtent;
+    // Where the label of a unit, as written, begins and ends along the ruler,
+    // relative to its leading edge: the room no other label may reach into. Unset,
+    // labels are spaced by the 3 mm rule alone.
+    std::function<LabelRoom(int64_t unit)> labelRoom;
 };
 
 struct ScaleTick {
@@ -41,8 +50,11 @@ struct ScaleLayout {
 
 // Lays out both passes: ticks for every unit, 3 mm every ten units, 2 mm at the
 // fifth, 1 mm otherwise, and a label every ten units unless it would crowd the
-// label written before it (3 mm). A step that is not a positive number gives an
-// empty scale.
+// label written before it in its pass: its leading edge must lie more than 3 mm
+// beyond that label's, and its room must clear that label's room. Each pass starts
+// with the label of unit 0, so the decades next to the origin are labelled on
+// both sides wherever the origin lies. A step that is not a positive number gives
+// an empty scale.
 ScaleLayout LayOutScale(const ScaleInput& in);
 
 } // namespace ruler

@@ -357,9 +357,9 @@ void UserControl1::put_Orientation(bool value)
 
 void UserControl1::put_RLongitud(int32_t twips)
 {
-    const double pixels = std::nearbyint(twips * Dpi() / kTwipsPerInch);
-    if (pixels < 0)
+    if (twips < 0) // no control has a negative size
         rt::Raise(kErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+    const double pixels = std::nearbyint(twips * Dpi() / kTwipsPerInch);
     if (pixels > 32767) // the drawing measures the ruler in 16-bit pixels
         rt::Raise(rt::ErrOverflow);
     RLongitud_ = twips;
@@ -464,15 +464,25 @@ void UserControl1::Dibuja(bool horizontal)
         labelWidths_.clear();
         labelWidthsDpi_ = dpi;
     }
-    if (horizontal)
-        in.labelExtent = [&](int64_t unit) {
-            auto it = labelWidths_.constFind(unit);
-            if (it == labelWidths_.cend())
-                it = labelWidths_.insert(unit, metrics.horizontalAdvance(QString::number(unit)));
-            return *it * toMm;
+    const auto widths = [&](int64_t unit) -> const LabelWidths& {
+        auto it = labelWidths_.constFind(unit);
+        if (it == labelWidths_.cend())
+            it = labelWidths_.insert(unit, {metrics.horizontalAdvance(QString::number(unit)),
+                                            metrics.horizontalAdvance(rt::Str(static_cast<double>(unit)))});
+        return *it;
+    };
+    if (horizontal) {
+        in.labelExtent = [&](int64_t unit) { return widths(unit).digits * toMm; };
+        // A label's room is its written text; a negative one, which has no blank in
+        // front, keeps a blank's width clear before its minus sign.
+        const double blank = metrics.horizontalAdvance(QLatin1Char(' ')) * toMm;
+        in.labelRoom = [&, blank](int64_t unit) {
+            return LabelRoom{unit < 0 ? -blank : 0.0, widths(unit).written * toMm};
         };
-    else
+    } else {
         in.labelExtent = [&](int64_t) { return textHeight; };
+        in.labelRoom = [&](int64_t) { return LabelRoom{0.0, textHeight}; };
+    }
     const ScaleLayout layout = LayOutScale(in);
 
     // Ticks are one-pixel lines from the outer edge inwards. At small steps several

@@ -110,7 +110,11 @@ private:
     mutable double dpi_ = 96.0; // the surface's last known resolution
     QFont font_;
     QImage image_; // the persistent scale image
-    QHash<qint64, double> labelWidths_; // label text widths in pixels, at labelWidthsDpi_
+    struct LabelWidths {
+        double digits;  // the number alone
+        double written; // as written, with the blank in place of a plus sign
+    };
+    QHash<qint64, LabelWidths> labelWidths_; // in pixels, at labelWidthsDpi_
     double labelWidthsDpi_ = 0;
     bool resizing_ = false;
     int sizeEvents_ = 0;

@@ -2,7 +2,6 @@
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "support/recording_device_context.h"
-#include "support/scripted_services.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -14,7 +13,6 @@
 #include <numbers>
 
 using testsupport::RecordingPictureBox;
-using testsupport::Services;
 
 namespace {
 
@@ -73,8 +71,18 @@ protected:
     RecordingPictureBox& Recorded(Integer k) { return static_cast<RecordingPictureBox&>(*fields.boxes[k]); }
 
     FieldBoxList fields;
-    FieldRenderer renderer{fields};
+    std::vector<int> reported; // the numbers of the errors the renderer reported
+    FieldRenderer renderer{fields, [this](const rt::RuntimeError& e) { reported.push_back(e.number()); }};
 };
+
+// The fonts a rendering created, in order: the measuring one first when it measured.
+std::vector<platform::LogFont> FontsCreated(const testsupport::RecordingDeviceContext& rec)
+{
+    std::vector<platform::LogFont> fonts;
+    for (const auto* call : rec.All("CreateFontIndirect"))
+        fonts.push_back(call->font);
+    return fonts;
+}
 
 } // namespace
 
@@ -179,10 +187,10 @@ TEST_F(FieldRendererTest, WidthStretchesTheTextNotItsHeight)
     thin.sindeformar = false;
     const Integer t = fields.Add(thin, std::make_unique<RecordingPictureBox>(96, 96));
     Render(t, QStringLiteral("7"), false, 0.001);
-    EXPECT_EQ(Recorded(t).recorder.calls[8].args[1], 1);
+    EXPECT_EQ(FontsCreated(Recorded(t).recorder).back().width, 1);
     const Integer u = fields.Add(Field(QStringLiteral("Arial"), 12, 96), std::make_unique<RecordingPictureBox>(96, 96));
     Render(u, QStringLiteral("7"), false, 30);
-    EXPECT_EQ(Recorded(u).recorder.calls[8].args[1], 0);
+    EXPECT_EQ(FontsCreated(Recorded(u).recorder).back().width, 0);
 }
 
 TEST_F(FieldRendererTest, CompensationMovesAnUnrotatedStartByBearingAndLeading)
@@ -202,8 +210,7 @@ TEST_F(FieldRendererTest, CompensationMovesAnUnrotatedStartByBearingAndLeading)
         Render(k, QStringLiteral("1234"), false);
         const auto& rec = Recorded(k).recorder;
         const int a = static_cast<int>(rec.Find("GetCharABCWidths")->args[3]);
-        const int leading = static_cast<int>(rec.calls[16].args[3]); // the drawing pass's metrics
-        ASSERT_EQ(rec.calls[16].name, "GetTextMetrics");
+        const int leading = static_cast<int>(rec.All("GetTextMetrics").back()->args[3]); // the drawing pass's
         ASSERT_GT(a, 0);
         ASSERT_GT(leading, 0);
         const auto* out = rec.Find("TextOut");
@@ -270,14 +277,26 @@ TEST_F(FieldRendererTest, CallsFollowMeasureFitDrawStretchAndLeaveNoFontBehind)
         "BitBlt"};
     EXPECT_EQ(rec.Names(), expected);
     EXPECT_EQ(rec.liveFonts, 0);
-    // Measured with the 100 % font, drawn with the zoomed one; the box's own font is back.
-    EXPECT_EQ(rec.calls[2].args[0], -16);
-    EXPECT_EQ(rec.calls[8].args[0], rt::CLng(-12 * 1.6 * 96 / 72));
-    EXPECT_EQ(rec.calls[2].args[2], 900);
-    const long long boxFont = rec.calls[3].args[1];
-    EXPECT_EQ(rec.calls[18].args[0], boxFont);
-    EXPECT_EQ(rec.calls[14].args[0], 0x0000FF);
-    EXPECT_TRUE(rec.calls[7].args[1] && rec.calls[19].args[1]);
+    // Measured with the 100 % font, drawn with the zoomed one, both turned.
+    const auto fonts = FontsCreated(rec);
+    ASSERT_EQ(fonts.size(), 2u);
+    EXPECT_EQ(fonts[0].height, -16);
+    EXPECT_EQ(fonts[1].height, rt::CLng(-12 * 1.6 * 96 / 72));
+    EXPECT_EQ(fonts[0].escapement, 900);
+    EXPECT_EQ(fonts[1].escapement, 900);
+    EXPECT_EQ(fonts[1].faceName, QStringLiteral("Arial"));
+    // The box's own font is back, and both created fonts were deleted.
+    const auto selections = rec.All("SelectObject");
+    const long long boxFont = selections.front()->args[1];
+    EXPECT_EQ(selections.back()->args[0], boxFont);
+    const auto created = rec.All("CreateFontIndirect");
+    const auto deleted = rec.All("DeleteObject");
+    ASSERT_EQ(deleted.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(deleted[i]->args[0], created[i]->args[4]);
+        EXPECT_TRUE(deleted[i]->args[1]);
+    }
+    EXPECT_EQ(rec.Find("SetTextColor")->args[0], 0x0000FF);
     // Red ink on the box.
     bool red = false;
     const QImage& p = fields.boxes[k]->Picture();
@@ -307,34 +326,156 @@ TEST_F(FieldRendererTest, EmptyTextDrawsNothingAndKeepsAMinimalBox)
     }
 }
 
-TEST_F(FieldRendererTest, BadInputIsReportedAndLeavesTheBoxAsItWas)
+TEST_F(FieldRendererTest, StyleReachesBothFonts)
 {
-    const Integer k = Add(Field(QStringLiteral("Arial"), 12, 96));
-    Render(k, QStringLiteral("123"));
+    struct Case {
+        bool bold, italic, underline;
+    };
+    int regularInk = 0;
+    for (const Case tc : {Case{false, false, false}, Case{true, false, false}, Case{false, true, false},
+                          Case{false, false, true}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << tc.bold << tc.italic << tc.underline);
+        Campo c = Field(QStringLiteral("Arial"), 24, 96);
+        c.negrita = tc.bold;
+        c.cursiva = tc.italic;
+        c.subrayado = tc.underline;
+        const Integer k = fields.Add(c, std::make_unique<RecordingPictureBox>(96, 96));
+        Render(k, QStringLiteral("Serie 45"), false);
+        const auto fonts = FontsCreated(Recorded(k).recorder);
+        ASSERT_EQ(fonts.size(), 2u); // measuring and drawing
+        for (const platform::LogFont& f : fonts) {
+            EXPECT_EQ(f.weight, tc.bold ? 700 : 400);
+            EXPECT_EQ(f.italic, tc.italic);
+            EXPECT_EQ(f.underline, tc.underline);
+            EXPECT_FALSE(f.strikeOut);
+        }
+        const int ink = InkOf(fields.boxes[k]->Picture()).pixels;
+        if (!tc.bold && !tc.italic && !tc.underline) {
+            regularInk = ink;
+        } else if (tc.bold || tc.underline) {
+            EXPECT_GT(ink, regularInk * 1.1);
+        }
+    }
+}
+
+// Printing places the text from despx and despy at 100 %, whatever zoom the box
+// was last drawn at: they are the drawn start point divided by the zoom.
+TEST_F(FieldRendererTest, OffsetsAreStoredAtFullSizeWhateverTheZoom)
+{
+    struct Case {
+        Single zoom;
+        Integer angle;
+        Single comp;
+    };
+    const Case cases[] = {{1.6f, 0, 1}, {0.25f, 0, 1}, {1.6f, 180, 0}, {0.4f, 180, 0},
+                          {1.6f, 90, 0}, {0.1f, 270, 0}, {1.6f, 300, 0}};
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(testing::Message() << tc.zoom << " " << tc.angle);
+        Campo c = Field(QStringLiteral("Arial"), 36, 96, tc.angle);
+        c.compx = c.compy = tc.comp;
+        const Integer k = fields.Add(c, std::make_unique<RecordingPictureBox>(96, 96));
+        fields.zoomFactor = tc.zoom;
+        Render(k, QStringLiteral("Nº 12"));
+        const auto* out = Recorded(k).recorder.Find("TextOut");
+        ASSERT_NE(out, nullptr);
+        EXPECT_TRUE(out->args[0] != 0 || out->args[1] != 0);
+        EXPECT_NEAR(fields.campos[k].despx, out->args[0] / tc.zoom, 0.5 / tc.zoom + 0.5);
+        EXPECT_NEAR(fields.campos[k].despy, out->args[1] / tc.zoom, 0.5 / tc.zoom + 0.5);
+    }
+}
+
+// A box whose vertical resolution differs from its horizontal one shows which
+// resolution each measured value is taken in.
+TEST_F(FieldRendererTest, MeasuringSetsTheNaturalWidthAndSizeOnlyWhenTheWidthIsUnknown)
+{
+    Campo c = Field(QStringLiteral("Times New Roman"), 24, 192); // altopx -64
+    const Integer k = fields.Add(c, std::make_unique<RecordingPictureBox>(96, 192));
+    renderer.PintaCampo(true, true, false, k, 0, -24, 0, c.fuente, QStringLiteral("Fracción 7"), 0, 0, 0);
+    ASSERT_TRUE(reported.empty());
+    const auto& rec = Recorded(k).recorder;
+    const long long average = rec.All("GetTextMetrics").front()->args[4]; // the measuring font's
+    ASSERT_GT(average, 0);
+    const Campo& m = fields.campos[k];
+    EXPECT_EQ(m.anchopx, average);
+    EXPECT_DOUBLE_EQ(m.anchofuente, average * 72.0 / 96);
+    EXPECT_DOUBLE_EQ(m.tamano, -24.0);
+
+    // Known already: the three stay as they are, the extents are measured again.
+    Campo known = c;
+    known.anchopx = 9;
+    known.anchofuente = 5.5;
+    known.tamano = -30;
+    const Integer j = fields.Add(known, std::make_unique<RecordingPictureBox>(96, 192));
+    renderer.PintaCampo(true, true, false, j, 5.5, -30, 0, known.fuente, QStringLiteral("Fracción 7"), 0, 0, 0);
+    const Campo& n = fields.campos[j];
+    EXPECT_EQ(n.anchopx, 9);
+    EXPECT_EQ(n.anchofuente, 5.5);
+    EXPECT_EQ(n.tamano, -30);
+    EXPECT_GT(n.anchotexto, 0);
+    EXPECT_EQ(FontsCreated(Recorded(j).recorder).front().width, 9); // measured with the stored width
+}
+
+// Each failure ends the rendering: errors go to the report, a font that cannot be
+// made ends it silently; no font stays behind, nothing more is drawn and the
+// offsets printing uses keep their values.
+TEST_F(FieldRendererTest, BadInputIsReportedAndEndsTheRendering)
+{
+    const Integer k = fields.Add(Field(QStringLiteral("Arial"), 12, 96), std::make_unique<RecordingPictureBox>(96, 96));
+    Render(k, QStringLiteral("123")); // measures the natural width
+    Render(k, QStringLiteral("123")); // and draws as every later rendering does
+    ASSERT_TRUE(reported.empty());
     const QImage before = fields.boxes[k]->Picture().copy();
+    const QString wide(400, u'W');
 
     struct Case {
+        const char* what;
         Integer index;
         Integer angle;
         QString face;
-        int error; // 0: ends silently
+        QString text;
+        double height; // points
+        Single zoom;
+        int error;     // 0: ends silently
+        bool boxKept;  // the error came before the box was cleared
     };
     const Case cases[] = {
-        {99, 0, QStringLiteral("Arial"), 9},
-        {k, 3277, QStringLiteral("Arial"), 6},
-        {k, 0, QString(33, u'A'), 9},
-        {k, 0, QString(32, u'A'), 0}, // no terminator left: no font can be made
+        {"no such field", 99, 0, QStringLiteral("Arial"), QStringLiteral("456"), -12, 1, 9, true},
+        {"angle overflows", k, 3277, QStringLiteral("Arial"), QStringLiteral("456"), -12, 1, 6, true},
+        {"face too long", k, 0, QString(33, u'A'), QStringLiteral("456"), -12, 1, 9, true},
+        {"face without terminator", k, 0, QString(32, u'A'), QStringLiteral("456"), -12, 1, 0, true},
+        {"font beyond the cap", k, 0, QStringLiteral("Arial"), QStringLiteral("456"), -12288.75, 1, 0, true},
+        {"font at the cap, picture too large", k, 0, QStringLiteral("Arial"), QStringLiteral("456"), -12288, 1, 480,
+         false},
+        {"picture too wide", k, 0, QStringLiteral("Arial"), wide, -100, 1.6f, 480, false},
+        {"zoom 0", k, 0, QStringLiteral("Arial"), QStringLiteral("456"), -12, 0, 11, false},
     };
     for (const Case& tc : cases) {
-        SCOPED_TRACE(tc.error);
-        const size_t shown = Services().messages->shown.size();
-        if (tc.error)
-            Services().messages->expect(platform::vbOK);
-        renderer.PintaCampo(true, true, false, tc.index, 0, -12, tc.angle, tc.face, QStringLiteral("456"), 0, 0, 0);
-        ASSERT_EQ(Services().messages->shown.size(), shown + (tc.error ? 1 : 0));
-        if (tc.error) {
-            EXPECT_TRUE(Services().messages->shown.back().text.startsWith(rt::Str(tc.error) + ":"));
+        SCOPED_TRACE(tc.what);
+        auto& rec = Recorded(k).recorder;
+        rec.calls.clear();
+        reported.clear();
+        fields.zoomFactor = tc.zoom;
+        fields.campos[k].despx = 1234;
+        fields.campos[k].despy = -4321;
+        renderer.PintaCampo(true, false, false, tc.index, 0, tc.height, tc.angle, tc.face, tc.text, 0, 0, 0);
+        fields.zoomFactor = 1;
+        EXPECT_EQ(reported, tc.error ? std::vector<int>{tc.error} : std::vector<int>{});
+        EXPECT_EQ(rec.liveFonts, 0);
+        EXPECT_EQ(rec.Find("TextOut"), nullptr);
+        EXPECT_EQ(fields.campos[k].despx, 1234);
+        EXPECT_EQ(fields.campos[k].despy, -4321);
+        if (tc.boxKept) {
+            EXPECT_EQ(fields.boxes[k]->Picture(), before);
         }
+        // Renders again afterwards.
+        Render(k, QStringLiteral("123"));
         EXPECT_EQ(fields.boxes[k]->Picture(), before);
     }
+    // Fonts up to the cap are made, beyond it none.
+    auto& rec = Recorded(k).recorder;
+    rec.calls.clear();
+    renderer.PintaCampo(false, false, false, k, 0, -12288, 0, QStringLiteral("Arial"), QStringLiteral("1"), 0, 0, 0);
+    ASSERT_FALSE(FontsCreated(rec).empty());
+    EXPECT_EQ(FontsCreated(rec).front().height, -16384);
+    EXPECT_NE(rec.Find("CreateFontIndirect")->args[4], 0);
 }

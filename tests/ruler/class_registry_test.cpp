@@ -47,6 +47,30 @@ int32_t CallInstallerEntry(const QString& library, const char* entry)
     return result;
 }
 
+void WriteRegistryFile(const TemporaryRegistry& registry, const QByteArray& content)
+{
+    QFile file(registry.file());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// The error a piece of code raised, with its description.
+struct Refusal {
+    int number = 0;
+    QString description;
+};
+
+template <class Body>
+Refusal RefusalOf(Body&& body)
+{
+    try {
+        body();
+    } catch (const rt::RuntimeError& e) {
+        return {e.number(), e.description()};
+    }
+    return {};
+}
+
 // The file the object's code was loaded from.
 QString LibraryOf(const ComPtr<ruler::IUserControl1>& object)
 {
@@ -84,42 +108,116 @@ TEST(ClassRegistry, RegisterCreateByProgIdUnregister)
 TEST(ClassRegistry, OnlyTheRegisteredPathOrTheProgramFolderIsEverLoaded)
 {
     TemporaryRegistry registry;
+    const QString installed = CopyLibraryInto(registry.folder() + QStringLiteral("/installed"));
+    const QString sibling = installed + QStringLiteral(".copy"); // beside the registered one
+    ASSERT_TRUE(QFile::copy(installed, sibling));
     const QString stray = CopyLibraryInto(registry.folder() + QStringLiteral("/stray"));
+    const auto neverLoaded = [](const QString& path) {
+        EXPECT_EQ(ErrorOf([&] { platform::LoadServerLibrary(path); }), platform::kErrCannotCreateObject) << path.toStdString();
+        EXPECT_EQ(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr) << path.toStdString();
+    };
 
-    EXPECT_EQ(ErrorOf([&] { platform::LoadServerLibrary(stray); }), platform::kErrCannotCreateObject);
-    EXPECT_EQ(dlopen(QFile::encodeName(stray).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
-    EXPECT_EQ(ErrorOf([] { platform::LoadServerLibrary(QStringLiteral("libGradulo.so")); }),
-              platform::kErrCannotCreateObject);
-
-    // A registry entry with a relative path is refused, and nothing else is tried.
-    QFile file(registry.file());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"classes": {"%1": {"clsid": "%2", "library": "stray/libGradulo.so"}}})")
-                   .arg(kProgId, QString::fromLatin1(ruler::kClsidUserControl1.data()))
-                   .toUtf8());
-    file.close();
-    EXPECT_EQ(ErrorOf([] { platform::CreateObject(kProgId); }), platform::kErrCannotCreateObject);
-
+    neverLoaded(stray); // an empty registry
+    ASSERT_EQ(CallInstallerEntry(installed, "DllRegisterServer"), platform::kOk);
+    neverLoaded(stray); // a registry naming another library
+    neverLoaded(sibling);
     EXPECT_EQ(ErrorOf([] { platform::CreateObject(QStringLiteral("ReglaVelantrio.Otra")); }),
               platform::kErrCannotCreateObject);
+
+    // What the registry names and what lies beside the program load.
+    EXPECT_EQ(platform::LoadServerLibrary(installed).path, installed);
+    const QString beside = platform::BesideProgram(app::RulerClass().libraryFile);
+    EXPECT_EQ(platform::LoadServerLibrary(beside).path, QFileInfo(beside).canonicalFilePath());
 }
 
-TEST(ClassRegistry, AnUnreadableRegistryIsLeftAsItIs)
+// A relative path would name a library in whatever folder the program runs from.
+TEST(ClassRegistry, ARelativeLibraryPathIsRefusedAsRelative)
 {
     TemporaryRegistry registry;
-    QFile file(registry.file());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ not json");
-    file.close();
-    EXPECT_EQ(CallInstallerEntry(BuiltLibrary(), "DllRegisterServer"), platform::kRegistrationFailed);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("{ not json"));
+    const QString stray = CopyLibraryInto(registry.folder() + QStringLiteral("/stray"));
+    WriteRegistryFile(registry, QStringLiteral(R"({"classes": {"%1": {"clsid": "%2", "library": "stray/libGradulo.so"}}})")
+                                    .arg(kProgId, QString::fromLatin1(ruler::kClsidUserControl1.data()))
+                                    .toUtf8());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(registry.folder()));
+    const bool namesALibrary = QFileInfo(QStringLiteral("stray/libGradulo.so")).isFile();
+    const Refusal viaProgId = RefusalOf([] { platform::CreateObject(kProgId); });
+    const Refusal direct = RefusalOf([] { platform::LoadServerLibrary(QStringLiteral("stray/libGradulo.so")); });
+    QDir::setCurrent(before);
+    ASSERT_TRUE(namesALibrary); // from the working folder the path names the copy
+    for (const Refusal& r : {viaProgId, direct}) {
+        EXPECT_EQ(r.number, platform::kErrCannotCreateObject);
+        EXPECT_TRUE(r.description.contains(QStringLiteral("\"stray/libGradulo.so\" is not an absolute path")))
+            << r.description.toStdString();
+    }
+    EXPECT_EQ(dlopen(QFile::encodeName(stray).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+}
+
+// A registered library that lacks one of the four entry points is not a control library.
+TEST(ClassRegistry, ALibraryMissingAnEntryPointIsRefused)
+{
+    for (const char* entry : {"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer", "DllUnregisterServer"}) {
+        SCOPED_TRACE(entry);
+        TemporaryRegistry registry;
+        // A copy of the library whose entry point is exported under another name.
+        QFile built(BuiltLibrary());
+        ASSERT_TRUE(built.open(QIODevice::ReadOnly));
+        QByteArray bytes = built.readAll();
+        const QByteArray name = QByteArray(entry) + '\0';
+        QByteArray renamed = name;
+        renamed[renamed.size() - 2] = 'X';
+        ASSERT_TRUE(bytes.contains(name));
+        bytes.replace(name, renamed);
+        const QString lacking = registry.folder() + QStringLiteral("/libGraduloLacking.so");
+        QFile copy(lacking);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
+        WriteRegistryFile(registry, QStringLiteral(R"({"classes": {"%1": {"clsid": "%2", "library": "%3"}}})")
+                                        .arg(kProgId, QString::fromLatin1(ruler::kClsidUserControl1.data()), lacking)
+                                        .toUtf8());
+
+        const Refusal r = RefusalOf([&] { platform::LoadServerLibrary(lacking); });
+        EXPECT_EQ(r.number, platform::kErrCannotCreateObject);
+        EXPECT_TRUE(r.description.contains(QStringLiteral("is not a control library"))) << r.description.toStdString();
+        EXPECT_EQ(ErrorOf([] { platform::CreateObject(kProgId); }), platform::kErrCannotCreateObject);
+    }
+}
+
+// A registry the library cannot read as one is left byte for byte as it was, by
+// registering and by unregistering alike.
+TEST(ClassRegistry, ARegistryThatIsNotAnObjectOrTooLargeIsNeverOverwritten)
+{
+    const QByteArray contents[] = {
+        "{ not json", "[1, 2]", "\"classes\"", "42", "null",
+        QByteArray("{}") + QByteArray((1 << 20) + 1, ' '), // an object, but over the size limit
+    };
+    for (const QByteArray& content : contents) {
+        SCOPED_TRACE(content.left(12).toStdString());
+        TemporaryRegistry registry;
+        WriteRegistryFile(registry, content);
+        EXPECT_EQ(CallInstallerEntry(BuiltLibrary(), "DllRegisterServer"), platform::kRegistrationFailed);
+        EXPECT_EQ(CallInstallerEntry(BuiltLibrary(), "DllUnregisterServer"), platform::kRegistrationFailed);
+        QFile file(registry.file());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == content);
+        EXPECT_FALSE(platform::LookUpClass(kProgId).has_value());
+    }
+}
+
+TEST(ClassRegistry, UnregisteringWithoutARegistryCreatesNone)
+{
+    TemporaryRegistry registry;
+    const QString folder = registry.folder() + QStringLiteral("/config");
+    qputenv(platform::kClassRegistryVariable, QFile::encodeName(folder + QStringLiteral("/classes.json")));
+    EXPECT_EQ(CallInstallerEntry(BuiltLibrary(), "DllUnregisterServer"), platform::kOk);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST(ClassRegistry, CanUnloadNowAnswersFromTheLiveObjects)
 {
     TemporaryRegistry registry;
-    const platform::ServerLibrary& library = platform::LoadServerLibrary(platform::BundledServerPath());
+    const platform::ServerLibrary& library = platform::LoadServerLibrary(platform::BesideProgram(app::RulerClass().libraryFile));
     ASSERT_EQ(library.canUnloadNow(), platform::kOk);
     {
         auto object = platform::CreateObject(kProgId);

@@ -3,6 +3,7 @@
 // creates its rulers, and helpers to read what the control shows.
 
 #include "support/error_of.h"
+#include "app/bundled_classes.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -26,10 +28,12 @@ inline constexpr double kMmPerInch = 25.4;
 using testsupport::ErrorOf;
 
 // Points the class registry at an empty temporary file for the test's lifetime.
+// The program's bundled classes are installed, as at the program's start.
 class TemporaryRegistry {
 public:
     TemporaryRegistry() : old_(qgetenv(platform::kClassRegistryVariable))
     {
+        app::InstallBundledClasses();
         qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir_.filePath(QStringLiteral("classes.json"))));
     }
     ~TemporaryRegistry()
@@ -63,6 +67,16 @@ protected:
     QImage Shown() const { return surface()->grab().toImage(); }
     static int Px(double mm) { return static_cast<int>(std::lround(mm * 96.0 / kMmPerInch)); }
     static bool Dark(QRgb rgb) { return qGray(rgb) < 160; }
+    // Dark pixels of a horizontal ruler's label band (7 to 3.2 mm above the bottom
+    // of a ruler 500 twips thick) from one position along it to another.
+    static int LabelInk(const QImage& shown, double fromMm, double toMm)
+    {
+        int ink = 0;
+        for (int x = std::max(0, Px(fromMm)); x <= Px(toMm) && x < shown.width(); ++x)
+            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
+                ink += Dark(shown.pixel(x, y)) ? 1 : 0;
+        return ink;
+    }
 
     TemporaryRegistry registry; // empty: the control comes from beside the program
     QWidget host;

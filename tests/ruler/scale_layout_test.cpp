@@ -17,11 +17,20 @@ namespace {
 
 constexpr double kPixelMm = 25.4 / 96.0;
 
-// Digits 1.06 mm wide and a minus sign 0.6 mm, about 6-point serif figures.
+// Digits 1.06 mm wide, a minus sign 0.6 mm and a blank 0.53 mm, about 6-point
+// serif figures.
+constexpr double kBlank = 0.53;
+
 double DigitsWidth(int64_t unit)
 {
     const std::string text = std::to_string(unit);
     return 1.06 * static_cast<double>(text.size()) - (unit < 0 ? 0.46 : 0.0);
+}
+
+// As written: a blank in place of a plus sign; a minus sign keeps a blank clear before it.
+ruler::LabelRoom WrittenRoom(int64_t unit)
+{
+    return unit < 0 ? ruler::LabelRoom{-kBlank, DigitsWidth(unit)} : ruler::LabelRoom{0.0, kBlank + DigitsWidth(unit)};
 }
 
 ScaleInput Input(int64_t lengthPx, int64_t originPx, double step)
@@ -32,6 +41,7 @@ ScaleInput Input(int64_t lengthPx, int64_t originPx, double step)
     in.step = step;
     in.dpi = 96.0;
     in.labelExtent = DigitsWidth;
+    in.labelRoom = WrittenRoom;
     return in;
 }
 
@@ -70,6 +80,19 @@ std::vector<ruler::ScaleLabel> LabelsInside(const ScaleLayout& layout, const Sca
             labels.push_back(l);
     }
     return labels;
+}
+
+// The labels of the positive pass (counting up) and of the negative pass (counting
+// down from 0 again), in drawing order.
+std::pair<std::vector<ruler::ScaleLabel>, std::vector<ruler::ScaleLabel>> Passes(
+    const std::vector<ruler::ScaleLabel>& labels)
+{
+    size_t split = 1;
+    while (split < labels.size() && labels[split].unit > labels[split - 1].unit)
+        ++split;
+    split = std::min(split, labels.size());
+    return {{labels.begin(), labels.begin() + static_cast<std::ptrdiff_t>(split)},
+            {labels.begin() + static_cast<std::ptrdiff_t>(split), labels.end()}};
 }
 
 double ExpectedTickLength(int64_t unit)
@@ -142,8 +165,8 @@ TEST(ScaleLayout, LongRulerAtSmallStepNeitherOverflowsNorLosesTheScale)
         SCOPED_TRACE(origin);
         const ScaleInput in = Input(4000, origin, 0.1);
         const ScaleLayout layout = LayOutScale(in);
-        EXPECT_EQ(layout.positiveBound, std::llround((4000.0 - origin) / 0.1));
-        EXPECT_EQ(layout.negativeBound, std::llround(-origin / 0.1));
+        EXPECT_EQ(layout.positiveBound, static_cast<int64_t>(std::nearbyint((4000.0 - origin) / 0.1)));
+        EXPECT_EQ(layout.negativeBound, static_cast<int64_t>(std::nearbyint(-origin / 0.1)));
 
         const auto ticks = TicksInside(layout, in);
         ASSERT_FALSE(ticks.empty());
@@ -160,6 +183,90 @@ TEST(ScaleLayout, LongRulerAtSmallStepNeitherOverflowsNorLosesTheScale)
         ASSERT_FALSE(labels.empty());
         for (const auto& l : labels)
             EXPECT_NEAR(l.leadingEdge + DigitsWidth(l.unit) / 2, Origin(in) + 0.1 * static_cast<double>(l.unit), 1e-3);
+    }
+}
+
+TEST(ScaleLayout, BoundsRoundHalvesToEven)
+{
+    struct Case {
+        int64_t length, origin;
+        double step;
+        int64_t positive, negative;
+    };
+    const Case cases[] = {
+        {10, 0, 4.0, 2, 0},   // 2.5 -> 2
+        {14, 0, 4.0, 4, 0},   // 3.5 -> 4
+        {20, 10, 4.0, 2, -2}, // 2.5 -> 2, -2.5 -> -2
+        {20, 6, 4.0, 4, -2},  // 3.5 -> 4, -1.5 -> -2
+        {10, 20, 4.0, -2, -5}, // -2.5 -> -2
+        {10, 18, 4.0, -2, -4}, // -2 exactly, -4.5 -> -4
+    };
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(testing::Message() << tc.length << " " << tc.origin);
+        const ScaleLayout layout = LayOutScale(Input(tc.length, tc.origin, tc.step));
+        EXPECT_EQ(layout.positiveBound, tc.positive);
+        EXPECT_EQ(layout.negativeBound, tc.negative);
+    }
+}
+
+// Labels wider than the 3 mm between their leading edges: each one written clears
+// the one before it in its pass, by the blank that stands before its digits.
+TEST(ScaleLayout, WideLabelsNeverRunIntoTheLastOneWritten)
+{
+    { // Labels 4 mm wide, decades 3.5 mm apart: every other decade is labelled.
+        ScaleInput in = Input(3780, 1890, 0.35); // a 1000 mm ruler, origin halfway
+        in.labelExtent = [](int64_t) { return 2.0; };
+        in.labelRoom = [](int64_t unit) { return ruler::LabelRoom{unit < 0 ? -0.5 : 0.0, 4.0}; };
+        const auto [positive, negative] = Passes(LabelsInside(LayOutScale(in), in));
+        ASSERT_GT(positive.size(), 50u);
+        ASSERT_GT(negative.size(), 50u);
+        for (size_t i = 0; i < positive.size(); ++i)
+            EXPECT_EQ(positive[i].unit, 20 * static_cast<int64_t>(i)) << i;
+        for (size_t i = 0; i < negative.size(); ++i) // from 0 again
+            EXPECT_EQ(negative[i].unit, -20 * static_cast<int64_t>(i)) << i;
+    }
+    // Three-digit labels of about 3.7 mm at steps whose decades lie 3 to 3.7 mm
+    // apart, and four- and five-digit ones further on: no two labels written one
+    // after the other in a pass share a point.
+    for (double step : {0.301, 0.31, 0.35, 0.36, 0.45, 0.5}) {
+        for (int64_t origin : {-20000, 0, 1500, 3000}) {
+            SCOPED_TRACE(testing::Message() << step << " " << origin);
+            const ScaleInput in = Input(3000, origin, step);
+            const ScaleLayout layout = LayOutScale(in);
+            const auto passes = Passes(layout.labels);
+            int written = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                const auto& labels = pass == 0 ? passes.first : passes.second;
+                for (size_t i = 1; i < labels.size(); ++i) {
+                    const auto& before = labels[i - 1];
+                    const auto& l = labels[i];
+                    const ruler::LabelRoom a = WrittenRoom(before.unit), b = WrittenRoom(l.unit);
+                    if (pass == 0)
+                        EXPECT_GE(l.leadingEdge + b.start, before.leadingEdge + a.end - 1e-9) << l.unit;
+                    else
+                        EXPECT_LE(l.leadingEdge + b.end, before.leadingEdge + a.start + 1e-9) << l.unit;
+                }
+                written += static_cast<int>(labels.size());
+            }
+            EXPECT_GT(written, 40);
+        }
+    }
+}
+
+// With the origin far into the ruler the negative pass labels every decade from
+// the origin back to the ruler's start.
+TEST(ScaleLayout, DecadesLeftOfTheOriginAreLabelledWhereverItLies)
+{
+    for (int64_t origin : {50, 378, 600, 2000}) { // 13, 100, 159 and 529 mm
+        SCOPED_TRACE(origin);
+        const ScaleInput in = Input(2646, origin, 1.0);
+        std::multiset<int64_t> units;
+        for (const auto& l : LabelsInside(LayOutScale(in), in))
+            units.insert(l.unit);
+        EXPECT_EQ(units.count(0), 2u);
+        const int64_t leftmost = -static_cast<int64_t>(std::floor(Origin(in) / 10)) * 10;
+        for (int64_t u = -10; u >= leftmost; u -= 10)
+            EXPECT_EQ(units.count(u), 1u) << u;
     }
 }
 

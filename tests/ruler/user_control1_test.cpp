@@ -2,11 +2,14 @@
 
 #include "runtime/errors.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <vector>
 
 using platform::InvokeKind;
@@ -212,29 +215,15 @@ TEST_F(RulerTest, DrawsTheWorkedExampleScale)
         EXPECT_FALSE(Dark(shown.pixel(Px(pos + 0.5), bottom))) << u;
     }
     // Labels sit above the ticks; 10 mm apart at this step, each one is written.
-    const auto inkAround = [&](double mm) {
-        int ink = 0;
-        for (int x = Px(mm - 0.8); x <= Px(mm + 1.2); ++x)
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                ink += Dark(shown.pixel(x, y)) ? 1 : 0;
-        return ink;
-    };
     for (int u : {0, 10, 20, 100, 680})
-        EXPECT_GT(inkAround(kC + u + 0.5), 3) << u;
+        EXPECT_GT(LabelInk(shown, kC + u - 0.3, kC + u + 1.7), 3) << u;
 
     // At a quarter millimetre per unit only every other label is written.
     control->put_pas(0.25);
     control->VISDATA();
     const QImage quarter = Shown();
-    const auto quarterInk = [&](int u) {
-        int ink = 0;
-        const double mm = kC + 0.25 * u;
-        for (int x = Px(mm - 0.3); x <= Px(mm + 0.5); ++x)
-            for (int y = Px(8.819 - 7.0); y < Px(8.819 - 3.2); ++y)
-                ink += Dark(quarter.pixel(x, y)) ? 1 : 0;
-        return ink;
-    };
-    for (int u : {20, 40, 60, 200, 220})
+    const auto quarterInk = [&](int u) { return LabelInk(quarter, kC + 0.25 * u - 0.3, kC + 0.25 * u + 0.5); };
+    for (int u : {20, 40, 60, 200, 220, 1000, 1020, 2000})
         EXPECT_GT(quarterInk(u), 3) << u;
     for (int u : {10, 30, 50})
         EXPECT_EQ(quarterInk(u), 0) << u;
@@ -264,18 +253,111 @@ TEST_F(RulerTest, ALongRulerAtATenthOfAMillimetrePerUnitDrawsWithoutOverflow)
     control->put_pas(0.1);
     control->put_RLongitud(60000); // 4,000 pixels
     for (double origin : {-32768.0, -5000.0, 0.0, 2000.0, 32767.0}) {
+        SCOPED_TRACE(origin);
         control->put_INICIx(origin);
-        EXPECT_NO_THROW(control->VISDATA()) << origin;
+        control->VISDATA();
         const QImage shown = Shown();
         ASSERT_EQ(shown.width(), 4000);
-        // Major ticks 1 mm apart from one end to the other.
-        for (int x0 : {0, 1990, 3990}) {
-            int majors = 0;
-            for (int x = x0; x < x0 + 8; ++x)
-                majors += Dark(shown.pixel(x, shown.height() - Px(2.5))) ? 1 : 0;
-            EXPECT_GE(majors, 2) << origin << " at " << x0;
+        // A major tick on every millimetre from the origin, wherever it lies, and
+        // only there: between 2 and 3 mm from the bottom only major ticks reach.
+        const int row = shown.height() - Px(2.5);
+        std::vector<int> expected, drawn;
+        for (long k = std::lround(std::floor(-origin / 96 * 25.4)) - 1;; ++k) {
+            const long x = std::lround(origin + k * 96 / 25.4);
+            if (x >= shown.width())
+                break;
+            if (x >= 0)
+                expected.push_back(static_cast<int>(x));
+        }
+        for (int x = 0; x < shown.width(); ++x)
+            if (Dark(shown.pixel(x, row)))
+                drawn.push_back(x);
+        ASSERT_EQ(drawn.size(), expected.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+            ASSERT_NEAR(drawn[i], expected[i], 1) << i;
+        // Labels all along: some ink in the label band of every 10 mm.
+        for (double mm = 0; mm + 10 <= shown.width() * 25.4 / 96; mm += 10)
+            EXPECT_GT(LabelInk(shown, mm, mm + 10), 3) << mm;
+    }
+}
+
+// At zooms where decades lie 3 to 4 mm apart, labels of three and four digits are
+// wider than that: the ones written stay apart, and those that would touch are left out.
+TEST_F(RulerTest, LabelsNeverRunTogetherAtSmallSteps)
+{
+    control->put_posx(-100);
+    const QFont font(QStringLiteral("Liberation Serif"), 6);
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(qRound(96 / 0.0254));
+    probe.setDotsPerMeterY(qRound(96 / 0.0254));
+    const double widest = QFontMetricsF(font, &probe).horizontalAdvance(QStringLiteral("-0000"));
+    // Ink columns of the label band, in runs separated by at least one clear column.
+    const auto labelRuns = [](const QImage& shown) {
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < shown.width(); ++x) {
+            const double mm = x * 25.4 / 96;
+            if (LabelInk(shown, mm, mm) == 0)
+                continue;
+            if (!runs.empty() && runs.back().second == x - 1)
+                runs.back().second = x;
+            else
+                runs.push_back({x, x});
+        }
+        return runs;
+    };
+    for (double step : {0.30, 0.31, 0.33, 0.35, 0.4, 0.55}) {
+        for (double origin : {0.0, 1000.0, 2646.0}) {
+            SCOPED_TRACE(testing::Message() << step << " " << origin);
+            control->put_pas(step);
+            control->put_INICIx(origin);
+            control->VISDATA();
+            const auto runs = labelRuns(Shown());
+            ASSERT_GT(runs.size(), 40u);
+            for (const auto& [first, last] : runs)
+                ASSERT_LE(last - first + 1, widest) << first;
         }
     }
+}
+
+// The origin 600 pixels (159 mm) into the ruler: the decades left of it are
+// labelled from the origin on, not only below 100 mm.
+TEST_F(RulerTest, LabelsTheDecadesLeftOfAnOriginFarIntoTheRuler)
+{
+    control->put_posx(-100);
+    control->put_INICIx(600);
+    control->VISDATA();
+    const QImage shown = Shown();
+    const double c = 600 / 96.0 * 25.4;
+    const auto inkAround = [&](double mm) { return LabelInk(shown, mm - 1.5, mm + 1.5); };
+    for (int u = 0; u >= -150; u -= 10)
+        EXPECT_GT(inkAround(c + u), 3) << u;
+    // Between two decades there is no label.
+    for (int u = -5; u >= -155; u -= 10)
+        EXPECT_EQ(inkAround(c + u), 0) << u;
+}
+
+TEST_F(RulerTest, ALengthThatIsNegativeOrBeyond16BitPixelsIsRefused)
+{
+    const QSize before = surface()->size();
+    struct Case {
+        int32_t twips;
+        int error;
+    };
+    const Case cases[] = {
+        {-1, 380}, {-15, 380}, {-7200, 380}, {INT32_MIN, 380},
+        {491513, rt::ErrOverflow}, // 32767.53 pixels
+        {INT32_MAX, rt::ErrOverflow},
+    };
+    for (const Case& tc : cases) {
+        EXPECT_EQ(ErrorOf([&] { control->put_RLongitud(tc.twips); }), tc.error) << tc.twips;
+        EXPECT_EQ(control->get_RLongitud(), 39685) << tc.twips;
+        EXPECT_EQ(surface()->size(), before) << tc.twips;
+    }
+    // The limits themselves are lengths.
+    control->put_RLongitud(491512); // 32767.47 pixels
+    EXPECT_EQ(surface()->size(), QSize(32767, 33));
+    control->put_RLongitud(0);
+    EXPECT_EQ(control->get_RLongitud(), 0);
 }
 
 TEST_F(RulerTest, TheScaleChangesOnlyAtARedrawOrAnActualSizeChange)

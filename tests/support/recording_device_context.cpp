@@ -27,9 +27,20 @@ const RecordingDeviceContext::Call* RecordingDeviceContext::Find(const QString& 
     return nullptr;
 }
 
-void RecordingDeviceContext::Record(const char* name, std::vector<long long> args, const QString& text)
+std::vector<const RecordingDeviceContext::Call*> RecordingDeviceContext::All(const QString& name) const
 {
-    calls.push_back({QString::fromLatin1(name), std::move(args), text});
+    std::vector<const Call*> found;
+    for (const Call& c : calls)
+        if (c.name == name)
+            found.push_back(&c);
+    return found;
+}
+
+RecordingDeviceContext::Call& RecordingDeviceContext::Record(const char* name, std::vector<long long> args,
+                                                             const QString& text)
+{
+    calls.push_back({QString::fromLatin1(name), std::move(args), text, {}});
+    return calls.back();
 }
 
 int RecordingDeviceContext::GetDeviceCaps(platform::DeviceCap index)
@@ -44,7 +55,8 @@ platform::FontHandle RecordingDeviceContext::CreateFontIndirect(const platform::
     platform::FontHandle f = inner_.CreateFontIndirect(font);
     if (f)
         ++liveFonts;
-    Record("CreateFontIndirect", {font.height, font.width, font.escapement, font.weight, Id(f)}, font.faceName);
+    Record("CreateFontIndirect", {font.height, font.width, font.escapement, font.weight, Id(f)}, font.faceName).font =
+        font;
     return f;
 }
 

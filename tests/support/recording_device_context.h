@@ -18,6 +18,7 @@ public:
         QString name;
         std::vector<long long> args; // the call's arguments (and, for queries, what they answered)
         QString text;                // the text of a text call
+        platform::LogFont font;      // the description a font was created from
     };
 
     explicit RecordingDeviceContext(platform::DeviceContext& inner) : inner_(inner) {}
@@ -26,6 +27,8 @@ public:
     QStringList Names() const;
     // The first call of that name, or nullptr.
     const Call* Find(const QString& name) const;
+    // Every call of that name, in order.
+    std::vector<const Call*> All(const QString& name) const;
 
     int GetDeviceCaps(platform::DeviceCap index) override;
     platform::FontHandle CreateFontIndirect(const platform::LogFont& font) override;
@@ -56,7 +59,7 @@ public:
     int liveFonts = 0;
 
 private:
-    void Record(const char* name, std::vector<long long> args, const QString& text = QString());
+    Call& Record(const char* name, std::vector<long long> args, const QString& text = QString());
     platform::DeviceContext& inner_;
 };
 
