@@ -26,7 +26,7 @@ constexpr int kErrDiskFull = 61;
         rt::Raise(rt::ErrPathNotFound);
     case ENOSPC:
     case EDQUOT:
-        rt::Raise(kErrDiskFull, QStringLiteral("Disk full"));
+        rt::Raise(kErrDiskFull);
     default:
         rt::Raise(rt::ErrPathFileAccess);
     }

@@ -24,7 +24,7 @@ std::vector<BundledClass>& BundledClasses()
 
 [[noreturn]] void CannotCreate(const QString& why)
 {
-    rt::Raise(kErrCannotCreateObject, QStringLiteral("Cannot create the object: ") + why);
+    rt::Raise(kErrCannotCreateObject, QStringLiteral("No se puede crear el objeto: ") + why);
 }
 
 // The file's canonical path when the path is absolute and names a regular file.
@@ -85,14 +85,14 @@ QString BesideProgram(const QString& fileName)
 const ServerLibrary& LoadServerLibrary(const QString& path)
 {
     if (!path.isEmpty() && QFileInfo(path).isRelative())
-        CannotCreate(QStringLiteral("\"%1\" is not an absolute path").arg(path));
+        CannotCreate(QStringLiteral("\"%1\" no es una ruta absoluta").arg(path));
     const QString canonical = CanonicalFile(path);
     if (canonical.isEmpty())
-        CannotCreate(QStringLiteral("\"%1\" is not a library file").arg(path));
+        CannotCreate(QStringLiteral("\"%1\" no es un archivo de biblioteca").arg(path));
     if (auto it = LoadedLibraries().find(canonical); it != LoadedLibraries().end())
         return it->second;
     if (!MayLoad(canonical))
-        CannotCreate(QStringLiteral("\"%1\" is neither registered nor in the program's folder").arg(path));
+        CannotCreate(QStringLiteral("\"%1\" no está registrado ni en la carpeta del programa").arg(path));
 
     void* handle = dlopen(QFile::encodeName(canonical).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
@@ -105,7 +105,7 @@ const ServerLibrary& LoadServerLibrary(const QString& path)
     library.unregisterServer = EntryPoint<DllUnregisterServerFn>(handle, "DllUnregisterServer");
     if (!library.canUnloadNow || !library.getClassObject || !library.registerServer || !library.unregisterServer) {
         dlclose(handle);
-        CannotCreate(QStringLiteral("\"%1\" is not a control library").arg(path));
+        CannotCreate(QStringLiteral("\"%1\" no es una biblioteca de controles").arg(path));
     }
     return LoadedLibraries().emplace(canonical, library).first->second;
 }
@@ -113,13 +113,13 @@ const ServerLibrary& LoadServerLibrary(const QString& path)
 void RegisterServer(const QString& path)
 {
     if (LoadServerLibrary(path).registerServer() != kOk)
-        CannotCreate(QStringLiteral("\"%1\" could not register itself in %2").arg(path, ClassRegistryFile()));
+        CannotCreate(QStringLiteral("\"%1\" no ha podido registrarse en %2").arg(path, ClassRegistryFile()));
 }
 
 void UnregisterServer(const QString& path)
 {
     if (LoadServerLibrary(path).unregisterServer() != kOk)
-        CannotCreate(QStringLiteral("\"%1\" could not unregister itself from %2").arg(path, ClassRegistryFile()));
+        CannotCreate(QStringLiteral("\"%1\" no ha podido borrar su registro de %2").arg(path, ClassRegistryFile()));
 }
 
 ComPtr<IUnknownObject> CreateObject(const QString& progId)
@@ -137,7 +137,7 @@ ComPtr<IUnknownObject> CreateObject(const QString& progId)
             }
         }
         if (path.isEmpty())
-            CannotCreate(QStringLiteral("\"%1\" is not registered").arg(progId));
+            CannotCreate(QStringLiteral("\"%1\" no está registrado").arg(progId));
     }
 
     const ServerLibrary& library = LoadServerLibrary(path);
@@ -145,11 +145,11 @@ ComPtr<IUnknownObject> CreateObject(const QString& progId)
     const std::string factoryIid(IClassFactory::kIid);
     if (library.getClassObject(clsid.toLatin1().constData(), factoryIid.c_str(), &factoryPointer) != kOk
         || !factoryPointer)
-        CannotCreate(QStringLiteral("\"%1\" does not serve %2").arg(library.path, progId));
+        CannotCreate(QStringLiteral("\"%1\" no sirve %2").arg(library.path, progId));
     const auto factory = ComPtr<IClassFactory>::Adopt(static_cast<IClassFactory*>(factoryPointer));
     void* object = nullptr;
     if (factory->CreateInstance(IUnknownObject::kIid, &object) != kOk || !object)
-        CannotCreate(QStringLiteral("%1 refused to create %2").arg(library.path, progId));
+        CannotCreate(QStringLiteral("%1 se ha negado a crear %2").arg(library.path, progId));
     return ComPtr<IUnknownObject>::Adopt(static_cast<IUnknownObject*>(object));
 }
 

@@ -1,5 +1,8 @@
 #include "platform/class_registry_file.h"
 
+#include "runtime/errors.h"
+#include "runtime/regular_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,16 +24,18 @@ const QString kTypeLibraries = QStringLiteral("typelibs");
 std::optional<QJsonObject> ReadRegistry()
 {
     const QString path = ClassRegistryFile();
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return QJsonObject();
-    if (!info.isFile() || info.size() > kMaxRegistryBytes)
+    QByteArray bytes;
+    try {
+        // Regular files only, read in one go: a file swapped for a pipe after a
+        // check could otherwise still block the read.
+        bytes = rt::ReadRegularFile(path, kMaxRegistryBytes);
+    } catch (const rt::RuntimeError&) {
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kMaxRegistryBytes), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();

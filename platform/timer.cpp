@@ -14,7 +14,7 @@ Timer::Timer()
 void Timer::setInterval(int ms)
 {
     if (ms < 0)
-        rt::Raise(rt::ErrInvalidProcedureCall, QStringLiteral("Invalid timer interval"));
+        rt::Raise(rt::ErrInvalidProcedureCall);
     interval_ = ms;
     timer_.stop();
     update();

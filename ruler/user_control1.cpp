@@ -60,7 +60,7 @@ double ToDouble(const Variant& v)
 const Variant& SingleArgument(std::span<Variant> args)
 {
     if (args.size() != 1)
-        rt::Raise(kErrWrongArguments, QStringLiteral("Wrong number of arguments or invalid property assignment"));
+        rt::Raise(kErrWrongArguments);
     return args[0];
 }
 
@@ -70,7 +70,7 @@ Variant Property(InvokeKind kind, std::span<Variant> args, Get get, Put put)
 {
     if (kind == InvokeKind::PropertyGet) {
         if (!args.empty())
-            rt::Raise(kErrWrongArguments, QStringLiteral("Wrong number of arguments or invalid property assignment"));
+            rt::Raise(kErrWrongArguments);
         return Variant(static_cast<T>(get()));
     }
     const double value = ToDouble(SingleArgument(args));
@@ -253,7 +253,7 @@ Variant UserControl1::Invoke(int32_t dispId, InvokeKind kind, std::span<Variant>
         if (property)
             break;
         if (!args.empty())
-            rt::Raise(kErrWrongArguments, QStringLiteral("Wrong number of arguments or invalid property assignment"));
+            rt::Raise(kErrWrongArguments);
         VISDATA();
         return Variant();
 #define RULER_PROPERTY(name, type)                                                                            \
@@ -278,7 +278,7 @@ Variant UserControl1::Invoke(int32_t dispId, InvokeKind kind, std::span<Variant>
     default:
         break;
     }
-    rt::Raise(kErrNoSuchMember, QStringLiteral("Object doesn't support this property or method"));
+    rt::Raise(kErrNoSuchMember);
 }
 
 double UserControl1::Dpi() const
@@ -358,7 +358,7 @@ void UserControl1::put_Orientation(bool value)
 void UserControl1::put_RLongitud(int32_t twips)
 {
     if (twips < 0) // no control has a negative size
-        rt::Raise(kErrInvalidPropertyValue, QStringLiteral("Invalid property value"));
+        rt::Raise(kErrInvalidPropertyValue);
     const double pixels = std::nearbyint(twips * Dpi() / kTwipsPerInch);
     if (pixels > 32767) // the drawing measures the ruler in 16-bit pixels
         rt::Raise(rt::ErrOverflow);

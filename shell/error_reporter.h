@@ -3,8 +3,7 @@
 
 #include "runtime/errors.h"
 
-#include <exception>
-#include <new>
+#include <utility>
 
 // Resource exhaustion (7, 480, 31001) closes the floating editing windows and the
 // preferences dialog and warns; any other error shows its number and description
@@ -16,13 +15,5 @@ void GestionErrores(const rt::RuntimeError& error);
 template <class F>
 bool Trapped(F&& body)
 {
-    try {
-        body();
-        return true;
-    } catch (const rt::RuntimeError& e) {
-        GestionErrores(e);
-    } catch (const std::bad_alloc&) {
-        GestionErrores(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
-    }
-    return false;
+    return rt::ReportFailure(GestionErrores, std::forward<F>(body));
 }

@@ -147,7 +147,7 @@ TEST(ClassRegistry, ARelativeLibraryPathIsRefusedAsRelative)
     ASSERT_TRUE(namesALibrary); // from the working folder the path names the copy
     for (const Refusal& r : {viaProgId, direct}) {
         EXPECT_EQ(r.number, platform::kErrCannotCreateObject);
-        EXPECT_TRUE(r.description.contains(QStringLiteral("\"stray/libGradulo.so\" is not an absolute path")))
+        EXPECT_TRUE(r.description.contains(QStringLiteral("\"stray/libGradulo.so\" no es una ruta absoluta")))
             << r.description.toStdString();
     }
     EXPECT_EQ(dlopen(QFile::encodeName(stray).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
@@ -179,7 +179,7 @@ TEST(ClassRegistry, ALibraryMissingAnEntryPointIsRefused)
 
         const Refusal r = RefusalOf([&] { platform::LoadServerLibrary(lacking); });
         EXPECT_EQ(r.number, platform::kErrCannotCreateObject);
-        EXPECT_TRUE(r.description.contains(QStringLiteral("is not a control library"))) << r.description.toStdString();
+        EXPECT_TRUE(r.description.contains(QStringLiteral("no es una biblioteca de controles"))) << r.description.toStdString();
         EXPECT_EQ(ErrorOf([] { platform::CreateObject(kProgId); }), platform::kErrCannotCreateObject);
     }
 }
