@@ -1,0 +1,299 @@
+// Form3: the page view. The zoom step lays every item of the page out for a zoom;
+// RecolocaCampos re-places and redraws the field boxes alone; the guides are shown
+// and hidden together.
+
+#include "document/form3.h"
+
+#include "document/page_geometry.h"
+#include "document/viewport_layout.h"
+#include "platform/cursors.h"
+#include "platform/services.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <QScrollBar>
+
+namespace {
+
+// Hides the canvas's drawing for the whole step and shows it once at the end,
+// however the step ends.
+class CanvasFreeze {
+public:
+    explicit CanvasFreeze(QWidget* canvas) : canvas_(canvas)
+    {
+        if (canvas_)
+            canvas_->setUpdatesEnabled(false);
+    }
+    ~CanvasFreeze()
+    {
+        if (canvas_) {
+            canvas_->setUpdatesEnabled(true);
+            canvas_->update();
+        }
+    }
+    CanvasFreeze(const CanvasFreeze&) = delete;
+    CanvasFreeze& operator=(const CanvasFreeze&) = delete;
+
+private:
+    QWidget* canvas_;
+};
+
+} // namespace
+
+Single Form3::Picture2Left() const
+{
+    return HScroll1 ? static_cast<Single>(-HScroll1->value()) : 0.0f;
+}
+
+Single Form3::Picture2Top() const
+{
+    return VScroll1 ? static_cast<Single>(-VScroll1->value()) : 0.0f;
+}
+
+void Form3::PlaceShape(CanvasShape& s, const RectMm& r)
+{
+    s.Left = static_cast<Single>(r.Left);
+    s.Top = static_cast<Single>(r.Top);
+    s.Width = static_cast<Single>(r.Width);
+    s.Height = static_cast<Single>(r.Height);
+}
+
+void Form3::PlaceField(Integer i)
+{
+    const Campo& c = Campos.at(static_cast<size_t>(i));
+    (*PICTEXT)[i].Move(static_cast<Single>(Zoom / 100.0 * c.x + OrigenLienzoX),
+                       static_cast<Single>(Zoom / 100.0 * c.y + OrigenLienzoY));
+}
+
+void Form3::RenderField(Integer i, bool fullPrecision)
+{
+    const Campo c = Campos.at(static_cast<size_t>(i));
+    const double width = fullPrecision ? c.anchofuente : static_cast<Single>(c.anchofuente);
+    const double height = fullPrecision ? c.tamano : static_cast<Single>(c.tamano);
+    PintaCampo(true, false, false, i, width, height, c.angulo, c.fuente, (*PICTEXT)[i].Tag, 0, c.compx, c.compy);
+}
+
+void Form3::ApplyViewToSelection(Integer i)
+{
+    const FieldBox& box = (*PICTEXT)[i];
+    for (Integer j = 1; j <= SelNum(); ++j) {
+        Seleccion& s = Sel[static_cast<size_t>(j)];
+        if (s.indice != i)
+            continue;
+        s.left = box.Left();
+        s.top = box.Top();
+        s.height = box.Height();
+        s.width = box.Width();
+    }
+}
+
+void Form3::PintaCampo(bool stretch, bool measure, bool keepFont, Integer index, double width, double height,
+                       Integer angle, const QString& face, const QString& text, Long reserved, Single compensationX,
+                       Single compensationY)
+{
+    renderer_.PintaCampo(stretch, measure, keepFont, index, width, height, angle, face, text, reserved,
+                         compensationX, compensationY);
+    if (PICTEXT && PICTEXT->Loaded(index))
+        (*PICTEXT)[index].Refresh();
+}
+
+void Form3::AplicaZoom(Single x, Single y, Integer mode)
+{
+    CanvasFreeze freeze(Picture2);
+    platform::HourglassGuard hourglass;
+    Trapped([&] {
+        const Single z0 = FactorZoom;
+        const Single L0 = Shape1->Left;
+        const Single T0 = Shape1->Top;
+        const ZoomOutcome outcome = ZoomStep(Zoom, PasoZoom, mode, FactorZoom, ZoomAnterior);
+        if (outcome.layOut) {
+            Zoom = outcome.zoom;
+            OcultaTiradores();
+            if (Pref.verguias)
+                OcultaGuias();
+            for (CanvasLine* l : {Line3, Line5, Line7, Line8})
+                l->Visible = false;
+            for (int i = 1; i <= Line4->UBound(); ++i)
+                if (Line4->Loaded(i))
+                    (*Line4)[i].Visible = false;
+            for (int i = 1; i <= Line6->UBound(); ++i)
+                if (Line6->Loaded(i))
+                    (*Line6)[i].Visible = false;
+            for (int i = 1; i <= PICTEXT->UBound(); ++i)
+                if (PICTEXT->Loaded(i))
+                    (*PICTEXT)[i].hide();
+            (*Shape12)[0].Visible = false;
+            (*Shape12)[1].Visible = false;
+            if (frmMain* m = PeekInstance<frmMain>(); m && m->Label7)
+                m->Label7->setText(QStringLiteral("ZOOM:") + rt::Str(Zoom) + QStringLiteral(" %"));
+            if (z0 == 0)
+                rt::Raise(rt::ErrDivisionByZero);
+            const Single px = (x - L0) / z0;
+            const Single py = (y - T0) / z0;
+            const double zoomFactor = Zoom / 100.0;
+            const RectMm area = WorkArea(Pref, zoomFactor, Picture2->WidthMm(), Picture2->HeightMm());
+            PlaceShape(*Shape1, area);
+            const Single L = Shape1->Left;
+            const Single T = Shape1->Top;
+            OrigenLienzoX = static_cast<Single>(zoomFactor * OrigenAreaX + L);
+            OrigenLienzoY = static_cast<Single>(zoomFactor * OrigenAreaY + T);
+            const double qx = Zoom * static_cast<double>(px) / 100 + L;
+            const double qy = Zoom * static_cast<double>(py) / 100 + T;
+            VScroll1->setValue(ScrollToCentre(static_cast<Integer>(VScroll1->value()),
+                                              static_cast<Integer>(VScroll1->maximum()), qy, Picture1Height));
+            HScroll1->setValue(ScrollToCentre(static_cast<Integer>(HScroll1->value()),
+                                              static_cast<Integer>(HScroll1->maximum()), qx, Picture1Width));
+            FactorZoom = static_cast<Single>(Zoom / 100.0);
+            const double z = FactorZoom;
+            for (int i = 1; i <= Line1->UBound(); ++i)
+                if (Line1->Loaded(i)) {
+                    CanvasLine& g = (*Line1)[i];
+                    g.Y1 = g.Y2 = static_cast<Single>(zoomFactor * rt::Val(g.Tag) + OrigenLienzoY);
+                }
+            for (int i = 1; i <= Line2->UBound(); ++i)
+                if (Line2->Loaded(i)) {
+                    CanvasLine& g = (*Line2)[i];
+                    g.X1 = g.X2 = static_cast<Single>(zoomFactor * rt::Val(g.Tag) + OrigenLienzoX);
+                }
+            const RectMm placed{L, T, Shape1->Width, Shape1->Height};
+            for (int i = 1; i <= Line4->UBound(); ++i)
+                if (Line4->Loaded(i)) {
+                    const LineMm m = HorizontalCloneLine(Pref, z, placed, i);
+                    CanvasLine& l = (*Line4)[i];
+                    l.X1 = static_cast<Single>(m.X1);
+                    l.X2 = static_cast<Single>(m.X2);
+                    l.Y1 = l.Y2 = static_cast<Single>(m.Y1);
+                    l.Visible = true;
+                }
+            for (int i = 1; i <= Line6->UBound(); ++i)
+                if (Line6->Loaded(i)) {
+                    const LineMm m = VerticalCloneLine(Pref, z, placed, i);
+                    CanvasLine& l = (*Line6)[i];
+                    l.X1 = l.X2 = static_cast<Single>(m.X1);
+                    l.Y1 = static_cast<Single>(m.Y1);
+                    l.Y2 = static_cast<Single>(m.Y2);
+                    l.Visible = true;
+                }
+            if (Pref.vgrid) {
+                if (Pref.clonesh != 0) {
+                    CanvasShape& zone = (*Shape12)[1];
+                    PlaceShape(zone, HorizontalCloneZone(Pref, z, placed));
+                    Picture2->BringToFront(zone);
+                    zone.FillColor = 0xFF0000; // blue
+                    zone.Visible = true;
+                }
+                if (Pref.clonesv != 0) {
+                    CanvasShape& zone = (*Shape12)[0];
+                    PlaceShape(zone, VerticalCloneZone(Pref, z, placed));
+                    Picture2->BringToFront(zone);
+                    zone.FillColor = Pref.colorzonas;
+                    zone.Visible = true;
+                }
+            }
+            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+                PlaceField(i);
+                RenderField(i, false);
+                ApplyViewToSelection(i);
+                for (Integer j = 1; j <= SelNum(); ++j)
+                    if (Sel[static_cast<size_t>(j)].indice == i && Shape8->Loaded(j))
+                        (*Shape8)[j].Visible = false;
+            }
+            ZoomAnterior = Zoom;
+        } else {
+            platform::MsgBox(Texto(970), platform::vbExclamation | platform::vbOKOnly, Texto(962));
+            // Everything stays at the zoom of the last layout, the closing steps too.
+            Zoom = ZoomAnterior;
+            FactorZoom = static_cast<Single>(Zoom / 100.0);
+        }
+
+        for (int i = 1; i <= PICTEXT->UBound(); ++i)
+            if (PICTEXT->Loaded(i))
+                (*PICTEXT)[i].show();
+        for (Integer i = 1; i <= SelNum(); ++i) {
+            if (!Shape8->Loaded(i))
+                Shape8->Load(i);
+            const FieldBox& box = (*PICTEXT)[Sel[static_cast<size_t>(i)].indice];
+            CanvasShape& outline = (*Shape8)[i];
+            outline.Left = box.Left() - 1;
+            outline.Top = box.Top() - 1;
+            outline.Width = box.Width() + 2;
+            outline.Height = box.Height() + 2;
+            outline.Visible = true;
+        }
+        if (SelNum() > 1)
+            ColocaTiradoresSeleccion();
+        else if (SelNum() == 1)
+            ColocaTiradores(Sel[1].indice);
+        if (Pref.verguias)
+            MuestraGuias();
+        const double z = FactorZoom;
+        const RectMm area{Shape1->Left, Shape1->Top, Shape1->Width, Shape1->Height};
+        if (HasMargins(Pref)) {
+            const auto lines = MarginLines(Pref, z, area);
+            CanvasLine* targets[4] = {Line3, Line5, Line7, Line8};
+            for (int k = 0; k < 4; ++k) {
+                targets[k]->X1 = static_cast<Single>(lines[static_cast<size_t>(k)].X1);
+                targets[k]->Y1 = static_cast<Single>(lines[static_cast<size_t>(k)].Y1);
+                targets[k]->X2 = static_cast<Single>(lines[static_cast<size_t>(k)].X2);
+                targets[k]->Y2 = static_cast<Single>(lines[static_cast<size_t>(k)].Y2);
+                targets[k]->Visible = true;
+            }
+            Line3->BorderColor = Pref.colormargenes;
+            Line5->BorderColor = Pref.colormargenes;
+        }
+        Pref.origenx = OrigenLienzoX;
+        Pref.origeny = OrigenLienzoY;
+        Pref.zoom = Zoom;
+        if (REGH)
+            REGH->put_INICIx(RulerOrigin(OrigenLienzoX, static_cast<Integer>(HScroll1->value()), DpiPantallaX));
+        const RectMm paper = Paper(Pref, z, area);
+        PlaceShape(*Shape14, paper);
+        PlaceShape(*Shape2, RightShadow(paper, Shape2->Width));
+        PlaceShape(*Shape3, BottomShadow(paper, Shape3->Height));
+        if (REGH && REGV) {
+            REGH->put_pas(z);
+            REGV->put_pas(z);
+            REGV->put_INICIx(RulerOrigin(OrigenLienzoY, static_cast<Integer>(VScroll1->value()), DpiPantallaY));
+            REGH->VISDATA();
+            REGV->VISDATA();
+        }
+    });
+}
+
+void Form3::RecolocaCampos()
+{
+    Trapped([this] {
+        for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+            PlaceField(i);
+            RenderField(i, true);
+            ApplyViewToSelection(i);
+            (*PICTEXT)[i].show();
+        }
+    });
+}
+
+void Form3::MuestraGuias()
+{
+    Trapped([this] {
+        for (int i = 1; i <= Line1->UBound(); ++i)
+            (*Line1)[i].Visible = true;
+        for (int i = 1; i <= Line2->UBound(); ++i)
+            (*Line2)[i].Visible = true;
+    });
+    Picture2->update();
+}
+
+void Form3::OcultaGuias()
+{
+    Trapped([this] {
+        for (int i = 1; i <= Line1->UBound(); ++i)
+            (*Line1)[i].Visible = false;
+        for (int i = 1; i <= Line2->UBound(); ++i)
+            (*Line2)[i].Visible = false;
+    });
+    Picture2->update();
+}
