@@ -17,6 +17,7 @@
 
 #include "document/field_renderer.h"
 #include "document/page_canvas.h"
+#include "document/page_geometry.h"
 #include "document/records.h"
 #include "platform/class_registry.h"
 #include "ruler/ruler_interface.h"
@@ -301,7 +302,17 @@ private:
     void PlaceField(Integer i);
     void RenderField(Integer i, bool fullPrecision);
     void ApplyViewToSelection(Integer i);
-    void PlaceShape(CanvasShape& s, const struct RectMm& r);
+    void PlaceShape(CanvasShape& s, const RectMm& r);
+    // The page items for a zoom factor, from the work area as it stands.
+    RectMm AreaNow() const;
+    void PlacePaper(const RectMm& area, double z);
+    void PlaceMargins(const RectMm& area, double z);
+    // Every loaded clone line; restyle also colours them and brings them to the front.
+    void PlaceCloneLines(const RectMm& area, double z, bool restyle);
+    void PlaceCloneZones(const RectMm& area, double z);
+    void HideCloneLines();
+    // A ruler press: a new guide that follows the pointer.
+    void StartGuide(bool horizontal);
     void ReadTableOfDocument(const QString& base);
     double MmX(int px) const;
     double MmY(int px) const;

@@ -371,10 +371,7 @@ void Form3::Form_Load()
         const double z = FactorZoom;
         const RectMm area = WorkArea(Pref, z, Picture2->WidthMm(), Picture2->HeightMm());
         PlaceShape(*Shape1, area);
-        const RectMm paper = Paper(Pref, z, area);
-        PlaceShape(*Shape14, paper);
-        PlaceShape(*Shape2, RightShadow(paper, Shape2->Width));
-        PlaceShape(*Shape3, BottomShadow(paper, Shape3->Height));
+        PlacePaper(area, z);
         inicializa_modulo();
     });
 }

@@ -62,6 +62,85 @@ void Form3::PlaceShape(CanvasShape& s, const RectMm& r)
     s.Height = static_cast<Single>(r.Height);
 }
 
+RectMm Form3::AreaNow() const
+{
+    return {Shape1->Left, Shape1->Top, Shape1->Width, Shape1->Height};
+}
+
+void Form3::PlacePaper(const RectMm& area, double z)
+{
+    const RectMm paper = Paper(Pref, z, area);
+    PlaceShape(*Shape14, paper);
+    PlaceShape(*Shape2, RightShadow(paper, Shape2->Width));
+    PlaceShape(*Shape3, BottomShadow(paper, Shape3->Height));
+}
+
+void Form3::PlaceMargins(const RectMm& area, double z)
+{
+    if (!HasMargins(Pref))
+        return;
+    const auto lines = MarginLines(Pref, z, area);
+    CanvasLine* targets[4] = {Line3, Line5, Line7, Line8};
+    for (size_t k = 0; k < 4; ++k) {
+        targets[k]->X1 = static_cast<Single>(lines[k].X1);
+        targets[k]->Y1 = static_cast<Single>(lines[k].Y1);
+        targets[k]->X2 = static_cast<Single>(lines[k].X2);
+        targets[k]->Y2 = static_cast<Single>(lines[k].Y2);
+        targets[k]->BorderColor = Pref.colormargenes;
+        targets[k]->Visible = true;
+    }
+}
+
+void Form3::PlaceCloneLines(const RectMm& area, double z, bool restyle)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        ItemArray<CanvasLine>& lines = pass == 0 ? *Line4 : *Line6;
+        for (int i = 1; i <= lines.UBound(); ++i) {
+            if (!lines.Loaded(i))
+                continue;
+            const LineMm m = pass == 0 ? HorizontalCloneLine(Pref, z, area, i) : VerticalCloneLine(Pref, z, area, i);
+            CanvasLine& l = lines[i];
+            l.X1 = static_cast<Single>(m.X1);
+            l.Y1 = static_cast<Single>(m.Y1);
+            l.X2 = static_cast<Single>(m.X2);
+            l.Y2 = static_cast<Single>(m.Y2);
+            l.Visible = true;
+            if (restyle) {
+                Picture2->BringToFront(l);
+                l.BorderColor = Pref.colormargenes;
+            }
+        }
+    }
+}
+
+void Form3::PlaceCloneZones(const RectMm& area, double z)
+{
+    if (!Pref.vgrid)
+        return;
+    if (Pref.clonesh != 0) {
+        CanvasShape& zone = (*Shape12)[1];
+        PlaceShape(zone, HorizontalCloneZone(Pref, z, area));
+        Picture2->BringToFront(zone);
+        zone.FillColor = 0xFF0000; // blue, whatever the preferences say
+        zone.Visible = true;
+    }
+    if (Pref.clonesv != 0) {
+        CanvasShape& zone = (*Shape12)[0];
+        PlaceShape(zone, VerticalCloneZone(Pref, z, area));
+        Picture2->BringToFront(zone);
+        zone.FillColor = Pref.colorzonas;
+        zone.Visible = true;
+    }
+}
+
+void Form3::HideCloneLines()
+{
+    for (ItemArray<CanvasLine>* lines : {Line4.get(), Line6.get()})
+        for (int i = 1; i <= lines->UBound(); ++i)
+            if (lines->Loaded(i))
+                (*lines)[i].Visible = false;
+}
+
 void Form3::PlaceField(Integer i)
 {
     const Campo& c = Campos.at(static_cast<size_t>(i));
@@ -117,12 +196,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
                 OcultaGuias();
             for (CanvasLine* l : {Line3, Line5, Line7, Line8})
                 l->Visible = false;
-            for (int i = 1; i <= Line4->UBound(); ++i)
-                if (Line4->Loaded(i))
-                    (*Line4)[i].Visible = false;
-            for (int i = 1; i <= Line6->UBound(); ++i)
-                if (Line6->Loaded(i))
-                    (*Line6)[i].Visible = false;
+            HideCloneLines();
             for (int i = 1; i <= PICTEXT->UBound(); ++i)
                 if (PICTEXT->Loaded(i))
                     (*PICTEXT)[i].hide();
@@ -159,41 +233,9 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
                     CanvasLine& g = (*Line2)[i];
                     g.X1 = g.X2 = static_cast<Single>(zoomFactor * rt::Val(g.Tag) + OrigenLienzoX);
                 }
-            const RectMm placed{L, T, Shape1->Width, Shape1->Height};
-            for (int i = 1; i <= Line4->UBound(); ++i)
-                if (Line4->Loaded(i)) {
-                    const LineMm m = HorizontalCloneLine(Pref, z, placed, i);
-                    CanvasLine& l = (*Line4)[i];
-                    l.X1 = static_cast<Single>(m.X1);
-                    l.X2 = static_cast<Single>(m.X2);
-                    l.Y1 = l.Y2 = static_cast<Single>(m.Y1);
-                    l.Visible = true;
-                }
-            for (int i = 1; i <= Line6->UBound(); ++i)
-                if (Line6->Loaded(i)) {
-                    const LineMm m = VerticalCloneLine(Pref, z, placed, i);
-                    CanvasLine& l = (*Line6)[i];
-                    l.X1 = l.X2 = static_cast<Single>(m.X1);
-                    l.Y1 = static_cast<Single>(m.Y1);
-                    l.Y2 = static_cast<Single>(m.Y2);
-                    l.Visible = true;
-                }
-            if (Pref.vgrid) {
-                if (Pref.clonesh != 0) {
-                    CanvasShape& zone = (*Shape12)[1];
-                    PlaceShape(zone, HorizontalCloneZone(Pref, z, placed));
-                    Picture2->BringToFront(zone);
-                    zone.FillColor = 0xFF0000; // blue
-                    zone.Visible = true;
-                }
-                if (Pref.clonesv != 0) {
-                    CanvasShape& zone = (*Shape12)[0];
-                    PlaceShape(zone, VerticalCloneZone(Pref, z, placed));
-                    Picture2->BringToFront(zone);
-                    zone.FillColor = Pref.colorzonas;
-                    zone.Visible = true;
-                }
-            }
+            const RectMm placed = AreaNow();
+            PlaceCloneLines(placed, z, false);
+            PlaceCloneZones(placed, z);
             for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
                 PlaceField(i);
                 RenderField(i, false);
@@ -231,29 +273,14 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         if (Pref.verguias)
             MuestraGuias();
         const double z = FactorZoom;
-        const RectMm area{Shape1->Left, Shape1->Top, Shape1->Width, Shape1->Height};
-        if (HasMargins(Pref)) {
-            const auto lines = MarginLines(Pref, z, area);
-            CanvasLine* targets[4] = {Line3, Line5, Line7, Line8};
-            for (int k = 0; k < 4; ++k) {
-                targets[k]->X1 = static_cast<Single>(lines[static_cast<size_t>(k)].X1);
-                targets[k]->Y1 = static_cast<Single>(lines[static_cast<size_t>(k)].Y1);
-                targets[k]->X2 = static_cast<Single>(lines[static_cast<size_t>(k)].X2);
-                targets[k]->Y2 = static_cast<Single>(lines[static_cast<size_t>(k)].Y2);
-                targets[k]->Visible = true;
-            }
-            Line3->BorderColor = Pref.colormargenes;
-            Line5->BorderColor = Pref.colormargenes;
-        }
+        const RectMm area = AreaNow();
+        PlaceMargins(area, z);
         Pref.origenx = OrigenLienzoX;
         Pref.origeny = OrigenLienzoY;
         Pref.zoom = Zoom;
         if (REGH)
             REGH->put_INICIx(RulerOrigin(OrigenLienzoX, static_cast<Integer>(HScroll1->value()), DpiPantallaX));
-        const RectMm paper = Paper(Pref, z, area);
-        PlaceShape(*Shape14, paper);
-        PlaceShape(*Shape2, RightShadow(paper, Shape2->Width));
-        PlaceShape(*Shape3, BottomShadow(paper, Shape3->Height));
+        PlacePaper(area, z);
         if (REGH && REGV) {
             REGH->put_pas(z);
             REGV->put_pas(z);

@@ -133,10 +133,7 @@ void Form3::ActualizaDocumento()
         const double z = FactorZoom;
         const RectMm area = WorkArea(Pref, z, Picture2->WidthMm(), Picture2->HeightMm());
         PlaceShape(*Shape1, area);
-        const RectMm paper = Paper(Pref, z, area);
-        PlaceShape(*Shape14, paper);
-        PlaceShape(*Shape2, RightShadow(paper, Shape2->Width));
-        PlaceShape(*Shape3, BottomShadow(paper, Shape3->Height));
+        PlacePaper(area, z);
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);
         OrigenLienzoY = static_cast<Single>(Shape1->Top + Zoom / 100.0 * OrigenAreaY);
         for (int i = 1; i <= Pref.nguiash; ++i) {
@@ -161,19 +158,7 @@ void Form3::ActualizaDocumento()
             MuestraGuias();
         else
             OcultaGuias();
-        if (HasMargins(Pref)) {
-            const auto lines = MarginLines(Pref, z, area);
-            CanvasLine* targets[4] = {Line3, Line5, Line7, Line8};
-            for (int k = 0; k < 4; ++k) {
-                const LineMm& l = lines[static_cast<size_t>(k)];
-                targets[k]->X1 = static_cast<Single>(l.X1);
-                targets[k]->Y1 = static_cast<Single>(l.Y1);
-                targets[k]->X2 = static_cast<Single>(l.X2);
-                targets[k]->Y2 = static_cast<Single>(l.Y2);
-                targets[k]->BorderColor = Pref.colormargenes;
-                targets[k]->Visible = true;
-            }
-        }
+        PlaceMargins(area, z);
         for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
             Campo& c = Campos.at(static_cast<size_t>(i));
             c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);
@@ -193,60 +178,22 @@ void Form3::AplicaPreferenciasActivas()
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);
         OrigenLienzoY = static_cast<Single>(Shape1->Top + Zoom / 100.0 * OrigenAreaY);
         FactorZoom = static_cast<Single>(Zoom / 100.0);
-        for (int i = 1; i <= Line4->UBound(); ++i)
-            if (Line4->Loaded(i))
-                (*Line4)[i].Visible = false;
-        for (int i = 1; i <= Line6->UBound(); ++i)
-            if (Line6->Loaded(i))
-                (*Line6)[i].Visible = false;
+        HideCloneLines();
         (*Shape12)[0].Visible = false;
         (*Shape12)[1].Visible = false;
         Pref = PrefsActivo;
         ActualizaDocumento();
         const double z = FactorZoom;
-        const RectMm area{Shape1->Left, Shape1->Top, Shape1->Width, Shape1->Height};
+        const RectMm area = AreaNow();
+        // One line per row and per column boundary of the clone zones.
         for (int i = Line4->UBound() + 1; i <= Pref.clonesv; ++i)
             Line4->Load(i);
         Line4->UnloadAbove(std::max<int>(0, Pref.clonesv));
-        for (int i = 1; i <= Pref.clonesv; ++i) {
-            const LineMm l = HorizontalCloneLine(Pref, z, area, i);
-            CanvasLine& line = (*Line4)[i];
-            line.X1 = static_cast<Single>(l.X1);
-            line.X2 = static_cast<Single>(l.X2);
-            line.Y1 = line.Y2 = static_cast<Single>(l.Y1);
-            line.Visible = true;
-            Picture2->BringToFront(line);
-            line.BorderColor = Pref.colormargenes;
-        }
         for (int i = Line6->UBound() + 1; i <= Pref.clonesh; ++i)
             Line6->Load(i);
         Line6->UnloadAbove(std::max<int>(0, Pref.clonesh));
-        for (int i = 1; i <= Pref.clonesh; ++i) {
-            const LineMm l = VerticalCloneLine(Pref, z, area, i);
-            CanvasLine& line = (*Line6)[i];
-            line.X1 = line.X2 = static_cast<Single>(l.X1);
-            line.Y1 = static_cast<Single>(l.Y1);
-            line.Y2 = static_cast<Single>(l.Y2);
-            Picture2->BringToFront(line);
-            line.Visible = true;
-            line.BorderColor = Pref.colormargenes;
-        }
-        if (Pref.vgrid) {
-            if (Pref.clonesh != 0) {
-                CanvasShape& zone = (*Shape12)[1];
-                PlaceShape(zone, HorizontalCloneZone(Pref, z, area));
-                Picture2->BringToFront(zone);
-                zone.FillColor = 0xFF0000; // blue
-                zone.Visible = true;
-            }
-            if (Pref.clonesv != 0) {
-                CanvasShape& zone = (*Shape12)[0];
-                PlaceShape(zone, VerticalCloneZone(Pref, z, area));
-                Picture2->BringToFront(zone);
-                zone.FillColor = Pref.colorzonas;
-                zone.Visible = true;
-            }
-        }
+        PlaceCloneLines(area, z, true);
+        PlaceCloneZones(area, z);
         Zoom = rt::CheckedInt16(static_cast<long long>(Zoom) - PasoZoom);
         AplicaZoom(static_cast<Single>(HScroll1->value() + Picture1Width / 2.0),
                    static_cast<Single>(VScroll1->value() + Picture1Height / 2.0), 1);
@@ -257,12 +204,7 @@ void Form3::CambiaOrientacion(Integer valor)
 {
     Trapped([this, valor] {
         Modificado = true;
-        for (int i = 1; i <= Line4->UBound(); ++i)
-            if (Line4->Loaded(i))
-                (*Line4)[i].Visible = false;
-        for (int i = 1; i <= Line6->UBound(); ++i)
-            if (Line6->Loaded(i))
-                (*Line6)[i].Visible = false;
+        HideCloneLines();
         const bool portrait = valor != 0;
         if (portrait == Pref.orient) {
             std::swap(Pref.H, Pref.V);

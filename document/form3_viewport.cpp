@@ -135,47 +135,41 @@ void Form3::VScroll1_Change()
 
 void Form3::REGH_MouseDown(Integer, Integer, Single, Single)
 {
-    Trapped([this] {
-        if (!Pref.verguias) {
-            platform::MsgBox(Texto(968), platform::vbExclamation | platform::vbOKOnly, Texto(962));
-            return;
-        }
-        if (GuiaHCogida || Herramienta != HerrSeleccion)
-            return;
-        GuiaHCogida = true;
-        const Integer n = rt::CheckedInt16(Line1->UBound() + 1LL);
-        CanvasLine& g = Line1->Load(n);
-        g.Y1 = g.Y2 = static_cast<Single>(Picture1Top - RulerThickness(REGH.get(), true));
-        g.BorderColor = Pref.colorguias;
-        Pref.guiash.resize(static_cast<size_t>(n) + 1);
-        Pref.nguiash = n;
-        g.Visible = true;
-        Picture2->BringToFront(g);
-        GuiaHActual = n;
-        CreandoGuia = true;
-        Picture2->update();
-    });
+    StartGuide(true);
 }
 
 void Form3::REGV_MouseDown(Integer, Integer, Single, Single)
 {
-    Trapped([this] {
+    StartGuide(false);
+}
+
+void Form3::StartGuide(bool horizontal)
+{
+    Trapped([this, horizontal] {
         if (!Pref.verguias) {
             platform::MsgBox(Texto(968), platform::vbExclamation | platform::vbOKOnly, Texto(962));
             return;
         }
-        if (GuiaVCogida || Herramienta != HerrSeleccion)
+        bool& grabbed = horizontal ? GuiaHCogida : GuiaVCogida;
+        if (grabbed || Herramienta != HerrSeleccion)
             return;
-        GuiaVCogida = true;
-        const Integer n = rt::CheckedInt16(Line2->UBound() + 1LL);
-        CanvasLine& g = Line2->Load(n);
-        g.X1 = g.X2 = static_cast<Single>(Picture1Left - RulerThickness(REGV.get(), false));
+        grabbed = true;
+        ItemArray<CanvasLine>& lines = horizontal ? *Line1 : *Line2;
+        const Integer n = rt::CheckedInt16(lines.UBound() + 1LL);
+        CanvasLine& g = lines.Load(n);
+        // At the canvas row or column the pointer-following rule gives for the
+        // pointer at the canvas's edge.
+        if (horizontal)
+            g.Y1 = g.Y2 = static_cast<Single>(Picture1Top - RulerThickness(REGH.get(), true));
+        else
+            g.X1 = g.X2 = static_cast<Single>(Picture1Left - RulerThickness(REGV.get(), false));
         g.BorderColor = Pref.colorguias;
-        Pref.guiasv.resize(static_cast<size_t>(n) + 1);
-        Pref.nguiasv = n;
+        std::vector<double>& positions = horizontal ? Pref.guiash : Pref.guiasv;
+        positions.resize(static_cast<size_t>(n) + 1);
+        (horizontal ? Pref.nguiash : Pref.nguiasv) = n;
         g.Visible = true;
         Picture2->BringToFront(g);
-        GuiaVActual = n;
+        (horizontal ? GuiaHActual : GuiaVActual) = n;
         CreandoGuia = true;
         Picture2->update();
     });
