@@ -197,9 +197,8 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             for (CanvasLine* l : {Line3, Line5, Line7, Line8})
                 l->Visible = false;
             HideCloneLines();
-            for (int i = 1; i <= PICTEXT->UBound(); ++i)
-                if (PICTEXT->Loaded(i))
-                    (*PICTEXT)[i].hide();
+            // The boxes are not hidden one by one: the frozen canvas shows none of
+            // them until the whole page is laid out.
             (*Shape12)[0].Visible = false;
             (*Shape12)[1].Visible = false;
             if (frmMain* m = PeekInstance<frmMain>(); m && m->Label7)
@@ -253,7 +252,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         }
 
         for (int i = 1; i <= PICTEXT->UBound(); ++i)
-            if (PICTEXT->Loaded(i))
+            if (PICTEXT->Loaded(i) && (*PICTEXT)[i].isHidden())
                 (*PICTEXT)[i].show();
         for (Integer i = 1; i <= SelNum(); ++i) {
             if (!Shape8->Loaded(i))
