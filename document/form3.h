@@ -149,6 +149,7 @@ public:
     std::array<QPointer<QLabel>, 2> Picture9;
     QPointer<QWidget> Picture17;
     QPointer<QRadioButton> Option3;
+    QPointer<QLabel> Imagine; // hidden; printing loads pictures into it
 
     // Menu items the window's own steps set (the menus carry them).
     QPointer<QAction> e1, E11, v1, v2, v3, e21, e22, e23;

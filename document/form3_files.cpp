@@ -49,6 +49,8 @@ void Form3::AbreDocumento(const QString& path)
     LeeCampos(base + QStringLiteral(".mv0"));
     SetCaption(base);
     ReadTableOfDocument(base);
+    // The window's own hourglass from its load ends with the document shown.
+    unsetCursor();
 }
 
 void Form3::ReadTableOfDocument(const QString& base)

@@ -244,6 +244,10 @@ void Form3::CreateControls()
     Option3 = new QRadioButton(this);
     Option3->setObjectName(QStringLiteral("Option3"));
     Option3->move(-10000, -10000);
+    Imagine = new QLabel(this);
+    Imagine->setObjectName(QStringLiteral("Imagine"));
+    Imagine->setScaledContents(true);
+    Imagine->hide();
 
     auto item = [this](const char* name, int id) {
         auto* a = new QAction(QString::number(id), this);

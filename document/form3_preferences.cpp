@@ -159,6 +159,8 @@ void Form3::ActualizaDocumento()
         else
             OcultaGuias();
         PlaceMargins(area, z);
+        if (Zoom == 0)
+            rt::Raise(rt::ErrDivisionByZero);
         for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
             Campo& c = Campos.at(static_cast<size_t>(i));
             c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);

@@ -4,6 +4,7 @@
 
 #include "document/document_files.h"
 #include "document/form3.h"
+#include "document/viewport_layout.h"
 #include "prefs/font_wait_window.h"
 #include "prefs/preferences_dialog.h"
 #include "shell/main_window.h"

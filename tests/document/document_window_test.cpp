@@ -571,3 +571,56 @@ TEST(DocumentWindowKeys, DeleteKeysStayWithTextBoxesThatEditTheirText)
         EXPECT_EQ(Form3::KeyReachesDeletion(c.focus, c.key), c.reaches)
             << (c.focus ? c.focus->metaObject()->className() : "none") << " " << c.key;
 }
+
+TEST_F(DocumentWindowTest, OrientationSwapsTheBlockOnlyWhenItChanges)
+{
+    Form3& w = NewWindow();
+    w.Pref.x1h = 1;
+    w.Pref.y1h = 2;
+    w.Modificado = false;
+    w.Deflector(7, 0); // landscape wanted on a portrait page
+    EXPECT_TRUE(w.Modificado);
+    EXPECT_TRUE(w.Pref.orient);
+    EXPECT_TRUE(w.ORIENTACION);
+    EXPECT_EQ(w.Pref.H, 280);
+    EXPECT_EQ(w.Pref.V, 200);
+    EXPECT_EQ(w.Pref.x1h, 2);
+    EXPECT_EQ(w.Pref.y1h, 1);
+    EXPECT_EQ(PrefsActivo.H, 280);
+    EXPECT_TRUE(PrefsActivo.orient);
+    w.Deflector(7, 0); // already landscape: nothing swaps
+    EXPECT_EQ(w.Pref.H, 280);
+    // The clone lines lie evenly between the area's margins: 5 mm top margin, two
+    // lines over the remaining height of the area at a quarter.
+    ASSERT_EQ(w.Line4->UBound(), 2);
+    const double z = w.FactorZoom;
+    const double top = w.Shape1->Top + z * 5;
+    const double row = (w.Shape1->Height - z * 5) / 3;
+    EXPECT_NEAR((*w.Line4)[1].Y1, top + row, 1e-3);
+    EXPECT_NEAR((*w.Line4)[2].Y1, top + 2 * row, 1e-3);
+    w.Deflector(7, 1);
+    EXPECT_FALSE(w.Pref.orient);
+    EXPECT_EQ(w.Pref.H, 200);
+}
+
+TEST_F(DocumentWindowTest, TheTablePanelOpensOnlyWhereItFitsAndFoldsWhenTheWindowNarrows)
+{
+    Form3& w = NewWindow(300, 600); // about 79 mm wide
+    services().messages->expect(vbOK);
+    w.Picture9_MouseUp(1, 1, 0, 0, 0);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.startsWith(QStringLiteral("No dispone de espacio")));
+    EXPECT_NEAR(w.Picture8->width() * 25.4 / 96, kPanelPlegado, 0.3);
+
+    w.resize(1400, 900);
+    w.Picture9_MouseUp(1, 1, 0, 0, 0);
+    EXPECT_NEAR(w.Picture8->width() * 25.4 / 96, kPanelAbierto, 0.3);
+    EXPECT_TRUE(w.Picture17->isVisible());
+    const Single open = w.Picture1Width;
+    w.resize(380, 900); // the open panel + 20 mm no longer fits: folded first
+    w.Form_Resize();
+    EXPECT_NEAR(w.Picture8->width() * 25.4 / 96, kPanelPlegado, 0.3);
+    EXPECT_FALSE(w.Picture17->isVisible());
+    EXPECT_LT(w.Picture1Width, open);
+    EXPECT_GT(w.Picture1Width, 0);
+}
