@@ -2,6 +2,7 @@
 // and the small setters that have no home of their own.
 
 #include "document/command_arguments.h"
+#include "document/checked_index.h"
 #include "document/form3.h"
 
 #include "shell/error_reporter.h"
@@ -16,6 +17,9 @@ using namespace command_args;
 void Form3::Deflector(Integer Index, const QVariant& opt1, const QVariant& opt2, const QVariant& opt3,
                       const QVariant& /*opt4*/)
 {
+    // A window that is not loaded has no controls to act on.
+    if (!IsLoaded())
+        return;
     Trapped([&] {
         switch (Index) {
         case 2: AplicaPreferenciasActivas(); break;
@@ -125,7 +129,7 @@ void Form3::Autocompensa(Integer valor)
         return;
     }
     for (Integer i = 1; i <= SelNum(); ++i) {
-        Campo& c = Campos.at(static_cast<size_t>(Sel[static_cast<size_t>(i)].indice));
+        Campo& c = Elemento(Campos, Sel[static_cast<size_t>(i)].indice);
         c.compx = valor != 0 ? 0 : Pref.compx;
         c.compy = valor != 0 ? 0 : Pref.compy;
     }

@@ -1,6 +1,7 @@
 // Form3: opening a document from its three files, saving it into them, loading one
 // file of another document as a template, and reading a field file into boxes.
 
+#include "document/checked_index.h"
 #include "document/form3.h"
 
 #include "document/document_files.h"
@@ -91,7 +92,7 @@ void Form3::GuardaDocumento(const QString& path)
         for (Integer i = 1; i <= n; ++i) {
             const FieldBox& box = (*PICTEXT)[i];
             StoredField f;
-            f.campo = Campos.at(static_cast<size_t>(i));
+            f.campo = Elemento(Campos, i);
             f.fondo = box.BackColor();
             f.frente = box.ForeColor;
             fields.push_back(std::move(f));
@@ -182,15 +183,15 @@ void Form3::CargaArchivo(Integer modo, const QString& p)
             for (int i = 1; i <= Pref.nguiash; ++i) {
                 CanvasLine& g = Line1->Load(i);
                 g.BorderColor = Pref.colorguias;
-                g.Y1 = g.Y2 = static_cast<Single>(FactorZoom * Pref.guiash[static_cast<size_t>(i)] + OrigenLienzoY);
-                g.Tag = rt::Str(Pref.guiash[static_cast<size_t>(i)]);
+                g.Y1 = g.Y2 = static_cast<Single>(FactorZoom * Elemento(Pref.guiash, i) + OrigenLienzoY);
+                g.Tag = rt::Str(Elemento(Pref.guiash, i));
                 g.Visible = true;
             }
             for (int i = 1; i <= Pref.nguiasv; ++i) {
                 CanvasLine& g = Line2->Load(i);
                 g.BorderColor = Pref.colorguias;
-                g.X1 = g.X2 = static_cast<Single>(FactorZoom * Pref.guiasv[static_cast<size_t>(i)] + OrigenLienzoX);
-                g.Tag = rt::Str(Pref.guiasv[static_cast<size_t>(i)]);
+                g.X1 = g.X2 = static_cast<Single>(FactorZoom * Elemento(Pref.guiasv, i) + OrigenLienzoX);
+                g.Tag = rt::Str(Elemento(Pref.guiasv, i));
                 g.Visible = true;
             }
         }

@@ -538,6 +538,18 @@ void Form3::Form_Unload()
         if (frmMain* m = PeekInstance<frmMain>())
             m->docment = static_cast<Integer>(m->docment - 1);
     });
+    // The controls go with the window: nothing may reach them afterwards.
+    PICTEXT.reset();
+    Line1.reset();
+    Line2.reset();
+    Line4.reset();
+    Line6.reset();
+    Shape12.reset();
+    Shape8.reset();
+    for (CanvasShape** s : {&Shape1, &Shape14, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6, &Shape7, &Shape13, &GRID})
+        *s = nullptr;
+    for (CanvasLine** l : {&Line3, &Line5, &Line7, &Line8})
+        *l = nullptr;
 }
 
 void Form3::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 // RecolocaCampos re-places and redraws the field boxes alone; the guides are shown
 // and hidden together.
 
+#include "document/checked_index.h"
 #include "document/form3.h"
 
 #include "document/page_geometry.h"
@@ -143,14 +144,14 @@ void Form3::HideCloneLines()
 
 void Form3::PlaceField(Integer i)
 {
-    const Campo& c = Campos.at(static_cast<size_t>(i));
+    const Campo& c = Elemento(Campos, i);
     (*PICTEXT)[i].Move(static_cast<Single>(Zoom / 100.0 * c.x + OrigenLienzoX),
                        static_cast<Single>(Zoom / 100.0 * c.y + OrigenLienzoY));
 }
 
 void Form3::RenderField(Integer i, bool fullPrecision)
 {
-    const Campo c = Campos.at(static_cast<size_t>(i));
+    const Campo c = Elemento(Campos, i);
     const double width = fullPrecision ? c.anchofuente : static_cast<Single>(c.anchofuente);
     const double height = fullPrecision ? c.tamano : static_cast<Single>(c.tamano);
     PintaCampo(true, false, false, i, width, height, c.angulo, c.fuente, (*PICTEXT)[i].Tag, 0, c.compx, c.compy);

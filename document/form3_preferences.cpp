@@ -2,6 +2,7 @@
 // window's shared bars and the page), adopting the dialogs' copy, the orientation
 // command, and reading and writing the preferences file.
 
+#include "document/checked_index.h"
 #include "document/form3.h"
 
 #include "document/document_files.h"
@@ -43,12 +44,12 @@ void Form3::RecargaGuias(const Preferencias& p)
     // Each line keeps its page position, from which every zoom places it.
     for (int i = 1; i <= p.nguiash; ++i) {
         CanvasLine& g = Line1->Load(i);
-        g.Tag = rt::Str(p.guiash.at(static_cast<size_t>(i)));
+        g.Tag = rt::Str(Elemento(p.guiash, i));
         Picture2->BringToFront(g);
     }
     for (int i = 1; i <= p.nguiasv; ++i) {
         CanvasLine& g = Line2->Load(i);
-        g.Tag = rt::Str(p.guiasv.at(static_cast<size_t>(i)));
+        g.Tag = rt::Str(Elemento(p.guiasv, i));
         Picture2->BringToFront(g);
     }
 }
@@ -138,13 +139,13 @@ void Form3::ActualizaDocumento()
         OrigenLienzoY = static_cast<Single>(Shape1->Top + Zoom / 100.0 * OrigenAreaY);
         for (int i = 1; i <= Pref.nguiash; ++i) {
             CanvasLine& g = (*Line1)[i];
-            const double pos = Pref.guiash.at(static_cast<size_t>(i));
+            const double pos = Elemento(Pref.guiash, i);
             g.Y1 = g.Y2 = static_cast<Single>(z * pos + OrigenLienzoY);
             g.Tag = rt::Str(pos);
         }
         for (int i = 1; i <= Pref.nguiasv; ++i) {
             CanvasLine& g = (*Line2)[i];
-            const double pos = Pref.guiasv.at(static_cast<size_t>(i));
+            const double pos = Elemento(Pref.guiasv, i);
             g.X1 = g.X2 = static_cast<Single>(z * pos + OrigenLienzoX);
             g.Tag = rt::Str(pos);
         }
@@ -162,7 +163,7 @@ void Form3::ActualizaDocumento()
         if (Zoom == 0)
             rt::Raise(rt::ErrDivisionByZero);
         for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
-            Campo& c = Campos.at(static_cast<size_t>(i));
+            Campo& c = Elemento(Campos, i);
             c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);
             c.y = ((*PICTEXT)[i].Top() - OrigenLienzoY) * (100.0 / Zoom);
         }

@@ -6,6 +6,7 @@
 // saved with it; every command that sets one sets the other, so the colour the
 // user chose survives saving and opening.
 
+#include "document/checked_index.h"
 #include "document/form3.h"
 
 #include "platform/colour.h"
@@ -42,7 +43,7 @@ double Divided(double value, Integer divisor)
 // measuring, the field's own sizes.
 static void RenderSelected(Form3& f, Integer n)
 {
-    const Campo c = f.Campos.at(static_cast<size_t>(n));
+    const Campo c = Elemento(f.Campos, n);
     f.PintaCampo(true, false, false, n, c.anchofuente, c.tamano, c.angulo, c.fuente, (*f.PICTEXT)[n].Tag, 0, c.compx,
                  c.compy);
 }
@@ -52,7 +53,7 @@ static void ForEachSelected(Form3& f, Change change)
 {
     for (Integer i = 1; i <= f.SelNum(); ++i) {
         const Integer n = f.Sel[static_cast<size_t>(i)].indice;
-        change(i, n, f.Campos.at(static_cast<size_t>(n)));
+        change(i, n, Elemento(f.Campos, n));
     }
 }
 
@@ -113,7 +114,7 @@ void Form3::PonAlineacion(Integer valor)
 static void AfterFontChange(Form3& f, Integer i, Integer n)
 {
     FieldBox& box = (*f.PICTEXT)[n];
-    Campo& c = f.Campos.at(static_cast<size_t>(n));
+    Campo& c = Elemento(f.Campos, n);
     c.anchomm = box.Width();
     c.altomm = box.Height();
     box.show();
@@ -231,7 +232,7 @@ void Form3::MuestraFuenteSeleccion()
         if (seleccionado == kNingunoSeleccionado)
             return;
         Modificado = true;
-        const Campo& c = Campos.at(static_cast<size_t>(seleccionado));
+        const Campo& c = Elemento(Campos, seleccionado);
         if (frmMain* m = LoadedMainWindow()) {
             m->FONT->setCurrentText(c.fuente);
             m->Combo1->setCurrentText(QLocale().toString(-c.tamano, 'g', QLocale::FloatingPointShortest));
@@ -241,7 +242,7 @@ void Form3::MuestraFuenteSeleccion()
 
 void Form3::AplicaEstiloDefecto(Integer n)
 {
-    Campo& c = Campos.at(static_cast<size_t>(n));
+    Campo& c = Elemento(Campos, n);
     c.negrita = NegritaActual;
     c.cursiva = CursivaActual;
     c.subrayado = SubrayadoActual;
@@ -249,7 +250,7 @@ void Form3::AplicaEstiloDefecto(Integer n)
 
 void Form3::AplicaCompensacionDefecto(Integer n)
 {
-    Campo& c = Campos.at(static_cast<size_t>(n));
+    Campo& c = Elemento(Campos, n);
     c.compx = Pref.comp ? Pref.compx : 0;
     c.compy = Pref.comp ? Pref.compy : 0;
 }
@@ -257,7 +258,7 @@ void Form3::AplicaCompensacionDefecto(Integer n)
 void Form3::AplicaAlineacionDefecto(Integer n)
 {
     if (Entorno.alineacion == 0 || Entorno.alineacion == 6 || Entorno.alineacion == 2)
-        Campos.at(static_cast<size_t>(n)).alineacion = Entorno.alineacion;
+        Elemento(Campos, n).alineacion = Entorno.alineacion;
 }
 
 void Form3::ColorFondoSeleccion()

@@ -365,6 +365,8 @@ TEST_F(DocumentWindowTest, TheCloseQuestionSavesTheWindowBeingClosedOrKeepsItOpe
             EXPECT_TRUE(w.Modificado);
         } else {
             EXPECT_EQ(NombresDocs, (std::vector<QString>{QString(), other.Caption()}));
+            w.Deflector(24, 1, 1, 1); // a closed window takes no more commands
+            w.Deflector(23);
         }
         ASSERT_FALSE(services().dialogs->shown.empty());
         EXPECT_EQ(TextoDialogo, QStringLiteral("¿Desea guardar los cambios efectuados en ")
