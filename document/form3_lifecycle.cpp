@@ -10,6 +10,7 @@
 #include "platform/units.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
+#include "shell/control_widgets.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
@@ -228,8 +229,10 @@ void Form3::CreateControls()
     Picture8->setObjectName(QStringLiteral("Picture8"));
     Picture8->setAutoFillBackground(true);
     for (int i = 0; i <= 1; ++i) {
-        auto* b = new QLabel(i == 0 ? QStringLiteral(">") : QStringLiteral("<"), Picture8);
+        auto* b = new PictureLabel(Picture8);
+        b->setText(i == 0 ? QStringLiteral(">") : QStringLiteral("<"));
         b->setObjectName(QStringLiteral("Picture9_%1").arg(i));
+        connect(b, &PictureLabel::clicked, this, [this, i] { Picture9_MouseUp(static_cast<Integer>(i), 1, 0, 0, 0); });
         b->setAlignment(Qt::AlignCenter);
         b->setGeometry(0, 0, PxX(kPanelPlegado), PxY(kPanelPlegado));
         Picture9[static_cast<size_t>(i)] = b;

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QScrollBar>
@@ -625,4 +627,28 @@ TEST_F(DocumentWindowTest, TheTablePanelOpensOnlyWhereItFitsAndFoldsWhenTheWindo
     EXPECT_FALSE(w.Picture17->isVisible());
     EXPECT_LT(w.Picture1Width, open);
     EXPECT_GT(w.Picture1Width, 0);
+}
+
+TEST_F(DocumentWindowTest, InsideTheMainWindowACancelledCloseStopsTheShutDown)
+{
+    frmMain& m = Instance<frmMain>();
+    auto* w = new Form3;
+    w->Load();
+    QMdiSubWindow* sub = m.mdiArea->addSubWindow(w);
+    sub->show();
+    m.mdiArea->setActiveSubWindow(sub);
+    EXPECT_EQ(ActiveDocument(), w);
+    ActiveDocument()->Deflector(24, 350, 250, 1);
+    EXPECT_EQ(w->Zoom, 40);
+    EXPECT_EQ(m.Label7->text(), QStringLiteral("ZOOM: 40 %"));
+
+    AnswerQuestion(false, false);
+    m.close();
+    EXPECT_TRUE(w->IsLoaded());
+    EXPECT_EQ(m.mdiArea->subWindowList().size(), 1);
+
+    AnswerQuestion(false, true);
+    services().messages->expect(platform::vbNo); // stay in the program, without documents
+    m.close();
+    EXPECT_TRUE(m.mdiArea->subWindowList().isEmpty());
 }
