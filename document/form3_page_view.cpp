@@ -204,10 +204,10 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             (*Shape12)[1].Visible = false;
             if (frmMain* m = PeekInstance<frmMain>(); m && m->Label7)
                 m->Label7->setText(QStringLiteral("ZOOM:") + rt::Str(Zoom) + QStringLiteral(" %"));
-            if (z0 == 0)
-                rt::Raise(rt::ErrDivisionByZero);
-            const Single px = (x - L0) / z0;
-            const Single py = (y - T0) / z0;
+            // Without an earlier layout (a factor of 0, as an empty preferences file
+            // gives) the point is taken at the work area's corner.
+            const Single px = z0 != 0 ? (x - L0) / z0 : 0.0f;
+            const Single py = z0 != 0 ? (y - T0) / z0 : 0.0f;
             const double zoomFactor = Zoom / 100.0;
             const RectMm area = WorkArea(Pref, zoomFactor, Picture2->WidthMm(), Picture2->HeightMm());
             PlaceShape(*Shape1, area);

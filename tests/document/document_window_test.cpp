@@ -481,6 +481,19 @@ TEST_F(DocumentWindowTest, AFailedPreferencesReadKeepsTheDocumentAndItsGuides)
     EXPECT_NEAR((*w.Line1)[2].Y1, w.FactorZoom * 120.5 + w.OrigenLienzoY, 1e-3);
 }
 
+TEST_F(DocumentWindowTest, AnEmptyPreferencesFileGivesZerosAtTenPercent)
+{
+    Form3& w = NewWindow();
+    testsupport::WriteBytes(Path(QStringLiteral("vacio.dv0")), QByteArray());
+    w.CargaArchivo(0, Path(QStringLiteral("vacio.dv0")));
+    EXPECT_TRUE(services().messages->shown.empty());
+    EXPECT_EQ(w.Zoom, 10);
+    EXPECT_EQ(w.Pref.anchopapel, 0);
+    EXPECT_EQ(w.Pref.tipo, QString());
+    EXPECT_EQ(w.Line1->UBound(), 0);
+    EXPECT_FLOAT_EQ(w.Shape14->Width, 0);
+}
+
 TEST_F(DocumentWindowTest, RulerPressesStartGuidesOnlyWithGuidesOnAndTheSelectTool)
 {
     Form3& w = NewWindow();
