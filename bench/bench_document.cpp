@@ -201,7 +201,7 @@ void BM_ScrollStep(benchmark::State& state)
         w->HScroll1->setValue(start + (turn++ % 2));
 }
 
-// The same with the window painted at once, as the screen shows it.
+// The same with what the move leaves to paint painted, as the screen shows it.
 void BM_ScrollStepPainted(benchmark::State& state)
 {
     auto w = OpenWindow(Document(500, 0));
@@ -209,7 +209,7 @@ void BM_ScrollStepPainted(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         w->HScroll1->setValue(start + (turn++ % 2));
-        w->repaint();
+        QApplication::processEvents();
     }
 }
 
