@@ -281,6 +281,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     class Boxes : public FieldBoxes {
@@ -322,6 +323,8 @@ private:
 
     Boxes boxes_{*this};
     FieldRenderer renderer_{boxes_};
+    // The main window's child frame whose activation activates this document.
+    QPointer<QWidget> activationSource_;
 
 public:
     // The viewport Picture1 in millimetres of the window, as the last layout set it.

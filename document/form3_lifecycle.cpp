@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -451,6 +452,25 @@ bool Form3::KeyReachesDeletion(const QWidget* focus, int key)
     if (auto* e = qobject_cast<const QComboBox*>(focus))
         return !e->isEditable();
     return true;
+}
+
+bool Form3::event(QEvent* event)
+{
+    // Becoming the active document (a child of the main window, or a window of
+    // its own) brings the shared bars up to this document.
+    if (event->type() == QEvent::WindowActivate && IsLoaded() && isWindow())
+        Form_Activate();
+    if (event->type() == QEvent::ParentChange) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        if (sub && sub != activationSource_) {
+            activationSource_ = sub;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if (!(before & Qt::WindowActive) && (now & Qt::WindowActive) && IsLoaded())
+                    Form_Activate();
+            });
+        }
+    }
+    return QWidget::event(event);
 }
 
 bool Form3::eventFilter(QObject* watched, QEvent* event)

@@ -645,6 +645,7 @@ TEST_F(DocumentWindowTest, TheTablePanelOpensOnlyWhereItFitsAndFoldsWhenTheWindo
 TEST_F(DocumentWindowTest, InsideTheMainWindowACancelledCloseStopsTheShutDown)
 {
     frmMain& m = Instance<frmMain>();
+    m.show();
     auto* w = new Form3;
     w->Load();
     QMdiSubWindow* sub = m.mdiArea->addSubWindow(w);
@@ -654,6 +655,17 @@ TEST_F(DocumentWindowTest, InsideTheMainWindowACancelledCloseStopsTheShutDown)
     ActiveDocument()->Deflector(24, 350, 250, 1);
     EXPECT_EQ(w->Zoom, 40);
     EXPECT_EQ(m.Label7->text(), QStringLiteral("ZOOM: 40 %"));
+
+    // Becoming the active document again shows its settings in the main window.
+    auto* other = new Form3;
+    other->Load();
+    m.mdiArea->addSubWindow(other)->show();
+    m.mdiArea->setActiveSubWindow(m.mdiArea->subWindowList().last());
+    w->IDEN = 9;
+    m.mdiArea->setActiveSubWindow(sub);
+    EXPECT_EQ(m.Text4->text(), QStringLiteral(" 9"));
+    other->Modificado = false;
+    other->parentWidget()->close();
 
     AnswerQuestion(false, false);
     m.close();
