@@ -1,15 +1,339 @@
 #pragma once
-// The document window: one instance per open document.
+// The document window: one instance per open document. It owns the document's
+// preferences, fields, table, pictures and selection, shows its page, and takes
+// the commands of every other window through Deflector.
+//
+// One class split over files by concern:
+//   form3_lifecycle.cpp   controls, load step, activation, key preview, unload
+//   form3_page_view.cpp   the zoom step, placing and redrawing the field boxes, guides
+//   form3_viewport.cpp    the resize step, scrolling, rulers, the corner button
+//   form3_commands.cpp    Deflector, its argument conversions and the small setters
+//   form3_preferences.cpp applying preferences, orientation, reading and writing them
+//   form3_files.cpp       opening, saving, template loads, reading the field file
+//   form3_style.cpp       font, size, style, colour and inversion commands
+//   form3_pending.cpp     operations of the canvas editing and of the table and
+//                         printing, which their own files replace
+// Canvas editing and printing add their members in canvas/ and printing/.
 
+#include "document/field_renderer.h"
+#include "document/page_canvas.h"
+#include "document/page_geometry.h"
 #include "document/records.h"
+#include "platform/class_registry.h"
+#include "ruler/ruler_interface.h"
+#include "shell/window_instance.h"
 
+#include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
-class Form3 : public QWidget {
+#include <array>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QToolButton;
+
+// The command codes of Deflector.
+enum OrdenDocumento : Integer {
+    OrdAplicaPreferencias = 2,
+    OrdAbreDocumento = 18,
+    OrdLeePreferencias = 19,
+    OrdGuardaDocumento = 20,
+    OrdRecolocaCampos = 23,
+    OrdAplicaZoom = 24,
+};
+
+class Form3 : public QWidget, public VbWindow {
     Q_OBJECT
 public:
     explicit Form3(QWidget* parent = nullptr);
+    ~Form3() override;
 
-    // Index of the selected field box; kNingunoSeleccionado when none is selected.
+    // ---- Public members, set and read by name by other windows ----
+    bool ok = false;
+    Long IMGS = 0;
+    QString FicheroGrafico;
+    bool suprimir = false;
+    QString PERSIANA;
+    Integer alargar = 0;
+    bool ORIENTACION = false;
     Integer seleccionado = kNingunoSeleccionado;
+    bool SELECCIONADOS = false;
+    Integer Zoom = 0;
+    bool reglas = false;
+    Long PAGIN = 0;
+    Integer IDEN = 0;
+    bool generate = false;
+    Long NUM = 0;
+    Single REPE = 0;
+    Long seri = 0, serf = 0;
+    double costpar = 0;
+    Long fracser = 0;
+    Long series = 0;
+    double costefrac = 0;
+    double partfrac = 0;
+    Long PARTTOTAL = 0;
+
+    // ---- The document (one set per window) ----
+    Preferencias Pref;
+    Tabla Tbl;
+    std::vector<Campo> Campos = std::vector<Campo>(1);     // 1..highest PICTEXT index
+    std::vector<Imagen> Imagenes = std::vector<Imagen>(1); // 1..IMGS
+    ListaCambios Cambios;
+    ListaSeleccion Sel = ListaSeleccion(1); // entries 1..SelNum()
+    Integer SelNum() const { return static_cast<Integer>(Sel.size() - 1); }
+    Integer NumDeshacer = 0;
+    Integer PosDeshacer = 0;
+    bool Modificado = false;
+
+    // ---- View state ----
+    Single FactorZoom = 0;
+    Single OrigenLienzoX = 0, OrigenLienzoY = 0;
+    Single OrigenAreaX = 0, OrigenAreaY = 0;
+    // The same origin under the name the canvas editing uses.
+    Single& OrigenBloqueX = OrigenAreaX;
+    Single& OrigenBloqueY = OrigenAreaY;
+    Integer ZoomAnterior = 0;
+    bool PrimeraDisposicion = false;
+    bool PlegandoPanel = false;
+    Integer MaxAnteriorH = 0, MaxAnteriorV = 0;
+    double MmPorPixelX = 0, MmPorPixelY = 0;
+    double Pi = 0;
+    // Canvas states (the canvas editing drives them).
+    bool ZoomMarco = false;
+    bool GuiaHCogida = false, GuiaVCogida = false;
+    bool FijandoOrigen = false;
+    bool CreandoGuia = false;
+    Integer CampoArrastrado = kNingunoSeleccionado;
+    Integer GuiaHActual = 0, GuiaVActual = 0;
+
+    // ---- Controls ----
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+    QPointer<QWidget> Picture1;   // viewport
+    QPointer<PageCanvas> Picture2; // page canvas, 700 x 500 mm
+    std::unique_ptr<FieldBoxArray> PICTEXT;
+    CanvasShape* Shape1 = nullptr;  // work area
+    CanvasShape* Shape14 = nullptr; // paper
+    CanvasShape* Shape2 = nullptr;  // right shadow
+    CanvasShape* Shape3 = nullptr;  // bottom shadow
+    CanvasLine* Line3 = nullptr;    // margins: top, bottom, left, right
+    CanvasLine* Line5 = nullptr;
+    CanvasLine* Line7 = nullptr;
+    CanvasLine* Line8 = nullptr;
+    std::unique_ptr<ItemArray<CanvasLine>> Line1, Line2; // guides; 0 is the cross-hair
+    std::unique_ptr<ItemArray<CanvasLine>> Line4, Line6; // clone lines
+    std::unique_ptr<ItemArray<CanvasShape>> Shape12;     // 0 vertical, 1 horizontal clone zone
+    std::unique_ptr<ItemArray<CanvasShape>> Shape8;      // selection outlines
+    CanvasShape* Shape4 = nullptr;  // selection frame
+    CanvasShape* Shape5 = nullptr;
+    CanvasShape* Shape6 = nullptr;  // guide hover bars
+    CanvasShape* Shape7 = nullptr;
+    CanvasShape* Shape13 = nullptr; // zoom rectangle
+    CanvasShape* GRID = nullptr;    // rubber band
+    QPointer<QLineEdit> labelx;
+
+    // The sinks are declared before the rulers so the rulers go first.
+    ruler::UserControl1Events REGHEvents, REGVEvents;
+    platform::ComPtr<ruler::IUserControl1> REGH, REGV;
+    QPointer<QToolButton> SITO;
+    QPointer<QScrollBar> HScroll1, VScroll1;
+    QPointer<QLabel> Image2;
+    QPointer<QWidget> Picture8; // the table side panel's place on the right edge
+    std::array<QPointer<QLabel>, 2> Picture9;
+    QPointer<QWidget> Picture17;
+    QPointer<QRadioButton> Option3;
+    QPointer<QLabel> Imagine; // hidden; printing loads pictures into it
+
+    // Menu items the window's own steps set (the menus carry them).
+    QPointer<QAction> e1, E11, v1, v2, v3, e21, e22, e23;
+
+    // ---- Lifecycle (form3_lifecycle.cpp) ----
+    void Form_Activate();
+    // The key handler: the delete keys go to the selection's deletion.
+    void Form_KeyDown(Integer& KeyCode, Integer& Shift);
+    // Saves this window, whether or not it is the active one: a named document to
+    // its files, an untitled one through the Save dialog. False when nothing was
+    // saved (dialog cancelled or save failed).
+    bool Guardar();
+
+    // ---- Command entry (form3_commands.cpp) ----
+    void Deflector(Integer Index, const QVariant& opt1 = 0, const QVariant& opt2 = 0, const QVariant& opt3 = 0,
+                   const QVariant& opt4 = 0);
+    void DetieneNumeracion(bool valor);
+    void VerClave(bool valor);
+    void CopiaTablaGlobal();
+    void Autocompensa(Integer valor);
+    void CopiaPreferenciasGlobal();
+    void OrientacionSerie();
+    void PublicaPreferencias();
+    void PonSerieFraccion(bool valor);
+    void VuelcaPreferenciasDocumento();
+    void ColorArea();
+
+    // ---- Page view (form3_page_view.cpp) ----
+    void AplicaZoom(Single x, Single y, Integer mode);
+    void RecolocaCampos();
+    void MuestraGuias();
+    void OcultaGuias();
+    // Draws a field's text into its box (the field renderer over this window's boxes).
+    void PintaCampo(bool stretch, bool measure, bool keepFont, Integer index, double width, double height,
+                    Integer angle, const QString& face, const QString& text, Long reserved, Single compensationX,
+                    Single compensationY);
+
+    // ---- Viewport (form3_viewport.cpp) ----
+    void Form_Resize();
+    void HScroll1_Change();
+    void VScroll1_Change();
+    void REGH_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
+    void REGV_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
+    void OcultaReglas();
+    void MuestraReglas();
+    void SITO_Click();
+    // Folds (0) or opens (1) the table side panel.
+    void Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    // The client area's inner size in millimetres.
+    double ScaleWidth() const;
+    double ScaleHeight() const;
+
+    // ---- Preferences (form3_preferences.cpp) ----
+    void ActualizaDocumento();
+    void AplicaPreferenciasActivas();
+    void CambiaOrientacion(Integer valor);
+    void LeePreferencias(const QString& path);
+    void GuardaEntorno(const QString& nom);
+
+    // ---- Files (form3_files.cpp) ----
+    void AbreDocumento(const QString& path);
+    void GuardaDocumento(const QString& path);
+    void abre_archivo(Integer modo);
+    // The same for a path given: 1 opens it as a new document, 0 loads it into this
+    // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
+    void CargaArchivo(Integer modo, const QString& p);
+    void LeeCampos(const QString& path);
+    QString cogenombre(const QString& nom) const;
+    QString PILLALO(QString& TEXTO) const;
+    // Fills the table side panel from Tbl once a document's table has been read.
+    void RellenaPanelTabla();
+    // The path chosen in the file chooser.
+    QString ArchivoElegido() const;
+    // Opens a path as a new document window.
+    void AbreComoDocumentoNuevo(const QString& p);
+    // The table as the save writes it: a figure of 0 in Tbl is taken from the
+    // panel's box.
+    Tabla TablaParaGuardar() const;
+
+    // ---- Font, size, style, colour, inversion (form3_style.cpp) ----
+    void PonNegrita(bool valor);
+    void PonCursiva(bool valor);
+    void PonSubrayado(bool valor);
+    void PonColor(Long color);
+    void PonAlineacion(Integer valor);
+    void aplica_fuente();
+    void aplica_tamano_fuente();
+    void PonNegritaDefecto(bool valor);
+    void PonCursivaDefecto(bool valor);
+    void PonSubrayadoDefecto(bool valor);
+    void PonAlineacionDefecto(Integer valor);
+    void aplica_alineacion_predet();
+    void MuestraFuenteSeleccion();
+    void AplicaEstiloDefecto(Integer n);
+    void AplicaCompensacionDefecto(Integer n);
+    void AplicaAlineacionDefecto(Integer n);
+    void ColorFondoSeleccion();
+    void ColorTextoSeleccion();
+    void form3_invert(bool valor);
+
+    // ---- Canvas editing and table/printing operations (form3_pending.cpp) ----
+    void BorraSeleccion(Integer KeyCode, Integer Shift);
+    void AplicaTransformacion();
+    void AsignaHerramienta(const QString& key);
+    void PICTEXT_DblClick(Integer& Index);
+    void guarda_deshacer(Integer kind);
+    void restaura_deshacer(const QString& message);
+    void alinea_objetos(Integer h, Integer v);
+    void OcultaTiradores();
+    void ColocaTiradores(Integer index);
+    void ColocaTiradoresSeleccion();
+    void inicializa_modulo();
+    void inicializa_grid();
+    void vista_previa();
+    void imprime_documento();
+    void VistaPreviaPagina(Long page, double zoom);
+    void PreparaImpresion();
+    void mnuarchivo_generate_Click();
+
+    // True when a key pressed while `focus` has the focus may delete fields: the
+    // delete keys stay with a text box that edits its own text.
+    static bool KeyReachesDeletion(const QWidget* focus, int key);
+
+protected:
+    void CreateControls() override;
+    void Form_Load() override;
+    bool Form_QueryUnload() override;
+    void Form_Unload() override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    class Boxes : public FieldBoxes {
+    public:
+        explicit Boxes(Form3& form) : form_(form) {}
+        Campo* FieldRecord(Integer index) override;
+        platform::PictureBox* FieldBox(Integer index) override;
+        Single FactorZoom() const override { return form_.FactorZoom; }
+
+    private:
+        Form3& form_;
+    };
+
+    void CreateRulers();
+    void PlaceRuler(ruler::IUserControl1* r, double leftMm, double topMm);
+    double RulerThickness(ruler::IUserControl1* r, bool horizontal) const;
+    void SetRulerLength(ruler::IUserControl1* r, Long twips);
+    // Rebuilds the guide lines 1..n of both directions for the counts of p.
+    void RecargaGuias(const Preferencias& p);
+    void PlaceField(Integer i);
+    void RenderField(Integer i, bool fullPrecision);
+    void ApplyViewToSelection(Integer i);
+    void PlaceShape(CanvasShape& s, const RectMm& r);
+    // The page items for a zoom factor, from the work area as it stands.
+    RectMm AreaNow() const;
+    void PlacePaper(const RectMm& area, double z);
+    void PlaceMargins(const RectMm& area, double z);
+    // Every loaded clone line; restyle also colours them and brings them to the front.
+    void PlaceCloneLines(const RectMm& area, double z, bool restyle);
+    void PlaceCloneZones(const RectMm& area, double z);
+    void HideCloneLines();
+    // A ruler press: a new guide that follows the pointer.
+    void StartGuide(bool horizontal);
+    void ReadTableOfDocument(const QString& base);
+    double MmX(int px) const;
+    double MmY(int px) const;
+    int PxX(double mm) const;
+    int PxY(double mm) const;
+
+    Boxes boxes_{*this};
+    FieldRenderer renderer_{boxes_};
+    // The main window's child frame whose activation activates this document.
+    QPointer<QWidget> activationSource_;
+
+public:
+    // The viewport Picture1 in millimetres of the window, as the last layout set it.
+    Single Picture1Left = 0, Picture1Top = 0, Picture1Width = 0, Picture1Height = 0;
+    // The canvas's position in the viewport (minus the scroll values).
+    Single Picture2Left() const;
+    Single Picture2Top() const;
 };
+
+// Renames a document's entry in NombresDocs: every entry equal to the base name of
+// oldCaption becomes the base name of newPath.
+void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath);

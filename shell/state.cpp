@@ -44,6 +44,7 @@ void ResetRunTimeState()
     Entorno = Preferencias();
     PrefsActivo = Preferencias();
     CampoActual = Campo();
+    TablaActiva = Tabla();
     ListaImagenes.assign(1, Imagen());
     Propiedades.assign(1, FilaPropiedad());
     TituloPropiedades.clear();

@@ -55,6 +55,7 @@ inline Long ImpHastaPag = 0;
 inline Preferencias Entorno;
 inline Preferencias PrefsActivo;
 inline Campo CampoActual;
+inline Tabla TablaActiva;
 inline std::vector<Imagen> ListaImagenes = std::vector<Imagen>(1); // elements 1..n
 inline std::vector<FilaPropiedad> Propiedades = std::vector<FilaPropiedad>(1); // elements 1..NumPropiedades
 inline QString TituloPropiedades;

@@ -1,0 +1,320 @@
+// The document window with a document of 500 fields of the sizes numbering sheets
+// use (7 to 24 points, three faces, several angles):
+// - a zoom step (100 % and 160 % in turn), against the field renderer alone drawing
+//   the same 500 boxes at the same zooms: goal at most 1.3 times the renderer;
+// - a scroll step (the canvas moved one millimetre and the window repainted): goal
+//   a median under 1 ms;
+// - opening a document of 1,000 fields with a 100,000-row table (reading the three
+//   files and laying the page out): goal under 0.5 s;
+// - the memory an open document with a 1,000,000-row table takes above the idle
+//   program: goal under 200 MB.
+
+#include "document/document_files.h"
+#include "document/field_renderer.h"
+#include "document/form3.h"
+#include "platform/class_registry_file.h"
+#include "platform/services.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class QuietMessages : public platform::MessageService {
+public:
+    int show(const QString& text, int, const QString&) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return platform::vbOK;
+    }
+};
+
+// Registers the built ruler library in a temporary registry, as an installer would.
+void RegisterBuiltLibrary(const QTemporaryDir& dir)
+{
+    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
+    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
+    if (!registerServer || registerServer() != platform::kOk)
+        qFatal("cannot register %s", GRADULO_LIBRARY);
+}
+
+Preferencias Page()
+{
+    Preferencias p;
+    p.tipo = QStringLiteral("A4");
+    p.H = 200;
+    p.V = 287;
+    p.sangriaizq = 5;
+    p.sangriasup = 5;
+    p.anchopapel = 210;
+    p.altopapel = 297;
+    p.aliasnumero = QStringLiteral("00000");
+    p.aliasserifrac = QStringLiteral("000");
+    p.aliasfrac = QStringLiteral("00");
+    p.calias = QStringLiteral(" X X X X");
+    p.reglas = true;
+    p.verguias = true;
+    p.fondonumero = 0xFFFFFF;
+    p.zoom = 100;
+    return p;
+}
+
+// Fields cycling through the faces, sizes, kinds and angles of a numbering sheet,
+// measured once at 100 % as a saved document holds them.
+std::vector<StoredField> Fields(int count)
+{
+    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
+    const double sizes[] = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
+    const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
+    FieldBoxList list;
+    for (int i = 0; i < count; ++i) {
+        Campo c;
+        c.tipo = static_cast<Integer>(1 + i % 5);
+        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i / 5 % 90);
+        c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO EXTRAORDINARIO") : QStringLiteral("Nº ");
+        c.fuente = QString::fromUtf8(faces[i % 3]);
+        c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
+        c.sindeformar = true;
+        c.negrita = i % 4 == 1;
+        c.angulo = angles[i % 11];
+        c.x = (i % 10) * 20;
+        c.y = (i / 10 % 28) * 10;
+        c.texto = ShownText(c, Page()).value_or(QString());
+        list.Add(c, std::make_unique<platform::PictureBox>());
+    }
+    FieldRenderer r(list);
+    std::vector<StoredField> out(1);
+    for (Integer k = 1; k <= count; ++k) {
+        Campo& c = list.campos[k];
+        r.PintaCampo(false, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
+                     0, 0);
+        StoredField f;
+        f.campo = c;
+        f.fondo = 0xFFFFFF;
+        out.push_back(f);
+    }
+    return out;
+}
+
+Tabla Table(Long rows)
+{
+    Tabla t;
+    t.base = 1;
+    t.desde = 1;
+    t.hasta = 100;
+    t.fracserie = 10;
+    t.costeserie = 200;
+    t.costepart = 4;
+    t.filas = rows;
+    t.fila.resize(static_cast<size_t>(rows) + 1);
+    for (Long r = 1; r <= rows; ++r)
+        t.fila[static_cast<size_t>(r)] = {r, QStringLiteral("K%1").arg(r * 7919 % 100000, 5, 10, QLatin1Char('0')),
+                                          1 + r % 100, 1 + r % 10};
+    return t;
+}
+
+QTemporaryDir& Folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString Document(int fields, Long rows)
+{
+    static std::map<std::pair<int, Long>, QString> written;
+    auto& path = written[{fields, rows}];
+    if (path.isEmpty()) {
+        path = Folder().filePath(QStringLiteral("doc_%1_%2.dv0").arg(fields).arg(rows));
+        const std::vector<StoredField> f = Fields(fields);
+        const ListaCambios none;
+        const std::vector<Imagen> pictures(1);
+        SaveDocumentFiles(path, DocumentFilesContents{Page(), f, none, Table(rows), pictures, 0});
+    }
+    return path;
+}
+
+std::unique_ptr<Form3> OpenWindow(const QString& path)
+{
+    auto w = std::make_unique<Form3>();
+    w->resize(1400, 900);
+    w->Load();
+    w->show();
+    w->AbreDocumento(path);
+    QApplication::processEvents();
+    return w;
+}
+
+constexpr Integer kZooms[] = {100, 160};
+
+void BM_ZoomStep(benchmark::State& state)
+{
+    auto w = OpenWindow(Document(500, 0));
+    int turn = 0;
+    for (auto _ : state) {
+        w->Zoom = kZooms[turn++ % 2];
+        w->AplicaZoom(350, 250, 0);
+    }
+}
+
+// The renderer alone over the same 500 fields and boxes at the same zooms.
+void BM_RendererAlone(benchmark::State& state)
+{
+    auto w = OpenWindow(Document(500, 0));
+    FieldBoxList list;
+    for (int i = 1; i <= w->PICTEXT->UBound(); ++i)
+        list.Add(w->Campos[static_cast<size_t>(i)], std::make_unique<platform::PictureBox>());
+    FieldRenderer r(list);
+    int turn = 0;
+    for (auto _ : state) {
+        list.zoomFactor = kZooms[turn++ % 2] / 100.0f;
+        for (Integer k = 1; k <= w->PICTEXT->UBound(); ++k) {
+            const Campo& c = list.campos[k];
+            r.PintaCampo(true, false, false, k, static_cast<Single>(c.anchofuente), static_cast<Single>(c.tamano),
+                         c.angulo, c.fuente, (*w->PICTEXT)[k].Tag, 0, c.compx, c.compy);
+        }
+    }
+}
+
+// One millimetre of scrolling: the canvas moves and the ruler takes its new origin.
+void BM_ScrollStep(benchmark::State& state)
+{
+    auto w = OpenWindow(Document(500, 0));
+    const int start = w->HScroll1->value();
+    int turn = 0;
+    for (auto _ : state)
+        w->HScroll1->setValue(start + (turn++ % 2));
+}
+
+// The same with what the move leaves to paint painted, as the screen shows it.
+void BM_ScrollStepPainted(benchmark::State& state)
+{
+    auto w = OpenWindow(Document(500, 0));
+    const int start = w->HScroll1->value();
+    int turn = 0;
+    for (auto _ : state) {
+        w->HScroll1->setValue(start + (turn++ % 2));
+        QApplication::processEvents();
+    }
+}
+
+void BM_Open(benchmark::State& state)
+{
+    const QString path = Document(1000, 100000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Form3>();
+        w->resize(1400, 900);
+        w->Load();
+        w->show();
+        state.ResumeTiming();
+        w->AbreDocumento(path);
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+long ResidentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+void BM_MemoryOfAMillionRows(benchmark::State& state)
+{
+    const QString path = Document(1000, 1000000);
+    for (auto _ : state) {
+        auto idle = std::make_unique<Form3>();
+        idle->resize(1400, 900);
+        idle->Load();
+        idle->show();
+        QApplication::processEvents();
+        const long before = ResidentKiB();
+        auto w = OpenWindow(path);
+        const long after = ResidentKiB();
+        state.counters["MB_above_idle"] = (after - before) / 1024.0;
+        state.counters["rows"] = static_cast<double>(w->Tbl.filas);
+    }
+}
+
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RendererAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollStepPainted)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemoryOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Prints, after the usual table, the figures against their goals.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name == "median" || run.run_type == Run::RT_Iteration)
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (const auto it = run.counters.find("MB_above_idle"); it != run.counters.end())
+                memoryMb_ = it->second;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double zoom = medians_["BM_ZoomStep"], alone = medians_["BM_RendererAlone"];
+        std::printf("zoom step %.2f ms, renderer alone %.2f ms, ratio %.2f (goal <= 1.3)\n", zoom, alone, zoom / alone);
+        std::printf("scroll step %.3f ms median (goal < 1 ms), %.3f ms with the window painted\n",
+                    medians_["BM_ScrollStep"] / 1000, medians_["BM_ScrollStepPainted"] / 1000);
+        std::printf("open 1,000 fields and 100,000 rows %.0f ms (goal < 500 ms)\n", medians_["BM_Open"]);
+        std::printf("open 1,000,000 rows: %.1f MB above the idle program (goal < 200 MB)\n", memoryMb_);
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    double memoryMb_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir registry;
+    RegisterBuiltLibrary(registry);
+    platform::ServiceSet services;
+    services.messages = std::make_shared<QuietMessages>();
+    platform::InstallServices(services);
+    PasoZoom = 15;
+    DpiPantallaX = DpiPantallaY = 96;
+    DpiDocX = DpiDocY = 96;
+    Herramienta = 1;
+    Entorno = Page();
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

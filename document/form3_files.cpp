@@ -1,0 +1,200 @@
+// Form3: opening a document from its three files, saving it into them, loading one
+// file of another document as a template, and reading a field file into boxes.
+
+#include "document/checked_index.h"
+#include "document/form3.h"
+
+#include "document/document_files.h"
+#include "document/field_record_file.h"
+#include "document/table_file.h"
+#include "platform/cursors.h"
+#include "platform/services.h"
+#include "runtime/errors.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+#include "tools/guide_file.h"
+
+void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
+{
+    const QString old = cogenombre(oldCaption);
+    const QString renamed = cogenombre(newPath);
+    for (size_t i = 1; i < NombresDocs.size(); ++i)
+        if (NombresDocs[i] == old)
+            NombresDocs[i] = renamed;
+}
+
+QString Form3::cogenombre(const QString& nom) const
+{
+    return ::cogenombre(nom);
+}
+
+QString Form3::PILLALO(QString& TEXTO) const
+{
+    return ::PILLALO(TEXTO);
+}
+
+void Form3::AbreDocumento(const QString& path)
+{
+    QString base;
+    const bool named = Trapped([&] {
+        RenombraEntradaDocumento(Caption(), path);
+        base = ::cogenombre(path);
+    });
+    if (!named)
+        return;
+    // The preferences come first, so that the field texts are built with this
+    // document's own masks and the boxes are placed at its own zoom.
+    LeePreferencias(base + QStringLiteral(".dv0"));
+    LeeCampos(base + QStringLiteral(".mv0"));
+    SetCaption(base);
+    ReadTableOfDocument(base);
+    // The window's own hourglass from its load ends with the document shown.
+    unsetCursor();
+}
+
+void Form3::ReadTableOfDocument(const QString& base)
+{
+    const QString path = base + QStringLiteral(".tv0");
+    platform::HourglassGuard hourglass;
+    Tabla table = Tbl;
+    std::vector<Imagen> pictures(1);
+    try {
+        ReadTableFile(path, table, &pictures);
+    } catch (const rt::RuntimeError& e) {
+        // No table file: the document simply has no table yet. A damaged one is
+        // said once, and nothing half-read is kept.
+        if (e.number() != rt::ErrFileNotFound)
+            platform::MsgBox(QStringLiteral("No se puede leer la tabla de numeración del archivo ") + path
+                                 + QStringLiteral(". El documento se abre sin tabla ni imágenes."),
+                             platform::vbExclamation, QStringLiteral("Velantrio"));
+        return;
+    } catch (const std::bad_alloc&) {
+        GestionErrores(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
+        return;
+    }
+    Tbl = std::move(table);
+    Imagenes = std::move(pictures);
+    IMGS = static_cast<Long>(Imagenes.size()) - 1;
+    RellenaPanelTabla();
+}
+
+void Form3::GuardaDocumento(const QString& path)
+{
+    Trapped([this, &path] {
+        const int n = PICTEXT->UBound();
+        Pref.origenx = OrigenLienzoX;
+        Pref.origeny = OrigenLienzoY;
+        Pref.zoom = Zoom;
+        std::vector<StoredField> fields(1);
+        fields.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
+        for (Integer i = 1; i <= n; ++i) {
+            const FieldBox& box = (*PICTEXT)[i];
+            StoredField f;
+            f.campo = Elemento(Campos, i);
+            f.fondo = box.BackColor();
+            f.frente = box.ForeColor;
+            fields.push_back(std::move(f));
+        }
+        const Tabla table = TablaParaGuardar();
+        if (table.filas == 0)
+            platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
+                                            "los datos actuales para la confección de la tabla."),
+                             platform::vbInformation, QStringLiteral("Velantrio"));
+        SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
+        Modificado = false;
+    });
+}
+
+void Form3::LeeCampos(const QString& path)
+{
+    platform::HourglassGuard hourglass;
+    const FieldFileContents file = ReadFieldFile(path, Pref);
+    const Integer n = static_cast<Integer>(file.fields.size() - 1);
+    for (Integer i = 1; i <= n; ++i) {
+        const StoredField& stored = file.fields[static_cast<size_t>(i)];
+        Trapped([&] {
+            if (!PICTEXT->Loaded(i))
+                PICTEXT->Load(i);
+        });
+        if (Campos.size() < static_cast<size_t>(i) + 1)
+            Campos.resize(static_cast<size_t>(i) + 1);
+        Campo c = stored.campo;
+        c.base = 0;
+        // The text colour the field is drawn in is the fore colour kept with it.
+        c.color = stored.frente;
+        Trapped([&] {
+            FieldBox& box = (*PICTEXT)[i];
+            box.Move(static_cast<Single>(OrigenLienzoX + c.x), static_cast<Single>(OrigenLienzoY + c.y));
+            box.SetBackColor(stored.fondo);
+            box.ForeColor = stored.frente;
+            if (c.tipo >= CampoNumero && c.tipo <= CampoEtiqueta)
+                box.Tag = stored.tag;
+        });
+        Campos[static_cast<size_t>(i)] = c;
+    }
+    if (file.hasChangeList)
+        Cambios = file.cambios;
+    RecolocaCampos();
+}
+
+void Form3::abre_archivo(Integer modo)
+{
+    CargaArchivo(modo, ArchivoElegido());
+}
+
+void Form3::CargaArchivo(Integer modo, const QString& p)
+{
+    Trapped([this, modo, &p] {
+        if (p.size() <= 2)
+            return;
+        const QString ext = p.right(3).toUpper();
+        if (modo == 1) {
+            AbreComoDocumentoNuevo(p);
+            return;
+        }
+        if (modo != 0)
+            return;
+        Modificado = true;
+        if (ext == QStringLiteral("DV0")) {
+            Line1->UnloadAbove(0);
+            Line2->UnloadAbove(0);
+            Line4->UnloadAbove(0);
+            Line6->UnloadAbove(0);
+            LeePreferencias(p);
+        } else if (ext == QStringLiteral("MV0")) {
+            Campos.assign(1, Campo{});
+            Sel.assign(1, Seleccion{});
+            NumDeshacer = 0;
+            PosDeshacer = 0;
+            PICTEXT->UnloadAbove(0);
+            Shape8->UnloadAbove(0);
+            LeeCampos(p);
+        } else if (ext == QStringLiteral("GV0")) {
+            Preferencias guides = Pref;
+            ImportGuideFile(p, guides);
+            Line1->UnloadAbove(0);
+            Line2->UnloadAbove(0);
+            Pref.nguiash = guides.nguiash;
+            Pref.guiash = guides.guiash;
+            Pref.nguiasv = guides.nguiasv;
+            Pref.guiasv = guides.guiasv;
+            for (int i = 1; i <= Pref.nguiash; ++i) {
+                CanvasLine& g = Line1->Load(i);
+                g.BorderColor = Pref.colorguias;
+                g.Y1 = g.Y2 = static_cast<Single>(FactorZoom * Elemento(Pref.guiash, i) + OrigenLienzoY);
+                g.Tag = rt::Str(Elemento(Pref.guiash, i));
+                g.Visible = true;
+            }
+            for (int i = 1; i <= Pref.nguiasv; ++i) {
+                CanvasLine& g = Line2->Load(i);
+                g.BorderColor = Pref.colorguias;
+                g.X1 = g.X2 = static_cast<Single>(FactorZoom * Elemento(Pref.guiasv, i) + OrigenLienzoX);
+                g.Tag = rt::Str(Elemento(Pref.guiasv, i));
+                g.Visible = true;
+            }
+        }
+    });
+    Picture2->update();
+}
