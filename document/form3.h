@@ -21,6 +21,7 @@
 #include "document/records.h"
 #include "platform/class_registry.h"
 #include "ruler/ruler_interface.h"
+#include "shell/error_reporter.h"
 #include "shell/window_instance.h"
 
 #include <QPointer>
@@ -322,7 +323,7 @@ private:
     int PxY(double mm) const;
 
     Boxes boxes_{*this};
-    FieldRenderer renderer_{boxes_};
+    FieldRenderer renderer_{boxes_, GestionErrores};
     // The main window's child frame whose activation activates this document.
     QPointer<QWidget> activationSource_;
 

@@ -32,7 +32,7 @@ QString Form3::cogenombre(const QString& nom) const
 
 QString Form3::PILLALO(QString& TEXTO) const
 {
-    return ::PILLALO(TEXTO);
+    return ::PILLALO(TEXTO, GestionErrores);
 }
 
 void Form3::AbreDocumento(const QString& path)
@@ -110,7 +110,7 @@ void Form3::GuardaDocumento(const QString& path)
 void Form3::LeeCampos(const QString& path)
 {
     platform::HourglassGuard hourglass;
-    const FieldFileContents file = ReadFieldFile(path, Pref);
+    const FieldFileContents file = ReadFieldFile(path, Pref, GestionErrores);
     const Integer n = static_cast<Integer>(file.fields.size() - 1);
     for (Integer i = 1; i <= n; ++i) {
         const StoredField& stored = file.fields[static_cast<size_t>(i)];

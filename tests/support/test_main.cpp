@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/bundled_classes.h"
 #include "support/scripted_services.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Velantrio");
     QApplication::setOrganizationName("Velantrio");
+    // The program serves its ruler class from the library beside it; so do the tests.
+    app::InstallBundledClasses();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new testsupport::ScriptedEnvironment);
     return RUN_ALL_TESTS();
