@@ -31,12 +31,15 @@ void cprog::CreateControls()
     outer->addWidget(Frame1);
 
     auto* g = new QGridLayout(Frame1);
-    auto label = [this](const char* name, const QString& text) {
+    QFont plain = font();
+    plain.setBold(false);
+    auto label = [this, plain](const char* name, const QString& text) {
         auto* l = new QLabel(text, Frame1);
         l->setObjectName(QString::fromLatin1(name));
-        l->setFont(font());
+        l->setFont(plain);
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Box);
+        l->setMinimumWidth(64);
         return l;
     };
     Label1 = label("Label1", QStringLiteral("Nº"));
@@ -51,11 +54,11 @@ void cprog::CreateControls()
     }
     Label4 = new QLabel(QStringLiteral("Progreso"), Frame1);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setFont(font());
+    Label4->setFont(plain);
     g->addWidget(Label4, 2, 0);
     pp = new QLabel(QStringLiteral("0%"), Frame1);
     pp->setObjectName(QStringLiteral("pp"));
-    pp->setFont(font());
+    pp->setFont(plain);
     g->addWidget(pp, 2, 1);
     ProgressBar1 = new QProgressBar(Frame1);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -23,7 +23,7 @@
 #include <utility>
 
 namespace {
-constexpr int kAncho = 5415;
+constexpr int kAncho = 6900;
 } // namespace
 
 asistlot2::asistlot2() : QDialog(nullptr), VbWindow(this)
@@ -49,6 +49,7 @@ void asistlot2::CreateControls()
     auto box = [](QWidget* parent, const char* name, const QString& text) {
         auto* e = new QLineEdit(text, parent);
         e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(TwX(parent, 1300));
         return e;
     };
     auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* field, const QString& after = QString()) {
