@@ -161,20 +161,22 @@ void TablePanel::CreateControls()
     g->addWidget(HASTA, 1, 3);
     NUMSERIESlab = result(Picture17, "NUMSERIESlab");
     g->addWidget(NUMSERIESlab, 2, 1, 1, 3);
+    // A caption over two columns and its box over the other two.
+    auto fila = [g](QLabel* label, QLineEdit* edit, int r) {
+        g->addWidget(label, r, 0, 1, 2);
+        g->addWidget(edit, r, 2, 1, 2);
+    };
     Label3 = caption("Label3", 74, QStringLiteral("Coste de la serie"));
     COSTESERIE = box("COSTESERIE", QStringLiteral("20000"));
-    g->addWidget(Label3, 3, 0, 1, 2);
-    g->addWidget(COSTESERIE, 3, 2, 1, 2);
+    fila(Label3, COSTESERIE, 3);
     Label5 = caption("Label5", 75, QStringLiteral("Fracciones a la serie"));
     FRACSERIE = box("FRACSERIE", QStringLiteral("10"));
-    g->addWidget(Label5, 4, 0, 1, 2);
-    g->addWidget(FRACSERIE, 4, 2, 1, 2);
+    fila(Label5, FRACSERIE, 4);
     COSTEFRAClab = result(Picture17, "COSTEFRAClab");
     g->addWidget(COSTEFRAClab, 5, 0, 1, 4);
     Label6 = caption("Label6", 77, QStringLiteral("Coste de la participación"));
     COSTEPART = box("COSTEPART", QStringLiteral("500"));
-    g->addWidget(Label6, 6, 0, 1, 2);
-    g->addWidget(COSTEPART, 6, 2, 1, 2);
+    fila(Label6, COSTEPART, 6);
 
     Frame1 = new QGroupBox(QStringLiteral("Resultados"), Picture17);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -183,22 +185,19 @@ void TablePanel::CreateControls()
     PARTFRAClab = result(Frame1, "PARTFRAClab");
     PARTSERIElab = result(Frame1, "PARTSERIElab");
     TOTALPARTlab = result(Frame1, "TOTALPARTlab");
-    results->addWidget(PARTFRAClab);
-    results->addWidget(PARTSERIElab);
-    results->addWidget(TOTALPARTlab);
+    for (QLabel* l : {PARTFRAClab.data(), PARTSERIElab.data(), TOTALPARTlab.data()})
+        results->addWidget(l);
     g->addWidget(Frame1, 7, 0, 1, 4);
 
     Label7 = caption("Label7", 83, QStringLiteral("CLAVE-BASE"));
     BASEAL = box("BASEAL", QStringLiteral("123"));
     BASEAL->setMaxLength(8);
-    g->addWidget(Label7, 8, 0, 1, 2);
-    g->addWidget(BASEAL, 8, 2, 1, 2);
+    fila(Label7, BASEAL, 8);
     repelab = result(Picture17, "repelab");
     g->addWidget(repelab, 9, 0, 1, 4);
     Label8 = caption("Label8", 86, QStringLiteral("BASE DE NUMERACIÓN"));
     Text4 = box("Text4", QStringLiteral("1"));
-    g->addWidget(Label8, 10, 0, 1, 2);
-    g->addWidget(Text4, 10, 2, 1, 2);
+    fila(Label8, Text4, 10);
 
     MSFlexGrid1 = new QTableView(Picture17);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));

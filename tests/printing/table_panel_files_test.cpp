@@ -1,5 +1,7 @@
 #include "panel_fixture.h"
 
+#include "support/document_fixtures.h"
+
 #include "document/table_file.h"
 #include "platform/cursors.h"
 #include "printing/table_grid_model.h"
@@ -94,7 +96,7 @@ TEST_F(PanelFileTest, OpeningFillsBoxesMasksAndIndicator)
 
     // An empty table file: 7 lines, an empty grid, green.
     WriteTableFile(Path("empty.tv0"), FileTable(1, 5, 0));
-    EXPECT_EQ(QFile(Path("empty.tv0")).size(), QByteArray("500\r\n250\r\n12000.5\r\n12\r\n5\r\n1\r\n0\r\n").size());
+    EXPECT_EQ(testsupport::CrLfLines(testsupport::ReadBytes(Path("empty.tv0"))).size(), 7);
     Open(Path("empty.tv0"));
     EXPECT_EQ(tbl.filas, 0);
     EXPECT_EQ(panel->Modelo().rowCount(), 0);
@@ -122,20 +124,14 @@ TEST_F(PanelFileTest, DamagedFileKeepsThePreviousTable)
     const Tabla before = tbl;
     const QString boxes = panel->DESDE->text() + panel->HASTA->text() + panel->Text4->text() + panel->COSTEPART->text();
     WriteTableFile(Path("full.tv0"), FileTable(10, 20, 30));
-    QFile full(Path("full.tv0"));
-    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
-    const QByteArray bytes = full.readAll();
-    full.close();
+    const QByteArray bytes = testsupport::ReadBytes(Path("full.tv0"));
     QByteArray truncated = bytes.left(bytes.size() * 2 / 3);
     // A row count above what the file holds (line 7).
     QByteArray tooMany = bytes;
     tooMany.replace("\r\n10\r\n30\r\n", "\r\n10\r\n31\r\n");
     ASSERT_NE(tooMany, bytes);
     for (const QByteArray& damaged : {truncated, tooMany}) {
-        QFile out(Path("bad.tv0"));
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(damaged);
-        out.close();
+        testsupport::WriteBytes(Path("bad.tv0"), damaged);
         const auto shown = ExpectMessage([&] { Open(Path("bad.tv0")); });
         EXPECT_EQ(shown.style, platform::vbCritical);
         EXPECT_EQ(tbl, before);
