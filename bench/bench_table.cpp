@@ -15,9 +15,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <fstream>
+#include <malloc.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,14 +47,12 @@ std::shared_ptr<FixedPath> Paths()
     return files;
 }
 
-long StatusKb(const char* key)
+// Bytes the program holds on its heap (allocated blocks, mapped ones included):
+// unlike the resident size it does not hide a table in memory freed earlier.
+double HeapBytes()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
 }
 
 QTemporaryDir& Dir()
@@ -155,12 +154,12 @@ void BM_OpenTableFile1M(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto doc = std::make_unique<Document>();
-        const long idle = StatusKb("VmRSS:");
+        const double idle = HeapBytes();
         state.ResumeTiming();
         doc->panel->Command2_Click(1);
         QApplication::processEvents();
         state.PauseTiming();
-        tableMb = static_cast<double>(StatusKb("VmRSS:") - idle) / 1024.0;
+        tableMb = (HeapBytes() - idle) / 1e6;
         if (doc->tbl.filas != kRows || doc->panel->Modelo().rowCount() != kRows)
             state.SkipWithError("wrong row count");
         doc.reset();

@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 float SystemRandomSource::next()
@@ -17,23 +19,31 @@ float SystemRandomSource::next()
     return static_cast<float>(block_[used_++] >> 8) * (1.0f / 16777216.0f);
 }
 
-QString TextoDigitos(int32_t N)
+std::string TextoDigitos(int32_t N)
 {
-    QString t = QString::number(N).mid(2);
+    char text[16];
+    const auto end = std::to_chars(text, text + sizeof text, N).ptr;
+    const std::string_view whole(text, static_cast<size_t>(end - text));
+    std::string t(whole.size() > 2 ? whole.substr(2) : std::string_view());
     if (t.size() < 8)
-        t.prepend(QString(8 - t.size(), u'0'));
+        t.insert(0, 8 - t.size(), '0');
     return t;
 }
 
-float letra_aleatoria(const QString& t, RandomSource& rnd)
+float letra_aleatoria(std::string_view t, RandomSource& rnd)
 {
-    const qsizetype len = t.size();
+    const auto len = static_cast<qsizetype>(t.size());
     qsizetype p = rt::CInt(static_cast<double>(rnd.next()) * 10.0);
     if (p < 1)
         p = 1;
     if (p > len)
         p = len;
-    float v = static_cast<float>(rt::CLng(rt::CDbl(t.mid(p - 1, 2))));
+    // The whole number of the (at most) two characters from position p.
+    const std::string_view two = t.substr(static_cast<size_t>(p - 1), 2);
+    const bool digits = std::all_of(two.begin(), two.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int32_t whole = digits ? (two.size() == 2 ? (two[0] - '0') * 10 + (two[1] - '0') : two[0] - '0')
+                                 : rt::CLng(rt::CDbl(QString::fromLatin1(two.data(), static_cast<qsizetype>(two.size()))));
+    float v = static_cast<float>(whole);
     while (v > 24.0f)
         v = v - rnd.next() * 10.0f;
     return v;
@@ -44,12 +54,12 @@ ClaveBytes CalculaClave(double baseal, RandomSource& rnd)
     const float A = rnd.next() * 100000000.0f;
     const double u = rnd.next();
     const int32_t N = rt::CLng(2.0 * baseal + u / 22.0 + static_cast<double>(A));
-    const QString t = TextoDigitos(N);
+    const std::string t = TextoDigitos(N);
     ClaveBytes clave{};
     for (size_t i = 0; i < 3; ++i)
         clave[i] = static_cast<char>('A' + rt::CInt(letra_aleatoria(t, rnd)));
     for (size_t i = 0; i < 5; ++i)
-        clave[3 + i] = static_cast<char>(t[static_cast<qsizetype>(1 + i)].unicode());
+        clave[3 + i] = t[1 + i];
     return clave;
 }
 

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 // Uniform draws in [0, 1) with single-precision resolution.
 class RandomSource {
@@ -30,10 +32,10 @@ using ClaveBytes = std::array<char, 8>;
 
 // The digit text of a seed N: its decimal text less the first two characters,
 // padded with "0" in front to 8 characters.
-QString TextoDigitos(int32_t N);
+std::string TextoDigitos(int32_t N);
 
 // One letter value in 0..24 from the digit text t (8 digits or more).
-float letra_aleatoria(const QString& t, RandomSource& rnd);
+float letra_aleatoria(std::string_view t, RandomSource& rnd);
 
 // One key from the key base (the number of BASEAL). Raises 6 when the seed
 // leaves 32 bits (ValidaBaseClave says beforehand whether it can).

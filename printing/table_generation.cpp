@@ -82,6 +82,7 @@ FinGeneracion GeneraFilas(const ParametrosGeneracion& p, RandomSource& rnd, Tabl
     QElapsedTimer reloj;
     reloj.start();
     bool primera = true;
+    uint32_t intentos = 0;
     Long contador = 0;
     Long rechazadas = 0;
     for (Long s = 1; s <= p.series; ++s) {
@@ -89,7 +90,8 @@ FinGeneracion GeneraFilas(const ParametrosGeneracion& p, RandomSource& rnd, Tabl
         for (Long f = 1; f <= p.fracserie; ++f) {
             for (Long i = 1; i <= p.partfrac; ++i) {
                 for (;;) {
-                    if (primera || cada.count() <= 0 || reloj.elapsed() >= cada.count()) {
+                    // The clock is read every few hundred shares, far below the pause.
+                    if (primera || cada.count() <= 0 || ((++intentos & 255) == 0 && reloj.elapsed() >= cada.count())) {
                         const FilaTabla* ultima = contador > 0 ? &tbl.fila[static_cast<size_t>(contador)] : nullptr;
                         if (progreso.Cede(contador, ultima))
                             return FinGeneracion::Cancelada;

@@ -37,10 +37,10 @@ TEST(ControlKey, ExactKeysFromScriptedDraws)
 
 TEST(ControlKey, DigitText)
 {
-    EXPECT_EQ(TextoDigitos(50000246), QStringLiteral("00000246"));
-    EXPECT_EQ(TextoDigitos(249999998), QStringLiteral("09999998"));
-    EXPECT_EQ(TextoDigitos(12), QStringLiteral("00000000"));
-    EXPECT_EQ(TextoDigitos(-1234567), QStringLiteral("00234567"));
+    EXPECT_EQ(TextoDigitos(50000246), "00000246");
+    EXPECT_EQ(TextoDigitos(249999998), "09999998");
+    EXPECT_EQ(TextoDigitos(12), "00000000");
+    EXPECT_EQ(TextoDigitos(-1234567), "00234567");
 }
 
 TEST(ControlKey, EveryKeyHasThreeLettersAToYAndFiveDigits)
