@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -12,7 +14,11 @@
 float SystemRandomSource::next()
 {
     if (used_ == block_.size()) {
-        QRandomGenerator::system()->fillRange(block_.data(), block_.size());
+        // The kernel's generator, a block at a time; the toolkit's system source
+        // (the same kind of generator) where the call is refused.
+        const size_t bytes = block_.size() * sizeof(uint32_t);
+        if (getrandom(block_.data(), bytes, 0) != static_cast<ssize_t>(bytes))
+            QRandomGenerator::system()->fillRange(block_.data(), block_.size());
         used_ = 0;
     }
     // 24 bits: every value is exact in single precision and below 1.
