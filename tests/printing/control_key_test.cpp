@@ -21,6 +21,8 @@ TEST(ControlKey, ExactKeysFromScriptedDraws)
     const Case cases[] = {
         // N = 246 + 50 000 000: digit text 00000246; positions 8 (7.5 to even), 1 and 6.
         {123, {0.5f, 0.25f, 0.75f, 0.125f, 0.625f}, "GAY00002"},
+        // Positions beyond the text (9.375) and before it (0) are taken as its last and first.
+        {123, {0.5f, 0.25f, 0.9375f, 0.0f, 0.625f}, "GAY00002"},
         // "46" is brought under 25 by fresh draws: 46 - 5 - 8.75 - 8.75 = 23.5, rounded to even 24.
         {123, {0.5f, 0.25f, 0.6875f, 0.5f, 0.875f, 0.875f, 0.125f, 0.125f}, "YAA00002"},
         // Key base 0 and a seed below 100: five zeros.

@@ -19,6 +19,7 @@ TEST(ShareFigures, FiguresFromTheBoxes)
     const Case cases[] = {
         {1, "20000", "10", "500", 2000, 4, 40, 40},      // the design values
         {1, "20000", "10", "600", 2000, 3, 30, 30},      // 3.33 shares truncated
+        {1, "20000", "10", "1100", 2000, 1, 10, 10},     // 1.82 shares truncated, not rounded
         {1, "20000", "10", "3000", 2000, 0, 0, 0},       // a share dearer than a fraction
         {1, "20000", "10", "0", 2000, 0, 0, 0},          // no share cost
         {3, "20000", "10", "-5", 2000, 0, 0, 0},         // a negative cost gives no share
