@@ -1,0 +1,182 @@
+#pragma once
+// The numbering-table panel docked to the right edge of a document window: the
+// boxes describing the tickets bought, the share figures, the key base, the
+// numbering base, the grid of the table's rows, table generation, the table file
+// buttons and the table menu. It works on the records of its document through
+// TablePanelDocument, so it runs and is tested without the document window.
+//
+// table_panel.cpp: controls, box handlers, figures, grid, folding, menu.
+// table_panel_generation.cpp: generation (gen_Click, canceled, ajusta_campos_tabla).
+// table_panel_files.cpp: the table file (Command2_Click), loading a table into
+// the panel, erasing (e220_Click).
+
+#include "document/records.h"
+#include "printing/control_key.h"
+#include "printing/share_figures.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TableGridModel;
+
+// What the panel needs of its document window.
+struct TablePanelDocument {
+    Tabla* Tbl = nullptr;
+    Preferencias* Pref = nullptr;
+    // Modificado := True.
+    std::function<void()> MarcaModificado;
+    // Redraws the sample text of every field box of a kind (1 number, 2 series,
+    // 3 fraction) after that kind's zero mask changed.
+    std::function<void(Integer tipo)> RedibujaCamposTipo;
+    // The window's inner width in millimetres, its layout step, and whether the
+    // layout itself is folding the panel.
+    std::function<double()> AnchoInteriorMm;
+    std::function<void()> Form_Resize;
+    std::function<bool()> PlegandoPanel;
+    // The table wizard, then generation when it was accepted.
+    std::function<void()> EditarTabla;
+};
+
+// A line or round mark the panel paints itself (no window of its own).
+struct LineaPanel {
+    QColor BorderColor;
+};
+struct MarcaPanel {
+    bool Visible = false;
+    QColor FillColor;
+};
+
+class TablePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TablePanel(TablePanelDocument documento, QWidget* parent = nullptr);
+    ~TablePanel() override;
+
+    static constexpr double kAnchoDesplegado = 86.519; // mm
+    static constexpr double kAnchoPlegado = 6.79;      // mm
+
+    // Controls (the panel itself is Picture8).
+    QPointer<QLabel> Label15, Image1;
+    std::array<QPointer<QLabel>, 2> Picture9;
+    std::array<LineaPanel, 4> Line11;
+    std::array<MarcaPanel, 2> Shape11;
+    QPointer<QWidget> Picture17;
+    QPointer<QLineEdit> DESDE, HASTA, COSTESERIE, FRACSERIE, COSTEPART, BASEAL, Text4;
+    QPointer<QLabel> Label1, Label2, Label3, Label5, Label6, Label7, Label8;
+    QPointer<QLabel> NUMSERIESlab, COSTEFRAClab, PARTFRAClab, PARTSERIElab, TOTALPARTlab, repelab;
+    QPointer<QGroupBox> Frame1;
+    QPointer<QTableView> MSFlexGrid1;
+    std::array<QPointer<QPushButton>, 2> Command2;
+    QPointer<QProgressBar> ProgressBar1;
+    QPointer<QPushButton> gen;
+
+    // The table menu, also the panel's right-button menu.
+    QPointer<QMenu> mnuarchivo;
+    QPointer<QAction> mnuArchivo_Importar, mnuarchivo_export, mnuarchivo_edit, e220, mnuarchivo_ver, mnuarchivo_hide,
+        mnuarchivo_generate;
+
+    // Share figures and the values generation stores.
+    Long series = 0;
+    double costefrac = 0;
+    double partfrac = 0;
+    Long PARTTOTAL = 0;
+    Single REPE = 0;
+    Long NUM = 0;
+    Long seri = 0, serf = 0, fracser = 0;
+    double costpar = 0;
+    bool CancelaTabla = false;
+    bool TablaIniciada = false;
+
+    // Box handlers (also run when code sets a box's text).
+    void Desde_Change();
+    void Hasta_Change();
+    void COSTESERIE_Change();
+    void COSTEPART_Change();
+    void FRACSERIE_Change();
+    void Text4_Change();
+    void recalcula_participaciones();
+
+    void inicializa_modulo();
+    void inicializa_grid();
+
+    void Picture9_MouseDown(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    bool Desplegado() const;
+    void MenuTabla();
+
+    // Generation.
+    void gen_Click();
+    void canceled();
+    void ajusta_campos_tabla(Long count, Integer kind);
+    bool Generando() const { return generando_; }
+
+    // The table file and erasing.
+    void Command2_Click(Integer Index);
+    void e220_Click();
+    // Shows the document's table: the header into the boxes (the range boxes end
+    // holding exactly its first and last series), the rows in the grid, the masks
+    // from the table, the green indicator. Run after the document was opened.
+    void MuestraTablaDocumento();
+    // Sets the range boxes with the exchange held back until both hold their new
+    // texts; with `ordena` the range check then runs once.
+    void FijaRango(const QString& desde, const QString& hasta, bool ordena);
+
+    TableGridModel& Modelo() const { return *model_; }
+
+    // Where the keys are drawn from, how the window system is let run during
+    // generation, and how often at most.
+    std::unique_ptr<RandomSource> Aleatorio;
+    std::function<void()> ProcesaEventos;
+    std::chrono::milliseconds IntervaloCesion{25};
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CambioRango(bool& bandera, QLineEdit* propia);
+    void CambioCoste(QLineEdit* caja, int mensaje);
+    CajasParticipacion Cajas() const;
+    void MuestraIndicadorTabla();
+    void FijaAncho(double mm);
+    void ColoresConmutador(bool hundido);
+
+    TablePanelDocument doc_;
+    TableGridModel* model_ = nullptr;
+    bool desdeCambiando_ = false;
+    bool hastaCambiando_ = false;
+    bool cargandoRango_ = false;
+    bool generando_ = false;
+};
+
+// The table panel of the active document window; none when no document is
+// active. The document window installs the provider.
+TablePanel* ActiveTablePanel();
+void SetActiveTablePanelProvider(std::function<TablePanel*()> provider);
+
+// Every box generation reads, as read by it.
+struct LecturaCajasTabla {
+    Long desde = 0, hasta = 0, fracserie = 0, base = 0;
+    double costeserie = 0, costepart = 0, baseal = 0;
+    CifrasParticipacion cifras;
+};
+// Reads and checks the seven boxes before anything is touched: raises 13 or 6 for
+// a box that is not a number or is out of range; shows the zero-cost message of a
+// cost that is not above 0 and returns false then.
+bool LeeCajasTabla(const QString& desde, const QString& hasta, const QString& costeserie, const QString& fracserie,
+                   const QString& costepart, const QString& baseal, const QString& text4, LecturaCajasTabla& out);

@@ -1,0 +1,108 @@
+#include "printing/table_grid_model.h"
+#include "printing/table_generation.h"
+#include "printing/table_panel.h"
+
+#include "document/table_file.h"
+#include "platform/cursors.h"
+#include "platform/services.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/localisation.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+
+#include <optional>
+
+namespace {
+
+platform::FileDialogRequest TableFileRequest(int title)
+{
+    platform::FileDialogRequest request;
+    request.title = Texto(title);
+    request.initialDir = QCoreApplication::applicationDirPath();
+    // The filter's description is a blank: the table holds no text for it.
+    request.filter = QStringLiteral(" |*.tv0");
+    request.flags = 2;
+    return request;
+}
+
+} // namespace
+
+void TablePanel::Command2_Click(Integer Index)
+{
+    if (Index == 0) {
+        Trapped([this] {
+            const std::optional<QString> path = platform::Files().save(TableFileRequest(127));
+            if (!path || path->isEmpty())
+                return;
+            WriteTableFile(*path, *doc_.Tbl);
+        });
+        return;
+    }
+    if (Index != 1)
+        return;
+    const std::optional<QString> path = platform::Files().open(TableFileRequest(129));
+    if (!path || path->isEmpty())
+        return;
+    platform::HourglassGuard reloj;
+    MSFlexGrid1->hide();
+    ProgressBar1->show();
+    // The whole file is read into a table of its own first: a file that fails
+    // leaves the document's table, boxes and grid as they were.
+    Tabla nueva;
+    if (Trapped([&] { ReadTableFile(*path, nueva); })) {
+        *doc_.Tbl = std::move(nueva);
+        MuestraTablaDocumento();
+    }
+    ProgressBar1->hide();
+    ProgressBar1->setValue(0);
+    MSFlexGrid1->show();
+}
+
+void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool ordena)
+{
+    // Both boxes are set before the range is checked, so an old and a new range
+    // never mix into an exchange.
+    cargandoRango_ = true;
+    HASTA->setText(hasta);
+    DESDE->setText(desde);
+    cargandoRango_ = false;
+    if (ordena && NumeroInicial(HASTA->text()) < NumeroInicial(DESDE->text()))
+        Desde_Change();
+}
+
+void TablePanel::MuestraTablaDocumento()
+{
+    Trapped([this] {
+        const Tabla& t = *doc_.Tbl;
+        const Long desde = t.desde, hasta = t.hasta;
+        Text4->setText(rt::NumberText(t.base));
+        COSTEPART->setText(rt::NumberText(t.costepart));
+        COSTESERIE->setText(rt::NumberText(t.costeserie));
+        FRACSERIE->setText(rt::NumberText(t.fracserie));
+        FijaRango(rt::NumberText(desde), rt::NumberText(hasta), false);
+        inicializa_grid();
+        model_->MuestraFilas(t.filas);
+        ajusta_campos_tabla(t.filas, 1);
+        ajusta_campos_tabla(t.hasta, 2);
+        ajusta_campos_tabla(t.fracserie, 3);
+        MuestraIndicadorTabla();
+    });
+}
+
+void TablePanel::e220_Click()
+{
+    Trapped([this] {
+        // The table goes in memory only; the document's next save writes it empty
+        // together with its pictures.
+        VaciaFilas(*doc_.Tbl);
+        MSFlexGrid1->hide();
+        inicializa_grid();
+        if (doc_.MarcaModificado)
+            doc_.MarcaModificado();
+        MSFlexGrid1->show();
+    });
+}

@@ -1,0 +1,178 @@
+#include "printing/generation_progress_window.h"
+#include "printing/table_generation.h"
+#include "printing/table_grid_model.h"
+#include "printing/table_panel.h"
+
+#include "platform/cursors.h"
+#include "platform/services.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTableView>
+
+#include <optional>
+#include <utility>
+
+bool LeeCajasTabla(const QString& desde, const QString& hasta, const QString& costeserie, const QString& fracserie,
+                   const QString& costepart, const QString& baseal, const QString& text4, LecturaCajasTabla& out)
+{
+    out.desde = NumeroEntero(desde);
+    out.hasta = NumeroEntero(hasta);
+    out.costeserie = Numero(costeserie);
+    out.fracserie = NumeroEntero(fracserie);
+    out.costepart = Numero(costepart);
+    out.baseal = Numero(baseal);
+    ValidaBaseClave(out.baseal);
+    out.base = NumeroEntero(text4);
+    for (const auto& [coste, mensaje] : {std::pair{out.costeserie, 131}, std::pair{out.costepart, 130}}) {
+        if (!(coste > 0)) {
+            platform::MsgBox(Texto(mensaje), platform::vbExclamation | platform::vbOKOnly, Texto(984));
+            return false;
+        }
+    }
+    out.cifras.series = SeriesEntre(out.desde, out.hasta);
+    RecalculaCifras(out.cifras, CajasParticipacion{costeserie, fracserie, costepart});
+    return true;
+}
+
+namespace {
+
+// Keeps the progress window up to date and lets the window system run.
+class ProgresoVentana : public ProgresoGeneracion {
+public:
+    ProgresoVentana(TablePanel& panel, cprog& ventana, Long total) : panel_(panel), ventana_(ventana), total_(total) {}
+
+    bool Cede(Long contador, const FilaTabla* ultima) override
+    {
+        ventana_.pp->setText(rt::Format(static_cast<double>(contador) / total_, QStringLiteral("0 %")));
+        ventana_.ProgressBar1->setValue(contador);
+        if (ultima) {
+            ventana_.Label6[0]->setText(QString::number(ultima->numero));
+            ventana_.Label6[1]->setText(QString::number(ultima->serie));
+            ventana_.Label6[2]->setText(QString::number(ultima->fraccion));
+            ventana_.Label6[3]->setText(ultima->clave);
+        }
+        panel_.ProcesaEventos();
+        return panel_.CancelaTabla;
+    }
+
+    void Repetida(Long rechazadas, Long fila) override
+    {
+        panel_.repelab->setText(rt::NumberText(rechazadas) + Texto(125) + rt::NumberText(fila) + Texto(126));
+    }
+
+private:
+    TablePanel& panel_;
+    cprog& ventana_;
+    Long total_;
+};
+
+} // namespace
+
+void TablePanel::gen_Click()
+{
+    if (generando_)
+        return;
+    LecturaCajasTabla lectura;
+    lectura.cifras.costefrac = costefrac;
+    bool valido = false;
+    Trapped([&] {
+        valido = LeeCajasTabla(DESDE->text(), HASTA->text(), COSTESERIE->text(), FRACSERIE->text(), COSTEPART->text(),
+                               BASEAL->text(), Text4->text(), lectura);
+    });
+    if (!valido)
+        return;
+
+    generando_ = true;
+    frmMain* main = PeekInstance<frmMain>();
+    cprog& ventana = Instance<cprog>();
+    ventana.documento = this;
+    ventana.show();
+    ventana.repaint();
+    if (main) {
+        main->setEnabled(false);
+        main->Timer1.setEnabled(false);
+    }
+    CancelaTabla = false;
+    std::optional<platform::HourglassGuard> reloj(std::in_place);
+    MSFlexGrid1->hide();
+    inicializa_grid();
+
+    // The figures are those of the boxes just read, so the table and the header
+    // stored with it agree.
+    series = lectura.cifras.series;
+    Trapped([this] {
+        recalcula_participaciones();
+        NUMSERIESlab->setText(rt::NumberText(series) + Texto(133));
+    });
+
+    Tabla& tbl = *doc_.Tbl;
+    FinGeneracion fin = FinGeneracion::Completa;
+    const bool completo = Trapped([&] {
+        const bool hayFilas = PARTTOTAL > 0 && series > 0 && lectura.fracserie > 0 && partfrac >= 1;
+        if (!hayFilas) {
+            VaciaFilas(tbl);
+            return;
+        }
+        ventana.ProgressBar1->setMaximum(PARTTOTAL);
+        ventana.ProgressBar1->show();
+        const ParametrosGeneracion p{lectura.desde, series, lectura.fracserie, rt::CLng(partfrac), PARTTOTAL,
+                                     lectura.baseal, doc_.Pref->dupli};
+        ProgresoVentana progreso(*this, ventana, PARTTOTAL);
+        fin = GeneraFilas(p, *Aleatorio, tbl, progreso, IntervaloCesion);
+        if (fin == FinGeneracion::Cancelada)
+            return;
+        ajusta_campos_tabla(tbl.filas, 1);
+        ajusta_campos_tabla(series + 1, 2);
+        ajusta_campos_tabla(lectura.fracserie + 1, 3);
+        ventana.ProgressBar1->setValue(0);
+    });
+    model_->MuestraFilas(tbl.filas);
+    if (completo && fin == FinGeneracion::Completa) {
+        tbl.costepart = costpar = lectura.costepart;
+        tbl.costeserie = lectura.costeserie;
+        tbl.desde = seri = lectura.desde;
+        serf = lectura.hasta;
+        tbl.fracserie = fracser = lectura.fracserie;
+        tbl.hasta = lectura.hasta;
+        tbl.base = lectura.base;
+        MuestraIndicadorTabla();
+    }
+    MSFlexGrid1->show();
+    reloj.reset();
+    ventana.Unload();
+    if (main) {
+        main->setEnabled(true);
+        main->Timer1.setEnabled(true);
+    }
+    generando_ = false;
+}
+
+void TablePanel::canceled()
+{
+    CancelaTabla = true;
+    MSFlexGrid1->show();
+    Picture17->unsetCursor();
+}
+
+void TablePanel::ajusta_campos_tabla(Long count, Integer kind)
+{
+    Trapped([&] {
+        const QString mascara(rt::NumberText(count).size(), u'0');
+        Preferencias& pref = *doc_.Pref;
+        switch (kind) {
+        case CampoNumero: pref.aliasnumero = mascara; break;
+        case CampoSerie: pref.aliasserifrac = mascara; break;
+        case CampoFraccion: pref.aliasfrac = mascara; break;
+        default: return;
+        }
+        if (doc_.RedibujaCamposTipo)
+            doc_.RedibujaCamposTipo(kind);
+    });
+}

@@ -1,0 +1,220 @@
+#include "printing/table_wizard.h"
+
+#include "printing/table_panel.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/main_window.h"
+#include "shell/resource_pictures.h"
+#include "shell/twips.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <utility>
+
+namespace {
+constexpr int kAncho = 6900;
+} // namespace
+
+asistlot2::asistlot2() : QDialog(nullptr), VbWindow(this)
+{
+    setObjectName(QStringLiteral("asistlot2"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+}
+
+void asistlot2::CreateControls()
+{
+    setWindowTitle(QStringLiteral("Asistente para la creación de tablas"));
+    COPISTEROS = new QRadioButton(QStringLiteral("Selección del tramo de numeración"), this);
+    COPISTEROS->setObjectName(QStringLiteral("COPISTEROS"));
+    COPISTEROS->setGeometry(TwX(this, 120), TwY(this, 100), TwX(this, 5100), TwY(this, 300));
+    LOTEROS = new QRadioButton(QStringLiteral("División en participaciones"), this);
+    LOTEROS->setObjectName(QStringLiteral("LOTEROS"));
+    LOTEROS->setGeometry(TwX(this, 120), TwY(this, 400), TwX(this, 5100), TwY(this, 300));
+    COPISTEROS->setChecked(true);
+    connect(LOTEROS, &QRadioButton::clicked, this, [this] { LOTEROS_Click(); });
+    connect(COPISTEROS, &QRadioButton::clicked, this, [this] { COPISTEROS_Click(); });
+
+    auto box = [](QWidget* parent, const char* name, const QString& text) {
+        auto* e = new QLineEdit(text, parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaximumWidth(TwX(parent, 1300));
+        return e;
+    };
+    auto row = [](QGridLayout* g, int r, const QString& caption, QWidget* field, const QString& after = QString()) {
+        g->addWidget(new QLabel(caption), r, 0);
+        g->addWidget(field, r, 1);
+        if (!after.isEmpty())
+            g->addWidget(new QLabel(after), r, 2);
+    };
+
+    Frame3 = new QGroupBox(this);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    Frame3->setGeometry(TwX(this, 120), TwY(this, 760), TwX(this, kAncho - 240), TwY(this, 2620));
+    auto* g3 = new QGridLayout(Frame3);
+    DESDE = box(Frame3, "DESDE", QStringLiteral("1"));
+    HASTA = box(Frame3, "HASTA", QStringLiteral("1"));
+    auto* rango = new QWidget(Frame3);
+    auto* rangoLayout = new QHBoxLayout(rango);
+    rangoLayout->setContentsMargins(0, 0, 0, 0);
+    rangoLayout->addWidget(DESDE);
+    rangoLayout->addWidget(new QLabel(QStringLiteral("hasta")));
+    rangoLayout->addWidget(HASTA);
+    row(g3, 0, QStringLiteral("Series adquiridas desde"), rango, QStringLiteral("serie/s"));
+    COSTESERIE = box(Frame3, "COSTESERIE", QStringLiteral("20000"));
+    row(g3, 1, QStringLiteral("Coste de la serie:"), COSTESERIE);
+    FRACSERIE = box(Frame3, "FRACSERIE", QStringLiteral("10"));
+    row(g3, 2, QStringLiteral("Fracciones a la serie:"), FRACSERIE, QStringLiteral("2000 a la fracción"));
+    COSTEPART = box(Frame3, "COSTEPART", QStringLiteral("500"));
+    row(g3, 3, QStringLiteral("Coste de participación:"), COSTEPART);
+    BASEAL = box(Frame3, "BASEAL", QStringLiteral("123"));
+    BASEAL->setMaxLength(8);
+    row(g3, 4, QStringLiteral("Clave-Base:"), BASEAL);
+    Text4 = box(Frame3, "Text4", QStringLiteral("1"));
+    row(g3, 5, QStringLiteral("Base de numeración:"), Text4);
+
+    Frame4 = new QGroupBox(this);
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Frame4->setGeometry(TwX(this, 120), TwY(this, 760), TwX(this, kAncho - 240), TwY(this, 1700));
+    auto* g4 = new QGridLayout(Frame4);
+    Text1 = box(Frame4, "Text1", QString());
+    row(g4, 0, QStringLiteral("Número inicial"), Text1);
+    TEXT2 = box(Frame4, "TEXT2", QString());
+    row(g4, 1, QStringLiteral("Número final"), TEXT2);
+    Frame4->hide();
+
+    Frame2 = new QFrame(this);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    Frame2->setFrameShape(QFrame::HLine);
+    Frame2->setFrameShadow(QFrame::Sunken);
+
+    const std::array<const char*, 2> captions{"&Aceptar", "&Cancelar"};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[static_cast<size_t>(i)]), this);
+        b->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[static_cast<size_t>(i)] = b;
+    }
+    Disposicion(false);
+}
+
+void asistlot2::Disposicion(bool participaciones)
+{
+    Frame3->setVisible(participaciones);
+    Frame4->setVisible(!participaciones);
+    const int linea = participaciones ? 3480 : 2590;
+    const int botones = participaciones ? 3645 : 2750;
+    const int alto = participaciones ? 4615 : 3715;
+    Frame2->setGeometry(TwX(this, 60), TwY(this, linea), TwX(this, kAncho - 120), TwY(this, 30));
+    Command1[0]->setGeometry(TwX(this, kAncho - 2640), TwY(this, botones), TwX(this, 1215), TwY(this, 375));
+    Command1[1]->setGeometry(TwX(this, kAncho - 1320), TwY(this, botones), TwX(this, 1215), TwY(this, 375));
+    // The design height includes the title bar; the client area is what is laid out.
+    setFixedSize(TwX(this, kAncho), TwY(this, alto - 400));
+}
+
+void asistlot2::Form_Load()
+{
+    if (LOTEROS->isChecked())
+        LOTEROS_Click();
+    else
+        COPISTEROS_Click();
+    if (HasResPicture(QStringLiteral("TABLA")))
+        setWindowIcon(LoadResIcon(QStringLiteral("TABLA")));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    TablePanel* doc = ActiveTablePanel();
+    if (!doc)
+        return;
+    const std::array<std::pair<QLineEdit*, QLineEdit*>, 7> boxes{
+        std::pair{DESDE.data(), doc->DESDE.data()},       std::pair{HASTA.data(), doc->HASTA.data()},
+        std::pair{COSTESERIE.data(), doc->COSTESERIE.data()}, std::pair{FRACSERIE.data(), doc->FRACSERIE.data()},
+        std::pair{COSTEPART.data(), doc->COSTEPART.data()}, std::pair{BASEAL.data(), doc->BASEAL.data()},
+        std::pair{Text4.data(), doc->Text4.data()}};
+    for (const auto& [mine, theirs] : boxes)
+        mine->setText(theirs->text());
+    // A box of the document that holds no number leaves the plain range empty.
+    double base = 0, hasta = 0;
+    if (rt::TryParseNumber(doc->Text4->text(), base) && rt::TryParseNumber(doc->HASTA->text(), hasta)) {
+        Trapped([&] {
+            const Long primero = rt::CLng(base);
+            const Long ultimo = rt::CLng(static_cast<double>(primero) + rt::CLng(hasta) - 1);
+            Text1->setText(rt::NumberText(primero));
+            TEXT2->setText(rt::NumberText(ultimo));
+        });
+    }
+}
+
+void asistlot2::LOTEROS_Click()
+{
+    Disposicion(true);
+}
+
+void asistlot2::COPISTEROS_Click()
+{
+    Disposicion(false);
+}
+
+bool asistlot2::Acepta()
+{
+    TablePanel* doc = ActiveTablePanel();
+    if (!doc)
+        return true;
+    if (LOTEROS->isChecked()) {
+        // Every value is checked before the document's boxes are touched.
+        LecturaCajasTabla lectura;
+        if (!LeeCajasTabla(DESDE->text(), HASTA->text(), COSTESERIE->text(), FRACSERIE->text(), COSTEPART->text(),
+                           BASEAL->text(), Text4->text(), lectura))
+            return false;
+        doc->FijaRango(DESDE->text(), HASTA->text(), true);
+        doc->COSTESERIE->setText(COSTESERIE->text());
+        doc->FRACSERIE->setText(FRACSERIE->text());
+        doc->COSTEPART->setText(COSTEPART->text());
+        doc->BASEAL->setText(BASEAL->text());
+        doc->Text4->setText(Text4->text());
+        return true;
+    }
+    double f = rt::Int(rt::Val(Text1->text()));
+    double l = rt::Int(rt::Val(TEXT2->text()));
+    // A run typed from its last number to its first is the same run.
+    if (l < f)
+        std::swap(f, l);
+    const Long primero = rt::CLng(f);
+    rt::CLng(l);
+    const Long cuantos = rt::CLng(l + 1 - f);
+    doc->FijaRango(QStringLiteral("1"), rt::NumberText(cuantos), true);
+    doc->COSTESERIE->setText(QStringLiteral("1"));
+    doc->FRACSERIE->setText(QStringLiteral("1"));
+    doc->COSTEPART->setText(QStringLiteral("1"));
+    doc->Text4->setText(rt::NumberText(primero));
+    return true;
+}
+
+void asistlot2::Command1_Click(int Index)
+{
+    if (Index == 0) {
+        bool aceptado = false;
+        Trapped([&] { aceptado = Acepta(); });
+        if (!aceptado)
+            return;
+        if (frmMain* main = PeekInstance<frmMain>())
+            main->OkG = true;
+    }
+    Unload();
+}
+
+void asistlot2::reject()
+{
+    Command1_Click(1);
+}

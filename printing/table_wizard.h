@@ -1,0 +1,45 @@
+#pragma once
+// asistlot2: the table wizard. It fills the table panel of the active document
+// either with the seven values of a share division or with a plain run of numbers
+// (one share per number), and answers through frmMain.OkG.
+
+#include "shell/window_instance.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <array>
+
+class QFrame;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class asistlot2 : public QDialog, public VbWindow {
+    Q_OBJECT
+public:
+    asistlot2();
+
+    QPointer<QRadioButton> COPISTEROS, LOTEROS;
+    QPointer<QGroupBox> Frame3, Frame4;
+    QPointer<QLineEdit> DESDE, HASTA, COSTESERIE, FRACSERIE, COSTEPART, BASEAL, Text4;
+    QPointer<QLineEdit> Text1, TEXT2;
+    QPointer<QFrame> Frame2;
+    std::array<QPointer<QPushButton>, 2> Command1;
+
+    void LOTEROS_Click();
+    void COPISTEROS_Click();
+    // Index 0 accepts, 1 cancels; both close the wizard, except that a value that
+    // cannot make a table is reported and the wizard stays open.
+    void Command1_Click(int Index);
+
+protected:
+    void CreateControls() override;
+    void Form_Load() override;
+    void reject() override;
+
+private:
+    void Disposicion(bool participaciones);
+    bool Acepta();
+};

@@ -1,0 +1,141 @@
+#include "panel_fixture.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+class WizardTest : public PanelTest {
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        Load();
+        main = &Instance<frmMain>();
+    }
+    void TearDown() override
+    {
+        PanelTest::TearDown();
+        DropInstance<frmMain>();
+    }
+    asistlot2& Wizard() { return Instance<asistlot2>(); }
+    void PlainRange(const char* first, const char* last)
+    {
+        asistlot2& w = Wizard();
+        w.Text1->setText(QString::fromLatin1(first));
+        w.TEXT2->setText(QString::fromLatin1(last));
+        w.Command1_Click(0);
+    }
+    frmMain* main = nullptr;
+};
+
+TEST_F(WizardTest, PlainRangeMakesOneSharePerNumber)
+{
+    struct Case {
+        const char *first, *last;
+        const char* base;
+        const char* hasta;
+        Long rows;
+    };
+    const Case cases[] = {
+        {"5", "14", "5", "10", 10},
+        {"7.9", "9", "7", "3", 3},
+        {"14", "5", "5", "10", 10}, // typed from the last number to the first
+        {"abc", "2", "0", "3", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        main->OkG = false;
+        PlainRange(c.first, c.last);
+        EXPECT_TRUE(main->OkG);
+        EXPECT_FALSE(Wizard().isVisible());
+        EXPECT_EQ(panel->DESDE->text(), QStringLiteral("1"));
+        EXPECT_EQ(panel->HASTA->text(), QString::fromLatin1(c.hasta));
+        EXPECT_EQ(panel->COSTESERIE->text(), QStringLiteral("1"));
+        EXPECT_EQ(panel->FRACSERIE->text(), QStringLiteral("1"));
+        EXPECT_EQ(panel->COSTEPART->text(), QStringLiteral("1"));
+        EXPECT_EQ(panel->Text4->text(), QString::fromLatin1(c.base));
+        EXPECT_EQ(panel->PARTTOTAL, c.rows);
+        panel->gen_Click();
+        ASSERT_EQ(tbl.filas, c.rows);
+        EXPECT_EQ(tbl.fila[static_cast<size_t>(c.rows)].serie, c.rows);
+        EXPECT_EQ(tbl.fila[static_cast<size_t>(c.rows)].fraccion, 1);
+        EXPECT_EQ(tbl.base, QString::fromLatin1(c.base).toInt());
+    }
+}
+
+TEST_F(WizardTest, OpensInPlainModeWithTheDocumentsRun)
+{
+    panel->HASTA->setText(QStringLiteral("40"));
+    panel->Text4->setText(QStringLiteral("101"));
+    panel->BASEAL->setText(QStringLiteral("777"));
+    asistlot2& w = Wizard();
+    EXPECT_TRUE(w.COPISTEROS->isChecked());
+    EXPECT_TRUE(w.Frame3->isHidden());
+    EXPECT_FALSE(w.Frame4->isHidden());
+    EXPECT_EQ(w.Text1->text(), QStringLiteral("101"));
+    EXPECT_EQ(w.TEXT2->text(), QStringLiteral("140"));
+    EXPECT_EQ(w.HASTA->text(), QStringLiteral("40"));
+    EXPECT_EQ(w.BASEAL->text(), QStringLiteral("777"));
+    w.LOTEROS->click();
+    EXPECT_FALSE(w.Frame3->isHidden());
+    EXPECT_TRUE(w.Frame4->isHidden());
+    EXPECT_GT(w.height(), 0);
+    w.Command1_Click(1);
+    // Closed: the next opening starts again in plain mode.
+    EXPECT_TRUE(Wizard().COPISTEROS->isChecked());
+}
+
+TEST_F(WizardTest, SharesModeWritesTheSevenBoxes)
+{
+    asistlot2& w = Wizard();
+    w.LOTEROS->click();
+    // The new range lies wholly above the one the panel shows (1 to 1).
+    w.DESDE->setText(QStringLiteral("5"));
+    w.HASTA->setText(QStringLiteral("10"));
+    w.COSTESERIE->setText(QStringLiteral("30000"));
+    w.FRACSERIE->setText(QStringLiteral("6"));
+    w.COSTEPART->setText(QStringLiteral("1000"));
+    w.BASEAL->setText(QStringLiteral("4321"));
+    w.Text4->setText(QStringLiteral("11"));
+    w.Command1_Click(0);
+    EXPECT_TRUE(main->OkG);
+    EXPECT_EQ(panel->DESDE->text(), QStringLiteral("5"));
+    EXPECT_EQ(panel->HASTA->text(), QStringLiteral("10"));
+    EXPECT_EQ(panel->BASEAL->text(), QStringLiteral("4321"));
+    EXPECT_EQ(pref.base, 11);
+    EXPECT_EQ(panel->series, 6);
+    EXPECT_EQ(panel->PARTTOTAL, 6 * 6 * 5);
+}
+
+TEST_F(WizardTest, InvalidShareValueKeepsTheWizardOpen)
+{
+    asistlot2& w = Wizard();
+    w.LOTEROS->click();
+    w.show();
+    w.DESDE->setText(QStringLiteral("5"));
+    w.COSTEPART->setText(QStringLiteral("0"));
+    const auto shown = ExpectMessage([&] { w.Command1_Click(0); });
+    EXPECT_EQ(shown.text, QStringLiteral("El coste de las participaciones no puede ser cero."));
+    EXPECT_FALSE(main->OkG);
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(panel->DESDE->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->COSTEPART->text(), QStringLiteral("500"));
+
+    w.COSTEPART->setText(QStringLiteral("500"));
+    w.BASEAL->setText(QStringLiteral("x"));
+    ExpectMessage([&] { w.Command1_Click(0); });
+    EXPECT_TRUE(w.IsLoaded());
+    EXPECT_FALSE(main->OkG);
+}
+
+TEST_F(WizardTest, CancelLeavesTheDocument)
+{
+    asistlot2& w = Wizard();
+    w.Text1->setText(QStringLiteral("5"));
+    w.TEXT2->setText(QStringLiteral("14"));
+    w.Command1_Click(1);
+    EXPECT_FALSE(main->OkG);
+    EXPECT_EQ(panel->HASTA->text(), QStringLiteral("1"));
+    EXPECT_EQ(panel->COSTESERIE->text(), QStringLiteral("20000"));
+    EXPECT_FALSE(w.IsLoaded());
+}
