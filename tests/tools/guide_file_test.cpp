@@ -1,6 +1,7 @@
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
+#include "tool_fixtures.h"
 #include "tools/guide_file.h"
 
 #include <QTemporaryDir>
@@ -17,12 +18,7 @@ namespace {
 Preferencias Guides(std::vector<double> h, std::vector<double> v)
 {
     Preferencias p;
-    p.nguiash = static_cast<Integer>(h.size());
-    p.nguiasv = static_cast<Integer>(v.size());
-    h.insert(h.begin(), 0.0);
-    v.insert(v.begin(), 0.0);
-    p.guiash = h;
-    p.guiasv = v;
+    toolfixtures::SetGuides(p, std::move(h), std::move(v));
     return p;
 }
 

@@ -3,8 +3,10 @@
 #include "shell/state.h"
 #include "support/document_fixtures.h"
 #include "support/scripted_services.h"
+#include "tool_fixtures.h"
 #include "tools/guide_file.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using testsupport::Services;
+using toolfixtures::Rows;
 
 namespace {
 
@@ -24,20 +27,7 @@ const QString kRemoveAll =
 
 void SetGuides(std::vector<double> h, std::vector<double> v)
 {
-    PrefsActivo.nguiash = static_cast<Integer>(h.size());
-    PrefsActivo.nguiasv = static_cast<Integer>(v.size());
-    h.insert(h.begin(), 0.0);
-    v.insert(v.begin(), 0.0);
-    PrefsActivo.guiash = h;
-    PrefsActivo.guiasv = v;
-}
-
-QStringList Rows(const QListWidget* list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
+    toolfixtures::SetGuides(PrefsActivo, std::move(h), std::move(v));
 }
 
 class GuideLinesDialog : public ::testing::Test {
@@ -139,6 +129,25 @@ TEST_F(GuideLinesDialog, TheEditorCoversTheClickedRowAndItsTextFollowsIntoTheRow
     g.Command1_Click(0);
     EXPECT_EQ(PrefsActivo.guiash, (std::vector<double>{0, 1, 2, 3, 4.25, 5, 6, 7, 8, 9}));
     EXPECT_EQ(PrefsActivo.guiasv, (std::vector<double>{0, 0, 0}));
+}
+
+TEST_F(GuideLinesDialog, LeavingTheEditorPutsItAwayAndEndsTheCopying)
+{
+    SetGuides({10, 20}, {30});
+    guias& g = Open();
+    QApplication::setActiveWindow(&g);
+    ASSERT_TRUE(g.isActiveWindow());
+    g.horizontal->setFocus();
+    ClickRow(g, g.horizontal, 1);
+    ASSERT_TRUE(g.TE1->hasFocus());
+    EXPECT_FALSE(g.horizontal->selectionModel()->hasSelection()) << "the list lost the focus to the editor";
+    EXPECT_TRUE(g.Command2->isEnabled());
+
+    g.vertical->setFocus();
+    EXPECT_FALSE(g.TE1->isVisible());
+    EXPECT_FALSE(g.Command2->isEnabled()) << "a list taking the focus finds no editor";
+    g.TE1->setText(QStringLiteral("55"));
+    EXPECT_EQ(Rows(g.horizontal), (QStringList{"10.0", "20.0"}));
 }
 
 TEST_F(GuideLinesDialog, DeletedRowsLeaveOnlyThroughAccept)

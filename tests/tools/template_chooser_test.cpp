@@ -2,6 +2,7 @@
 
 #include "support/document_fixtures.h"
 #include "support/scripted_services.h"
+#include "tool_fixtures.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,16 +16,9 @@
 #include <gtest/gtest.h>
 
 using testsupport::Services;
+using toolfixtures::Rows;
 
 namespace {
-
-QStringList Rows(const QListWidget* list)
-{
-    QStringList rows;
-    for (int i = 0; i < list->count(); ++i)
-        rows << list->item(i)->text();
-    return rows;
-}
 
 class TemplateChooser : public ::testing::Test {
 protected:
