@@ -6,10 +6,18 @@
 #include "runtime/regular_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace binfield;
 
 namespace {
+
+constexpr int kErrBadFileFormat = 321;
+
+[[noreturn]] void RaiseDamaged()
+{
+    rt::Raise(kErrBadFileFormat, QStringLiteral("Formato de archivo no válido"));
+}
 
 void EncodeRun(char*& record, Integer count, const std::vector<double>& positions)
 {
@@ -28,14 +36,21 @@ void DecodeRun(const QByteArray& data, qint64& k, Integer& count, std::vector<do
             rt::Raise(rt::ErrInputPastEnd);
     };
     require(k, 2);
-    count = std::max<Integer>(GetInteger(data.constData(), static_cast<int>(k * kLongitudRegistroGuias)), 0);
+    count = GetInteger(data.constData(), static_cast<int>(k * kLongitudRegistroGuias));
+    if (count < 0)
+        RaiseDamaged();
     ++k;
     // Checked before the list is sized: the last position must be in the file.
     if (count > 0)
         require(k + count - 1, 8);
     positions.assign(static_cast<size_t>(count) + 1, 0.0);
-    for (int i = 1; i <= count; ++i, ++k)
-        positions[static_cast<size_t>(i)] = GetDouble(data.constData() + k * kLongitudRegistroGuias, 0);
+    for (int i = 1; i <= count; ++i, ++k) {
+        const double position = GetDouble(data.constData() + k * kLongitudRegistroGuias, 0);
+        // A guide must be somewhere on the page: an infinity or a NaN is a damaged file.
+        if (!std::isfinite(position))
+            RaiseDamaged();
+        positions[static_cast<size_t>(i)] = position;
+    }
 }
 
 } // namespace

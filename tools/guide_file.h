@@ -16,9 +16,10 @@ constexpr qint64 kMaxGuideFileBytes = qint64(2) * (32767 + 1) * kLongitudRegistr
 // The guide fields of pref as the file's bytes (every record written in full, its
 // bytes after the value zero). Raises 9 when a list holds fewer positions than its count.
 QByteArray EncodeGuideFile(const Preferencias& pref);
-// Replaces nguiash, guiash, nguiasv and guiasv of pref from the file's bytes, or
-// leaves them untouched and raises 62 when the file is shorter than its counts say.
-// A negative count reads as 0.
+// Replaces nguiash, guiash, nguiasv and guiasv of pref from the file's bytes once
+// the whole file has been checked. A damaged file leaves them untouched: 62 when it
+// is shorter than its counts say, 321 for a negative count or a position that is not
+// a finite number.
 void DecodeGuideFile(const QByteArray& data, Preferencias& pref);
 
 // Exportar como plantilla: writes the file (an existing one is replaced whole).

@@ -1,6 +1,7 @@
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
+#include "tool_fixtures.h"
 #include "tools/guide_file.h"
 
 #include <QTemporaryDir>
@@ -17,12 +18,7 @@ namespace {
 Preferencias Guides(std::vector<double> h, std::vector<double> v)
 {
     Preferencias p;
-    p.nguiash = static_cast<Integer>(h.size());
-    p.nguiasv = static_cast<Integer>(v.size());
-    h.insert(h.begin(), 0.0);
-    v.insert(v.begin(), 0.0);
-    p.guiash = h;
-    p.guiasv = v;
+    toolfixtures::SetGuides(p, std::move(h), std::move(v));
     return p;
 }
 
@@ -76,15 +72,28 @@ TEST(GuideFile, CountsAndLengthsAreChecked)
     DecodeGuideFile(EncodeGuideFile(Guides({}, {})), p);
     EXPECT_EQ(p, Guides({}, {})) << "counts 0 and 0 remove every guide";
 
-    // A negative count reads as 0.
-    QByteArray negative = EncodeGuideFile(Guides({}, {}));
-    negative[0] = '\xFF';
-    negative[1] = '\xFF';
-    DecodeGuideFile(negative, p);
-    EXPECT_EQ(p, Guides({}, {}));
-
-    // Shorter than its counts say: nothing changes.
+    // Damaged files change nothing: a negative count, a position that is no finite
+    // number, or fewer records than the counts promise.
     p = Guides({4}, {});
+    const QByteArray twoAndOne = EncodeGuideFile(Guides({1, 2}, {3}));
+    const struct {
+        const char* what;
+        int offset;
+        QByteArray bytes;
+        int error;
+    } damaged[] = {
+        {"negative horizontal count", 0, QByteArray::fromHex("FFFF"), 321},
+        {"negative vertical count", 3 * 128, QByteArray::fromHex("00FF"), 321},
+        {"NaN position", 128, QByteArray::fromHex("000000000000F87F"), 321},
+        {"infinite position", 2 * 128, QByteArray::fromHex("000000000000F07F"), 321},
+        {"minus infinity among the verticals", 4 * 128, QByteArray::fromHex("000000000000F0FF"), 321},
+    };
+    for (const auto& d : damaged) {
+        QByteArray bytes = twoAndOne;
+        bytes.replace(d.offset, d.bytes.size(), d.bytes);
+        EXPECT_EQ(DecodeError(bytes, p), d.error) << d.what;
+    }
+    EXPECT_EQ(p, Guides({4}, {}));
     QByteArray promising = horizontalOnly;
     promising[0] = 100;
     EXPECT_EQ(DecodeError(promising, p), rt::ErrInputPastEnd);
