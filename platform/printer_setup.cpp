@@ -18,6 +18,9 @@ QPageSize::PageSizeId PageSizeIdOfPaperCode(int code)
 {
     if (code <= 0 || code == kPaperUserDefined)
         return QPageSize::Custom;
+    // Folio (8.5 x 13 in) has no Windows number in Qt; its size has another name.
+    if (code == 14)
+        return QPageSize::FanFoldGermanLegal;
     return QPageSize::id(code);
 }
 
