@@ -3,9 +3,11 @@
 #include "platform/colour.h"
 
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -113,7 +115,8 @@ void SketchCanvas::paintEvent(QPaintEvent*)
         p.setFont(f);
         p.setPen(l.colour);
         const QPointF c = map(l.centre);
-        const QRectF box(c.x() - 40, c.y() - 10, 80, 20);
+        const qreal half = std::max<qreal>(40, QFontMetricsF(f).horizontalAdvance(l.Caption) / 2 + 2);
+        const QRectF box(c.x() - half, c.y() - 10, 2 * half, 20);
         p.drawText(box, Qt::AlignCenter, l.Caption);
     }
 }

@@ -572,15 +572,19 @@ QWidget* frmprefs::BuildNumberingPage()
         auto* c = new QWidget;
         auto* g = new QGridLayout(c);
         auto* left = new QVBoxLayout;
-        left->addWidget(BuildClonesDrawing(), 1);
-        auto* blockRow = new QHBoxLayout;
+        // The page-block buttons stand at the two ends of the drawing's arrow:
+        // (1) beside "1" at the top, (0) beside "n" at the foot.
+        auto* drawingRow = new QHBoxLayout;
+        drawingRow->addWidget(BuildClonesDrawing(), 1);
+        auto* ends = new QVBoxLayout;
         Pair(c, Option6, "Option6", QString(), QString());
-        Option6[1]->setToolTip(QStringLiteral("1"));
-        Option6[0]->setToolTip(QStringLiteral("n"));
-        blockRow->addStretch(1);
-        blockRow->addWidget(Option6[1]);
-        blockRow->addWidget(Option6[0]);
-        left->addLayout(blockRow);
+        ends->addSpacing(8);
+        ends->addWidget(Option6[1]);
+        ends->addStretch(1);
+        ends->addWidget(Option6[0]);
+        ends->addSpacing(8);
+        drawingRow->addLayout(ends);
+        left->addLayout(drawingRow, 1);
         left->addWidget(new QLabel(QStringLiteral("Orden entre clones:"), c));
         Pair(c, Option4, "Option4", QStringLiteral("Vertical - horizontal"), QStringLiteral("Horizontal - vertical"));
         left->addWidget(Option4[0]);

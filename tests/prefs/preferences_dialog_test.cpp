@@ -38,6 +38,15 @@ TEST_F(PrefsDialogTest, OpeningAndAcceptingWithoutEditsStoresBackEveryValue)
     });
     EXPECT_TRUE(Dialog().cok);
     EXPECT_EQ(PrefsActivo, doc->pref);
+
+    // A label red on black, opened after a document whose label box was off.
+    doc->pref.coloretiqueta = 255;
+    doc->pref.fondoetiqueta = 0;
+    OpenModal([](frmprefs& d) {
+        EXPECT_TRUE(d.inver[4]->isChecked());
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo, doc->pref);
 }
 
 TEST_F(PrefsDialogTest, EachFieldIsShownInItsControlAndStoredBackByItsConversion)
