@@ -25,6 +25,18 @@ void CaptionLabel::setCaption(const QString& caption)
     emit changed();
 }
 
+void SizeBox::mousePressEvent(QMouseEvent* event)
+{
+    emit clicked();
+    QLineEdit::mousePressEvent(event);
+}
+
+void SizeBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit leftFocus();
+}
+
 ColourSwatch::ColourSwatch(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Box);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineF>
 #include <QPointF>
 
@@ -24,6 +25,21 @@ public:
 
 signals:
     void changed();
+};
+
+// A text box that reports a mouse click into it and the loss of the focus.
+class SizeBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+
+signals:
+    void clicked();
+    void leftFocus();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A colour swatch: a box painted in one stored RGB colour; clicked while enabled.

@@ -171,6 +171,17 @@ void frmprefs::CreateControls()
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
+void frmprefs::FontRows(QWidget* page, QBoxLayout* column, QPointer<QComboBox>& font, const char* fontName,
+                        QPointer<QComboBox>& size, const char* sizeName)
+{
+    auto* f = new QFormLayout;
+    font = Combo(page, fontName, QStringLiteral("Fuente seleccionada"));
+    size = Combo(page, sizeName, QStringLiteral("Tamaño de fuente"));
+    f->addRow(QStringLiteral("Fuente predeterminada:"), font);
+    f->addRow(QStringLiteral("Tamaño:"), size);
+    column->addLayout(f);
+}
+
 void frmprefs::BuildFieldPages(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
@@ -199,12 +210,7 @@ void frmprefs::BuildFieldPages(QWidget* page)
         nl->addWidget(Option1[0]);
         nl->addWidget(Option1[1]);
         g->addWidget(nuevos);
-        auto* f = new QFormLayout;
-        fuentnumero = Combo(p, "fuentnumero", QStringLiteral("Fuente seleccionada"));
-        sizenumero = Combo(p, "sizenumero", QStringLiteral("Tamaño de fuente"));
-        f->addRow(QStringLiteral("Fuente predeterminada:"), fuentnumero);
-        f->addRow(QStringLiteral("Tamaño:"), sizenumero);
-        g->addLayout(f);
+        FontRows(p, g, fuentnumero, "fuentnumero", sizenumero, "sizenumero");
         g->addStretch(1);
         SSTab1->addTab(p, QStringLiteral("NÚMERO"));
     }
@@ -231,12 +237,7 @@ void frmprefs::BuildFieldPages(QWidget* page)
         g->addWidget(formato);
         autom = Check(p, "auto", QStringLiteral("Activar presentación"));
         g->addWidget(autom);
-        auto* f = new QFormLayout;
-        fuenteserifrac = Combo(p, "fuenteserifrac", QStringLiteral("Fuente seleccionada"));
-        sizeserifrac = Combo(p, "sizeserifrac", QStringLiteral("Tamaño de fuente"));
-        f->addRow(QStringLiteral("Fuente predeterminada:"), fuenteserifrac);
-        f->addRow(QStringLiteral("Tamaño:"), sizeserifrac);
-        g->addLayout(f);
+        FontRows(p, g, fuenteserifrac, "fuenteserifrac", sizeserifrac, "sizeserifrac");
         g->addStretch(1);
         SSTab1->addTab(p, QStringLiteral(" SERIE Y FRACCIÓN"));
     }
@@ -258,12 +259,7 @@ void frmprefs::BuildFieldPages(QWidget* page)
         g->addWidget(formato);
         AUTOCLAVE = Check(p, "AUTOCLAVE", QStringLiteral("Activar presentación"));
         g->addWidget(AUTOCLAVE);
-        auto* f = new QFormLayout;
-        fuenclave = Combo(p, "fuenclave", QStringLiteral("Fuente seleccionada"));
-        tamclave = Combo(p, "tamclave", QStringLiteral("Tamaño de fuente"));
-        f->addRow(QStringLiteral("Fuente predeterminada:"), fuenclave);
-        f->addRow(QStringLiteral("Tamaño:"), tamclave);
-        g->addLayout(f);
+        FontRows(p, g, fuenclave, "fuenclave", tamclave, "tamclave");
         auto* generar = Frame(p, QStringLiteral("Al generar.."));
         generar->setToolTip(
             QStringLiteral("Si se controlan las repeticiones, la velocidad de generación de los datos se ve afectada"));
@@ -389,10 +385,14 @@ QWidget* frmprefs::BuildSizePage()
     auto* p = new QWidget;
     auto* v = new QVBoxLayout(p);
     v->addWidget(new QLabel(QStringLiteral("Tamaño y sangrías del documento:"), p));
-    for (int i = 0; i < 6; ++i)
-        Text1[static_cast<size_t>(i)] = Box(p, "Text1", i == 4 ? QStringLiteral("210") : i == 5 ? QStringLiteral("297") : QStringLiteral("0"));
-    for (int i = 0; i < 6; ++i)
-        Text1[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Text1_%1").arg(i));
+    for (int i = 0; i < 6; ++i) {
+        auto* box = new SizeBox(i == 4 ? QStringLiteral("210") : i == 5 ? QStringLiteral("297") : QStringLiteral("0"), p);
+        box->setObjectName(QStringLiteral("Text1_%1").arg(i));
+        box->setFixedWidth(56);
+        connect(box, &SizeBox::clicked, this, [this, i] { Text1_Click(i); });
+        connect(box, &SizeBox::leftFocus, this, [this, i] { Text1_LostFocus(i); });
+        Text1[static_cast<size_t>(i)] = box;
+    }
 
     // The sheet: indents around the work block, paper width below, height beside.
     auto* sheetRow = new QHBoxLayout;
@@ -689,7 +689,6 @@ void frmprefs::ConnectHandlers()
     for (int i = 0; i < 6; ++i) {
         QLineEdit* box = Text1[static_cast<size_t>(i)];
         connect(box, &QLineEdit::textChanged, this, [this, i] { Text1_Change(i); });
-        box->installEventFilter(this);
     }
     connect(H.data(), &CaptionLabel::changed, this, [this] { H_Change(); });
     connect(V.data(), &CaptionLabel::changed, this, [this] { V_Change(); });
@@ -723,19 +722,6 @@ void frmprefs::ConnectHandlers()
     onChosen(Option6, &frmprefs::Option6_Click);
     onChosen(Option2, &frmprefs::Option2_Click);
     connect(Command1.data(), &QPushButton::clicked, this, [this] { Command1_Click(); });
-}
-
-bool frmprefs::eventFilter(QObject* watched, QEvent* e)
-{
-    for (int i = 4; i <= 5; ++i) {
-        if (watched != Text1[static_cast<size_t>(i)].data())
-            continue;
-        if (e->type() == QEvent::MouseButtonPress)
-            Text1_Click(i);
-        else if (e->type() == QEvent::FocusOut)
-            Text1_LostFocus(i);
-    }
-    return QDialog::eventFilter(watched, e);
 }
 
 void frmprefs::Form_Load()

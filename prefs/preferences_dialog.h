@@ -22,6 +22,7 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -138,10 +139,12 @@ protected:
     void CreateControls() override;
     void Form_Load() override;
     bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void BuildFieldPages(QWidget* page);
+    // The default font and size boxes of one field page.
+    static void FontRows(QWidget* page, QBoxLayout* column, QPointer<QComboBox>& font, const char* fontName,
+                         QPointer<QComboBox>& size, const char* sizeName);
     void BuildStructurePages(QWidget* page);
     QWidget* BuildColoursPage();
     QWidget* BuildSizePage();
@@ -167,6 +170,11 @@ private:
     std::optional<double> AreaHeight() const;
     bool CustomZones() const;
     void RefuseMargin(QLineEdit* box, int message);
+    // down: a top or bottom margin; first and second: the zone boxes written.
+    void NearMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                           QLineEdit* second);
+    void FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                          QLineEdit* second);
     void recalcula_zonas();
     void ExchangeTexts(QLineEdit* a, QLineEdit* b);
 

@@ -203,80 +203,70 @@ void frmprefs::RefuseMargin(QLineEdit* box, int message)
     box->setText(QStringLiteral("0"));
 }
 
-void frmprefs::CABECERA_Change()
+// A top or left margin moves the near edge of both zones to it.
+void frmprefs::NearMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                                 QLineEdit* second)
 {
     if (CustomZones())
         return;
-    const auto area = AreaHeight();
+    const auto area = down ? AreaHeight() : AreaWidth();
     if (!area)
         return;
-    if (!(*area - Value(PIE) >= Value(CABECERA))) {
-        RefuseMargin(CABECERA, 983);
+    if (!(*area - Value(opposite) >= Value(margin))) {
+        RefuseMargin(margin, warning);
         return;
     }
-    const float top = static_cast<float>(Value(CABECERA) / 10);
-    Picture3->Shape4.Top = top;
-    Picture3->Shape3.Top = top;
+    const float edge = static_cast<float>(Value(margin) / 10);
+    for (MmBox* shape : {&Picture3->Shape4, &Picture3->Shape3})
+        (down ? shape->Top : shape->Left) = edge;
     Picture3->update();
-    y1v->setText(TwoDecimals(static_cast<double>(Picture3->Shape4.Top) * 10));
-    y1h->setText(y1v->text());
+    const float placed = down ? Picture3->Shape4.Top : Picture3->Shape4.Left;
+    first->setText(TwoDecimals(static_cast<double>(placed) * 10));
+    second->setText(first->text());
+}
+
+// A bottom or right margin moves the far edge of both zones to it.
+void frmprefs::FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                                QLineEdit* second)
+{
+    if (CustomZones())
+        return;
+    const auto area = down ? AreaHeight() : AreaWidth();
+    if (!area)
+        return;
+    if (!(*area - Value(opposite) >= Value(margin))) {
+        RefuseMargin(margin, warning);
+        return;
+    }
+    const float edge = static_cast<float>((*area - Value(margin)) / 10);
+    for (MmBox* shape : {&Picture3->Shape4, &Picture3->Shape3})
+        (down ? shape->Height : shape->Width) = edge - (down ? shape->Top : shape->Left);
+    Picture3->update();
+    if (down)
+        first->setText(TwoDecimals(*area - Value(margin)));
+    else
+        first->setText(ShortText((Picture3->Shape4.Left + Picture3->Shape4.Width) * 10.0f));
+    second->setText(first->text());
+}
+
+void frmprefs::CABECERA_Change()
+{
+    NearMargin_Change(CABECERA, PIE, true, 983, y1v, y1h);
 }
 
 void frmprefs::PIE_Change()
 {
-    if (CustomZones())
-        return;
-    const auto area = AreaHeight();
-    if (!area)
-        return;
-    if (!(*area - Value(CABECERA) >= Value(PIE))) {
-        RefuseMargin(PIE, 988);
-        return;
-    }
-    const float bottom = static_cast<float>((*area - Value(PIE)) / 10);
-    Picture3->Shape4.Height = bottom - Picture3->Shape4.Top;
-    Picture3->Shape3.Height = bottom - Picture3->Shape3.Top;
-    Picture3->update();
-    y2h->setText(TwoDecimals(*area - Value(PIE)));
-    y2v->setText(y2h->text());
+    FarMargin_Change(PIE, CABECERA, true, 988, y2h, y2v);
 }
 
 void frmprefs::MARGENI_Change()
 {
-    if (CustomZones())
-        return;
-    const auto area = AreaWidth();
-    if (!area)
-        return;
-    if (!(*area - Value(MARGEND) >= Value(MARGENI))) {
-        RefuseMargin(MARGENI, 987);
-        return;
-    }
-    const float left = static_cast<float>(Value(MARGENI) / 10);
-    Picture3->Shape4.Left = left;
-    Picture3->Shape3.Left = left;
-    Picture3->update();
-    x1h->setText(TwoDecimals(static_cast<double>(Picture3->Shape4.Left) * 10));
-    x1v->setText(x1h->text());
+    NearMargin_Change(MARGENI, MARGEND, false, 987, x1h, x1v);
 }
 
 void frmprefs::MARGEND_Change()
 {
-    if (CustomZones())
-        return;
-    const auto area = AreaWidth();
-    if (!area)
-        return;
-    if (!(*area - Value(MARGENI) >= Value(MARGEND))) {
-        RefuseMargin(MARGEND, 986);
-        return;
-    }
-    const float right = static_cast<float>((*area - Value(MARGEND)) / 10);
-    Picture3->Shape4.Width = right - Picture3->Shape4.Left;
-    Picture3->Shape3.Width = right - Picture3->Shape3.Left;
-    Picture3->update();
-    x2v->setText(ShortText((Picture3->Shape4.Left + Picture3->Shape4.Width) * 10.0f));
-    x2h->setText(x2v->text());
+    FarMargin_Change(MARGEND, MARGENI, false, 986, x2v, x2h);
 }
 
 void frmprefs::Option2_Click(int index)

@@ -1,13 +1,13 @@
 #include "window_fixture.h"
 
 #include "platform/cursors.h"
+#include "platform/font_faces.h"
 #include "shell/environment_loader.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
@@ -161,7 +161,7 @@ TEST_F(SmallWindowsTest, TheEnvironmentReaderLoadsThePreferencesDialogHiddenWith
     ASSERT_NE(prefs, nullptr);
     EXPECT_TRUE(prefs->IsLoaded());
     EXPECT_FALSE(prefs->isVisible());
-    EXPECT_EQ(prefs->fuentnumero->count(), QFontDatabase::families().size());
+    EXPECT_EQ(prefs->fuentnumero->count(), OfferedFontFaces().size());
     EXPECT_EQ(prefs->fuenclave->count(), prefs->fuentnumero->count());
     ASSERT_EQ(prefs->sizenumero->count(), 10);
     EXPECT_EQ(prefs->sizenumero->itemText(0), QStringLiteral(" 7"));
