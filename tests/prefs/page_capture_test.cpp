@@ -166,3 +166,26 @@ TEST_F(PrefsDialogTest, LoadTakesThePrintersPageBeforeTheFirstFilling)
     EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("Oficio"));
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral(" 356"));
 }
+
+TEST(QtPrinterSetupTest, ThePdfPrinterStartsOnA4PortraitAndKeepsThePaperItIsGiven)
+{
+    platform::InstallPrinterCatalogue(Services().printers);
+    platform::QtPrinterSetup setup;
+    auto pdf = setup.current();
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->deviceName, QStringLiteral("PDF"));
+    EXPECT_EQ(pdf->paperSize, 9);
+    EXPECT_EQ(pdf->orientation, platform::kPortrait);
+    setup.setPaper(2, 8, platform::kLandscape);
+    EXPECT_EQ(setup.current()->paperSize, 8);
+    EXPECT_EQ(setup.current()->orientation, platform::kLandscape);
+    // Refused part-way: what was set before the refusal stays.
+    try {
+        setup.setPaper(1, 11, 3);
+        ADD_FAILURE() << "an orientation of 3 was taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(setup.current()->paperSize, 11);
+    EXPECT_EQ(setup.current()->orientation, platform::kLandscape);
+}
