@@ -12,6 +12,11 @@ namespace platform {
 
 namespace {
 constexpr int kInvalidPropertyValue = 380;
+
+[[noreturn]] void Refuse()
+{
+    rt::Raise(kInvalidPropertyValue, QStringLiteral("La impresora no admite ese valor"));
+}
 } // namespace
 
 QPageSize::PageSizeId PageSizeIdOfPaperCode(int code)
@@ -69,16 +74,16 @@ void QtPrinterSetup::setPaper(int bin, int paperSize, int orientation)
 {
     const QString name = Printers().CurrentDeviceName();
     if (name.isEmpty())
-        rt::Raise(kInvalidPropertyValue);
+        Refuse();
     Paper& paper = paperOf(name);
     if (bin < 0)
-        rt::Raise(kInvalidPropertyValue);
+        Refuse();
     paper.bin = bin;
     if (paperSize <= 0)
-        rt::Raise(kInvalidPropertyValue);
+        Refuse();
     paper.paperSize = paperSize;
     if (orientation != kPortrait && orientation != kLandscape)
-        rt::Raise(kInvalidPropertyValue);
+        Refuse();
     paper.orientation = orientation;
 }
 
