@@ -1,9 +1,13 @@
 #pragma once
-// The font families the font boxes offer.
+// The font names the font boxes offer.
 
 #include <QStringList>
 
-// Every family of the font database once, without a foundry suffix, plus the face
-// names documents commonly carry (Arial, Times New Roman, Courier New) when the
-// database does not list them itself.
+// Every installed family once, without the foundry that the font database appends
+// to a family installed by more than one foundry ("Liberation Sans [1ASC]"), plus
+// the faces documents name (Arial, Times New Roman, Courier New), which are drawn
+// with their metric twins; sorted without regard to case.
 QStringList OfferedFontFaces();
+
+// A family name as the font database lists it, less its foundry suffix.
+QString FamilyWithoutFoundry(const QString& family);
