@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         PrefsDialogTest::SetUp();
+        // The per-user folders of a test run, not the user's own.
+        QStandardPaths::setTestModeEnabled(true);
         Entorno = A4Document();
         Entorno.sizenumero = 12;
         Entorno.sizeserifrac = 9;
@@ -28,6 +30,11 @@ protected:
         Entorno.sizeetiqueta = 24;
         Entorno.alineacion = 2;
         Entorno.cursiva = false;
+    }
+    void TearDown() override
+    {
+        QStandardPaths::setTestModeEnabled(false);
+        PrefsDialogTest::TearDown();
     }
     frmOptions& Options() { return Instance<frmOptions>(); }
     bool Checked(int node) { return Options().Nodes(node)->checkState(0) == Qt::Checked; }
@@ -154,7 +161,6 @@ TEST_F(EnvironmentOptionsTest, SavedStartupFileIsReadBackAtTheNextStart)
 
 TEST_F(EnvironmentOptionsTest, TheDefaultFileIsTheOneStartUpReadsFirst)
 {
-    QStandardPaths::setTestModeEnabled(true);
     const QString target = frmOptions::DefaultStartupFile();
     QFile::remove(target);
     Services().files->expectPath(target);
@@ -164,7 +170,6 @@ TEST_F(EnvironmentOptionsTest, TheDefaultFileIsTheOneStartUpReadsFirst)
     EXPECT_EQ(Entorno.tamclave, 10);
     EXPECT_EQ(PrefsActivo, Entorno);
     QFile::remove(target);
-    QStandardPaths::setTestModeEnabled(false);
 }
 
 TEST_F(EnvironmentOptionsTest, AFailedWriteIsReportedAndLeavesThePreviousFileWhole)
