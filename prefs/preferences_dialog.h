@@ -176,6 +176,10 @@ private:
     void FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
                           QLineEdit* second);
     void recalcula_zonas();
+    // A change of the block's width or height (across) or of its divisions: the
+    // preview's side when both have a value, then the zones; a block change does
+    // nothing at all without a value.
+    void AreaSide_Change(bool across, bool always);
     void ExchangeTexts(QLineEdit* a, QLineEdit* b);
 
     std::array<SketchLine*, 4> arrowHeads_{}; // the area paths' heads: two down, two across

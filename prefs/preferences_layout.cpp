@@ -77,28 +77,32 @@ void frmprefs::Text1_LostFocus(int index)
     }
 }
 
-void frmprefs::H_Change()
+void frmprefs::AreaSide_Change(bool across, bool always)
 {
     if (Rellenando)
         return;
-    const double a = LeadingValue(H->Caption());
-    const double d = Value(Dh);
-    if (!(a > 0 && d > -1))
-        return;
-    Picture3->setPicture2Width(static_cast<float>(a / (d + 1) / 10));
-    recalcula_zonas();
+    const double block = LeadingValue((across ? H : V)->Caption());
+    const double divisions = Value(across ? Dh : dV);
+    const bool sized = block > 0 && divisions > -1;
+    if (sized) {
+        const auto side = static_cast<float>(block / (divisions + 1) / 10);
+        if (across)
+            Picture3->setPicture2Width(side);
+        else
+            Picture3->setPicture2Height(side);
+    }
+    if (sized || always)
+        recalcula_zonas();
+}
+
+void frmprefs::H_Change()
+{
+    AreaSide_Change(true, false);
 }
 
 void frmprefs::V_Change()
 {
-    if (Rellenando)
-        return;
-    const double a = LeadingValue(V->Caption());
-    const double d = Value(dV);
-    if (!(a > 0 && d > -1))
-        return;
-    Picture3->setPicture2Height(static_cast<float>(a / (d + 1) / 10));
-    recalcula_zonas();
+    AreaSide_Change(false, false);
 }
 
 void frmprefs::ExchangeTexts(QLineEdit* a, QLineEdit* b)
@@ -132,24 +136,12 @@ void frmprefs::orient_Click(int index)
 
 void frmprefs::Dh_Change()
 {
-    if (Rellenando)
-        return;
-    const double a = LeadingValue(H->Caption());
-    const double d = Value(Dh);
-    if (a > 0 && d > -1)
-        Picture3->setPicture2Width(static_cast<float>(a / (d + 1) / 10));
-    recalcula_zonas();
+    AreaSide_Change(true, true);
 }
 
 void frmprefs::dV_Change()
 {
-    if (Rellenando)
-        return;
-    const double a = LeadingValue(V->Caption());
-    const double d = Value(dV);
-    if (a > 0 && d > -1)
-        Picture3->setPicture2Height(static_cast<float>(a / (d + 1) / 10));
-    recalcula_zonas();
+    AreaSide_Change(false, true);
 }
 
 void frmprefs::recalcula_zonas()
