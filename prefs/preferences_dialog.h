@@ -1,32 +1,191 @@
 #pragma once
 // The document preferences dialog frmprefs. Loaded hidden at start-up and kept
-// loaded; its load lists the screen fonts and the offered sizes in its font and
-// size boxes while the wait window shows the progress.
+// loaded; its load lists the font faces and the offered sizes while the wait
+// window shows the progress, then takes the page format from the current printer.
+// It edits PrefsActivo: each activation has the active document copy its
+// preferences there and fills every control; "Aceptar" checks every box and then
+// stores them all at once.
+//
+// preferences_dialog.cpp: controls, load, activation, Accept and Cancel.
+// preferences_layout.cpp: the zones, margins, divisions and page-size handlers.
+// preferences_capture.cpp: the printer capture.
+// preferences_looks.cpp: colours and the numbering-order drawings.
 
+#include "document/records.h"
+#include "prefs/preferences_controls.h"
 #include "shell/window_instance.h"
 
 #include <QDialog>
 #include <QPointer>
 
+#include <array>
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QButtonGroup;
+class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
 
 class frmprefs : public QDialog, public VbWindow {
     Q_OBJECT
 public:
     frmprefs();
 
+    // True when the dialog was last closed with "Aceptar".
     bool cok = false;
 
-    QPointer<QComboBox> fuentnumero, fuenteserifrac, fuenclave;
-    QPointer<QComboBox> sizenumero, sizeserifrac, tamclave;
-    QPointer<QPushButton> cmdOK;
-    QPointer<QPushButton> cmdCancel;
+    // Tabs: SSTab3 outer; SSTab1 the field formats; SSTab2 the document
+    // structure (0 COLORES, 1 TAMAÑO, 2 NUMERACIÓN, 3 PÁGINAS); SSTab4 areas/clones.
+    QPointer<QTabWidget> SSTab3, SSTab1, SSTab2, SSTab4;
+    static constexpr int kTabTamano = 1;
+
+    // CAMPOS DE NUMERACIÓN.
+    QPointer<QCheckBox> comp;
+    QPointer<QLineEdit> compx, compy, hor, ver;
+    QPointer<QLineEdit> cabezanumero, aliasnumero, POSTERIOR;
+    std::array<QPointer<QRadioButton>, 2> Option1;
+    QPointer<QComboBox> fuentnumero, sizenumero;
+    QPointer<QLineEdit> anteriorSerie, aliasserifrac, posteriorserie;
+    QPointer<QLineEdit> anteriorFraccion, aliasfrac, posteriorfraccion;
+    QPointer<QCheckBox> autom; // "auto"
+    QPointer<QComboBox> fuenteserifrac, sizeserifrac;
+    QPointer<QLineEdit> canterior, calias, cposterior;
+    QPointer<QCheckBox> AUTOCLAVE;
+    QPointer<QComboBox> fuenclave, tamclave;
+    std::array<QPointer<QRadioButton>, 2> dupli;
+
+    // ESTRUCTURA DEL DOCUMENTO.
+    QPointer<QCheckBox> reglas;
+    // COLORES.
+    std::array<QPointer<ColourSwatch>, 15> PICTURE1;
+    std::array<QPointer<QToolButton>, 5> inver;
+    QPointer<QCheckBox> fonttransp, doctrans, vgrid, ocultar;
+    // TAMAÑO.
+    std::array<QPointer<QLineEdit>, 6> Text1;
+    QPointer<CaptionLabel> H, V, Tipo;
+    QPointer<QPushButton> Command1; // "Capturar.."
+    std::array<QPointer<QToolButton>, 2> orient;
+    // NUMERACIÓN.
+    QPointer<AreaPreview> Picture3;
+    QPointer<QLabel> Label8;
+    QPointer<QLineEdit> Dh, dV, CABECERA, PIE, MARGENI, MARGEND;
+    std::array<QPointer<QRadioButton>, 2> Option3, Option4, Option6, Option2;
+    QPointer<QLineEdit> x1h, y1h, x2h, y2h, x1v, y1v, x2v, y2v;
+    QPointer<QLineEdit> clonesh, clonesv;
+    // PÁGINAS.
+    std::array<QPointer<QPushButton>, 2> Option5;
+
+    // The drawings' lines and captions.
+    std::array<SketchLine*, 3> Linev{}, Lineh{};
+    SketchLabel *Label17 = nullptr, *lh = nullptr, *lv = nullptr;
+    std::array<SketchLine*, 6> Linecv{}, Linech{};
+    std::array<SketchLabel*, 2> Labelcv{}, Labelch{};
+    SketchLabel *Label23 = nullptr, *Label25 = nullptr, *Label26 = nullptr;
+    std::array<SketchLine*, 4> Line16{}, Line18{}; // heads: 0..1 pages, 2..3 page block
+    std::array<SketchLabel*, 3> Label2{};
+
+    QPointer<QPushButton> cmdOK, cmdCancel;
+
+    // Each time the dialog becomes the active window: the active document copies
+    // its preferences into PrefsActivo and every control is filled from it.
+    void Form_Activate();
+    // Shows the dialog as the openers do: modal (returns when hidden) or modeless.
+    // A modeless showing is filled again when it becomes active only if another
+    // document has become the active one meanwhile, and its acceptance has the
+    // document take PrefsActivo.
+    void MostrarModal();
+    void MostrarNoModal();
+
+    void cmdOK_Click();
+    void cmdCancel_Click();
+
+    // Page size, indents and orientation.
+    void Text1_Change(int index);
+    void Text1_Click(int index);
+    void Text1_LostFocus(int index);
+    void H_Change();
+    void V_Change();
+    void orient_Click(int index);
+    // Divisions, margins and clone zones.
+    void Dh_Change();
+    void dV_Change();
+    void CABECERA_Change();
+    void PIE_Change();
+    void MARGENI_Change();
+    void MARGEND_Change();
+    void Option2_Click(int index);
+    void ZoneBox_Change(QLineEdit* box);
+    void Picture2_Resize();
+    // Colours.
+    void PICTURE1_Click(int index);
+    void inver_Click(int index);
+    void doctrans_Click();
+    // Numbering order drawings.
+    void Option3_Click(int index);
+    void Option4_Click(int index);
+    void Option5_Click(int index);
+    void Option6_Click(int index);
+    // Printer capture.
+    void Command1_Click();
+    void captura_papel();
 
 protected:
     void CreateControls() override;
     void Form_Load() override;
+    bool event(QEvent* e) override;
 
 private:
+    void BuildFieldPages(QWidget* page);
+    // The default font and size boxes of one field page.
+    static void FontRows(QWidget* page, QBoxLayout* column, QPointer<QComboBox>& font, const char* fontName,
+                         QPointer<QComboBox>& size, const char* sizeName);
+    void BuildStructurePages(QWidget* page);
+    QWidget* BuildColoursPage();
+    QWidget* BuildSizePage();
+    QWidget* BuildNumberingPage();
+    QWidget* BuildPagesPage();
+    QWidget* BuildAreasDrawing();
+    QWidget* BuildClonesDrawing();
+    void ConnectHandlers();
+
+    // Writes a box's text, running its change handler when the text changes.
+    static void Put(QLineEdit* box, const QString& text);
+    static void Put(QComboBox* box, const QString& text);
+    void SetInvert(int kind, bool on);
+    void SetOrientationShown(bool landscape);
+    void FillControls();
+    // Checks every box; on a box that cannot be stored, reports it, shows its
+    // page and box, and returns false.
+    bool CheckBoxes();
+    void aplica_preferencias();
+    // The area the margin tests use, from the strict division count; nothing
+    // when the count is not a number or is -1.
+    std::optional<double> AreaWidth() const;
+    std::optional<double> AreaHeight() const;
+    bool CustomZones() const;
+    void RefuseMargin(QLineEdit* box, int message);
+    // down: a top or bottom margin; first and second: the zone boxes written.
+    void NearMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                           QLineEdit* second);
+    void FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
+                          QLineEdit* second);
+    void recalcula_zonas();
+    // A change of the block's width or height (across) or of its divisions: the
+    // preview's side when both have a value, then the zones; a block change does
+    // nothing at all without a value.
+    void AreaSide_Change(bool across, bool always);
+    void ExchangeTexts(QLineEdit* a, QLineEdit* b);
+
+    std::array<SketchLine*, 4> arrowHeads_{}; // the area paths' heads: two down, two across
     bool Rellenando = false;
+    bool TamanoTecleado = false;
+    bool modeless_ = false;
+    const void* filledFrom_ = nullptr;
+    bool filled_ = false;
 };

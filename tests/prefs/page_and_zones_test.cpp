@@ -1,0 +1,243 @@
+// The page size, indents and orientation, the divisions, the area margins and
+// the clone zones with their preview.
+
+#include "prefs_fixture.h"
+
+#include "shell/localisation.h"
+
+using testsupport::Services;
+
+namespace {
+
+// A document whose work block is the whole A4 sheet, no divisions, no margins.
+Preferencias WholeSheet()
+{
+    Preferencias p = A4Document();
+    p.sangriaizq = p.sangriasup = 0;
+    p.H = 210;
+    p.V = 297;
+    p.Dh = p.dV = 0;
+    p.CABECERA = p.PIE = p.MARGENI = p.MARGEND = 0;
+    p.x1h = p.y1h = p.x1v = p.y1v = 0;
+    p.x2h = p.x2v = 210;
+    p.y2h = p.y2v = 297;
+    return p;
+}
+
+} // namespace
+
+TEST_F(PrefsDialogTest, TheBlockFollowsThePaperAndTheIndentsWhileItStaysPositive)
+{
+    frmprefs& d = Filled();
+    d.Text1[3]->setText(QStringLiteral("10"));
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 190"));
+    d.Text1[4]->setText(QStringLiteral("20"));
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 190"));
+    d.Text1[4]->setText(QStringLiteral("210"));
+    d.Text1[1]->setText(QString());
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 200"));
+    d.Text1[2]->setText(QStringLiteral("20"));
+    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 267"));
+    EXPECT_EQ(d.Text1[0]->text(), QStringLiteral(" 10"));
+}
+
+TEST_F(PrefsDialogTest, APaperSizeTypedAfterAClickNamesTheFormatUserDefined)
+{
+    frmprefs& d = Filled();
+    // Reached without a click: the name stays.
+    d.Text1[4]->setText(QStringLiteral("215"));
+    d.Text1_LostFocus(4);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A4"));
+    // Clicked, typed back to the stored size: the name stays and the flag stays armed.
+    d.Text1_Click(4);
+    d.Text1[4]->setText(QStringLiteral("210"));
+    d.Text1_LostFocus(4);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A4"));
+    d.Text1[5]->setText(QStringLiteral("300"));
+    d.Text1_LostFocus(5);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("Definido por el usuario"));
+}
+
+TEST_F(PrefsDialogTest, TurningThePageExchangesSidesAndIndents)
+{
+    doc->pref.H = 190.5;
+    doc->pref.V = 277;
+    frmprefs& d = Filled();
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 9.5"));
+    d.orient_Click(1);
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 277"));
+    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 190.5"));
+    EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 297"));
+    EXPECT_EQ(d.Text1[5]->text(), QStringLiteral(" 210"));
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 9.5"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 10"));
+    EXPECT_TRUE(d.orient[1]->isHidden());
+    EXPECT_FALSE(d.orient[0]->isHidden());
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A4"));
+    // The divisions handlers ran on the new sides: one division across 277.
+    EXPECT_EQ(d.x2h->text(), QStringLiteral("134.50"));
+}
+
+TEST_F(PrefsDialogTest, DivisionsResizeThePreviewAndRewriteTheFarCorners)
+{
+    doc->pref = WholeSheet();
+    frmprefs& d = Filled();
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 21.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Left, (d.Picture3->ScaleWidth() - 21.0f) / 2);
+    d.Dh->setText(QStringLiteral("2"));
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 7.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Left, (d.Picture3->ScaleWidth() - 7.0f) / 2);
+    EXPECT_EQ(d.x2h->text(), QStringLiteral("70.00"));
+    EXPECT_EQ(d.x2v->text(), QStringLiteral("70.00"));
+    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     70.00 x297.00 mm."));
+    // A negative count leaves the preview but the corners use its magnitude.
+    d.Dh->setText(QStringLiteral("-3"));
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 7.0f);
+    EXPECT_EQ(d.x2h->text(), QStringLiteral("52.50"));
+    // An area wider than the frame is centred and cut on both sides.
+    d.Text1[4]->setText(QStringLiteral("420"));
+    d.Dh->setText(QStringLiteral("0"));
+    EXPECT_LT(d.Picture3->Picture2().Left, 0.0f);
+}
+
+TEST_F(PrefsDialogTest, MarginsThatDoNotFitTheAreaAreRefusedWithTheirWarning)
+{
+    const std::vector<std::tuple<const char*, std::function<QLineEdit*(frmprefs&)>, std::function<QLineEdit*(frmprefs&)>,
+                                 const char*, const char*, const char*, int>>
+        cases = {
+            {"top", [](frmprefs& d) { return d.CABECERA.data(); }, [](frmprefs& d) { return d.PIE.data(); }, "20", "277",
+             "277.5", 983},
+            {"bottom", [](frmprefs& d) { return d.PIE.data(); }, [](frmprefs& d) { return d.CABECERA.data(); }, "20",
+             "277", "278", 988},
+            {"left", [](frmprefs& d) { return d.MARGENI.data(); }, [](frmprefs& d) { return d.MARGEND.data(); }, "100",
+             "110", "110.01", 987},
+            {"right", [](frmprefs& d) { return d.MARGEND.data(); }, [](frmprefs& d) { return d.MARGENI.data(); }, "100",
+             "110", "111", 986},
+        };
+    for (const auto& [name, box, opposite, oppositeValue, accepted, refused, warning] : cases) {
+        SCOPED_TRACE(name);
+        doc->pref = WholeSheet();
+        frmprefs& d = Filled();
+        Shown().clear();
+        opposite(d)->setText(QString::fromLatin1(oppositeValue));
+        box(d)->setText(QString::fromLatin1(accepted));
+        EXPECT_TRUE(Shown().empty());
+        Services().messages->expect(platform::vbOK);
+        box(d)->setText(QString::fromLatin1(refused));
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_EQ(Shown()[0].text, Texto(warning));
+        EXPECT_EQ(Shown()[0].title, QStringLiteral("Agente de errores"));
+        EXPECT_EQ(Shown()[0].style, platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_EQ(box(d)->text(), QStringLiteral("0"));
+    }
+}
+
+TEST_F(PrefsDialogTest, AcceptedMarginsMoveBothZonesAndWriteTheirCorners)
+{
+    doc->pref = WholeSheet();
+    frmprefs& d = Filled();
+    d.MARGEND->setText(QStringLiteral("15"));
+    EXPECT_EQ(d.x2v->text(), QStringLiteral("195"));
+    EXPECT_EQ(d.x2h->text(), QStringLiteral("195"));
+    d.CABECERA->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(d.y1v->text(), QStringLiteral("12.50"));
+    EXPECT_EQ(d.y1h->text(), QStringLiteral("12.50"));
+    EXPECT_FLOAT_EQ(d.Picture3->Shape3.Top, 1.25f);
+    // The opposite edge comes back to the far corner's box.
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Height, 29.7f - 1.25f);
+    d.MARGENI->setText(QStringLiteral("20"));
+    EXPECT_EQ(d.x1h->text(), QStringLiteral("20.00"));
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Width, 19.5f - 2.0f);
+    // Work block now 190: the corners follow the area less the right margin.
+    d.Text1[1]->setText(QStringLiteral("20"));
+    EXPECT_EQ(d.x2h->text(), QStringLiteral("175.00"));
+}
+
+TEST_F(PrefsDialogTest, ARefusedMarginWhoseOppositeAloneExceedsTheAreaWarnsTwice)
+{
+    doc->pref = WholeSheet();
+    frmprefs& d = Filled();
+    d.Option2[1]->setChecked(true);
+    d.PIE->setText(QStringLiteral("300"));
+    d.Option2[0]->setChecked(true);
+    Services().messages->expect(platform::vbOK);
+    Services().messages->expect(platform::vbOK);
+    d.CABECERA->setText(QStringLiteral("5"));
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1].text, Texto(983));
+    EXPECT_EQ(d.CABECERA->text(), QStringLiteral("0"));
+}
+
+TEST_F(PrefsDialogTest, CustomZonesAreTypedAndTheMarginsNoLongerMoveThem)
+{
+    doc->pref = WholeSheet();
+    frmprefs& d = Filled();
+    d.Option2[1]->setChecked(true);
+    EXPECT_TRUE(d.x1h->isEnabled());
+    d.x1h->setText(QStringLiteral("50"));
+    d.x2h->setText(QStringLiteral("30"));
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 5.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Width, 2.0f);
+    d.MARGENI->setText(QStringLiteral("500"));
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 5.0f);
+    // Divisions still rewrite the far corners.
+    d.dV->setText(QStringLiteral("1"));
+    EXPECT_EQ(d.y2h->text(), QStringLiteral("148.50"));
+    EXPECT_EQ(d.y2v->text(), QStringLiteral("148.50"));
+    // Back to the margins: the preview follows them, the boxes keep the typed corners.
+    d.MARGENI->setText(QStringLiteral("10"));
+    d.Option2[0]->setChecked(true);
+    EXPECT_FALSE(d.x1h->isEnabled());
+    EXPECT_EQ(d.x1h->text(), QStringLiteral("50"));
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 1.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Shape3.Width, 20.0f);
+    // The mode belongs to the dialog: opening again keeps it.
+    d.Form_Activate();
+    EXPECT_TRUE(d.Option2[0]->isChecked());
+}
+
+TEST_F(PrefsDialogTest, EachOrderChoiceRedrawsItsDrawingAndIsStored)
+{
+    doc->pref.ordenareas = false;
+    doc->pref.ordenclones = true;
+    doc->pref.ascendente = false;
+    doc->pref.paginanormal = false;
+    OpenModal([](frmprefs& d) {
+        EXPECT_TRUE(d.Option3[1]->isChecked());
+        EXPECT_TRUE(d.Lineh[0]->Visible);
+        EXPECT_FALSE(d.Linev[2]->Visible);
+        EXPECT_EQ(d.lh->Caption, QStringLiteral("2"));
+        EXPECT_EQ(d.lv->Caption, QStringLiteral("3"));
+        EXPECT_TRUE(d.Linecv[3]->Visible);
+        EXPECT_FALSE(d.Labelch[0]->Visible);
+        EXPECT_EQ(d.Label25->Caption, QStringLiteral("4"));
+        EXPECT_EQ(d.Label23->Caption, QStringLiteral("1"));
+        EXPECT_TRUE(d.Line16[2]->Visible);
+        EXPECT_FALSE(d.Line18[3]->Visible);
+        EXPECT_TRUE(d.Line16[0]->Visible);
+        EXPECT_EQ(d.Label2[0]->Caption, QStringLiteral("TERCERA"));
+        EXPECT_EQ(d.Label2[2]->Caption, QStringLiteral("PRIMERA"));
+
+        d.Option3[0]->setChecked(true);
+        d.Option4[1]->setChecked(true);
+        d.Option6[0]->setChecked(true);
+        d.Option5[0]->setChecked(true);
+        EXPECT_TRUE(d.Linev[0]->Visible);
+        EXPECT_EQ(d.lh->Caption, QStringLiteral("3"));
+        EXPECT_TRUE(d.Linech[0]->Visible);
+        EXPECT_TRUE(d.Labelch[1]->Visible);
+        EXPECT_FALSE(d.Labelcv[1]->Visible);
+        EXPECT_EQ(d.Label25->Caption, QStringLiteral("1"));
+        EXPECT_EQ(d.Label23->Caption, QStringLiteral("4"));
+        EXPECT_TRUE(d.Line18[2]->Visible);
+        EXPECT_FALSE(d.Line16[3]->Visible);
+        EXPECT_EQ(d.Label2[0]->Caption, QStringLiteral("PRIMERA"));
+        EXPECT_EQ(d.Label2[1]->Caption, QStringLiteral("SEGUNDA"));
+        d.cmdOK_Click();
+    });
+    EXPECT_TRUE(PrefsActivo.ordenareas);
+    EXPECT_FALSE(PrefsActivo.ordenclones);
+    EXPECT_TRUE(PrefsActivo.ascendente);
+    EXPECT_TRUE(PrefsActivo.paginanormal);
+}

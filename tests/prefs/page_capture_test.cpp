@@ -1,0 +1,191 @@
+// The page format catalogue and the capture of the printer's page.
+
+#include "prefs_fixture.h"
+
+#include "platform/printer_service.h"
+#include "prefs/page_format_catalogue.h"
+
+#include <QPageSize>
+
+using testsupport::Services;
+
+TEST(PageFormatCatalogue, EveryCodeHasItsNameAndSizeAndAQtPageSize)
+{
+    struct Row {
+        int code;
+        const char* name;
+        int width, height;
+    };
+    const std::vector<Row> rows = {
+        {1, "Carta", 216, 279}, {2, "Carta pequeña", 216, 279}, {3, "Tabloide", 279, 432}, {4, "Doble carta", 432, 280},
+        {5, "Oficio", 216, 356}, {6, "Estamento", 140, 216}, {7, "Ejecutivo", 184, 254}, {8, "A3", 297, 420},
+        {9, "A4", 210, 297}, {10, "A4 pequeño", 210, 297}, {11, "A5", 148, 210}, {12, "B4", 250, 354},
+        {13, "B5", 182, 257}, {14, "Folio", 216, 330}, {15, "Cuarto", 215, 275}, {18, "Nota", 216, 279},
+        {19, "Sobre Nº 9", 98, 225}, {20, "Sobre Nº 10", 105, 241}, {21, "Sobre Nº 11", 114, 264},
+        {22, "Sobre Nº 12", 114, 279}, {23, "Sobre Nº 14", 127, 292}, {27, "Sobre DL", 110, 220},
+        {28, "Sobre C5", 162, 229}, {29, "Sobre C3", 324, 458}, {30, "Sobre C4", 229, 324}, {31, "Sobre C6", 114, 162},
+        {32, "Sobre C65", 114, 229}, {33, "Sobre B4", 250, 353}, {34, "Sobre B5", 176, 250},
+        {35, "Sobre B6", 176, 125}, {36, "Sobre", 110, 230}, {37, "Sobre Monarca", 98, 190}, {38, "Sobre", 110, 230},
+        {39, "Continuo USA estándar", 310, 280}, {40, "Continuo alemán estándar", 216, 305},
+        {41, "Continuo alemán oficio", 216, 330},
+    };
+    ASSERT_EQ(PageFormatCatalogue().size(), rows.size());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        const auto f = PageFormatOfCode(r.code);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->name, QString::fromUtf8(r.name));
+        EXPECT_EQ(f->width, r.width);
+        EXPECT_EQ(f->height, r.height);
+        EXPECT_NE(platform::PageSizeIdOfPaperCode(r.code), QPageSize::Custom);
+    }
+    for (int code : {0, 16, 17, 24, 25, 26, 42, 300}) {
+        EXPECT_FALSE(PageFormatOfCode(code));
+        EXPECT_EQ(PageFormatName(code), QStringLiteral("Tamaño especial para el dispositivo"));
+    }
+    EXPECT_EQ(PageFormatName(256), QStringLiteral("Definido por el usuario"));
+    EXPECT_EQ(platform::PaperCodeOfPageSize(QPageSize(QPageSize::A4)), 9);
+    EXPECT_EQ(platform::PaperCodeOfPageSize(QPageSize(QSizeF(100, 123), QPageSize::Millimeter)), 256);
+}
+
+TEST_F(PrefsDialogTest, CapturePutsThePrintersFormatIntoTheBoxes)
+{
+    struct CaptureCase {
+        int code;
+        int orientation;
+        const char* tipo;
+        const char* width;
+        const char* height;
+        const char* h;
+        const char* v;
+        bool landscapeShown;
+    };
+    // Boxes before each capture: left 10, top 20, right 5, bottom 15, width 200,
+    // height 300; the indent pairs are exchanged on every capture.
+    const std::vector<CaptureCase> cases = {
+        {9, 1, "A4", " 210", " 297", "175", "282", false},
+        {9, 2, "A4", " 297", " 210", "262", "195", true},
+        {256, 2, "Definido por el usuario", "300", "200", "265", "185", true},
+        {17, 1, "Tamaño especial para el dispositivo", "200", "300", "165", "285", false},
+        {36, 1, "Sobre", " 110", " 230", "75", "215", false},
+        {35, 1, "Sobre B6", " 176", " 125", "141", "110", false},
+    };
+    frmprefs& d = Filled();
+    for (const CaptureCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        d.Text1[1]->setText(QStringLiteral("10"));
+        d.Text1[0]->setText(QStringLiteral("20"));
+        d.Text1[3]->setText(QStringLiteral("5"));
+        d.Text1[2]->setText(QStringLiteral("15"));
+        d.Text1[4]->setText(QStringLiteral("200"));
+        d.Text1[5]->setText(QStringLiteral("300"));
+        printer->printer->paperSize = c.code;
+        printer->printer->orientation = c.orientation;
+        d.captura_papel();
+        EXPECT_EQ(d.Tipo->Caption(), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(d.Text1[4]->text(), QString::fromLatin1(c.width));
+        EXPECT_EQ(d.Text1[5]->text(), QString::fromLatin1(c.height));
+        EXPECT_EQ(d.Text1[1]->text(), QStringLiteral("20"));
+        EXPECT_EQ(d.Text1[0]->text(), QStringLiteral("10"));
+        EXPECT_EQ(d.Text1[3]->text(), QStringLiteral("15"));
+        EXPECT_EQ(d.Text1[2]->text(), QStringLiteral("5"));
+        EXPECT_EQ(d.H->Caption(), QString::fromLatin1(c.h));
+        EXPECT_EQ(d.V->Caption(), QString::fromLatin1(c.v));
+        EXPECT_EQ(d.orient[1]->isHidden(), c.landscapeShown);
+        EXPECT_EQ(d.orient[0]->isHidden(), !c.landscapeShown);
+    }
+}
+
+TEST_F(PrefsDialogTest, CaptureButtonPresetsTheSetupFromTheCurrentPrinterAndAppliesTheChoice)
+{
+    Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
+    platform::InstallPrinterCatalogue(Services().printers);
+    printer->printer = platform::PrinterSettings{QStringLiteral("Laser"), QStringLiteral("drv"), QStringLiteral("usb"), 3,
+                                                 9, platform::kPortrait};
+    frmprefs& d = Filled();
+    printer->answer = platform::PrinterSettings{QStringLiteral("Tinta"), QString(), QString(), 4, 8, platform::kLandscape};
+    d.Command1_Click();
+    ASSERT_EQ(printer->presets.size(), 1u);
+    EXPECT_EQ(printer->presets[0].deviceName, QStringLiteral("Laser"));
+    EXPECT_EQ(printer->presets[0].driverName, QStringLiteral("drv"));
+    EXPECT_EQ(printer->presets[0].bin, 3);
+    EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
+    EXPECT_EQ(printer->printer->paperSize, 8);
+    EXPECT_EQ(printer->printer->bin, 4);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A3"));
+    EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 420"));
+    EXPECT_TRUE(d.orient[1]->isHidden());
+
+    // A name no printer has: the current printer stays and takes the paper.
+    printer->answer->deviceName = QStringLiteral("Nadie");
+    printer->answer->paperSize = 11;
+    d.Command1_Click();
+    EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A5"));
+
+    // Cancelled: nothing changes.
+    printer->answer.reset();
+    const QString width = d.Text1[4]->text();
+    d.Command1_Click();
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A5"));
+    EXPECT_EQ(d.Text1[4]->text(), width);
+}
+
+TEST_F(PrefsDialogTest, ACaptureThatFailsPartWayIsReportedAndTheDialogShowsWhatThePrinterHolds)
+{
+    frmprefs& d = Filled();
+    printer->refuseOrientation = true;
+    printer->answer = platform::PrinterSettings{QStringLiteral("PDF"), QString(), QString(), 0, 11, platform::kLandscape};
+    Services().messages->expect(platform::vbOK);
+    d.Command1_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_TRUE(Shown()[0].text.startsWith(QStringLiteral(" 380: ")));
+    // The size reached the printer, the orientation did not.
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A5"));
+    EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 148"));
+    EXPECT_FALSE(d.orient[1]->isHidden());
+}
+
+TEST_F(PrefsDialogTest, WithNoPrinterTheDialogLoadsAndTheCaptureSaysSo)
+{
+    printer->printer.reset();
+    frmprefs& d = Dialog();
+    ASSERT_TRUE(d.IsLoaded());
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("Personalizado"));
+    Services().messages->expect(platform::vbOK);
+    d.Command1_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, QStringLiteral("No hay ninguna impresora de la que capturar el formato de página."));
+    EXPECT_TRUE(printer->presets.empty());
+}
+
+TEST_F(PrefsDialogTest, LoadTakesThePrintersPageBeforeTheFirstFilling)
+{
+    printer->printer->paperSize = 5;
+    frmprefs& d = Dialog();
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("Oficio"));
+    EXPECT_EQ(d.Text1[5]->text(), QStringLiteral(" 356"));
+}
+
+TEST(QtPrinterSetupTest, ThePdfPrinterStartsOnA4PortraitAndKeepsThePaperItIsGiven)
+{
+    platform::InstallPrinterCatalogue(Services().printers);
+    platform::QtPrinterSetup setup;
+    auto pdf = setup.current();
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->deviceName, QStringLiteral("PDF"));
+    EXPECT_EQ(pdf->paperSize, 9);
+    EXPECT_EQ(pdf->orientation, platform::kPortrait);
+    setup.setPaper(2, 8, platform::kLandscape);
+    EXPECT_EQ(setup.current()->paperSize, 8);
+    EXPECT_EQ(setup.current()->orientation, platform::kLandscape);
+    // Refused part-way: what was set before the refusal stays.
+    try {
+        setup.setPaper(1, 11, 3);
+        ADD_FAILURE() << "an orientation of 3 was taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 380);
+    }
+    EXPECT_EQ(setup.current()->paperSize, 11);
+    EXPECT_EQ(setup.current()->orientation, platform::kLandscape);
+}

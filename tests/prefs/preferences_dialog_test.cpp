@@ -1,0 +1,347 @@
+// The preferences dialog: filling from the document, Accept and Cancel, the
+// boxes that cannot be stored, and the ways the main window opens it.
+
+#include "prefs_fixture.h"
+
+#include "prefs/preferences_openers.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+using testsupport::Services;
+
+namespace {
+
+struct MappingCase {
+    const char* name;
+    std::function<void(Preferencias&)> set;
+    std::function<QString(frmprefs&)> shown;
+    QString expectedShown;
+    std::function<void(frmprefs&)> edit;
+    std::function<void(const Preferencias&)> verify;
+};
+
+QString TextOf(QLineEdit* b) { return b->text(); }
+
+} // namespace
+
+TEST_F(PrefsDialogTest, OpeningAndAcceptingWithoutEditsStoresBackEveryValue)
+{
+    // Black backs make the number and key invert boxes come on while the record's
+    // text colours (red) must survive; the label stays black on white.
+    OpenModal([](frmprefs& d) {
+        EXPECT_TRUE(d.inver[0]->isChecked());
+        EXPECT_TRUE(d.inver[3]->isChecked());
+        EXPECT_FALSE(d.inver[4]->isChecked());
+        EXPECT_EQ(d.PICTURE1[11]->BackColor(), 255);
+        d.cmdOK_Click();
+    });
+    EXPECT_TRUE(Dialog().cok);
+    EXPECT_EQ(PrefsActivo, doc->pref);
+
+    // A label red on black, opened after a document whose label box was off.
+    doc->pref.coloretiqueta = 255;
+    doc->pref.fondoetiqueta = 0;
+    OpenModal([](frmprefs& d) {
+        EXPECT_TRUE(d.inver[4]->isChecked());
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo, doc->pref);
+}
+
+TEST_F(PrefsDialogTest, EachFieldIsShownInItsControlAndStoredBackByItsConversion)
+{
+    const std::vector<MappingCase> cases = {
+        {"Dh whole, halves to even", [](Preferencias& p) { p.Dh = 3; }, [](frmprefs& d) { return TextOf(d.Dh); },
+         " 3", [](frmprefs& d) { d.Dh->setText(QStringLiteral("2.5")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.Dh, 2); }},
+        {"Dh text that is no number stores 0", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Dh); }, " 1",
+         [](frmprefs& d) { d.Dh->setText(QStringLiteral("abc")); }, [](const Preferencias& p) { EXPECT_EQ(p.Dh, 0); }},
+        {"dV", [](Preferencias& p) { p.dV = 2; }, [](frmprefs& d) { return TextOf(d.dV); }, " 2",
+         [](frmprefs& d) { d.dV->setText(QStringLiteral("3.5")); }, [](const Preferencias& p) { EXPECT_EQ(p.dV, 4); }},
+        {"clonesv", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.clonesv); }, " 5",
+         [](frmprefs& d) { d.clonesv->setText(QStringLiteral(" 7 clones")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.clonesv, 7); }},
+        {"hor strict whole", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.hor); }, " 12",
+         [](frmprefs& d) { d.hor->setText(QStringLiteral(" -4 ")); }, [](const Preferencias& p) { EXPECT_EQ(p.hor, -4); }},
+        {"ver", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.ver); }, "-3",
+         [](frmprefs& d) { d.ver->setText(QStringLiteral("6.5")); }, [](const Preferencias& p) { EXPECT_EQ(p.ver, 6); }},
+        {"compx plain single", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.compx); }, " .5",
+         [](frmprefs& d) { d.compx->setText(QStringLiteral("0.25 pasos")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.compx, 0.25f); }},
+        {"compy", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.compy); }, "-1.25",
+         [](frmprefs& d) { d.compy->setText(QStringLiteral("&H10")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.compy, 16.0f); }},
+        {"tamclave short text, strict", [](Preferencias&) {}, [](frmprefs& d) { return d.tamclave->currentText(); },
+         "8.5", [](frmprefs& d) { d.tamclave->setEditText(QStringLiteral(" 10.25 ")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.tamclave, 10.25); }},
+        {"sizenumero", [](Preferencias&) {}, [](frmprefs& d) { return d.sizenumero->currentText(); }, " 12",
+         [](frmprefs& d) { d.sizenumero->setEditText(QStringLiteral("1 4")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.sizenumero, 14); }},
+        {"sizeserifrac below one", [](Preferencias& p) { p.sizeserifrac = 0.5; },
+         [](frmprefs& d) { return d.sizeserifrac->currentText(); }, " .5",
+         [](frmprefs& d) { d.sizeserifrac->setEditText(QStringLiteral("8")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.sizeserifrac, 8); }},
+        {"paper width", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Text1[4]); }, " 210",
+         [](frmprefs& d) { d.Text1[4]->setText(QStringLiteral("215.5")); },
+         [](const Preferencias& p) {
+             EXPECT_EQ(p.anchopapel, 215.5);
+             EXPECT_EQ(p.H, 195.5);
+         }},
+        {"top indent", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Text1[0]); }, " 10",
+         [](frmprefs& d) { d.Text1[0]->setText(QStringLiteral("20")); },
+         [](const Preferencias& p) {
+             EXPECT_EQ(p.sangriasup, 20);
+             EXPECT_EQ(p.V, 267);
+         }},
+        {"zone corner short text", [](Preferencias& p) { p.y2h = 0.75; }, [](frmprefs& d) { return TextOf(d.y2h); },
+         "0.75", [](frmprefs& d) { d.y2h->setText(QStringLiteral("100.5")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.y2h, 100.5); }},
+        {"texts as they are", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.cabezanumero); }, "Nº ",
+         [](frmprefs& d) { d.canterior->setText(QStringLiteral(" antes ")); d.cposterior->setText(QStringLiteral("después")); },
+         [](const Preferencias& p) {
+             EXPECT_EQ(p.canterior, QStringLiteral(" antes "));
+             EXPECT_EQ(p.cposterior, QStringLiteral("después"));
+         }},
+        {"font box", [](Preferencias&) {}, [](frmprefs& d) { return d.fuenclave->currentText(); }, "Courier New",
+         [](frmprefs& d) { d.fuenclave->setEditText(QStringLiteral("Arial")); },
+         [](const Preferencias& p) { EXPECT_EQ(p.fuenclave, QStringLiteral("Arial")); }},
+        {"ocultar is the negation of verguias", [](Preferencias&) {},
+         [](frmprefs& d) { return d.ocultar->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"); },
+         "unchecked", [](frmprefs& d) { d.ocultar->setChecked(true); },
+         [](const Preferencias& p) { EXPECT_FALSE(p.verguias); }},
+        {"dupli option pair", [](Preferencias&) {},
+         [](frmprefs& d) { return d.dupli[1]->isChecked() ? QStringLiteral("Ignorar") : QStringLiteral("Controlar"); },
+         "Ignorar", [](frmprefs& d) { d.dupli[0]->setChecked(true); }, [](const Preferencias& p) { EXPECT_TRUE(p.dupli); }},
+        {"correlativo", [](Preferencias&) {},
+         [](frmprefs& d) { return d.Option1[0]->isChecked() ? QStringLiteral("Correlativo") : QStringLiteral("Fijo"); },
+         "Correlativo", [](frmprefs& d) { d.Option1[1]->setChecked(true); },
+         [](const Preferencias& p) { EXPECT_FALSE(p.correlativo); }},
+        {"comp check box", [](Preferencias&) {},
+         [](frmprefs& d) { return d.comp->isChecked() ? QStringLiteral("checked") : QStringLiteral("unchecked"); },
+         "checked", [](frmprefs& d) { d.comp->setChecked(false); }, [](const Preferencias& p) { EXPECT_FALSE(p.comp); }},
+        {"landscape shows orient(0)", [](Preferencias& p) { p.orient = true; },
+         [](frmprefs& d) { return d.orient[1]->isHidden() ? QStringLiteral("landscape") : QStringLiteral("portrait"); },
+         "landscape", [](frmprefs&) {}, [](const Preferencias& p) { EXPECT_TRUE(p.orient); }},
+        {"Tipo caption", [](Preferencias&) {}, [](frmprefs& d) { return d.Tipo->Caption(); }, "A4", [](frmprefs&) {},
+         [](const Preferencias& p) { EXPECT_EQ(p.tipo, QStringLiteral("A4")); }},
+    };
+    for (const MappingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->pref = A4Document();
+        c.set(doc->pref);
+        OpenModal([&](frmprefs& d) {
+            EXPECT_EQ(c.shown(d), c.expectedShown);
+            c.edit(d);
+            d.cmdOK_Click();
+        });
+        c.verify(PrefsActivo);
+    }
+}
+
+TEST_F(PrefsDialogTest, DesktopSwatchesTakeTheColourDialogsAnswerAndCancelKeepsTheColour)
+{
+    Services().files->expectColour(4242);
+    Services().files->expectColour(std::nullopt);
+    OpenModal([](frmprefs& d) {
+        d.PICTURE1_Click(12);
+        d.PICTURE1_Click(9);
+        d.PICTURE1_Click(0); // a field swatch: nothing
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo.colorzonas, 4242);
+    EXPECT_EQ(PrefsActivo.colormargenes, 32768);
+    EXPECT_EQ(PrefsActivo.colornumero, 255);
+}
+
+TEST_F(PrefsDialogTest, InvertBoxesGiveBlackOnWhiteOrWhiteOnBlack)
+{
+    OpenModal([](frmprefs& d) {
+        d.inver[3]->setChecked(false); // key: was white... red on black
+        d.inver[2]->setChecked(true);  // fraction
+        d.doctrans->setChecked(true);
+        EXPECT_FALSE(d.PICTURE1[7]->isEnabled());
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo.colorclave, 0);
+    EXPECT_EQ(PrefsActivo.fondoclave, 16777215);
+    EXPECT_EQ(PrefsActivo.colorfraccion, 16777215);
+    EXPECT_EQ(PrefsActivo.fondofraccion, 0);
+    EXPECT_TRUE(PrefsActivo.doctrans);
+    EXPECT_EQ(PrefsActivo.colordocumento, 16777215);
+}
+
+TEST_F(PrefsDialogTest, ActivationCopiesTheDocumentAndFillsInOrder)
+{
+    // Zones that differ from what the margins would give: the zone boxes are
+    // filled last, so they show the stored zones; the page-size group is filled
+    // quietly, so the area caption is not recomputed.
+    doc->pref.x1h = 40;
+    doc->pref.y2v = 100;
+    doc->pref.Dh = 0;
+    frmprefs& d = Dialog();
+    const QString caption = d.Label8->text();
+    d.Form_Activate();
+    EXPECT_EQ(doc->calls, std::vector<Integer>{14});
+    EXPECT_EQ(d.x1h->text(), QStringLiteral("40"));
+    EXPECT_EQ(d.y2v->text(), QStringLiteral("100"));
+    EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 4.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Shape3.Height, 10.0f - 0.5f);
+    EXPECT_EQ(d.Label8->text(), caption);
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 19.0f);
+    EXPECT_FLOAT_EQ(d.Picture3->Picture2().Height, 27.7f);
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 10"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 10"));
+}
+
+TEST_F(PrefsDialogTest, CancelKeepsTheDocumentsCopyAndThePrefsButtonAppliesNothing)
+{
+    Services().dialogs->expect([](QWidget* w) {
+        auto& d = *static_cast<frmprefs*>(w);
+        d.Dh->setText(QStringLiteral("4"));
+        d.cmdCancel_Click();
+    });
+    EXPECT_TRUE(AbrePreferenciasDocumento());
+    EXPECT_FALSE(Dialog().cok);
+    EXPECT_EQ(PrefsActivo, doc->pref);
+    EXPECT_EQ(doc->calls, (std::vector<Integer>{9, 14}));
+    EXPECT_EQ(Dialog().windowTitle(), QStringLiteral("Preferencias para Documento1"));
+
+    Services().dialogs->expect([](QWidget* w) { static_cast<frmprefs*>(w)->cmdOK_Click(); });
+    doc->calls.clear();
+    EXPECT_TRUE(AbrePreferenciasDocumento());
+    EXPECT_EQ(doc->calls, (std::vector<Integer>{9, 14, 2}));
+}
+
+TEST_F(PrefsDialogTest, TheMenuOpenerAppliesWhateverTheAnswerAndMakesADocumentWhenNoneIsOpen)
+{
+    doc->active = false;
+    Entorno = A4Document();
+    Services().dialogs->expect([](QWidget* w) { static_cast<frmprefs*>(w)->cmdCancel_Click(); });
+    EXPECT_TRUE(cuadropreferencias());
+    EXPECT_EQ(doc->created, 1);
+    EXPECT_EQ(doc->calls, (std::vector<Integer>{9, 14, 2}));
+}
+
+TEST_F(PrefsDialogTest, AcceptWritesTheDuplicatesLabelAndTheLandscapeFlag)
+{
+    doc->repe = 2.5f;
+    doc->num = 40;
+    OpenModal([](frmprefs& d) {
+        d.dupli[0]->setChecked(true);
+        d.orient_Click(1);
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(doc->repelab, QStringLiteral(" 2.5 repeticion/es con  40 part."));
+    EXPECT_TRUE(doc->ORIENTACION);
+    OpenModal([](frmprefs& d) { d.cmdOK_Click(); });
+    EXPECT_EQ(doc->repelab, QStringLiteral("Ignorar duplicados"));
+    EXPECT_FALSE(doc->ORIENTACION);
+}
+
+TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
+{
+    struct Refusal {
+        const char* name;
+        std::function<QWidget*(frmprefs&)> type; // types the text, returns the box
+        int outerTab;
+        QPointer<QTabWidget> frmprefs::* innerTabs;
+        int innerTab;
+        const char* message;
+    };
+    const std::vector<Refusal> cases = {
+        {"hor not a number", [](frmprefs& d) { d.hor->setText(QStringLiteral("abc")); return d.hor.data(); }, 0,
+         &frmprefs::SSTab1, -1, "debe ser un número"},
+        {"tamclave empty", [](frmprefs& d) { d.tamclave->setEditText(QString()); return d.tamclave.data(); }, 0,
+         &frmprefs::SSTab1, 2, "debe ser un número"},
+        {"Dh beyond 16 bits", [](frmprefs& d) { d.Dh->setText(QStringLiteral("40000")); return d.Dh.data(); }, 1,
+         &frmprefs::SSTab2, 2, "fuera de los límites"},
+        {"negative division", [](frmprefs& d) { d.dV->setText(QStringLiteral("-1")); return d.dV.data(); }, 1,
+         &frmprefs::SSTab2, 2, "no puede ser negativo"},
+        {"negative clone count", [](frmprefs& d) { d.clonesh->setText(QStringLiteral("-2")); return d.clonesh.data(); },
+         1, &frmprefs::SSTab2, 2, "no puede ser negativo"},
+        {"quote in a text", [](frmprefs& d) { d.canterior->setText(QStringLiteral("a\"b")); return d.canterior.data(); },
+         0, &frmprefs::SSTab1, 2, "comillas"},
+        {"line break in a font name",
+         [](frmprefs& d) { d.fuentnumero->setEditText(QStringLiteral("Ari\nal")); return d.fuentnumero.data(); }, 0,
+         &frmprefs::SSTab1, 0, "saltos de línea"},
+        {"compensation beyond a single", [](frmprefs& d) { d.compx->setText(QStringLiteral("1e39")); return d.compx.data(); },
+         0, &frmprefs::SSTab1, -1, "fuera de los límites"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shown().clear();
+        Dialog().cok = false;
+        Services().messages->expect(platform::vbOK);
+        OpenModal([&](frmprefs& d) {
+            d.SSTab3->setCurrentIndex(c.outerTab == 0 ? 1 : 0);
+            d.SSTab1->setCurrentIndex(1);
+            d.SSTab2->setCurrentIndex(0);
+            d.reglas->setChecked(false); // an edit that must not reach the record
+            c.type(d);
+            d.cmdOK_Click();
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.SSTab3->currentIndex(), c.outerTab);
+            if (c.innerTab >= 0) {
+                EXPECT_EQ((d.*c.innerTabs)->currentIndex(), c.innerTab);
+            }
+            d.cmdCancel_Click();
+        });
+        ASSERT_EQ(Shown().size(), 1u);
+        EXPECT_TRUE(Shown()[0].text.contains(QString::fromUtf8(c.message))) << Shown()[0].text.toStdString();
+        EXPECT_FALSE(Dialog().cok);
+        EXPECT_EQ(PrefsActivo, doc->pref);
+    }
+}
+
+TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEditsWhenComingBack)
+{
+    frmprefs& d = Dialog();
+    d.SSTab2->setCurrentIndex(0);
+    ASSERT_TRUE(ConfigurarImpresora());
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.SSTab2->currentIndex(), frmprefs::kTabTamano);
+    d.clonesh->setText(QStringLiteral("9"));
+
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&d, &activate);
+    EXPECT_EQ(d.clonesh->text(), QStringLiteral("9"));
+
+    // Another document became the active one: the dialog shows that one.
+    StandInDocument other;
+    doc->identity = &other;
+    doc->pref.clonesh = 6;
+    QCoreApplication::sendEvent(&d, &activate);
+    EXPECT_EQ(d.clonesh->text(), QStringLiteral(" 6"));
+
+    d.clonesh->setText(QStringLiteral("8"));
+    doc->calls.clear();
+    d.cmdOK_Click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(doc->calls, std::vector<Integer>{2});
+    EXPECT_EQ(doc->pref.clonesh, 8);
+}
+
+TEST_F(PrefsDialogTest, ThePrinterSetupItemMakesADocumentWhenNoneIsOpen)
+{
+    doc->active = false;
+    Entorno = A4Document();
+    ASSERT_TRUE(ConfigurarImpresora());
+    EXPECT_EQ(doc->created, 1);
+    EXPECT_EQ(Dialog().Text1[4]->text(), QStringLiteral(" 210"));
+    Dialog().cmdCancel_Click();
+}
+
+TEST_F(PrefsDialogTest, LoadListsTheFacesAndTheSizesWithTheirLeadingBlank)
+{
+    frmprefs& d = Dialog();
+    ASSERT_EQ(d.tamclave->count(), 10);
+    EXPECT_EQ(d.tamclave->itemText(0), QStringLiteral(" 7"));
+    EXPECT_EQ(d.sizenumero->itemText(9), QStringLiteral(" 100"));
+    for (QComboBox* c : {d.fuentnumero.data(), d.fuenteserifrac.data(), d.fuenclave.data()}) {
+        EXPECT_GE(c->findText(QStringLiteral("Times New Roman")), 0);
+        EXPECT_EQ(c->count(), d.fuentnumero->count());
+    }
+    EXPECT_LT(d.fuenclave->findText(QStringLiteral("Arial")), d.fuenclave->findText(QStringLiteral("Courier New")));
+    EXPECT_EQ(PeekInstance<esperar>() ? PeekInstance<esperar>()->IsLoaded() : false, false);
+}
