@@ -29,11 +29,7 @@ std::optional<QJsonObject> ReadRegistry()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kMaxRegistryBytes), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return DecodeClassRegistry(file.read(kMaxRegistryBytes));
 }
 
 bool WriteRegistry(const QJsonObject& registry)
@@ -49,6 +45,15 @@ bool WriteRegistry(const QJsonObject& registry)
 }
 
 } // namespace
+
+std::optional<QJsonObject> DecodeClassRegistry(const QByteArray& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
 
 QString ClassRegistryFile()
 {

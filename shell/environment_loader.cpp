@@ -128,12 +128,17 @@ void ReadItems(TolerantReader& in, Preferencias& p)
 
 Preferencias ReadEnvironmentFile(const QString& path)
 {
-    Preferencias p;
     QFile file(path);
     QByteArray data;
     if (!QFileInfo(path).isDir() && file.open(QIODevice::ReadOnly))
         data = file.readAll();
-    TolerantReader in(std::move(data));
+    return DecodeEnvironmentFile(data);
+}
+
+Preferencias DecodeEnvironmentFile(const QByteArray& data)
+{
+    Preferencias p;
+    TolerantReader in(data);
     // No file, or an empty one: nothing is read and every field keeps its fresh value.
     if (!in.atEnd())
         ReadItems(in, p);
