@@ -4,6 +4,8 @@
 #include "fuzz/fuzz_target.h"
 #include "runtime/cp1252.h"
 
+#include <QList>
+
 FUZZ_TARGET(cp1252)
 {
     const QByteArray bytes = fuzz::Bytes(data, size);
