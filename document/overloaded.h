@@ -5,3 +5,7 @@ template <class... F>
 struct Overloaded : F... {
     using F::operator()...;
 };
+
+// Spelled out: not every compiler deduces the lambdas' types of an aggregate yet.
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;

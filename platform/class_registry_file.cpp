@@ -34,11 +34,7 @@ std::optional<QJsonObject> ReadRegistry()
     } catch (const rt::RuntimeError&) {
         return std::nullopt;
     }
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return std::nullopt;
-    return doc.object();
+    return DecodeClassRegistry(bytes);
 }
 
 bool WriteRegistry(const QJsonObject& registry)
@@ -54,6 +50,15 @@ bool WriteRegistry(const QJsonObject& registry)
 }
 
 } // namespace
+
+std::optional<QJsonObject> DecodeClassRegistry(const QByteArray& data)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
 
 QString ClassRegistryFile()
 {

@@ -4,6 +4,8 @@
 // its own entries when it is registered or unregistered. Both compile this file,
 // so they always agree on where the registry lives and how it reads.
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ struct RegisteredClass {
 std::optional<RegisteredClass> LookUpClass(const QString& progId);
 // Every library path the registry names.
 QStringList RegisteredLibraries();
+
+// The registry's contents from the file's bytes: nothing when they are not a
+// registry (not a JSON object).
+std::optional<QJsonObject> DecodeClassRegistry(const QByteArray& data);
 
 // What a library enters when it registers itself.
 struct ServerRegistration {

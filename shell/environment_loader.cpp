@@ -145,14 +145,19 @@ void ReadItems(TolerantReader& in, Preferencias& p)
 
 Preferencias ReadEnvironmentFile(const QString& path)
 {
-    Preferencias p;
     QByteArray data;
     try {
         data = rt::ReadRegularFile(path, kMaxPreferencesFileBytes);
     } catch (const rt::RuntimeError&) {
         // Not there, not a regular file, unreadable or too large: read as no file.
     }
-    TolerantReader in(std::move(data));
+    return DecodeEnvironmentFile(data);
+}
+
+Preferencias DecodeEnvironmentFile(const QByteArray& data)
+{
+    Preferencias p;
+    TolerantReader in(data);
     // No file, or an empty one: nothing is read and every field keeps its fresh value.
     if (!in.atEnd())
         ReadItems(in, p);

@@ -3,6 +3,7 @@
 
 #include "document/records.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The start-up environment file in use: the per-user copy when there is one, else
@@ -17,3 +18,5 @@ void CargaEntorno();
 // item's text in use, a value that does not fit its field leaves it 0), and a sheet
 // of 0 width or height becomes A4.
 Preferencias ReadEnvironmentFile(const QString& path);
+// The same from the file's bytes.
+Preferencias DecodeEnvironmentFile(const QByteArray& data);

@@ -698,12 +698,12 @@ void frmMain::BuildRightStrip()
         Label2[0] = panel.title;
         const char* verticalTips[] = {"Alineación horizontal: arriba.", "Alineación horizontal: al centro.",
                                       "Alineación horizontal: abajo.", "",
-                                      "Distribuir verticalmente los objetos seleccionados entre un límite superior y un "
-                                      "límite inferior."};
+                                      ("Distribuir verticalmente los objetos seleccionados entre un límite superior y un "
+                                       "límite inferior.")};
         const char* horizontalTips[] = {"Alineación vertical: a la izquierda.", "Alineación vertical: al centro.",
                                         "Alineación vertical: a la derecha.", "",
-                                        "Distribuir horizontalmente los objetos seleccionados entre un límite a la "
-                                        "izquierda y un límite a la derecha."};
+                                        ("Distribuir horizontalmente los objetos seleccionados entre un límite a la "
+                                         "izquierda y un límite a la derecha.")};
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
         auto* verticalGroup = new QButtonGroup(pic1);
