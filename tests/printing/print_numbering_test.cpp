@@ -22,6 +22,18 @@ Preferencias Grid(Integer dh, Integer dv, Integer ch, Integer cv)
     return p;
 }
 
+// Page `page` of the document drawn at 254 per inch, as its texts lie on the sheet.
+QString PageGrid(const TestDocument& doc, Long page)
+{
+    platform::ImageDeviceContext sheet(QSize(2100, 2970), 254, 254);
+    testsupport::RecordingDeviceContext dc(sheet);
+    CloneTarget target{dc, NumeracionDe(doc.pref, doc.campos, doc.tabla)};
+    target.resolucionX = target.resolucionY = 254;
+    PrintPictureCache pictures(nullptr);
+    DibujaPagina({{doc.pref, doc.campos, doc.fondos, doc.tabla}, target, doc.imagenes, pictures}, page);
+    return Grid(TextsOf(dc.calls));
+}
+
 } // namespace
 
 TEST(PrintPageCount, RowsPerSheetAndSheetsFollowTheLargestFieldNumber)
@@ -97,24 +109,14 @@ TEST(PrintNumbering, EveryOrderOfSequencePagesAndAreasOnTheSheet)
     for (const Case& c : cases) {
         TestDocument doc;
         doc.pref = Grid(1, 1, 1, 0);
-        doc.pref.H = 200;
-        doc.pref.V = 200;
-        doc.pref.x2h = 100;
-        doc.pref.y2h = 100;
-        doc.pref.x2v = 100;
-        doc.pref.y2v = 100;
+        doc.pref.H = doc.pref.V = 200;
+        doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
         doc.pref.ascendente = c.ascendente;
         doc.pref.paginanormal = c.paginanormal;
         doc.pref.ordenareas = c.ordenareas;
         doc.Add(Field(CampoNumero, 1, 10, 10));
         doc.tabla = Rows(16);
-        platform::ImageDeviceContext sheet(QSize(2100, 2970), 254, 254);
-        testsupport::RecordingDeviceContext dc(sheet);
-        CloneTarget target{dc, NumeracionDe(doc.pref, doc.campos, doc.tabla)};
-        target.resolucionX = target.resolucionY = 254;
-        PrintPictureCache pictures(nullptr);
-        DibujaPagina({{doc.pref, doc.campos, doc.fondos, doc.tabla}, target, doc.imagenes, pictures}, 1);
-        EXPECT_EQ(Grid(TextsOf(dc.calls)), QString::fromLatin1(c.page1))
+        EXPECT_EQ(PageGrid(doc, 1), QString::fromLatin1(c.page1))
             << c.ascendente << c.paginanormal << c.ordenareas;
     }
 }
@@ -129,13 +131,7 @@ TEST(PrintNumbering, ClonesAreNumberedDownEachColumnOrAlongEachRow)
         doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
         doc.Add(Field(CampoNumero, 1, 10, 10));
         doc.tabla = Rows(4);
-        platform::ImageDeviceContext sheet(QSize(2100, 2970), 254, 254);
-        testsupport::RecordingDeviceContext dc(sheet);
-        CloneTarget target{dc, NumeracionDe(doc.pref, doc.campos, doc.tabla)};
-        target.resolucionX = target.resolucionY = 254;
-        PrintPictureCache pictures(nullptr);
-        DibujaPagina({{doc.pref, doc.campos, doc.fondos, doc.tabla}, target, doc.imagenes, pictures}, 1);
-        EXPECT_EQ(Grid(TextsOf(dc.calls)), porColumnas ? QStringLiteral("1 3 / 2 4") : QStringLiteral("1 2 / 3 4"));
+        EXPECT_EQ(PageGrid(doc, 1), porColumnas ? QStringLiteral("1 3 / 2 4") : QStringLiteral("1 2 / 3 4"));
     }
 }
 
