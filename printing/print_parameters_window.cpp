@@ -137,8 +137,8 @@ void Imprimir::CreateControls()
     Command2->setToolTip(QStringLiteral("Imprimir página de prueba."));
     Command2->setAutoDefault(false);
     place(Command2, 120, 270, 2025, 495);
-    label(Label14, Frame10, "Label14", QStringLiteral("Hoja seleccionada:"), 17, nullptr, 120, 930, 1335, 255);
-    box(prueba, Frame10, "prueba", QStringLiteral("1"), "Hoja seleccionada como página de prueba.", 1470, 900);
+    label(Label14, Frame10, "Label14", QStringLiteral("Hoja seleccionada:"), 17, nullptr, 120, 840, 2025, 255);
+    box(prueba, Frame10, "prueba", QStringLiteral("1"), "Hoja seleccionada como página de prueba.", 120, 1110);
     prueba->setFixedWidth(TwX(this, 675));
 
     Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
