@@ -16,6 +16,7 @@ struct CloneFixture {
     platform::ImageDeviceContext sheet{QSize(2100, 2970), 254, 254};
     RecordingDeviceContext dc{sheet};
     std::vector<rt::RuntimeError> errors;
+    Long resolucionY = 254;
 
     CloneFixture()
     {
@@ -33,7 +34,8 @@ struct CloneFixture {
     CloneTarget Target(Long paginas = 1)
     {
         CloneTarget t{dc, OrdenDe(doc.pref, paginas, NumerosPorClon(doc.campos))};
-        t.resolucionX = t.resolucionY = 254;
+        t.resolucionX = 254;
+        t.resolucionY = resolucionY;
         t.informa = [this](const rt::RuntimeError& e) { errors.push_back(e); };
         return t;
     }
@@ -167,6 +169,7 @@ TEST(PrintClone, ANumberFieldWithoutANumberSkipsOnlyItsOwnGroup)
 TEST(PrintClone, PlacesFontsAndColoursTextsFromTheStoredQuantities)
 {
     CloneFixture f;
+    f.resolucionY = 508; // twice as fine down as across
     f.doc.pref.sangriaizq = 3; // indents only move the zones, not the texts
     Campo right = Field(CampoEtiqueta, 0, 20, 30, QStringLiteral("AB"));
     right.alineacion = 2;
@@ -195,19 +198,24 @@ TEST(PrintClone, PlacesFontsAndColoursTextsFromTheStoredQuantities)
     const double step = 10 * 150.0 / 3; // clone 2: one cell of the zone further
     const double x0 = 200 + step + 254.0 * 4 / 96;
     EXPECT_EQ(texts[0].x, std::lround(x0 + 254 - W));
-    EXPECT_EQ(texts[0].y, std::lround(300 - 254.0 * 8 / 96));
+    EXPECT_EQ(texts[0].y, std::lround(600 - 508.0 * 8 / 96));
     EXPECT_EQ(texts[1].x, std::lround(x0 + (254 - W) / 2));
     EXPECT_EQ(texts[2].x, std::lround(x0)); // rotated fields are never aligned
-    EXPECT_EQ(texts[2].y, std::lround(500 - 254.0 * 8 / 96));
+    EXPECT_EQ(texts[2].y, std::lround(1000 - 508.0 * 8 / 96));
 
     // The font: the 96-per-inch quantities at the target's resolution.
     const RecordingDeviceContext::Call* font = f.dc.Find("CreateFontIndirect");
     ASSERT_NE(font, nullptr);
-    EXPECT_EQ(font->args[0], std::lround(-16 * 254 / 96.0));
+    EXPECT_EQ(font->args[0], std::lround(-16 * 508 / 96.0));
     EXPECT_EQ(font->args[1], std::lround(7 * 254 / 96.0));
     EXPECT_EQ(font->args[2], 0);
     EXPECT_EQ(font->args[3], 700);
     EXPECT_EQ(font->text, QStringLiteral("Arial"));
+    QList<long long> escapements;
+    for (const auto& c : f.dc.calls)
+        if (c.name == QLatin1String("CreateFontIndirect"))
+            escapements << c.args[2];
+    EXPECT_EQ(escapements, (QList<long long>{0, 0, 900}));
 
     // Colours: a coloured box paints its back colour; a white one never does.
     QStringList modes;
@@ -226,6 +234,11 @@ TEST(PrintClone, PlacesFontsAndColoursTextsFromTheStoredQuantities)
     EXPECT_EQ(modes, (QStringList{"2", "bkff00", "1", "1"}));
     // Every font made for a field is deleted after it.
     EXPECT_EQ(f.dc.liveFonts, 0);
+
+    // The clone below: one height of the vertical zone (100 mm) further down.
+    const std::vector<Drawn> below = f.Clone(counter, 1, 2);
+    ASSERT_FALSE(below.empty());
+    EXPECT_EQ(below[0].y, std::lround(600 + 2000 - 508.0 * 8 / 96));
 }
 
 TEST(PrintClone, TransparentPrintingNeverPaintsABackground)
