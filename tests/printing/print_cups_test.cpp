@@ -118,13 +118,7 @@ TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
     InterfacePollSwitch() = [](bool) {};
 
     TestDocument doc;
-    doc.pref.H = 200;
-    doc.pref.V = 280;
-    doc.pref.clonesh = 1;
-    doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
-    doc.pref.ascendente = doc.pref.paginanormal = true;
-    doc.pref.anchopapel = 210;
-    doc.pref.altopapel = 297;
+    doc.pref = Sheet(0, 0, 1);
     doc.Add(Field(CampoNumero, 1, 20, 20, QStringLiteral("Nº ")));
     doc.Add(Field(CampoClave, 1, 20, 40, QStringLiteral("Clave ")));
     doc.tabla = Rows(6);

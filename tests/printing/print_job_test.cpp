@@ -31,12 +31,7 @@ struct JobFixture : ::testing::Test {
 
     void SetUp() override
     {
-        doc.pref.H = 200;
-        doc.pref.V = 280;
-        doc.pref.Dh = 1;
-        doc.pref.clonesh = 1;
-        doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
-        doc.pref.ascendente = doc.pref.paginanormal = true;
+        doc.pref = Sheet(1, 0, 1);
         doc.pref.anchopapel = 297;
         doc.pref.altopapel = 210;
         doc.pref.orient = true;

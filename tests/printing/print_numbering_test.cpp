@@ -10,18 +10,6 @@ using namespace printtest;
 
 namespace {
 
-Preferencias Grid(Integer dh, Integer dv, Integer ch, Integer cv)
-{
-    Preferencias p;
-    p.Dh = dh;
-    p.dV = dv;
-    p.clonesh = ch;
-    p.clonesv = cv;
-    p.ascendente = true;
-    p.paginanormal = true;
-    return p;
-}
-
 // Page `page` of the document drawn at 254 per inch, as its texts lie on the sheet.
 QString PageGrid(const TestDocument& doc, Long page)
 {
@@ -55,7 +43,7 @@ TEST(PrintPageCount, RowsPerSheetAndSheetsFollowTheLargestFieldNumber)
         std::vector<Campo> campos(1);
         for (Integer n : c.numeros)
             campos.push_back(Field(n ? CampoNumero : CampoEtiqueta, n, 0, 0));
-        const Preferencias p = Grid(c.dh, c.dv, c.ch, c.cv);
+        const Preferencias p = Sheet(c.dh, c.dv, c.ch, c.cv);
         const Long porPagina = NumerosPorPagina(NumerosPorClon(campos), p);
         EXPECT_EQ(porPagina, c.porPagina);
         EXPECT_EQ(PaginasNecesarias(c.filas, porPagina), c.paginas) << c.filas << " rows";
@@ -64,9 +52,9 @@ TEST(PrintPageCount, RowsPerSheetAndSheetsFollowTheLargestFieldNumber)
 
 TEST(PrintPageCount, CountsBeyondThirtyTwoBitsOrWithoutAnyPageAreErrors)
 {
-    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorPagina(32767, Grid(32767, 32767, 0, 0)); }), rt::ErrOverflow);
-    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorPagina(1, Grid(-1, 0, 0, 0)); }), rt::ErrDivisionByZero);
-    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorAreaPagina(1, Grid(0, 0, -2, 0)); }), rt::ErrDivisionByZero);
+    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorPagina(32767, Sheet(32767, 32767, 0, 0)); }), rt::ErrOverflow);
+    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorPagina(1, Sheet(-1, 0, 0, 0)); }), rt::ErrDivisionByZero);
+    EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorAreaPagina(1, Sheet(0, 0, -2, 0)); }), rt::ErrDivisionByZero);
 }
 
 TEST(PrintNumbering, TheWorkedExampleOfTwoAreasOverThreePages)
@@ -108,9 +96,7 @@ TEST(PrintNumbering, EveryOrderOfSequencePagesAndAreasOnTheSheet)
     };
     for (const Case& c : cases) {
         TestDocument doc;
-        doc.pref = Grid(1, 1, 1, 0);
-        doc.pref.H = doc.pref.V = 200;
-        doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
+        doc.pref = Sheet(1, 1, 1, 0);
         doc.pref.ascendente = c.ascendente;
         doc.pref.paginanormal = c.paginanormal;
         doc.pref.ordenareas = c.ordenareas;
@@ -125,10 +111,8 @@ TEST(PrintNumbering, ClonesAreNumberedDownEachColumnOrAlongEachRow)
 {
     for (const bool porColumnas : {true, false}) {
         TestDocument doc;
-        doc.pref = Grid(0, 0, 1, 1);
+        doc.pref = Sheet(0, 0, 1, 1);
         doc.pref.ordenclones = porColumnas;
-        doc.pref.H = doc.pref.V = 200;
-        doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
         doc.Add(Field(CampoNumero, 1, 10, 10));
         doc.tabla = Rows(4);
         EXPECT_EQ(PageGrid(doc, 1), porColumnas ? QStringLiteral("1 3 / 2 4") : QStringLiteral("1 2 / 3 4"));

@@ -22,15 +22,8 @@ namespace {
 std::shared_ptr<TestDocument> Document()
 {
     auto doc = std::make_shared<TestDocument>();
-    doc->pref.H = 200;
-    doc->pref.V = 280;
-    doc->pref.Dh = 1;
-    doc->pref.clonesh = 1;
-    doc->pref.x2h = doc->pref.y2h = doc->pref.x2v = doc->pref.y2v = 100;
-    doc->pref.ascendente = true;
+    doc->pref = Sheet(1, 0, 1);
     doc->pref.paginanormal = false;
-    doc->pref.anchopapel = 210;
-    doc->pref.altopapel = 297;
     doc->Add(Field(CampoNumero, 1, 10, 10));
     doc->Add(Field(CampoSerie, 1, 30, 10));
     Campo label = Field(CampoEtiqueta, 0, 10, 40, QStringLiteral("Sorteo del día"));

@@ -20,6 +20,22 @@ QString RunTool(const QString& program, const QStringList& args, int* exitCode)
     return QString::fromUtf8(p.readAll());
 }
 
+Preferencias Sheet(Integer Dh, Integer dV, Integer clonesh, Integer clonesv)
+{
+    Preferencias p;
+    p.anchopapel = 210;
+    p.altopapel = 297;
+    p.H = 200;
+    p.V = 280;
+    p.Dh = Dh;
+    p.dV = dV;
+    p.clonesh = clonesh;
+    p.clonesv = clonesv;
+    p.x2h = p.y2h = p.x2v = p.y2v = 100;
+    p.ascendente = p.paginanormal = true;
+    return p;
+}
+
 Campo Field(Integer tipo, Integer numcampo, double x, double y, const QString& antes, const QString& despues)
 {
     Campo c;

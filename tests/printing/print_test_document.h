@@ -59,6 +59,10 @@ public:
     }
 };
 
+// An A4 sheet with a 200 x 280 mm work block (Dh + 1 areas across, dV + 1 down), clone zones of 100 x 100 mm
+// from its corner, numbered ascending in the normal page order.
+Preferencias Sheet(Integer Dh = 0, Integer dV = 0, Integer clonesh = 0, Integer clonesv = 0);
+
 // A field of a kind at (x, y) mm with a 96-dpi font of 16 pixels.
 Campo Field(Integer tipo, Integer numcampo, double x, double y, const QString& antes = QString(),
             const QString& despues = QString());

@@ -125,10 +125,7 @@ struct PrintCommand : ::testing::Test {
 
     void SetUp() override
     {
-        doc.pref.H = 200;
-        doc.pref.V = 280;
-        doc.pref.x2h = doc.pref.y2h = doc.pref.x2v = doc.pref.y2v = 100;
-        doc.pref.ascendente = doc.pref.paginanormal = true;
+        doc.pref = Sheet();
         doc.Add(Field(CampoNumero, 1, 10, 10));
         doc.tabla = Rows(3);
         Services().printers->names = {QStringLiteral("Oficina")};
