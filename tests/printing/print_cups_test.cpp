@@ -88,8 +88,10 @@ protected:
 
     void TearDown() override
     {
-        if (queueAdded_)
+        if (queueAdded_) {
             RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue_});
+            QFile::remove(QStringLiteral("/var/log/cups/cups-pdf-%1_log").arg(queue_));
+        }
         if (!config_.isEmpty())
             QFile::remove(config_);
         if (scheduler_) {
