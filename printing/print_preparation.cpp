@@ -5,15 +5,6 @@
 #include "shell/error_reporter.h"
 #include "shell/state.h"
 
-std::vector<platform::ColorRef> BoxBackColors(const PrintableDocument& doc)
-{
-    const auto& campos = doc.Campos();
-    std::vector<platform::ColorRef> colours(campos.size(), platform::kWhite);
-    for (size_t i = 1; i < campos.size(); ++i)
-        colours[i] = doc.BoxBackColor(Integer(i));
-    return colours;
-}
-
 PrintFigures CalculaImpresion(const Tabla& tabla, const std::vector<Campo>& campos, const Preferencias& pref)
 {
     PrintFigures f;
