@@ -101,7 +101,6 @@ protected:
                 scheduler_->waitForFinished();
             }
         }
-        InterfacePollSwitch() = [](bool) {};
     }
 
     std::unique_ptr<QProcess> scheduler_;
@@ -117,7 +116,6 @@ TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
 {
     platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
     ASSERT_TRUE(platform::Printers().SetCurrentPrinter(queue_)) << "Qt does not list the queue";
-    InterfacePollSwitch() = [](bool) {};
 
     TestDocument doc;
     doc.pref = Sheet(0, 0, 1);

@@ -27,7 +27,7 @@ struct JobFixture : ::testing::Test {
     TestDocument doc;
     JobRecord record;
     std::shared_ptr<void> jobs;
-    std::vector<bool> poll;
+    PollRecorder poll;
 
     void SetUp() override
     {
@@ -41,15 +41,10 @@ struct JobFixture : ::testing::Test {
         Services().printers->names = {QStringLiteral("Oficina")};
         platform::InstallPrinterCatalogue(Services().printers);
         jobs = RecordJobs(record);
-        InterfacePollSwitch() = [this](bool on) { poll.push_back(on); };
         ImpPaginas = 3;
         ImpDesdePag = 1;
         ImpHastaPag = 3;
         ImpPrueba = false;
-    }
-    void TearDown() override
-    {
-        InterfacePollSwitch() = [](bool) {};
     }
 
     QStringList PageTexts(size_t page)
@@ -79,7 +74,7 @@ TEST_F(JobFixture, PrintsEveryPageOnTheDocumentsPaperAndPutsTheViewBack)
     EXPECT_EQ(doc.restored.zoom, 75);
     EXPECT_EQ(doc.restored.hscroll, 12);
     EXPECT_EQ(doc.restored.vscroll, 34);
-    EXPECT_EQ(poll, (std::vector<bool>{false, true}));
+    EXPECT_EQ(poll.calls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
 }
 
@@ -117,7 +112,7 @@ TEST_F(JobFixture, PagesOutsideTheJobNeverPrint)
         EXPECT_TRUE(Services().messages->shown.back().text.startsWith(QStringLiteral(" 9:")));
     }
     EXPECT_EQ(doc.restores, doc.layOuts);
-    EXPECT_EQ(poll.back(), true);
+    EXPECT_EQ(poll.calls.back(), true);
 }
 
 TEST_F(JobFixture, ShowsEachPageInTheProgressWindow)
@@ -138,7 +133,7 @@ TEST_F(JobFixture, AJobThatCannotStartEndsCleanly)
     ASSERT_EQ(Services().messages->shown.size(), 1u);
     EXPECT_TRUE(Services().messages->shown[0].text.startsWith(QStringLiteral(" 75:")));
     EXPECT_EQ(doc.restores, 1);
-    EXPECT_EQ(poll, (std::vector<bool>{false, true}));
+    EXPECT_EQ(poll.calls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
 }
 
@@ -197,7 +192,7 @@ TEST_F(JobFixture, ThePdfPrinterAsksForItsFileAndCancelDrawsNothing)
     EXPECT_TRUE(record.pages.empty());
     EXPECT_EQ(doc.layOuts, 0);
     EXPECT_TRUE(Services().messages->shown.empty());
-    EXPECT_EQ(poll.empty() || poll.back(), true);
+    EXPECT_EQ(poll.calls.empty() || poll.calls.back(), true);
 
     doc.path.clear();
     Services().files->expectPath(QStringLiteral("/tmp/salida.pdf"));
@@ -247,6 +242,6 @@ TEST_F(JobFixture, APdfFileThatCannotBeWrittenEndsTheJobCleanly)
     imprime_documento(doc);
     ASSERT_EQ(Services().messages->shown.size(), 1u);
     EXPECT_EQ(doc.restores, 1);
-    EXPECT_EQ(poll.back(), true);
+    EXPECT_EQ(poll.calls.back(), true);
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
 }

@@ -34,16 +34,14 @@ std::shared_ptr<TestDocument> Document()
 }
 
 struct Preview : ::testing::Test {
-    std::vector<bool> poll;
+    PollRecorder poll;
     void SetUp() override
     {
         platform::InstallPrinterCatalogue(Services().printers); // only the PDF printer
-        InterfacePollSwitch() = [this](bool on) { poll.push_back(on); };
     }
     void TearDown() override
     {
         DropInstance<previo>();
-        InterfacePollSwitch() = [](bool) {};
     }
 };
 
@@ -120,7 +118,7 @@ TEST_F(Preview, PagesThroughTheDocumentAndWrapsAround)
         EXPECT_EQ(w->PAG->text(), QString::fromLatin1(c.next)) << c.shown << " button " << c.button;
     }
     EXPECT_EQ(doc->restores, doc->layOuts);
-    EXPECT_EQ(poll.back(), true);
+    EXPECT_EQ(poll.calls.back(), true);
 }
 
 TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)

@@ -5,6 +5,7 @@
 #include "platform/painter_device_context.h"
 #include "platform/printer_service.h"
 #include "printing/print_document.h"
+#include "printing/print_job.h"
 #include "support/recording_device_context.h"
 
 #include <QObject>
@@ -72,6 +73,23 @@ Tabla Rows(Long n, Long base = 1);
 
 // Runs a program to its end (at most a minute) and gives what it wrote.
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr);
+
+// Records the interface poll switched on and off while it lives.
+class PollRecorder {
+public:
+    PollRecorder() : saved_(InterfacePollSwitch())
+    {
+        InterfacePollSwitch() = [this](bool on) { calls.push_back(on); };
+    }
+    ~PollRecorder() { InterfacePollSwitch() = saved_; }
+    PollRecorder(const PollRecorder&) = delete;
+    PollRecorder& operator=(const PollRecorder&) = delete;
+
+    std::vector<bool> calls;
+
+private:
+    std::function<void(bool)> saved_;
+};
 
 // A page of a job on a picture: its device answers a given resolution and margin.
 class OffsetImageDevice : public platform::ImageDeviceContext {

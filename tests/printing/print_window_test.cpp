@@ -130,7 +130,6 @@ struct PrintCommand : ::testing::Test {
         doc.tabla = Rows(3);
         Services().printers->names = {QStringLiteral("Oficina")};
         platform::InstallPrinterCatalogue(Services().printers);
-        InterfacePollSwitch() = [](bool) {};
     }
     void TearDown() override { DropInstance<Imprimir>(); }
 };
