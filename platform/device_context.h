@@ -161,6 +161,10 @@ public:
     virtual bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) = 0;
     virtual bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                             unsigned rop) = 0;
+    // Paints a picture scaled to the rectangle (device pixels); false when the device
+    // cannot be painted.
+    virtual bool DrawPicture(int x, int y, int width, int height, const QImage& picture) = 0;
+
     // The picture this device draws into, for copies out of it; nullptr for a printer.
     virtual const QImage* SourceImage() = 0;
 };

@@ -483,6 +483,16 @@ bool PainterDeviceContext::BitBlt(int x, int y, int width, int height, DeviceCon
     return Blit(QRect(x, y, width, height), source, QRect(sx, sy, width, height), rop);
 }
 
+bool PainterDeviceContext::DrawPicture(int x, int y, int width, int height, const QImage& picture)
+{
+    QPainter* p = ActivePainter();
+    if (!p || picture.isNull() || width <= 0 || height <= 0)
+        return false;
+    p->setWorldTransform(QTransform());
+    p->drawImage(QRect(x, y, width, height), picture);
+    return true;
+}
+
 bool PainterDeviceContext::StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy,
                                       int sw, int sh, unsigned rop)
 {

@@ -41,6 +41,7 @@ public:
     bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                     unsigned rop) override;
+    bool DrawPicture(int x, int y, int width, int height, const QImage& picture) override;
 
 protected:
     PainterDeviceContext(int dpiX, int dpiY);

@@ -6,9 +6,12 @@
 // because the machine has no printer; it is the current printer when the machine
 // offers no other.
 
+#include "platform/device_context.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -59,5 +62,35 @@ PrinterService& Printers();
 // Replaces the printers by those of this catalogue; the current printer becomes
 // the catalogue's default (or its first printer, or "PDF").
 void InstallPrinterCatalogue(std::shared_ptr<PrinterCatalogue> catalogue);
+
+// What a print job is printed on: a printer, the paper and its orientation.
+struct PrintJobRequest {
+    QString deviceName;   // an installed printer's device name
+    QString documentName; // the job's name in the print system
+    QString outputFile;   // where the built-in PDF printer writes the job
+    double paperWidthMm = 210;  // the sheet as the document lays it out
+    double paperHeightMm = 297;
+    bool landscape = false;
+};
+
+// One print job, started with its first page. Its device context draws on the current
+// page; device coordinates start at the printable area's corner, and the device
+// reports its resolution and physical offsets (0 on the PDF printer).
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    virtual DeviceContext& dc() = 0;
+    virtual bool NewPage() = 0;
+    // Ends the job; false when the print system refused it (a file that cannot be written).
+    virtual bool End() = 0;
+};
+
+using PrintJobFactory = std::function<std::unique_ptr<PrintJob>(const PrintJobRequest&)>;
+
+// Starts a job on the printer the request names; raises a run-time error when it
+// cannot start (no such printer, a PDF file that cannot be written).
+std::unique_ptr<PrintJob> StartPrintJob(const PrintJobRequest& request);
+// Lets a test print on a device of its own; an empty factory puts the real printers back.
+void InstallPrintJobFactory(PrintJobFactory factory);
 
 } // namespace platform

@@ -184,4 +184,11 @@ bool RecordingDeviceContext::StretchBlt(int x, int y, int width, int height, pla
     return inner_.StretchBlt(x, y, width, height, source, sx, sy, sw, sh, rop);
 }
 
+bool RecordingDeviceContext::DrawPicture(int x, int y, int width, int height, const QImage& picture)
+{
+    const bool ok = inner_.DrawPicture(x, y, width, height, picture);
+    Record("DrawPicture", {x, y, width, height, ok});
+    return ok;
+}
+
 } // namespace testsupport

@@ -53,6 +53,7 @@ public:
                 unsigned rop) override;
     bool StretchBlt(int x, int y, int width, int height, platform::DeviceContext& source, int sx, int sy, int sw,
                     int sh, unsigned rop) override;
+    bool DrawPicture(int x, int y, int width, int height, const QImage& picture) override;
     const QImage* SourceImage() override { return inner_.SourceImage(); }
 
     // The fonts created through this device and not deleted yet.

@@ -1,0 +1,265 @@
+// Printing a long job. A document of 10 clones a sheet (2 across, 5 down) with 6
+// fields each (number, series, fraction, key and two labels, one turned 90 degrees)
+// is printed through the built-in PDF printer: 1,000 sheets, 60,000 texts. The peer,
+// measured in the same run, is a bare program writing the same 60,000 texts at the
+// same places with QPdfWriter and fonts made once.
+// Goals: the job within 1.2 times the peer; 10,000 sheets within 10.5 times the
+// 1,000-sheet time; the job's memory peak under 100 MB above the idle program; a
+// preview page of the document drawn in under 30 ms.
+
+#include "platform/painter_device_context.h"
+#include "platform/printer_service.h"
+#include "platform/services.h"
+#include "printing/preview_page.h"
+#include "printing/preview_window.h"
+#include "printing/print_document.h"
+#include "printing/print_job.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QObject>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The width a text of 16 pixels of Arial measures on the page at 100 %, as the renderer stores it.
+double Width(const QString& text)
+{
+    platform::ImageDeviceContext box(QSize(8, 8), 96, 96);
+    platform::LogFont lf;
+    lf.height = -16;
+    lf.faceName = QStringLiteral("Arial");
+    platform::FontHandle font = box.CreateFontIndirect(lf);
+    platform::FontHandle previous = box.SelectObject(font);
+    const double width = box.GetTextExtentPoint32(text).width();
+    box.SelectObject(previous);
+    box.DeleteObject(font);
+    return width;
+}
+
+class BenchDocument : public PrintableDocument {
+public:
+    BenchDocument()
+    {
+        pref.anchopapel = 210;
+        pref.altopapel = 297;
+        pref.H = 200;
+        pref.V = 280;
+        pref.clonesh = 1;
+        pref.clonesv = 4;
+        pref.x1h = pref.x1v = 0;
+        pref.y1h = pref.y1v = 0;
+        pref.x2h = pref.x2v = 200;
+        pref.y2h = pref.y2v = 280;
+        pref.ascendente = pref.paginanormal = true;
+        pref.aliasnumero = QStringLiteral("00000");
+        pref.aliasserifrac = QStringLiteral("000");
+        pref.aliasfrac = QStringLiteral("00");
+        pref.fonttransp = true;
+        auto add = [this](Integer tipo, double x, double y, const QString& antes, Integer angulo = 0) {
+            Campo c;
+            c.tipo = tipo;
+            c.numcampo = tipo == CampoEtiqueta ? 0 : 1;
+            c.x = x;
+            c.y = y;
+            c.anterior = antes;
+            c.fuente = QStringLiteral("Arial");
+            c.altopx = -16;
+            c.angulo = angulo;
+            c.anchotexto = Width(antes + (tipo == CampoNumero ? QStringLiteral("00001")
+                                          : tipo == CampoSerie ? QStringLiteral("001")
+                                          : tipo == CampoFraccion ? QStringLiteral("01")
+                                          : tipo == CampoClave ? QStringLiteral("K12345")
+                                                               : QString()));
+            campos.push_back(c);
+        };
+        add(CampoNumero, 10, 10, QStringLiteral("Nº "));
+        add(CampoSerie, 10, 20, QStringLiteral("Serie "));
+        add(CampoFraccion, 50, 20, QStringLiteral("Fracción "));
+        add(CampoClave, 10, 30, QStringLiteral("Clave "));
+        add(CampoEtiqueta, 10, 40, QStringLiteral("SORTEO EXTRAORDINARIO"));
+        add(CampoEtiqueta, 90, 10, QStringLiteral("Velantrio"), 90);
+    }
+
+    void Table(Long rows)
+    {
+        tabla = Tabla();
+        tabla.base = 1;
+        tabla.filas = rows;
+        tabla.fila.resize(size_t(rows) + 1);
+        for (Long r = 1; r <= rows; ++r)
+            tabla.fila[size_t(r)] = {r, QStringLiteral("K%1").arg(r * 7919 % 100000), 1 + r / 100, r % 100};
+    }
+
+    const Preferencias& Pref() const override { return pref; }
+    const std::vector<Campo>& Campos() const override { return campos; }
+    platform::ColorRef BoxBackColor(Integer) const override { return platform::kWhite; }
+    const Tabla& Tbl() const override { return tabla; }
+    const std::vector<Imagen>& Imagenes() const override { return imagenes; }
+    QString Caption() const override { return QStringLiteral("bench"); }
+    QString FilePath() const override { return QString(); }
+    PrintViewState LayOutAt100() override { return {}; }
+    void RestoreView(const PrintViewState&) override {}
+    Long& PAGIN() override { return pagin; }
+    QObject* Lifetime() override { return &owner; }
+
+    Preferencias pref;
+    std::vector<Campo> campos = std::vector<Campo>(1);
+    Tabla tabla;
+    std::vector<Imagen> imagenes = std::vector<Imagen>(1);
+    Long pagin = 0;
+    QObject owner;
+};
+
+QString g_pdf;
+
+class ToFile : public platform::FileDialogs {
+public:
+    std::optional<QString> open(const platform::FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> save(const platform::FileDialogRequest&) override { return g_pdf; }
+    std::optional<int> colour(int) override { return std::nullopt; }
+};
+
+class Complain : public platform::MessageService {
+public:
+    int show(const QString& text, int, const QString&) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return platform::vbOK;
+    }
+};
+
+long StatusKb(const char* key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::string(key).size()));
+    return 0;
+}
+
+// Starts a new peak: the kernel forgets the high-water mark of the resident memory.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void PrintJob(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    doc.Table(sheets * 10);
+    ImpPaginas = sheets;
+    ImpDesdePag = 1;
+    ImpHastaPag = sheets;
+    ImpPrueba = false;
+    double peakMb = 0;
+    for (auto _ : state) {
+        const long idle = StatusKb("VmRSS:");
+        ResetPeak();
+        imprime_documento(doc);
+        peakMb = std::max(peakMb, (StatusKb("VmHWM:") - idle) / 1024.0);
+    }
+    state.counters["peak_MB_above_idle"] = peakMb;
+    state.counters["texts"] = double(sheets) * 60;
+    state.counters["pdf_MB"] = QFile(g_pdf).size() / 1048576.0;
+}
+
+// The same texts at the same places, written straight with QPdfWriter.
+void BarePdfWriter(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    doc.Table(sheets * 10);
+    for (auto _ : state) {
+        QPdfWriter writer(g_pdf);
+        writer.setResolution(600);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        QPainter p(&writer);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(100); // 16 pixels at 96 per inch
+        p.setFont(font);
+        const double px = 600 / 25.4;
+        const double ascent = QFontMetricsF(font, &writer).ascent();
+        Long row = 0;
+        for (Long sheet = 1; sheet <= sheets; ++sheet) {
+            for (int h = 0; h < 2; ++h) {
+                for (int v = 0; v < 5; ++v) {
+                    ++row;
+                    const FilaTabla& f = doc.tabla.fila[size_t(row)];
+                    const double dx = h * 100 * px;
+                    const double dy = v * 56 * px;
+                    p.drawText(QPointF(10 * px + dx, 10 * px + dy + ascent),
+                               QStringLiteral("Nº ") + QString::number(f.numero).rightJustified(5, u'0'));
+                    p.drawText(QPointF(10 * px + dx, 20 * px + dy + ascent),
+                               QStringLiteral("Serie ") + QString::number(f.serie).rightJustified(3, u'0'));
+                    p.drawText(QPointF(50 * px + dx, 20 * px + dy + ascent),
+                               QStringLiteral("Fracción ") + QString::number(f.fraccion).rightJustified(2, u'0'));
+                    p.drawText(QPointF(10 * px + dx, 30 * px + dy + ascent), QStringLiteral("Clave ") + f.clave);
+                    p.drawText(QPointF(10 * px + dx, 40 * px + dy + ascent), QStringLiteral("SORTEO EXTRAORDINARIO"));
+                    p.save();
+                    p.translate(90 * px + dx, 10 * px + dy);
+                    p.rotate(-90);
+                    p.drawText(QPointF(0, ascent), QStringLiteral("Velantrio"));
+                    p.restore();
+                }
+            }
+            if (sheet != sheets)
+                writer.newPage();
+        }
+    }
+    state.counters["texts"] = double(sheets) * 60;
+}
+
+void PreviewPage(benchmark::State& state)
+{
+    auto doc = std::make_shared<BenchDocument>();
+    doc->Table(10000);
+    vista_previa(doc);
+    previo* window = PeekInstance<previo>();
+    Long page = 1;
+    for (auto _ : state) {
+        VistaPreviaPagina(*doc, page, 1.0);
+        page = page % 1000 + 1;
+    }
+    window->Unload();
+}
+
+} // namespace
+
+BENCHMARK(BarePdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintJob)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BarePdfWriter)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintJob)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    g_pdf = dir.filePath(QStringLiteral("bench.pdf"));
+    platform::ServiceSet services;
+    services.files = std::make_shared<ToFile>();
+    services.messages = std::make_shared<Complain>();
+    platform::InstallServices(services);
+    platform::InstallPrinterCatalogue(nullptr); // the built-in PDF printer alone
+    InterfacePollSwitch() = [](bool) {};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,185 @@
+#include "printing/print_job.h"
+
+#include "document/document_files.h"
+#include "platform/printer_service.h"
+#include "platform/services.h"
+#include "printing/print_document.h"
+#include "printing/print_page.h"
+#include "printing/print_progress_window.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+std::function<void(bool)>& InterfacePollSwitch()
+{
+    static std::function<void(bool)> poll = [](bool on) {
+        if (frmMain* main = PeekInstance<frmMain>(); main && main->IsLoaded())
+            main->Timer1.setEnabled(on);
+    };
+    return poll;
+}
+
+void AvisoSinTabla()
+{
+    platform::MsgBox(QStringLiteral("No ha generado la tabla de numeración. Debe generarla mediante la opción de menu: "
+                                    "Generar Serie y Fracción"),
+                     platform::vbExclamation, QString());
+}
+
+std::optional<QString> PideArchivoPdf(const PrintableDocument& doc)
+{
+    platform::FileDialogRequest request;
+    request.title = QStringLiteral("Imprimir en PDF");
+    request.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
+    request.flags = 2;
+    const QString path = doc.FilePath();
+    if (path.isEmpty()) {
+        request.initialDir = QDir::homePath();
+    } else {
+        const QString base = cogenombre(path);
+        request.fileName = base + QStringLiteral(".pdf");
+        request.initialDir = QFileInfo(base).absolutePath();
+    }
+    return platform::Files().save(request);
+}
+
+PrintViewScope::PrintViewScope(PrintableDocument& doc) : doc_(doc)
+{
+    InterfacePollSwitch()(false);
+}
+
+PrintViewScope::~PrintViewScope()
+{
+    if (laidOut_)
+        Trapped([&] { doc_.RestoreView(view_); });
+    InterfacePollSwitch()(true);
+}
+
+bool PrintViewScope::LayOut()
+{
+    return Trapped([&] {
+        view_ = doc_.LayOutAt100();
+        laidOut_ = true;
+    });
+}
+
+namespace {
+
+// Closes the progress window however the job ends.
+struct ProgressScope {
+    ~ProgressScope()
+    {
+        if (Progreso* p = PeekInstance<Progreso>(); p && p->IsLoaded())
+            p->Unload();
+    }
+};
+
+void Repaint(Progreso& p)
+{
+    if (p.IsLoaded())
+        p.repaint();
+}
+
+} // namespace
+
+void imprime_documento(PrintableDocument& doc)
+{
+    if (doc.Tbl().filas == 0) {
+        AvisoSinTabla();
+        return;
+    }
+    platform::PrintJobRequest request;
+    request.deviceName = platform::Printers().CurrentDeviceName();
+    if (platform::Printers().CurrentIsBuiltInPdf()) {
+        const auto file = PideArchivoPdf(doc);
+        if (!file)
+            return;
+        request.outputFile = *file;
+    }
+
+    PrintViewScope scope(doc);
+    if (!scope.LayOut())
+        return;
+    ProgressScope progressScope;
+
+    Progreso& progreso = Instance<Progreso>();
+    Trapped([&] {
+        progreso.nombre->setText(Texto(148) + doc.Caption());
+        progreso.pages->setText(Texto(149));
+        progreso.progress->setMaximum(std::max<Long>(ImpPaginas, 0));
+        progreso.progress->setValue(0);
+        progreso.show();
+        Repaint(progreso);
+        progreso.pages->setText(Texto(150));
+        Repaint(progreso);
+    });
+
+    // The counts and the range are settled before the printer is asked for anything.
+    OrdenNumeracion orden;
+    Long first = 0, last = 0;
+    const bool counted = Trapped([&] {
+        orden = NumeracionDe(doc.Pref(), doc.Campos(), doc.Tbl());
+        first = ImpPrueba ? ImpPaginaPrueba : ImpDesdePag;
+        last = ImpPrueba ? ImpPaginaPrueba : ImpHastaPag;
+        if (first < 1 || first > last || last > orden.paginas)
+            rt::Raise(rt::ErrSubscriptOutOfRange,
+                      QStringLiteral("Las páginas %1 a %2 no están entre 1 y %3").arg(first).arg(last).arg(orden.paginas));
+    });
+    if (!counted)
+        return;
+
+    const Preferencias& pref = doc.Pref();
+    request.documentName = doc.Caption();
+    request.paperWidthMm = pref.anchopapel;
+    request.paperHeightMm = pref.altopapel;
+    request.landscape = pref.orient;
+    std::unique_ptr<platform::PrintJob> job;
+    if (!Trapped([&] { job = platform::StartPrintJob(request); }))
+        return;
+
+    Trapped([&] {
+        platform::DeviceContext& dc = job->dc();
+        const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
+        CloneFontCache fonts(dc);
+        CloneTarget target{dc, orden};
+        target.offsetX = dc.GetDeviceCaps(platform::PHYSICALOFFSETX);
+        target.offsetY = dc.GetDeviceCaps(platform::PHYSICALOFFSETY);
+        target.resolucionX = dc.GetDeviceCaps(platform::LOGPIXELSX);
+        target.resolucionY = dc.GetDeviceCaps(platform::LOGPIXELSY);
+        target.fuentes = &fonts;
+        target.informa = [](const rt::RuntimeError& e) { GestionErrores(e); };
+        PrintPictureCache pictures(target.informa);
+        const PageDrawing page{{pref, doc.Campos(), fondos, doc.Tbl()}, target, doc.Imagenes(), pictures};
+
+        const Long total = last + 1 - first;
+        if (progreso.IsLoaded()) {
+            progreso.progress->setValue(0);
+            progreso.progress->setMaximum(total);
+        }
+        for (Long u = first; u <= last; ++u) {
+            const Long n = u + 1 - first;
+            if (progreso.IsLoaded()) {
+                progreso.pages->setText(QStringLiteral("Procesando página ") + rt::Str(double(n)) + QStringLiteral(" de ")
+                                        + rt::Str(double(total)));
+                progreso.progress->setValue(n);
+                Repaint(progreso);
+            }
+            DibujaPagina(page, u);
+            if (u != last && !job->NewPage())
+                rt::Raise(rt::ErrPathFileAccess, QStringLiteral("La impresora no admite una página nueva"));
+        }
+    });
+    Repaint(progreso);
+    doc.Refresh();
+    Trapped([&] {
+        if (!job->End())
+            rt::Raise(rt::ErrPathFileAccess, QStringLiteral("La impresora no ha terminado el trabajo"));
+    });
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The print job: the pages chosen in the print window, on the current printer, with
+// a progress window. The interface poll is off while it runs and on again after it,
+// on every path.
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "printing/print_document.h"
+
+// Around a job or a preview page: the interface poll off and the document's view laid
+// out at 100 %; both put back when the scope ends, however it ends.
+class PrintViewScope {
+public:
+    explicit PrintViewScope(PrintableDocument& doc);
+    ~PrintViewScope();
+    PrintViewScope(const PrintViewScope&) = delete;
+    PrintViewScope& operator=(const PrintViewScope&) = delete;
+    // Lays the view out at 100 %; false (reported) when it cannot.
+    bool LayOut();
+
+private:
+    PrintableDocument& doc_;
+    PrintViewState view_;
+    bool laidOut_ = false;
+};
+
+// Switches the main window's interface poll on or off (replaceable by tests).
+std::function<void(bool)>& InterfacePollSwitch();
+
+// The warning shown instead of printing or previewing a document without table rows.
+void AvisoSinTabla();
+
+// The PDF file of a job on the built-in PDF printer, asked through the save dialog
+// (the document's base name with ".pdf", or the home folder for an unsaved
+// document); nothing when the user cancels.
+std::optional<QString> PideArchivoPdf(const PrintableDocument& doc);
+
+void imprime_documento(PrintableDocument& doc);

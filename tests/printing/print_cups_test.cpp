@@ -1,0 +1,154 @@
+// A real printer end to end: a CUPS queue of the cups-pdf driver as the current
+// printer. The test starts the scheduler when it is not running, adds a queue of its
+// own, prints through it, checks the PDF the queue writes, and then removes the
+// queue and stops what it started; the machine's other queues are left alone.
+
+#include "print_test_document.h"
+
+#include "platform/printer_service.h"
+#include "printing/print_job.h"
+#include "shell/state.h"
+#include "support/scripted_services.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace printtest;
+using testsupport::Services;
+
+namespace {
+
+bool SchedulerRunning()
+{
+    return RunTool(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains(QStringLiteral("scheduler is running"));
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(200);
+    }
+    return true;
+}
+
+const QString kDriver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+
+class CupsQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(kDriver))
+            GTEST_SKIP() << "the CUPS scheduler or the cups-pdf driver is not installed (scripts/deps installs them)";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "adding a cups-pdf queue needs root";
+        if (!SchedulerRunning()) {
+            scheduler_ = std::make_unique<QProcess>();
+            scheduler_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            scheduler_->start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f")});
+            if (!scheduler_->waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
+                GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
+        }
+        const QString id = QStringLiteral("velantrio%1").arg(QCoreApplication::applicationPid());
+        queue_ = QStringLiteral("VelantrioPrueba%1").arg(QCoreApplication::applicationPid());
+        ASSERT_TRUE(out_.isValid());
+        QFile::setPermissions(out_.path(), QFileDevice::Permissions(0x7777));
+        config_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(id);
+        QFile conf(config_);
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("Out %1\nAnonDirName %1\nLabel 0\nUserUMask 0000\n").arg(out_.path()).toUtf8());
+        conf.close();
+        // The driver's default PDF 1.2 turns fonts into bitmaps, and the default step
+        // to PostScript loses the characters: with PDF 1.4 and the cairo renderer the
+        // PDF the queue writes keeps its texts readable.
+        int code = 0;
+        const QString added = RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-p"), queue_, QStringLiteral("-v"),
+                                                              QStringLiteral("cups-pdf:/") + id, QStringLiteral("-E"),
+                                                              QStringLiteral("-P"), kDriver, QStringLiteral("-o"),
+                                                              QStringLiteral("PDFVer=1.4"), QStringLiteral("-o"),
+                                                              QStringLiteral("pdftops-renderer-default=pdftocairo")},
+                                  &code);
+        ASSERT_EQ(code, 0) << added.toStdString();
+        queueAdded_ = true;
+    }
+
+    void TearDown() override
+    {
+        if (queueAdded_) {
+            RunTool(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue_});
+            QFile::remove(QStringLiteral("/var/log/cups/cups-pdf-%1_log").arg(queue_));
+        }
+        if (!config_.isEmpty())
+            QFile::remove(config_);
+        if (scheduler_) {
+            scheduler_->terminate();
+            if (!scheduler_->waitForFinished(10000)) {
+                scheduler_->kill();
+                scheduler_->waitForFinished();
+            }
+        }
+    }
+
+    std::unique_ptr<QProcess> scheduler_;
+    QString queue_;
+    QString config_;
+    QTemporaryDir out_;
+    bool queueAdded_ = false;
+};
+
+} // namespace
+
+TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
+{
+    platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(queue_)) << "Qt does not list the queue";
+
+    TestDocument doc;
+    doc.pref = Sheet(0, 0, 1);
+    doc.Add(Field(CampoNumero, 1, 20, 20, QStringLiteral("Nº ")));
+    doc.Add(Field(CampoClave, 1, 20, 40, QStringLiteral("Clave ")));
+    doc.tabla = Rows(6);
+    ImpPrueba = false;
+    ImpDesdePag = 2;
+    ImpHastaPag = 3;
+    imprime_documento(doc);
+    EXPECT_TRUE(Services().messages->shown.empty());
+
+    QString pdf;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QStringList files = QDir(out_.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (files.isEmpty())
+                return false;
+            pdf = QDir(out_.path()).filePath(files.first());
+            return RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:"));
+        },
+        60000))
+        << "the queue wrote no PDF";
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    const QStringList expected[] = {{"Nº 3", "Nº 4", "Clave K3", "Clave K4"}, {"Nº 5", "Nº 6", "Clave K5", "Clave K6"}};
+    for (int page = 1; page <= 2; ++page) {
+        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
+                                                               QStringLiteral("-l"), QString::number(page), pdf,
+                                                               QStringLiteral("-")});
+        for (const QString& t : expected[page - 1])
+            EXPECT_TRUE(text.simplified().contains(t)) << "page " << page << " lacks " << t.toStdString() << ":\n"
+                                          << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Nº")), 2);
+    }
+}

@@ -1,0 +1,163 @@
+#include "print_test_document.h"
+
+#include "printing/preview_page.h"
+#include "printing/preview_window.h"
+#include "printing/print_job.h"
+#include "shell/state.h"
+#include "support/scripted_services.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+using namespace printtest;
+using testsupport::RecordingDeviceContext;
+using testsupport::Services;
+
+namespace {
+
+// Two areas across of two clones with a number, a series and a label: 4 rows a
+// sheet, 14 rows, 4 sheets.
+std::shared_ptr<TestDocument> Document()
+{
+    auto doc = std::make_shared<TestDocument>();
+    doc->pref = Sheet(1, 0, 1);
+    doc->pref.paginanormal = false;
+    doc->Add(Field(CampoNumero, 1, 10, 10));
+    doc->Add(Field(CampoSerie, 1, 30, 10));
+    Campo label = Field(CampoEtiqueta, 0, 10, 40, QStringLiteral("Sorteo del día"));
+    label.alineacion = 6;
+    doc->Add(label, 0x00FFFF);
+    doc->tabla = Rows(14);
+    return doc;
+}
+
+struct Preview : ::testing::Test {
+    PollRecorder poll;
+    void SetUp() override
+    {
+        platform::InstallPrinterCatalogue(Services().printers); // only the PDF printer
+    }
+    void TearDown() override
+    {
+        DropInstance<previo>();
+    }
+};
+
+} // namespace
+
+TEST_F(Preview, APreviewPageCarriesThePrintedTextsAtThePrintedPlaces)
+{
+    auto doc = Document();
+    ImpPaginas = 4;
+    ImpPrueba = false;
+    ImpDesdePag = 1;
+    ImpHastaPag = 4;
+    JobRecord record;
+    auto jobs = RecordJobs(record, 254, QPoint(40, 30));
+    Services().printers->names = {QStringLiteral("Oficina")};
+    platform::InstallPrinterCatalogue(Services().printers);
+    imprime_documento(*doc);
+    ASSERT_EQ(record.pages.size(), 4u);
+    for (Long page = 1; page <= 4; ++page) {
+        platform::ImageDeviceContext sheet(QSize(2100, 2970), 254, 254);
+        RecordingDeviceContext dc(sheet);
+        DibujaPaginaPrevia(*doc, dc, 254, 254, page);
+        std::vector<Drawn> printed = TextsOf(record.pages[size_t(page - 1)]);
+        for (Drawn& d : printed) {
+            d.x += 40; // the printer's margin; the preview has none
+            d.y += 30;
+        }
+        EXPECT_EQ(TextsOf(dc.calls), printed) << "page " << page;
+        EXPECT_FALSE(printed.empty());
+    }
+}
+
+TEST_F(Preview, MarksTheBlockEdgesAndTheIndents)
+{
+    Preferencias pref;
+    pref.H = 100;
+    pref.V = 50;
+    pref.sangriasup = 12.5;
+    platform::ImageDeviceContext sheet(QSize(800, 1200), 96, 192);
+    RecordingDeviceContext dc(sheet);
+    MarcaBloque(dc, pref, QSize(800, 1200), 96, 192);
+    QStringList texts;
+    for (const Drawn& d : TextsOf(dc.calls))
+        texts << d.text;
+    EXPECT_EQ(texts, QStringList{QStringLiteral("12.50 mm")});
+    // The block's bottom edge: (12.5 + 50) mm down at 192 per inch, less 10 twips.
+    const long long bottom = std::lround(62.5 / 25.4 * 192 - 10 * 192 / 1440.0);
+    bool found = false;
+    for (const auto& c : dc.calls)
+        if (c.name == QLatin1String("MoveToEx") && c.args[0] == 0 && c.args[1] == bottom)
+            found = true;
+    EXPECT_TRUE(found);
+    // The paper's top and left edges are drawn first, in black.
+    EXPECT_EQ(dc.Find("LineTo")->args, (std::vector<long long>{800, 0}));
+}
+
+TEST_F(Preview, PagesThroughTheDocumentAndWrapsAround)
+{
+    auto doc = Document();
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w && w->IsLoaded());
+    EXPECT_EQ(doc->pagin, 4);
+    EXPECT_EQ(w->hoja->SizePx(), QSize(794, 1123));
+    struct Case {
+        const char* shown;
+        int button;
+        const char* next;
+    } cases[] = {{"4", 0, "1"}, {"1", 1, "4"}, {"2", 0, "3"}, {"abc", 0, "1"}, {"abc", 1, "4"}, {"3", 2, "4"},
+                 {"3", 3, "1"}, {"99999999999999", 1, "3"}};
+    for (const Case& c : cases) {
+        w->PAG->setText(QString::fromLatin1(c.shown));
+        w->Command4_Click(c.button);
+        EXPECT_EQ(w->PAG->text(), QString::fromLatin1(c.next)) << c.shown << " button " << c.button;
+    }
+    EXPECT_EQ(doc->restores, doc->layOuts);
+    EXPECT_EQ(poll.calls.back(), true);
+}
+
+TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)
+{
+    auto doc = Document();
+    doc->pref.anchopapel = 50;
+    doc->pref.altopapel = 40;
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->hoja->pos(), QPoint(5, 5));
+    EXPECT_FALSE(w->HScroll1->isVisible());
+    EXPECT_FALSE(w->VScroll1->isVisible());
+    EXPECT_EQ(w->VScroll1->value(), 0);
+
+    doc->pref.anchopapel = 5000;
+    w->Command4_Click(3);
+    EXPECT_TRUE(w->HScroll1->isVisible());
+    EXPECT_EQ(w->HScroll1->minimum(), w->Picture1->width() - 25 - w->hoja->SizePx().width());
+}
+
+TEST_F(Preview, ThePreviewBelongsToItsDocumentAndClosesWithIt)
+{
+    auto doc = Document();
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w && w->IsLoaded());
+    doc->owner.reset();
+    EXPECT_FALSE(w->IsLoaded());
+    EXPECT_EQ(w->Documento(), nullptr);
+}
+
+TEST_F(Preview, WithoutRowsItWarnsAndOpensNothing)
+{
+    auto doc = Document();
+    doc->tabla = Tabla();
+    Services().messages->expect(platform::vbOK);
+    vista_previa(doc);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].style, platform::vbExclamation);
+    EXPECT_FALSE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
+}

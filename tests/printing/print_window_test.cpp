@@ -1,0 +1,192 @@
+#include "print_test_document.h"
+
+#include "printing/print_commands.h"
+#include "printing/print_job.h"
+#include "printing/print_parameters_window.h"
+#include "shell/state.h"
+#include "support/scripted_services.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace printtest;
+using testsupport::Services;
+
+namespace {
+
+struct PrintWindow : ::testing::Test {
+    void SetUp() override
+    {
+        ImpPaginas = 12;
+        ImpDesde = 1;
+        ImpHasta = 5;
+        ImpFracSerie = 10;
+        ImpCantidad = 600;
+    }
+    void TearDown() override { DropInstance<Imprimir>(); }
+
+    Imprimir& Open()
+    {
+        DropInstance<Imprimir>();
+        return Instance<Imprimir>();
+    }
+};
+
+} // namespace
+
+TEST_F(PrintWindow, OpensOnEveryPageWithTheTablesSummary)
+{
+    Imprimir::DocumentoCaption = QStringLiteral("/tmp/loteria");
+    Imprimir& w = Open();
+    EXPECT_EQ(w.Desde->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Hasta->text(), QStringLiteral("12"));
+    EXPECT_FALSE(w.Desde->isEnabled());
+    EXPECT_EQ(w.Command2->text(), QStringLiteral("PRUEBA DE PÁGINA 1"));
+    EXPECT_EQ(w.series->text(), QStringLiteral("Serie  1 a  5"));
+    EXPECT_EQ(w.frac->text(), QStringLiteral("Fracciones totales:  50"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Parámetros de impresión para /tmp/loteria"));
+    EXPECT_TRUE(w.Cancelar->isDefault());
+}
+
+TEST_F(PrintWindow, TheRangeStaysWithinTheJob)
+{
+    struct Case {
+        const char* desde; // typed first
+        const char* hasta; // then typed
+        Long first, last;
+    } cases[] = {
+        {"1", "20", 1, 12},  {"5", "3", 3, 5},   {"5", "", 1, 5},    {"0", "12", 1, 12},
+        {"40", "12", 12, 12}, {"-3", "12", 1, 12}, {"5", "-2", 1, 5}, {"1e30", "4", 4, 12},
+        {"2", "99999999999", 2, 12},
+    };
+    for (const Case& c : cases) {
+        Imprimir& w = Open();
+        w.Option2_Click(1);
+        EXPECT_TRUE(w.Hasta->isEnabled());
+        w.Desde->setText(QString::fromLatin1(c.desde));
+        w.Hasta->setText(QString::fromLatin1(c.hasta));
+        w.Aceptar_Click();
+        EXPECT_TRUE(w.aok);
+        EXPECT_EQ(ImpDesdePag, c.first) << c.desde << ".." << c.hasta;
+        EXPECT_EQ(ImpHastaPag, c.last) << c.desde << ".." << c.hasta;
+        EXPECT_FALSE(ImpPrueba);
+    }
+}
+
+TEST_F(PrintWindow, TheTestPageIsAlwaysOneOfTheJobsPages)
+{
+    struct Case {
+        const char* typed;
+        const char* box;
+        const char* button;
+    } cases[] = {{"7", "7", "PRUEBA DE PÁGINA 7"}, {"50", "12", "PRUEBA DE PÁGINA 12"}, {"x", "1", "PRUEBA DE PÁGINA 1"},
+                 {"-4", "1", "PRUEBA DE PÁGINA 1"}};
+    for (const Case& c : cases) {
+        Imprimir& w = Open();
+        w.prueba->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.prueba->text(), QString::fromLatin1(c.box));
+        EXPECT_EQ(w.Command2->text(), QString::fromUtf8(c.button));
+    }
+    Imprimir& w = Open();
+    w.Option2_Click(1);
+    w.Desde->setText(QStringLiteral("3"));
+    w.Hasta->setText(QStringLiteral("4"));
+    w.prueba->setText(QStringLiteral("9"));
+    w.Command2_Click();
+    EXPECT_TRUE(w.aok);
+    EXPECT_TRUE(ImpPrueba);
+    EXPECT_EQ(ImpPaginaPrueba, 9);
+    EXPECT_EQ(ImpDesdePag, 3);
+    EXPECT_EQ(ImpHastaPag, 4);
+}
+
+TEST_F(PrintWindow, CancelLeavesThePageValues)
+{
+    ImpDesdePag = 4;
+    ImpHastaPag = 6;
+    Imprimir& w = Open();
+    w.Option2_Click(1);
+    w.Desde->setText(QStringLiteral("2"));
+    w.Cancelar_Click();
+    EXPECT_FALSE(w.aok);
+    EXPECT_EQ(ImpDesdePag, 4);
+    EXPECT_EQ(ImpHastaPag, 6);
+}
+
+namespace {
+
+struct PrintCommand : ::testing::Test {
+    TestDocument doc;
+    JobRecord record;
+    std::shared_ptr<void> jobs = RecordJobs(record);
+
+    void SetUp() override
+    {
+        doc.pref = Sheet();
+        doc.Add(Field(CampoNumero, 1, 10, 10));
+        doc.tabla = Rows(3);
+        Services().printers->names = {QStringLiteral("Oficina")};
+        platform::InstallPrinterCatalogue(Services().printers);
+    }
+    void TearDown() override { DropInstance<Imprimir>(); }
+};
+
+} // namespace
+
+TEST_F(PrintCommand, PreparesAsksAndPrintsTheChosenPages)
+{
+    ImpPrueba = true; // left from an earlier test page
+    Services().dialogs->expect([](QWidget* w) {
+        auto* window = static_cast<Imprimir*>(w);
+        EXPECT_EQ(window->Hasta->text(), QStringLiteral("3"));
+        window->Option2_Click(1);
+        window->Desde->setText(QStringLiteral("2"));
+        window->Aceptar_Click();
+    });
+    OrdenImprimir(doc);
+    EXPECT_EQ(ImpCantidad, 3);
+    EXPECT_EQ(ImpPaginas, 3);
+    EXPECT_FALSE(ImpPrueba);
+    ASSERT_EQ(record.pages.size(), 2u);
+    EXPECT_EQ(TextsOf(record.pages[0]).at(0).text, QStringLiteral("2"));
+    EXPECT_FALSE(PeekInstance<Imprimir>()->IsLoaded());
+}
+
+TEST_F(PrintCommand, CancelPrintsNothing)
+{
+    Services().dialogs->expect([](QWidget* w) { static_cast<Imprimir*>(w)->Cancelar_Click(); });
+    OrdenImprimir(doc);
+    EXPECT_TRUE(record.pages.empty());
+    EXPECT_FALSE(PeekInstance<Imprimir>()->IsLoaded());
+}
+
+TEST_F(PrintCommand, WithoutRowsTheMessageNamesTheDocument)
+{
+    doc.tabla = Tabla();
+    Services().messages->expect(platform::vbOK);
+    OrdenImprimir(doc);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text,
+              QStringLiteral("Atención, revise los valores introducidos en la tabla de numeración para Prueba, los "
+                             "parámetros no son correctos."));
+    EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("Velantrio"));
+    EXPECT_TRUE(Services().dialogs->shown.empty());
+}
+
+TEST_F(PrintCommand, AFailedPreparationStopsTheCommandAndLeavesNoPageCount)
+{
+    ImpCantidad = 50;
+    ImpPaginas = 7;
+    doc.pref.Dh = -1; // no area: no page size
+    Services().messages->expect(platform::vbOK);
+    OrdenImprimir(doc);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_TRUE(Services().messages->shown[0].text.startsWith(QStringLiteral(" 11:")));
+    EXPECT_EQ(ImpCantidad, 0);
+    EXPECT_EQ(ImpPaginas, 0);
+    EXPECT_TRUE(Services().dialogs->shown.empty());
+    EXPECT_TRUE(record.pages.empty());
+}
