@@ -134,7 +134,11 @@ QString Form7::OpenFilter()
 void Form7::CreateControls()
 {
     setWindowTitle(QStringLiteral("Importar gráfico"));
-    setFixedSize(TwX(this, 7605 - 120), TwY(this, 7155 - 400));
+    // The controls were placed for the small dialog font.
+    QFont small = font();
+    small.setPointSizeF(8);
+    setFont(small);
+    setFixedSize(TwX(this, 7605), TwY(this, 7110));
     auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
         w->setObjectName(QString::fromLatin1(name));
         w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
@@ -180,7 +184,7 @@ void Form7::CreateControls()
 
     Option1 = new QCheckBox(QStringLiteral("Fondo blanco"), this);
     Option1->setChecked(true);
-    place(Option1, "Option1", 6067, 3405, 1350, 225);
+    place(Option1, "Option1", 6067, 3405, 1500, 225);
     label(Label3, "Label3", QStringLiteral("Posición X"), 6105, 3930, 1275, 240);
     px = new QLineEdit(QStringLiteral("0"), this);
     px->setEnabled(false);
