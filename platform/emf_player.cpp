@@ -154,15 +154,8 @@ private:
         p_.setBrush(s_.brush);
     }
     void Select(uint32_t handle);
-    QPolygonF Points16(const U_POINT16* pts, uint32_t count) const
-    {
-        QPolygonF poly;
-        poly.reserve(static_cast<int>(count));
-        for (uint32_t i = 0; i < count; ++i)
-            poly << QPointF(pts[i].x, pts[i].y);
-        return poly;
-    }
-    QPolygonF Points32(const U_POINTL* pts, uint32_t count) const
+    template <class P>
+    static QPolygonF Points(const P* pts, uint32_t count)
     {
         QPolygonF poly;
         poly.reserve(static_cast<int>(count));
@@ -174,6 +167,18 @@ private:
     void Text(const char* rec, uint32_t size);
     void Dib(const char* rec, uint32_t size, uint32_t offBmi, uint32_t cbBmi, uint32_t offBits, uint32_t cbBits,
              const QRectF& dest, const QRectF& src);
+
+    // A bit block copy: its own bitmap, or the brush where it has none.
+    template <class R>
+    void Blit(const char* rec, uint32_t size, const R* r, const QRectF& src)
+    {
+        Apply();
+        const QRectF dest(r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y);
+        if (r->cbBmiSrc == 0)
+            p_.fillRect(dest, s_.brush);
+        else
+            Dib(rec, size, r->offBmiSrc, r->cbBmiSrc, r->offBitsSrc, r->cbBitsSrc, dest, src);
+    }
 
     QPainter& p_;
     QTransform deviceToTarget_;
@@ -378,7 +383,7 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
     case U_EMR_POLYLINE16:
     case U_EMR_POLYBEZIER16: {
         const auto* r = At<U_EMRPOLYLINE16>(rec);
-        const QPolygonF poly = Points16(r->apts, r->cpts);
+        const QPolygonF poly = Points(r->apts, r->cpts);
         Apply();
         if (type == U_EMR_POLYGON16) {
             p_.drawPolygon(poly);
@@ -395,7 +400,7 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
     case U_EMR_POLYGON:
     case U_EMR_POLYLINE: {
         const auto* r = At<U_EMRPOLYLINE>(rec);
-        const QPolygonF poly = Points32(r->aptl, r->cptl);
+        const QPolygonF poly = Points(r->aptl, r->cptl);
         Apply();
         if (type == U_EMR_POLYGON)
             p_.drawPolygon(poly);
@@ -411,7 +416,7 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
         for (uint32_t i = 0; i < r->nPolys; ++i) {
             if (static_cast<uint64_t>(start) + r->aPolyCounts[i] > r->cpts)
                 break;
-            path.addPolygon(Points16(pts + start, r->aPolyCounts[i]));
+            path.addPolygon(Points(pts + start, r->aPolyCounts[i]));
             path.closeSubpath();
             start += r->aPolyCounts[i];
         }
@@ -429,24 +434,12 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
     }
     case U_EMR_BITBLT: {
         const auto* r = At<U_EMRBITBLT>(rec);
-        Apply();
-        const QRectF dest(r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y);
-        if (r->cbBmiSrc == 0)
-            p_.fillRect(dest, s_.brush);
-        else
-            Dib(rec, size, r->offBmiSrc, r->cbBmiSrc, r->offBitsSrc, r->cbBitsSrc, dest,
-                QRectF(r->Src.x, r->Src.y, r->cDest.x, r->cDest.y));
+        Blit(rec, size, r, QRectF(r->Src.x, r->Src.y, r->cDest.x, r->cDest.y));
         return true;
     }
     case U_EMR_STRETCHBLT: {
         const auto* r = At<U_EMRSTRETCHBLT>(rec);
-        Apply();
-        const QRectF dest(r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y);
-        if (r->cbBmiSrc == 0)
-            p_.fillRect(dest, s_.brush);
-        else
-            Dib(rec, size, r->offBmiSrc, r->cbBmiSrc, r->offBitsSrc, r->cbBitsSrc, dest,
-                QRectF(r->Src.x, r->Src.y, r->cSrc.x, r->cSrc.y));
+        Blit(rec, size, r, QRectF(r->Src.x, r->Src.y, r->cSrc.x, r->cSrc.y));
         return true;
     }
     default: break;

@@ -54,17 +54,13 @@ PictureFile PictureFile::Load(const QString& path)
 PictureFile PictureFile::FromBytes(const QByteArray& data)
 {
     PictureFile picture;
-    if (metafile::LooksLikeWmf(data)) {
-        if (!metafile::WmfSizeMm(data, picture.widthMm_, picture.heightMm_))
+    const bool wmf = metafile::LooksLikeWmf(data);
+    if (wmf || metafile::LooksLikeEmf(data)) {
+        const bool sized = wmf ? metafile::WmfSizeMm(data, picture.widthMm_, picture.heightMm_)
+                               : metafile::EmfSizeMm(data, picture.widthMm_, picture.heightMm_);
+        if (!sized)
             NotAPicture();
-        picture.kind_ = Kind::Wmf;
-        picture.data_ = data;
-        return picture;
-    }
-    if (metafile::LooksLikeEmf(data)) {
-        if (!metafile::EmfSizeMm(data, picture.widthMm_, picture.heightMm_))
-            NotAPicture();
-        picture.kind_ = Kind::Emf;
+        picture.kind_ = wmf ? Kind::Wmf : Kind::Emf;
         picture.data_ = data;
         return picture;
     }
