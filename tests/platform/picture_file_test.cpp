@@ -173,9 +173,21 @@ QByteArray RedHalfWmf()
 }
 
 // A 40 x 30 mm enhanced metafile (a 400 x 300 pixel device) whose left half is a red rectangle.
-QByteArray RedHalfEmf()
+QByteArray RedHalfEmf(bool withText = false)
 {
     Bytes records;
+    if (withText) {
+        // A 100-pixel Liberation Sans "HH" in black at 220,100 on the white half.
+        records.u32(82).u32(332).u32(2).u32(static_cast<quint32>(-100)).u32(0).u32(0).u32(0).u32(400).u32(0).u32(0);
+        for (const char ch : QByteArray("Liberation Sans"))
+            records.u16(static_cast<unsigned char>(ch));
+        while (records.data.size() < 332)
+            records.u16(0);
+        records.u32(37).u32(12).u32(2);
+        records.u32(84).u32(88).u32(0).u32(0).u32(0).u32(0).u32(1).u32(0).u32(0);
+        records.u32(220).u32(100).u32(2).u32(76).u32(0).u32(0).u32(0).u32(0).u32(0).u32(80);
+        records.u16('H').u16('H').u32(60).u32(60);
+    }
     records.u32(39).u32(24).u32(1).u32(0).u32(0x0000FF).u32(0); // brush 1: solid red
     records.u32(37).u32(12).u32(1);                             // select it
     records.u32(37).u32(12).u32(0x80000008);                    // stock null pen
@@ -186,7 +198,7 @@ QByteArray RedHalfEmf()
     header.u32(1).u32(108);
     header.u32(0).u32(0).u32(399).u32(299);   // bounds, device pixels
     header.u32(0).u32(0).u32(4000).u32(3000); // frame, 0.01 mm
-    header.u32(0x464D4520).u32(0x10000).u32(total).u32(6).u16(2).u16(0);
+    header.u32(0x464D4520).u32(0x10000).u32(total).u32(withText ? 9 : 6).u16(3).u16(0);
     header.u32(0).u32(0).u32(0);              // no description, no palette
     header.u32(400).u32(300).u32(40).u32(30); // device pixels and millimetres
     header.u32(0).u32(0).u32(0).u32(40000).u32(30000);
@@ -227,4 +239,20 @@ TEST(PictureFile, PlaysMetafilesAtTheirNaturalSize)
         WriteBytes(cut, c.bytes.left(c.bytes.size() - 30));
         EXPECT_EQ(ErrorOf([&] { PictureFile::Load(cut); }), rt::ErrInvalidPicture);
     }
+}
+
+TEST(PictureFile, DrawsEnhancedMetafileText)
+{
+    const PictureFile pic = PictureFile::FromBytes(RedHalfEmf(true));
+    const QImage drawn = pic.Render({400, 300}, Qt::white);
+    int ink = 0;
+    int stray = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 200; x < 400; ++x) {
+            const bool dark = qGray(drawn.pixel(x, y)) < 100;
+            const bool inBox = x >= 215 && x < 380 && y >= 95 && y < 205;
+            (inBox ? ink : stray) += dark ? 1 : 0;
+        }
+    EXPECT_GT(ink, 1000);
+    EXPECT_EQ(stray, 0);
 }
