@@ -1,0 +1,25 @@
+#pragma once
+// Players for the two metafile formats, kept apart from the rest of the platform
+// layer because the libraries' headers define names (OPAQUE, TRANSPARENT, ...)
+// that clash with our own.
+
+#include <QByteArray>
+#include <QRectF>
+
+class QPainter;
+
+namespace platform::metafile {
+
+// Whether the bytes start like a metafile of that format.
+bool LooksLikeWmf(const QByteArray& data);
+bool LooksLikeEmf(const QByteArray& data);
+
+// The natural size in millimetres; false when the bytes are not a playable metafile.
+bool WmfSizeMm(const QByteArray& data, double& widthMm, double& heightMm);
+bool EmfSizeMm(const QByteArray& data, double& widthMm, double& heightMm);
+
+// Plays the metafile stretched into target; false when it could not be played.
+bool PlayWmf(const QByteArray& data, QPainter& painter, const QRectF& target);
+bool PlayEmf(const QByteArray& data, QPainter& painter, const QRectF& target);
+
+} // namespace platform::metafile
