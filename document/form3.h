@@ -12,4 +12,6 @@ public:
 
     // Index of the selected field box; kNingunoSeleccionado when none is selected.
     Integer seleccionado = kNingunoSeleccionado;
+    // Set by the label text dialog to drop the label just inserted.
+    bool suprimir = false;
 };
