@@ -6,16 +6,15 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "shell/twips.h"
+#include "tools/tool_window.h"
 #include "tools/number_text.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 #include <optional>
 
@@ -50,9 +49,7 @@ void Form4::CreateControls()
 {
     setProperty("Tag", QStringLiteral("70"));
     setWindowTitle(QStringLiteral("Editar"));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    setFont(ArialFont(8.25));
     setFixedSize(TwX(this, 4335), TwY(this, 2610));
 
     auto place = [this](QWidget* w, const char* name, double left, double top, double width, double height) {
@@ -135,8 +132,7 @@ void Form4::Form_Load()
     if (CampoActual.numcampo == 0)
         SeleccionaTipo(CampoEtiqueta);
     TraduceFormulario(this);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void Form4::SeleccionaTipo(int code)

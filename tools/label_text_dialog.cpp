@@ -5,22 +5,12 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "shell/twips.h"
+#include "tools/tool_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-
-namespace {
-QFont ArialFont(double points)
-{
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    return f;
-}
-} // namespace
 
 EDETI::EDETI() : QDialog(nullptr), VbWindow(this)
 {
@@ -67,8 +57,7 @@ void EDETI::Form_Load()
 {
     TraduceFormulario(this);
     Text1->setText(CampoActual.anterior);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void EDETI::DropLabel()

@@ -5,18 +5,17 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "shell/twips.h"
+#include "tools/tool_window.h"
 #include "tools/number_text.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -56,9 +55,7 @@ void Props::CreateControls()
 {
     setProperty("Tag", QStringLiteral("9"));
     setWindowTitle(QStringLiteral("Página de propiedades"));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(8.25);
-    setFont(f);
+    setFont(ArialFont(8.25));
     setMinimumSize(TwX(this, kMinWidth), TwY(this, kMinHeight));
     resize(TwX(this, kDesignWidth), TwY(this, kDesignHeight));
 
@@ -180,8 +177,7 @@ void Props::Form_Load()
     TraduceFormulario(this);
     setWindowTitle(TituloPropiedades);
     Form_Resize();
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    CentreOnScreen(this);
 }
 
 void Props::Form_Unload()

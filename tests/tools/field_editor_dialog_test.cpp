@@ -43,9 +43,7 @@ protected:
     // and returns the dialog's answer.
     bool Open(const std::function<void(Form4&)>& play)
     {
-        Form4& f = Instance<Form4>();
-        Services().dialogs->expect([&](QWidget*) { play(f); });
-        platform::Dialogs().runModal(&f);
+        Form4& f = tooltest::RunModal(play);
         const bool answer = f.ok;
         f.Unload();
         return answer;
@@ -164,7 +162,7 @@ TEST_F(FieldEditorTest, AceptarWritesTheFiveFieldsAndNothingElse)
     }
 }
 
-TEST_F(FieldEditorTest, CancelarEnterAndEscLeaveTheRecordAsTheDocumentFilledIt)
+TEST_F(FieldEditorTest, CancelarEnterEscAndTheCloseBoxLeaveTheRecordAsTheDocumentFilledIt)
 {
     const std::function<void(Form4&)> ways[] = {
         [](Form4& f) { f.Command1->click(); },
@@ -173,6 +171,11 @@ TEST_F(FieldEditorTest, CancelarEnterAndEscLeaveTheRecordAsTheDocumentFilledIt)
             Key(f.campo, Qt::Key_Return);
         },
         [](Form4& f) { Key(f.anterior, Qt::Key_Escape); },
+        // The close box unloads the dialog.
+        [](Form4& f) {
+            f.close();
+            EXPECT_FALSE(f.IsLoaded());
+        },
     };
     int way = 0;
     for (const auto& play : ways) {
@@ -190,27 +193,11 @@ TEST_F(FieldEditorTest, CancelarEnterAndEscLeaveTheRecordAsTheDocumentFilledIt)
     }
 }
 
-TEST_F(FieldEditorTest, TheCloseBoxUnloadsWithoutAnAnswer)
-{
-    const Campo before = Numbered(CampoNumero, 6);
-    CampoActual = before;
-    Form4& f = Instance<Form4>();
-    Services().dialogs->expect([&](QWidget*) {
-        f.campo->setText(QStringLiteral("8"));
-        f.close();
-    });
-    platform::Dialogs().runModal(&f);
-    EXPECT_FALSE(f.ok);
-    EXPECT_FALSE(f.IsLoaded());
-    EXPECT_EQ(CampoActual, before);
-}
-
 TEST_F(FieldEditorTest, ANumberThatDoesNotFitIsRefusedAndTheDialogStaysOpen)
 {
     const Campo before = Numbered(CampoNumero, 6);
     CampoActual = before;
-    Form4& f = Instance<Form4>();
-    Services().dialogs->expect([&](QWidget*) {
+    Form4& f = tooltest::RunModal<Form4>([&](Form4& f) {
         f.campo->setText(QStringLiteral("40000"));
         Services().messages->expect(platform::vbOK);
         f.Command2->click();
@@ -220,7 +207,6 @@ TEST_F(FieldEditorTest, ANumberThatDoesNotFitIsRefusedAndTheDialogStaysOpen)
         f.campo->setText(QStringLiteral("32767"));
         f.Command2->click();
     });
-    platform::Dialogs().runModal(&f);
     ASSERT_EQ(Services().messages->shown.size(), 1u);
     EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("Velantrio"));
     EXPECT_TRUE(f.ok);

@@ -34,9 +34,7 @@ protected:
     void Open(const std::function<void(EDETI&)>& play)
     {
         scope_.doc().suprimir = false;
-        EDETI& d = Instance<EDETI>();
-        Services().dialogs->expect([&](QWidget*) { play(d); });
-        platform::Dialogs().runModal(&d);
+        tooltest::RunModal(play);
     }
     bool Dropped() { return scope_.doc().suprimir; }
 

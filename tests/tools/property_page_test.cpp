@@ -63,12 +63,7 @@ class PropertyPageTest : public ::testing::Test {
 protected:
     void TearDown() override { DropInstance<Props>(); }
 
-    void Open(const std::function<void(Props&)>& play)
-    {
-        Props& p = Instance<Props>();
-        Services().dialogs->expect([&](QWidget*) { play(p); });
-        platform::Dialogs().runModal(&p);
-    }
+    void Open(const std::function<void(Props&)>& play) { tooltest::RunModal(play); }
     std::vector<QString> Values()
     {
         std::vector<QString> v;

@@ -3,11 +3,15 @@
 // document for the dialogs that answer through it.
 
 #include "document/form3.h"
+#include "platform/services.h"
 #include "shell/state.h"
+#include "shell/window_instance.h"
+#include "support/scripted_services.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <functional>
 #include <memory>
 
 namespace tooltest {
@@ -16,6 +20,16 @@ inline void Key(QWidget* w, int key)
 {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(w, &press);
+}
+
+// Shows window W modally the way its caller does, with play acting for the user.
+template <class W>
+W& RunModal(const std::function<void(W&)>& play)
+{
+    W& w = Instance<W>();
+    testsupport::Services().dialogs->expect([&](QWidget*) { play(w); });
+    platform::Dialogs().runModal(&w);
+    return w;
 }
 
 // A document window made the active one for as long as it lives.
