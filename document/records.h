@@ -219,10 +219,11 @@ struct ListaCambios {
 struct FilaPropiedad {
     QString nombre;
     QString valor;
-    Integer tipo = 0;
-    bool lista = false;
+    Integer tipo = 0;  // 0 text, 1 number
+    Integer lista = 0; // 1: edited through a choice box
     QString descripcion;
-    std::vector<QString> opciones;
+    Integer numopciones = 0;
+    std::vector<QString> opciones; // elements 1..numopciones
 
     bool operator==(const FilaPropiedad&) const = default;
 };

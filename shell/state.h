@@ -57,7 +57,7 @@ inline Preferencias PrefsActivo;
 inline Campo CampoActual;
 inline Tabla TablaActiva;
 inline std::vector<Imagen> ListaImagenes = std::vector<Imagen>(1); // elements 1..n
-inline std::vector<FilaPropiedad> Propiedades = std::vector<FilaPropiedad>(1); // elements 1..NumPropiedades
+inline std::vector<FilaPropiedad> Propiedades = std::vector<FilaPropiedad>(1); // rows 0..NumPropiedades - 1
 inline QString TituloPropiedades;
 inline Integer NumPropiedades = 0;
 inline Integer FilaPropSel = 0;

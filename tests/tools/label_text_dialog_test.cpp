@@ -1,0 +1,143 @@
+#include "platform/services.h"
+#include "shell/state.h"
+#include "support/scripted_services.h"
+#include "tool_dialog_support.h"
+#include "tools/label_text_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using testsupport::Services;
+using tooltest::Key;
+
+namespace {
+
+const QString kPregunta = QStringLiteral(
+    "Si no introduce un identiticativo para la etiqueta, ésta se anulará. ¿Desea anular la etiqueta actual?");
+
+class LabelTextTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CampoActual = Campo();
+        CampoActual.tipo = CampoEtiqueta;
+        CampoActual.anterior = QStringLiteral("ETIQUETA");
+        CampoActual.color = 0x445566;
+        proposed_ = CampoActual;
+    }
+    void TearDown() override { DropInstance<EDETI>(); }
+
+    // Opens the dialog the way the document does after placing a new label.
+    void Open(const std::function<void(EDETI&)>& play)
+    {
+        scope_.doc().suprimir = false;
+        tooltest::RunModal(play);
+    }
+    bool Dropped() { return scope_.doc().suprimir; }
+
+    tooltest::ActiveDocumentScope scope_;
+    Campo proposed_;
+};
+
+TEST_F(LabelTextTest, OpensOnTheProposedTextWithTheTableTexts)
+{
+    EDETI& d = Instance<EDETI>();
+    EXPECT_EQ(d.Text1->text(), QStringLiteral("ETIQUETA"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Edición de texto"));
+    EXPECT_EQ(d.Label1->text(), QStringLiteral("Introduzca el texto que desea para la etiqueta:"));
+    EXPECT_EQ(d.Command1[0]->text(), QStringLiteral("&Aceptar"));
+    EXPECT_EQ(d.Command1[1]->text(), QStringLiteral("&Cancelar"));
+    EXPECT_FALSE(d.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(LabelTextTest, AnyTypedTextIsKeptAsTheLabel)
+{
+    const struct {
+        const char* typed;
+        bool enter;
+    } cases[] = {{nullptr, false}, {"Premio", false}, {"   ", false}, {"Premio", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(proposed)");
+        CampoActual = proposed_;
+        Open([&](EDETI& d) {
+            if (c.typed)
+                d.Text1->setText(QString::fromUtf8(c.typed));
+            if (c.enter)
+                Key(d.Text1, Qt::Key_Return);
+            else
+                d.Command1[0]->click();
+        });
+        Campo expected = proposed_;
+        expected.anterior = c.typed ? QString::fromUtf8(c.typed) : QStringLiteral("ETIQUETA");
+        EXPECT_EQ(CampoActual, expected);
+        EXPECT_FALSE(Dropped());
+        EXPECT_FALSE(Instance<EDETI>().isVisible());
+        DropInstance<EDETI>();
+    }
+    EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+TEST_F(LabelTextTest, AnEmptyTextAsksAndNoKeepsTheDialogOpenYesDropsTheLabel)
+{
+    Open([&](EDETI& d) {
+        d.Text1->clear();
+        Services().messages->expect(platform::vbNo);
+        Key(d.Text1, Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_TRUE(d.IsLoaded());
+        EXPECT_FALSE(Dropped());
+        Services().messages->expect(platform::vbYes);
+        d.Command1[0]->click();
+    });
+    ASSERT_EQ(Services().messages->shown.size(), 2u);
+    for (const auto& shown : Services().messages->shown) {
+        EXPECT_EQ(shown.text, kPregunta);
+        EXPECT_EQ(shown.title, QStringLiteral("Administrador de conflictos"));
+        EXPECT_EQ(shown.style, platform::vbYesNo);
+    }
+    EXPECT_TRUE(Dropped());
+    EXPECT_EQ(CampoActual, proposed_);
+    EXPECT_FALSE(Instance<EDETI>().Text1->text().isEmpty()) << "each opening loads afresh";
+}
+
+TEST_F(LabelTextTest, CancelarAndEscDropTheLabelEvenWithATypedText)
+{
+    const std::function<void(EDETI&)> ways[] = {[](EDETI& d) { d.Command1[1]->click(); },
+                                                [](EDETI& d) { Key(d.Text1, Qt::Key_Escape); }};
+    for (const auto& way : ways) {
+        CampoActual = proposed_;
+        Open([&](EDETI& d) {
+            d.Text1->setText(QStringLiteral("Premio"));
+            way(d);
+        });
+        EXPECT_TRUE(Dropped());
+        EXPECT_EQ(CampoActual, proposed_);
+        EXPECT_FALSE(PeekInstance<EDETI>()->IsLoaded());
+    }
+}
+
+TEST_F(LabelTextTest, TheCloseKeystrokeKeepsTheProposedLabel)
+{
+    Open([&](EDETI& d) {
+        d.Text1->setText(QStringLiteral("Premio"));
+        d.close();
+    });
+    EXPECT_FALSE(Dropped());
+    EXPECT_EQ(CampoActual, proposed_);
+    EXPECT_FALSE(PeekInstance<EDETI>()->IsLoaded());
+}
+
+TEST_F(LabelTextTest, WithNoActiveDocumentCancelStillCloses)
+{
+    SetActiveDocumentProvider(nullptr);
+    EDETI& d = Instance<EDETI>();
+    Services().dialogs->expect([&](QWidget*) { d.Command1[1]->click(); });
+    platform::Dialogs().runModal(&d);
+    EXPECT_FALSE(d.IsLoaded());
+    EXPECT_FALSE(scope_.doc().suprimir);
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+#include "tools/number_text.h"
+
+#include "platform/services.h"
+#include "runtime/errors.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+QString ShortNumberText(double value)
+{
+    QString s = rt::NumberText(value);
+    if (s.startsWith(QLatin1Char('.')))
+        s.prepend(QLatin1Char('0'));
+    else if (s.startsWith(QLatin1String("-.")))
+        s.insert(1, QLatin1Char('0'));
+    return s;
+}
+
+bool LeadingNumberText(const QString& text, QString& out)
+{
+    try {
+        out = ShortNumberText(rt::Val(text));
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
+
+void RefuseNumber(QWidget* box)
+{
+    platform::MsgBox(rt::DefaultDescription(rt::ErrOverflow), platform::vbExclamation | platform::vbOKOnly,
+                     QStringLiteral("Velantrio"));
+    if (!box)
+        return;
+    box->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
+}
