@@ -5,21 +5,38 @@
 
 namespace {
 
-// The document window does not yet offer its command entry, duplicates label or
-// landscape flag: the link answers for the active window what it can.
+// The active document window, reached by name like every window reaches it. The
+// duplicates label belongs to the table panel and a new document to the main
+// window's document commands: until they are hosted, those two answer nothing.
 class ActiveDocumentLink : public PrefsDocumentLink {
 public:
     const void* Active() override { return ActiveDocument(); }
-    void Deflector(Integer) override {}
+    void Deflector(Integer index) override
+    {
+        if (Form3* doc = ActiveDocument())
+            doc->Deflector(index, 0, 0, 0, 0);
+    }
     QString Caption() override
     {
         const Form3* doc = ActiveDocument();
-        return doc ? doc->windowTitle() : QString();
+        return doc ? doc->Caption() : QString();
     }
-    Single REPE() override { return 0; }
-    Long NUM() override { return 0; }
+    Single REPE() override
+    {
+        const Form3* doc = ActiveDocument();
+        return doc ? doc->REPE : 0;
+    }
+    Long NUM() override
+    {
+        const Form3* doc = ActiveDocument();
+        return doc ? doc->NUM : 0;
+    }
     void SetRepelab(const QString&) override {}
-    void SetORIENTACION(bool) override {}
+    void SetORIENTACION(bool landscape) override
+    {
+        if (Form3* doc = ActiveDocument())
+            doc->ORIENTACION = landscape;
+    }
     bool NuevoDocumento() override { return false; }
 };
 

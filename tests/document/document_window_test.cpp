@@ -2,6 +2,7 @@
 // at their own zoom, scrolling, zoom steps, the rulers, saving and reopening, the
 // close question, damaged table files and template loads.
 
+#include "prefs/document_link.h"
 #include "document_window_fixture.h"
 
 #include "document/preferences_file.h"
@@ -676,4 +677,36 @@ TEST_F(DocumentWindowTest, InsideTheMainWindowACancelledCloseStopsTheShutDown)
     services().messages->expect(platform::vbNo); // stay in the program, without documents
     m.close();
     EXPECT_TRUE(m.mdiArea->subWindowList().isEmpty());
+}
+
+// The preferences dialog reaches the active document through its link: command 9
+// copies the document's preferences out, command 2 takes the edited copy back.
+TEST_F(DocumentWindowTest, ThePreferencesDialogsLinkDrivesTheActiveDocument)
+{
+    Form3& w = NewWindow();
+    w.SetCaption(QStringLiteral("prueba"));
+    g_active = &w;
+    SetActiveDocumentProvider(&ActiveForTest);
+
+    PrefsDocumentLink& link = DocumentoActivo();
+    EXPECT_EQ(link.Active(), &w);
+    EXPECT_EQ(link.Caption(), QStringLiteral("prueba"));
+
+    PrefsActivo = Preferencias();
+    link.Deflector(9);
+    EXPECT_EQ(PrefsActivo.anchopapel, w.Pref.anchopapel);
+    EXPECT_EQ(PrefsActivo.MARGENI, w.Pref.MARGENI);
+
+    PrefsActivo.MARGENI = w.Pref.MARGENI + 7.5;
+    link.Deflector(2);
+    EXPECT_EQ(w.Pref.MARGENI, PrefsActivo.MARGENI);
+
+    link.SetORIENTACION(true);
+    EXPECT_TRUE(w.ORIENTACION);
+
+    g_active = nullptr;
+    EXPECT_EQ(link.Active(), nullptr);
+    EXPECT_EQ(link.Caption(), QString());
+    link.Deflector(2); // no document: nothing to reach, nothing fails
+    SetActiveDocumentProvider(nullptr);
 }
