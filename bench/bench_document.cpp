@@ -98,7 +98,7 @@ std::vector<StoredField> Fields(int count)
         c.texto = ShownText(c, Page()).value_or(QString());
         list.Add(c, std::make_unique<platform::PictureBox>());
     }
-    FieldRenderer r(list);
+    FieldRenderer r(list, [](const rt::RuntimeError& e) { std::fprintf(stderr, "%s\n", e.what()); });
     std::vector<StoredField> out(1);
     for (Integer k = 1; k <= count; ++k) {
         Campo& c = list.campos[k];
@@ -179,7 +179,7 @@ void BM_RendererAlone(benchmark::State& state)
     FieldBoxList list;
     for (int i = 1; i <= w->PICTEXT->UBound(); ++i)
         list.Add(w->Campos[static_cast<size_t>(i)], std::make_unique<platform::PictureBox>());
-    FieldRenderer r(list);
+    FieldRenderer r(list, [](const rt::RuntimeError& e) { std::fprintf(stderr, "%s\n", e.what()); });
     int turn = 0;
     for (auto _ : state) {
         list.zoomFactor = kZooms[turn++ % 2] / 100.0f;
