@@ -57,7 +57,7 @@ TEST(PrintPageCount, CountsBeyondThirtyTwoBitsOrWithoutAnyPageAreErrors)
     EXPECT_EQ(testsupport::ErrorOf([] { NumerosPorAreaPagina(1, Sheet(0, 0, -2, 0)); }), rt::ErrDivisionByZero);
 }
 
-TEST(PrintNumbering, TheWorkedExampleOfTwoAreasOverThreePages)
+TEST(PrintNumbering, TwoAreasOverThreePages)
 {
     // One number per clone, two clones across (N = 2), three pages, two areas.
     auto rows = [](bool asc, bool normal, Long page, Long area) {

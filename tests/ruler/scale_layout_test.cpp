@@ -104,7 +104,7 @@ double ExpectedTickLength(int64_t unit)
 } // namespace
 
 // A 700 mm ruler at 96 dpi, origin 50 pixels, one unit per millimetre.
-TEST(ScaleLayout, WorkedExampleOfASevenHundredMillimetreRuler)
+TEST(ScaleLayout, ASevenHundredMillimetreRuler)
 {
     const ScaleInput in = Input(2646, 50, 1.0);
     const ScaleLayout layout = LayOutScale(in);

@@ -192,7 +192,7 @@ TEST_F(RulerTest, MouseEventsReachTheSinkInMillimetres)
     EXPECT_EQ(calls.size(), 6u);
 }
 
-TEST_F(RulerTest, DrawsTheWorkedExampleScale)
+TEST_F(RulerTest, DrawsTheScaleAtTheUsualZoom)
 {
     control->put_posx(-100); // keep the reference line off the scale
     control->VISDATA();
