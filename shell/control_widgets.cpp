@@ -3,7 +3,9 @@
 #include "runtime/errors.h"
 #include "shell/resource_pictures.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -116,4 +118,17 @@ QLabel* NewTaggedLabel(QWidget* parent, const char* name, int tag, double pointD
     f.setBold(bold);
     l->setFont(f);
     return l;
+}
+
+void SetPressed(QAbstractButton* button, bool pressed)
+{
+    if (!button || button->isChecked() == pressed)
+        return;
+    QButtonGroup* group = button->group();
+    const bool releaseExclusive = group && group->exclusive() && !pressed;
+    if (releaseExclusive)
+        group->setExclusive(false);
+    button->setChecked(pressed);
+    if (releaseExclusive)
+        group->setExclusive(true);
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QToolButton;
 
@@ -75,3 +76,7 @@ private:
 // A word-wrapping label whose text the localisation pass takes from string `tag`;
 // its font is the default one, `pointDelta` points larger, bold or not.
 QLabel* NewTaggedLabel(QWidget* parent, const char* name, int tag, double pointDelta, bool bold);
+
+// Presses or releases a button, also the pressed one of an exclusive group (which
+// Qt would keep pressed): a choice column may end up with nothing pressed.
+void SetPressed(QAbstractButton* button, bool pressed);

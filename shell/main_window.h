@@ -131,6 +131,29 @@ public:
     // ones after it left open.
     bool CloseDocuments();
 
+    // ---- Side panels, palettes and the status bar (side_panels.cpp) ----
+    // Applies the eight check marks of the panels dialog.
+    void persianas();
+    // Zoom panel title: 0 floats it into the zoom palette, any other closes it.
+    void Command4_Click(Integer Index);
+    // Align panel title: 1 floats it into the align palette, any other closes it.
+    void tama_Click(Integer Index);
+    // Align panel "Ok": the two choices to the active document.
+    void Aceptar_Click();
+    // A click on status bar panel 1..4.
+    void PanelClick(Integer panel);
+    // View menu "Persianas": the panels dialog.
+    void v4_Click();
+    // The side strip's "Aling" and "Zoom": the palettes, modeless.
+    void MuestraAlinear();
+    void MuestraVentZoom();
+    // Shows a docked panel and the right strip that holds it.
+    void MuestraPanelAlinear();
+    void MuestraPanelZoom();
+    // Zoom commands and the zoom property sheet.
+    void Command3_Click(Integer Index);
+    void Label7_Click();
+
 protected:
     void CreateControls() override;
     void Form_Load() override;
@@ -146,6 +169,9 @@ private:
     void BuildRightStrip();
     void BuildStatusBar();
     void LoadPictures();
+    void ConnectSidePanels();
+    // Hides the right strip when neither docked panel is shown.
+    void ocultapaneles();
     void LoadPosition();
     void StorePosition();
 
