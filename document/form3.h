@@ -338,3 +338,5 @@ public:
 // Renames a document's entry in NombresDocs: every entry equal to the base name of
 // oldCaption becomes the base name of newPath.
 void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath);
+// Removes the first entry of NombresDocs equal to key; true when one was removed.
+bool QuitaEntradaDocumento(const QString& key);

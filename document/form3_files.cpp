@@ -139,6 +139,12 @@ void Form3::LeeCampos(const QString& path)
     RecolocaCampos();
 }
 
+void Form3::AbreComoDocumentoNuevo(const QString& p)
+{
+    if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
+        m->OPFILE(p);
+}
+
 void Form3::abre_archivo(Integer modo)
 {
     CargaArchivo(modo, ArchivoElegido());

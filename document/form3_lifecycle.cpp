@@ -60,8 +60,9 @@ Integer VbShift(Qt::KeyboardModifiers m)
                                 | (m & Qt::AltModifier ? 4 : 0));
 }
 
-// Removes the first entry of NombresDocs equal to key; true when one was removed.
-bool QuitaEntrada(const QString& key)
+} // namespace
+
+bool QuitaEntradaDocumento(const QString& key)
 {
     frmMain* m = PeekInstance<frmMain>();
     const int count = m ? m->DDOCU : static_cast<int>(NombresDocs.size()) - 1;
@@ -76,8 +77,6 @@ bool QuitaEntrada(const QString& key)
     }
     return false;
 }
-
-} // namespace
 
 Campo* Form3::Boxes::FieldRecord(Integer index)
 {
@@ -496,17 +495,8 @@ bool Form3::Guardar()
     Trapped([this, &saved] {
         if (Caption().left(5) != Texto(142)) {
             GuardaDocumento(Caption());
-        } else {
-            platform::FileDialogRequest request;
-            request.title = Texto(143);
-            request.filter = Texto(140) + QStringLiteral(" |*.dv0");
-            request.flags = 2;
-            const std::optional<QString> chosen = platform::Files().save(request);
-            if (!chosen || chosen->isEmpty())
-                return;
-            RenombraEntradaDocumento(Caption(), *chosen);
-            SetCaption(*chosen);
-            GuardaDocumento(*chosen);
+        } else if (!GuardaConNombreNuevo(*this, 143)) {
+            return;
         }
         saved = !Modificado;
     });
@@ -551,15 +541,18 @@ void Form3::Form_Unload()
         Sel.assign(1, Seleccion{});
         Cambios.items.clear();
         const QString caption = Caption();
-        QuitaEntrada(caption);
+        QuitaEntradaDocumento(caption);
         Line1->UnloadAbove(0);
         Line2->UnloadAbove(0);
         Line4->UnloadAbove(0);
         Line6->UnloadAbove(0);
         PICTEXT->UnloadAbove(0);
-        QuitaEntrada(cogenombre(caption));
-        if (frmMain* m = PeekInstance<frmMain>())
+        if (frmMain* m = PeekInstance<frmMain>()) {
+            m->QUITE(caption);
             m->docment = static_cast<Integer>(m->docment - 1);
+        } else {
+            QuitaEntradaDocumento(cogenombre(caption));
+        }
     });
     // The controls go with the window: nothing may reach them afterwards.
     PICTEXT.reset();

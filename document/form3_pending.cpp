@@ -44,6 +44,3 @@ QString Form3::ArchivoElegido() const
 {
     return QString();
 }
-
-// Opening as a new document is the main window's.
-void Form3::AbreComoDocumentoNuevo(const QString&) {}

@@ -224,6 +224,7 @@ void frmMain::CreateControls()
     Timer2.setEnabled(false);
     Timer2.setInterval(10);
     Timer2.setSingleShot(true);
+    Timer2.setHandler([this] { Timer2_Timer(); });
 }
 
 void frmMain::BuildMenus()
@@ -277,9 +278,24 @@ void frmMain::BuildMenus()
     mnuHelp->addSeparator();
     y3 = item(mnuHelp, "y3", 603);
 
+    connect(A1.data(), &QAction::triggered, this, [this] { A1_Click(); });
+    connect(A2.data(), &QAction::triggered, this, [this] { a2_Click(); });
+    connect(A8.data(), &QAction::triggered, this, [this] { A8_Click(); });
+    connect(A11.data(), &QAction::triggered, this, [this] { A11_Click(); });
+    // The handlers read the mark as it was before the click, so the click's own
+    // toggle is taken back first.
+    connect(v1.data(), &QAction::triggered, this, [this](bool now) {
+        v1->setChecked(!now);
+        v1_Click();
+    });
+    connect(v2.data(), &QAction::triggered, this, [this](bool now) {
+        v2->setChecked(!now);
+        v2_Click();
+    });
+    connect(v4.data(), &QAction::triggered, this, [this] { v4_Click(); });
+    connect(v5.data(), &QAction::triggered, this, [this] { v5_Click(); });
     connect(y1.data(), &QAction::triggered, this, [this] { y1_Click(); });
     connect(y3.data(), &QAction::triggered, this, [this] { y3_Click(); });
-    connect(A11.data(), &QAction::triggered, this, [this] { A11_Click(); });
     GiveMenuShortcutsPriority(this);
 }
 
@@ -959,46 +975,4 @@ void frmMain::Form_Unload()
             unloadIfOpen("Form2");
         platform::Help().closeWindow();
     });
-}
-
-void frmMain::COGENUEVO()
-{
-    Trapped([this] {
-        Timer1.setEnabled(false);
-        EleccionesRecibidas.push_back(EleccionAsistente);
-    });
-    Timer1.setEnabled(true);
-}
-
-void frmMain::comun(Integer men, Integer opt)
-{
-    if (men == 1 && opt == 11)
-        A11_Click();
-    else if (men == 6 && opt == 1)
-        y1_Click();
-    else if (men == 6 && opt == 3)
-        y3_Click();
-}
-
-void frmMain::y1_Click()
-{
-    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/AYUDAVEL.CHM");
-    if (!platform::Help().showPage(path, QStringLiteral("PAGE19.htm")))
-        platform::MsgBox(QStringLiteral("No se encuentra el archivo de ayuda."), platform::vbExclamation,
-                         QStringLiteral("Agente de errores"));
-}
-
-void frmMain::y3_Click()
-{
-    Trapped([] {
-        frmAbout& about = Instance<frmAbout>();
-        platform::Dialogs().runModal(&about);
-        about.Unload();
-    });
-}
-
-void frmMain::A11_Click()
-{
-    // Closing destroys the menus, so it runs once the menu's click has returned.
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }

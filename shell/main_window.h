@@ -113,16 +113,66 @@ public:
     platform::Timer Timer1;
     platform::Timer Timer2;
 
-    // The welcome window's choice (EleccionAsistente). The document commands are
-    // not part of this window yet: the choice is recorded for them.
+    // ---- Document list and document commands (document_commands.cpp) ----
+    // Number given to the last untitled document; only grows.
+    Long NumeroNuevo = 0;
+    void nuevodoc();
+    void A1_Click();
+    void Timer2_Timer();
+    void a2_Click();
+    void OPFILE(const QString& SFILE);
+    void guardar();
+    void guardarcomo();
+    // Runs the welcome window's choice (EleccionAsistente).
     void COGENUEVO();
-    std::vector<Integer> EleccionesRecibidas;
+    void cambia(const QString& nom);
+    void QUITE(const QString& nom);
+    QString cogenombre(const QString& nom) const;
 
-    // The menu command router; the pairs of the help menu are wired here.
+    // ---- Menu command router and the frame's own menus (menu_router.cpp) ----
     void comun(Integer men, Integer opt);
     void y1_Click();
     void y3_Click();
     void A11_Click();
+    void v1_Click();
+    void v2_Click();
+    void v4_Click();
+    void v5_Click();
+    void verbarrapropiedades();
+    void deshacer();
+    void nuevaventana();
+    void renovar();
+    void cascada();
+    void mosaicohorizontal();
+    void mosaicovertical();
+    void organizaiconos();
+    // (1, 3): unloads the active document window, which may ask to save and refuse.
+    void CierraDocumentoActivo();
+    // (1, 155): closes every document and keeps the main window open.
+    void CierraTodosLosDocumentos();
+    // One row of the router's table: the pair and the command it runs.
+    struct OrdenMenu {
+        Integer men;
+        Integer opt;
+        void (frmMain::*orden)();
+    };
+    static const std::vector<OrdenMenu>& TablaOrdenMenu();
+
+    // ---- Commands of the zoom, document-dialog and print areas, reached from the
+    // document commands and the router (main_window_pending.cpp until they land) ----
+    void Command2_Click(Integer Index);
+    void Command3_Click(Integer Index);
+    void Label7_Click();
+    void importaplantilla();
+    void cuadropreferencias();
+    void A8_Click();
+    void lineasguia();
+    void prefsdocumento();
+    void editortablas();
+    void cargaplantilla();
+    void ajustepropiedades();
+    void a10_Click();
+    void vistapreliminar();
 
     // Brings the date and time panels up to the clock.
     void RefreshClock();
@@ -142,17 +192,12 @@ public:
     void Aceptar_Click();
     // A click on status bar panel 1..4.
     void PanelClick(Integer panel);
-    // View menu "Persianas": the panels dialog.
-    void v4_Click();
     // The side strip's "Aling" and "Zoom": the palettes, modeless.
     void MuestraAlinear();
     void MuestraVentZoom();
     // Shows a docked panel and the right strip that holds it.
     void MuestraPanelAlinear();
     void MuestraPanelZoom();
-    // Zoom commands and the zoom property sheet.
-    void Command3_Click(Integer Index);
-    void Label7_Click();
 
 protected:
     void CreateControls() override;
@@ -189,3 +234,16 @@ struct MainWindowPlacement {
 // beyond any screen and a size not above 0 take their defaults.
 MainWindowPlacement ReadMainWindowPlacement();
 void WriteMainWindowPlacement(const MainWindowPlacement& placement);
+
+class Form3;
+// Asks for a name with the Save dialog (title: the string titleId) and saves doc
+// under it, renaming its entry and caption. Refuses, with string 141, a name whose
+// files belong to another open document. False when cancelled or refused.
+bool GuardaConNombreNuevo(Form3& doc, int titleId);
+// True when the files of nom are those of an open document other than the one
+// captioned ownCaption.
+bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption);
+
+// The windows of a multiple-document area laid out side by side (vertical tiling)
+// or one above another (horizontal tiling), each the full height or width.
+std::vector<QRect> MosaicoVentanas(const QRect& area, int count, bool horizontal);

@@ -79,12 +79,16 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndClosingTheWelcomeLeavesNoDocumentWithT
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_TRUE(main->Timer1.Enabled());
-    EXPECT_TRUE(main->EleccionesRecibidas.empty());
+    EXPECT_EQ(main->docment, 0);
+    EXPECT_FALSE(main->Timer2.Enabled());
     EXPECT_FALSE(PeekInstance<asistente>()->IsLoaded());
     EXPECT_TRUE(Services().messages->shown.empty());
 }
 
-TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeReachesCOGENUEVO)
+// Every choice ends with one untitled document whose preferences dialog waits for
+// the next tick: the new choice directly, the template and open choices because
+// their chooser was cancelled.
+TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeEndsWithOneNewDocument)
 {
     for (int choice : {0, 1, 2}) {
         SCOPED_TRACE(choice);
@@ -99,15 +103,27 @@ TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeReachesCOGENUEVO)
             EXPECT_FALSE(AsistenteCerrado);
             EXPECT_LT(welcome->x(), 0); // moved off the screen until its timer unloads it
         });
+        if (choice == 2)
+            Services().files->expectPath(std::nullopt);
         Main();
         frmMain* main = PeekInstance<frmMain>();
         ASSERT_NE(main, nullptr);
-        EXPECT_EQ(main->EleccionesRecibidas, std::vector<Integer>{static_cast<Integer>(choice)});
         EXPECT_EQ(EleccionAsistente, choice);
         EXPECT_FALSE(AsistenteCerrado);
+        EXPECT_EQ(main->docment, 1);
+        EXPECT_EQ(NombresDocs, (std::vector<QString>{QString(), QStringLiteral("Nuevo  1")}));
+        EXPECT_TRUE(main->Timer2.Enabled());
+        ASSERT_NE(PeekInstance<frmprefs>(), nullptr);
+        EXPECT_EQ(PeekInstance<frmprefs>()->windowTitle(), QStringLiteral("Preferencias para Nuevo  1"));
+        if (choice == 2) {
+            ASSERT_EQ(Services().files->requests.size(), 1u);
+            EXPECT_EQ(Services().files->requests[0].title, QStringLiteral("Abrir archivo"));
+        }
         EXPECT_TRUE(main->Timer1.Enabled());
         EXPECT_FALSE(PeekInstance<asistente>()->IsLoaded());
+        main->Timer2.setEnabled(false);
         TearDown();
+        Services().files->requests.clear();
     }
 }
 

@@ -1,0 +1,274 @@
+// frmMain: the list of open documents and the document commands (New with its
+// deferred preferences dialog, Open, Save, Save as, the welcome choice).
+
+#include "shell/main_window.h"
+
+#include "document/document_files.h"
+#include "document/form3.h"
+#include "platform/cursors.h"
+#include "platform/services.h"
+#include "platform/units.h"
+#include "prefs/preferences_dialog.h"
+#include "prefs/preferences_openers.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/environment_loader.h"
+#include "shell/error_reporter.h"
+#include "shell/localisation.h"
+#include "shell/state.h"
+#include "tools/template_chooser.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+
+namespace {
+
+const QString kApp = QStringLiteral("Velantrio");
+
+void CuatroDocumentos()
+{
+    platform::MsgBox(QStringLiteral("Tiene cuatro documentos abiertos. No se permiten más de cuatro documentos en esta "
+                                    "versión."),
+                     platform::vbOKOnly, QString());
+}
+
+// The chosen path, or nothing when the dialog was cancelled or gave no name.
+std::optional<QString> Elegido(const std::optional<QString>& chosen)
+{
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
+platform::FileDialogRequest DialogoGuardar(int titleId)
+{
+    platform::FileDialogRequest request;
+    request.title = Texto(titleId);
+    request.filter = Texto(140) + QStringLiteral(" |*.dv0");
+    request.flags = 2;
+    return request;
+}
+
+} // namespace
+
+bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
+{
+    const QString base = ::cogenombre(nom);
+    const frmMain* m = PeekInstance<frmMain>();
+    const int count = std::min(m ? int(m->DDOCU) : int(NombresDocs.size()) - 1, int(NombresDocs.size()) - 1);
+    int equal = 0;
+    for (int i = 1; i <= count; ++i)
+        if (NombresDocs[static_cast<size_t>(i)] == base)
+            ++equal;
+    // The document's own entry never stands in its way.
+    if (::cogenombre(ownCaption) == base)
+        --equal;
+    return equal > 0;
+}
+
+bool GuardaConNombreNuevo(Form3& doc, int titleId)
+{
+    const std::optional<QString> nom = Elegido(platform::Files().save(DialogoGuardar(titleId)));
+    if (!nom)
+        return false;
+    if (NombreDeOtroDocumento(*nom, doc.Caption())) {
+        platform::MsgBox(Texto(141), platform::vbInformation, kApp);
+        return false;
+    }
+    RenombraEntradaDocumento(doc.Caption(), *nom);
+    doc.SetCaption(*nom);
+    doc.Deflector(OrdGuardaDocumento, *nom);
+    return true;
+}
+
+QString frmMain::cogenombre(const QString& nom) const
+{
+    return ::cogenombre(nom);
+}
+
+void frmMain::cambia(const QString& nom)
+{
+    if (const Form3* doc = ActiveDocument())
+        RenombraEntradaDocumento(doc->Caption(), nom);
+}
+
+void frmMain::QUITE(const QString& nom)
+{
+    QuitaEntradaDocumento(::cogenombre(nom));
+}
+
+void frmMain::nuevodoc()
+{
+    Trapped([this] {
+        platform::HourglassGuard hourglass;
+        NumeroNuevo = rt::CLng(double(NumeroNuevo) + 1);
+        DDOCU = rt::CInt(double(DDOCU) + 1);
+        docment = rt::CInt(double(docment) + 1);
+        CargaEntorno();
+        PrefsActivo = Entorno;
+        auto* doc = new Form3;
+        UltimoDoc = doc;
+        NombresDocs.resize(static_cast<size_t>(DDOCU) + 1);
+        QMdiSubWindow* sub = mdiArea->addSubWindow(doc);
+        doc->Load();
+        sub->show();
+        mdiArea->setActiveSubWindow(sub);
+        const platform::Dpi dpi = platform::LogicalDpi(doc);
+        DpiDocX = rt::CInt(dpi.x);
+        DpiDocY = rt::CInt(dpi.y);
+        doc->Picture9_MouseUp(0, 1, 0, 0, 0);
+        const QString caption = QStringLiteral("Nuevo ") + rt::Str(NumeroNuevo);
+        doc->SetCaption(caption);
+        NombresDocs[static_cast<size_t>(DDOCU)] = caption;
+        sub->showMaximized();
+        show();
+        PrefsActivo = Entorno;
+        doc->Picture1->setVisible(true);
+        if (Form3* active = ActiveDocument())
+            active->Zoom = 32;
+        doc->show();
+        doc->Picture2->update();
+        if (Form3* active = ActiveDocument())
+            active->Picture8->setVisible(true);
+        doc->update();
+    });
+}
+
+void frmMain::A1_Click()
+{
+    Trapped([this] {
+        if (docment >= 4) {
+            CuatroDocumentos();
+            return;
+        }
+        nuevodoc();
+        Timer2.setEnabled(false);
+        Form3* doc = ActiveDocument();
+        if (!doc)
+            return;
+        doc->Deflector(9);
+        Instance<frmprefs>().setWindowTitle(Texto(138) + doc->Caption());
+        Timer2.setEnabled(true);
+    });
+}
+
+void frmMain::Timer2_Timer()
+{
+    const bool done = Trapped([this] {
+        Timer2.setEnabled(false);
+        Timer1.setEnabled(false);
+        platform::ResetPointer();
+        MuestraPreferenciasNuevoDocumento();
+        Timer2.setEnabled(false);
+        // The window may have been closed while the dialog was open.
+        const QList<QMdiSubWindow*> open = mdiArea->subWindowList();
+        const bool ultimoAbierto = std::any_of(open.begin(), open.end(),
+                                               [](const QMdiSubWindow* sub) { return sub->widget() == UltimoDoc; });
+        if (UltimoDoc && ultimoAbierto) {
+            const platform::Dpi dpi = platform::LogicalDpi(UltimoDoc);
+            DpiDocX = rt::CInt(dpi.x);
+            DpiDocY = rt::CInt(dpi.y);
+        }
+    });
+    if (done)
+        Timer1.setEnabled(true);
+}
+
+void frmMain::a2_Click()
+{
+    Trapped([this] {
+        platform::HourglassGuard hourglass;
+        if (docment >= 4) {
+            platform::ResetPointer();
+            CuatroDocumentos();
+            return;
+        }
+        platform::FileDialogRequest request;
+        request.title = Texto(95);
+        request.filter = Texto(140) + QStringLiteral(" (*.dv0) |*.dv0");
+        platform::ResetPointer();
+        const std::optional<QString> nom = Elegido(platform::Files().open(request));
+        if (!nom)
+            return;
+        platform::HourglassGuard opening;
+        const QString base = ::cogenombre(*nom);
+        if (mdiArea->subWindowList().isEmpty()) {
+            DDOCU = 0;
+            NombresDocs.assign(1, QString());
+        }
+        for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i) {
+            if (NombresDocs[static_cast<size_t>(i)] == base) {
+                platform::ResetPointer();
+                platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
+                return;
+            }
+        }
+        OPFILE(*nom);
+    });
+    platform::ResetPointer();
+}
+
+void frmMain::OPFILE(const QString& SFILE)
+{
+    Trapped([this, &SFILE] {
+        platform::HourglassGuard hourglass;
+        if (Form1* chooser = PeekInstance<Form1>()) {
+            if (rt::Val(chooser->Tag()) == 33 && chooser->salida == 1) {
+                if (QMdiSubWindow* placeholder = mdiArea->activeSubWindow())
+                    placeholder->close();
+            }
+            chooser->SetTag(QString());
+        }
+        nuevodoc();
+        if (Form3* doc = ActiveDocument())
+            doc->Deflector(OrdAbreDocumento, SFILE);
+        Command3_Click(5);
+    });
+    platform::ResetPointer();
+}
+
+void frmMain::guardar()
+{
+    Trapped([] {
+        if (Form3* doc = ActiveDocument())
+            doc->Guardar();
+    });
+}
+
+void frmMain::guardarcomo()
+{
+    Trapped([] {
+        if (Form3* doc = ActiveDocument())
+            GuardaConNombreNuevo(*doc, 139);
+    });
+}
+
+void frmMain::COGENUEVO()
+{
+    // A new document with the preferences dialog waiting for the next tick.
+    auto nuevoConPreferencias = [this] {
+        nuevodoc();
+        Timer2.setEnabled(false);
+        frmprefs& prefs = Instance<frmprefs>();
+        prefs.setWindowTitle(QStringLiteral("Preferencias para ") + (ActiveDocument() ? ActiveDocument()->Caption() : QString()));
+        Timer2.setEnabled(true);
+    };
+    Trapped([&] {
+        Timer1.setEnabled(false);
+        platform::ResetPointer();
+        if (EleccionAsistente == 1) {
+            Command2_Click(3);
+        } else if (EleccionAsistente == 2) {
+            a2_Click();
+        } else {
+            if (frmprefs* prefs = PeekInstance<frmprefs>())
+                prefs->Unload();
+            nuevoConPreferencias();
+        }
+        if (mdiArea->subWindowList().isEmpty())
+            nuevoConPreferencias();
+    });
+    Timer1.setEnabled(true);
+}
