@@ -124,6 +124,10 @@ public:
     void y3_Click();
     void A11_Click();
 
+    // ---- Print and preview of the active document (main_window_print.cpp) ----
+    void a10_Click();
+    void vistapreliminar();
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
