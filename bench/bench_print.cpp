@@ -159,15 +159,21 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void PrintJob(benchmark::State& state)
+// A table for that many sheets, and every sheet to print.
+void AllSheets(BenchDocument& doc, Long sheets)
 {
-    const Long sheets = Long(state.range(0));
-    BenchDocument doc;
     doc.Table(sheets * 10);
     ImpPaginas = sheets;
     ImpDesdePag = 1;
     ImpHastaPag = sheets;
     ImpPrueba = false;
+}
+
+void PrintJob(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    AllSheets(doc, sheets);
     double peakMb = 0;
     for (auto _ : state) {
         const long idle = StatusKb("VmRSS:");
@@ -246,11 +252,7 @@ void PrintJobOnSheet(benchmark::State& state)
 {
     const Long sheets = Long(state.range(0));
     BenchDocument doc;
-    doc.Table(sheets * 10);
-    ImpPaginas = sheets;
-    ImpDesdePag = 1;
-    ImpHastaPag = sheets;
-    ImpPrueba = false;
+    AllSheets(doc, sheets);
     platform::InstallPrintJobFactory([](const platform::PrintJobRequest&) { return std::make_unique<SheetJob>(); });
     for (auto _ : state)
         imprime_documento(doc);
