@@ -5,7 +5,8 @@
 // same places with QPdfWriter and fonts made once.
 // Goals: the job within 1.2 times the peer; 10,000 sheets within 10.5 times the
 // 1,000-sheet time; the job's memory peak under 100 MB above the idle program; a
-// preview page of the document drawn in under 30 ms.
+// preview page of the document drawn in under 30 ms. The job is also run on a sheet
+// picture instead of a PDF file, to tell its own cost per sheet from the PDF writer's.
 
 #include "platform/painter_device_context.h"
 #include "platform/printer_service.h"
@@ -158,15 +159,21 @@ void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void PrintJob(benchmark::State& state)
+// A table for that many sheets, and every sheet to print.
+void AllSheets(BenchDocument& doc, Long sheets)
 {
-    const Long sheets = Long(state.range(0));
-    BenchDocument doc;
     doc.Table(sheets * 10);
     ImpPaginas = sheets;
     ImpDesdePag = 1;
     ImpHastaPag = sheets;
     ImpPrueba = false;
+}
+
+void PrintJob(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    AllSheets(doc, sheets);
     double peakMb = 0;
     for (auto _ : state) {
         const long idle = StatusKb("VmRSS:");
@@ -225,6 +232,34 @@ void BarePdfWriter(benchmark::State& state)
     state.counters["texts"] = double(sheets) * 60;
 }
 
+// The same job on a sheet picture instead of a PDF file (96 per inch, cleared at every
+// new page): the job's own cost per sheet, without the PDF writer's.
+class SheetJob : public platform::PrintJob {
+public:
+    platform::DeviceContext& dc() override { return sheet_; }
+    bool NewPage() override
+    {
+        sheet_.Fill(platform::kWhite);
+        return true;
+    }
+    bool End() override { return true; }
+
+private:
+    platform::ImageDeviceContext sheet_{QSize(794, 1123), 96, 96};
+};
+
+void PrintJobOnSheet(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    AllSheets(doc, sheets);
+    platform::InstallPrintJobFactory([](const platform::PrintJobRequest&) { return std::make_unique<SheetJob>(); });
+    for (auto _ : state)
+        imprime_documento(doc);
+    platform::InstallPrintJobFactory({});
+    state.counters["texts"] = double(sheets) * 60;
+}
+
 void PreviewPage(benchmark::State& state)
 {
     auto doc = std::make_shared<BenchDocument>();
@@ -245,6 +280,8 @@ BENCHMARK(BarePdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3
 BENCHMARK(PrintJob)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BarePdfWriter)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintJob)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintJobOnSheet)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(PrintJobOnSheet)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv)

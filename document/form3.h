@@ -264,11 +264,16 @@ public:
     void ColocaTiradoresSeleccion();
     void inicializa_modulo();
     void inicializa_grid();
-    void vista_previa();
-    void imprime_documento();
-    void VistaPreviaPagina(Long page, double zoom);
-    void PreparaImpresion();
     void mnuarchivo_generate_Click();
+
+    // ---- Print preparation, print job, preview (printing/form3_print.cpp) ----
+    void PreparaImpresion();
+    void imprime_documento();
+    void vista_previa();
+    // Draws a page in this document's own preview; nothing when the preview shows another.
+    void VistaPreviaPagina(Long page, double zoom);
+    // The last PreparaImpresion succeeded (a failed one was reported and must stop the print).
+    bool ImpresionPreparada = false;
 
     // True when a key pressed while `focus` has the focus may delete fields: the
     // delete keys stay with a text box that edits its own text.

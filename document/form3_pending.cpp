@@ -24,10 +24,6 @@ void Form3::inicializa_modulo()
 }
 
 void Form3::inicializa_grid() {}
-void Form3::vista_previa() {}
-void Form3::imprime_documento() {}
-void Form3::VistaPreviaPagina(Long, double) {}
-void Form3::PreparaImpresion() {}
 void Form3::mnuarchivo_generate_Click() {}
 
 // After an open: the panel's boxes, grid and masks from Tbl.

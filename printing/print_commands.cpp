@@ -9,23 +9,28 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 
-void OrdenImprimir(PrintableDocument& doc)
+void OrdenImprimir(const QString& caption, const std::function<bool()>& prepara, const std::function<void()>& imprime)
 {
-    if (!PreparaImpresion(doc))
+    if (!prepara())
         return;
     bool aceptado = false;
     const bool shown = Trapped([&] {
         if (ImpCantidad < 1) {
-            platform::MsgBox(Texto(975) + doc.Caption() + Texto(976), platform::vbExclamation,
-                             QStringLiteral("Velantrio"));
+            platform::MsgBox(Texto(975) + caption + Texto(976), platform::vbExclamation, QStringLiteral("Velantrio"));
             return;
         }
-        Imprimir::DocumentoCaption = doc.Caption();
+        Imprimir::DocumentoCaption = caption;
         Imprimir& window = Instance<Imprimir>();
         platform::Dialogs().runModal(&window);
         aceptado = window.aok;
         window.Unload();
     });
     if (shown && aceptado)
-        imprime_documento(doc);
+        imprime();
+}
+
+void OrdenImprimir(PrintableDocument& doc)
+{
+    OrdenImprimir(
+        doc.Caption(), [&] { return PreparaImpresion(doc); }, [&] { imprime_documento(doc); });
 }

@@ -174,6 +174,10 @@ public:
     void a10_Click();
     void vistapreliminar();
 
+    // ---- Print and preview of the active document (main_window_print.cpp) ----
+    void a10_Click();
+    void vistapreliminar();
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 

@@ -1,0 +1,307 @@
+// The print command and the preview of the main window on a real document window:
+// its records, table and view reach the job and the preview, and the job's output
+// is read back from the PDF the built-in printer writes.
+
+#include "print_test_document.h"
+
+#include "document/document_window_fixture.h"
+#include "printing/preview_window.h"
+#include "printing/print_parameters_window.h"
+#include "printing/print_progress_window.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using namespace doctest;
+using printtest::Drawn;
+using printtest::TextsOf;
+using testsupport::RecordingDeviceContext;
+
+namespace {
+
+Form3* g_active = nullptr;
+
+// The words of a text, sorted.
+QStringList Words(const QString& text)
+{
+    QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    words.sort();
+    return words;
+}
+
+// What each of the 4 sheets carries: 2 clones a sheet, 7 rows; the header label once a
+// sheet, the label before the number field on every clone, and past the table's end
+// (the second clone of sheet 4) no number and nothing after it.
+const QString kSheets[] = {
+    QStringLiteral("LOTERIA SORTEO SORTEO N001 S101 K1 N002 S102 K2"),
+    QStringLiteral("LOTERIA SORTEO SORTEO N003 S103 K3 N004 S104 K4"),
+    QStringLiteral("LOTERIA SORTEO SORTEO N005 S105 K5 N006 S106 K6"),
+    QStringLiteral("LOTERIA SORTEO SORTEO N007 S107 K7"),
+};
+
+// A sheet as a picture box whose drawing the test watches.
+class WatchedSheet : public platform::PictureBoxWidget {
+public:
+    using PictureBoxWidget::PictureBoxWidget;
+    platform::DeviceContext& hDC() override { return recorder; }
+    RecordingDeviceContext recorder{PictureBoxWidget::hDC()};
+};
+
+class PrintDocumentWindow : public DocumentWindowTest {
+protected:
+    void SetUp() override
+    {
+        DocumentWindowTest::SetUp();
+        // The main window installs its own provider of the active document when it is made.
+        Instance<frmMain>();
+        SetActiveDocumentProvider([] { return g_active; });
+        platform::InstallPrinterCatalogue(services().printers); // the built-in PDF printer alone
+    }
+    void TearDown() override
+    {
+        DropInstance<previo>();
+        DropInstance<Imprimir>();
+        DropInstance<Progreso>();
+        g_active = nullptr;
+        DocumentWindowTest::TearDown();
+    }
+
+    // Two clones across a sheet: a header label, a label, then number, series and key.
+    Form3& Open(const QString& name, Long rows = 7)
+    {
+        Preferencias p = RoundPreferences();
+        p.Dh = p.dV = 0;
+        p.clonesh = 1;
+        p.clonesv = 0;
+        p.x1h = p.y1h = p.x1v = p.y1v = 0;
+        p.x2h = p.y2h = p.x2v = p.y2v = 100;
+        p.ascendente = p.paginanormal = true;
+        p.fonttransp = true;
+        auto field = [](Integer tipo, double y, const QString& antes) {
+            Campo c = NumberField(1, 15, y);
+            c.tipo = tipo;
+            c.anterior = antes;
+            return Stored(c);
+        };
+        Campo header = LabelField(QStringLiteral("LOTERIA"), 40, 10);
+        // Element 0 of the list is unused: the fields are 1..n.
+        const QString path = WriteDocument(name, p,
+                                           {StoredField{}, Stored(header), Stored(LabelField(QStringLiteral("SORTEO"), 15, 20)),
+                                            field(CampoNumero, 30, QStringLiteral("N")),
+                                            field(CampoSerie, 40, QStringLiteral("S")),
+                                            field(CampoClave, 50, QString())},
+                                           printtest::Rows(rows));
+        Form3& w = NewWindow();
+        w.AbreDocumento(path);
+        g_active = &w;
+        return w;
+    }
+
+    // Prints the active document through the print command into a PDF file; gives
+    // the words of every page, the pages pdfinfo counts first.
+    std::vector<QStringList> PrintToPdf(std::function<void(Imprimir&)> play)
+    {
+        const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
+        QFile::remove(pdf);
+        services().dialogs->expect([play](QWidget* window) { play(*static_cast<Imprimir*>(window)); });
+        services().files->expectPath(pdf);
+        Instance<frmMain>().a10_Click();
+        const QString info = printtest::RunTool(QStringLiteral("pdfinfo"), {pdf});
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        if (!pages.hasMatch())
+            return {};
+        std::vector<QStringList> out;
+        for (int page = 1; page <= pages.captured(1).toInt(); ++page)
+            out.push_back(Words(printtest::RunTool(QStringLiteral("pdftotext"),
+                                                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                                    QString::number(page), pdf, QStringLiteral("-")})));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers)
+{
+    Form3& w = Open(QStringLiteral("loteria.dv0"));
+    struct Case {
+        const char* what;
+        std::function<void(Imprimir&)> play;
+        std::vector<int> sheets;
+    } cases[] = {
+        {"every sheet", [](Imprimir& d) { d.Aceptar_Click(); }, {0, 1, 2, 3}},
+        {"a range",
+         [](Imprimir& d) {
+             d.Option2[1]->setChecked(true);
+             d.Desde->setText(QStringLiteral("2"));
+             d.Hasta->setText(QStringLiteral("3"));
+             d.Aceptar_Click();
+         },
+         {1, 2}},
+        {"a test page",
+         [](Imprimir& d) {
+             d.prueba->setText(QStringLiteral("4"));
+             d.Command2_Click();
+         },
+         {3}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<QStringList> pages = PrintToPdf(c.play);
+        ASSERT_EQ(pages.size(), c.sheets.size()) << c.what;
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(pages[i], Words(kSheets[c.sheets[i]])) << c.what << ", page " << i + 1;
+        EXPECT_EQ(ImpPaginas, 4) << c.what;
+        EXPECT_FALSE(PeekInstance<Imprimir>()->IsLoaded()) << c.what;
+    }
+    EXPECT_TRUE(services().messages->shown.empty());
+    EXPECT_EQ(services().files->requests.back().fileName, Path(QStringLiteral("loteria.pdf")));
+    EXPECT_EQ(w.Caption(), Path(QStringLiteral("loteria")));
+}
+
+TEST_F(PrintDocumentWindow, TheJobRunsAtFullSizeAndPutsTheViewAndThePollBack)
+{
+    frmMain& main = Instance<frmMain>();
+    Form3& w = Open(QStringLiteral("vista.dv0"));
+    printtest::JobRecord record;
+    auto jobs = printtest::RecordJobs(record, 96);
+    std::vector<Integer> zooms;
+    record.onNewPage = [&] { zooms.push_back(w.Zoom); };
+    auto print = [&] {
+        services().dialogs->expect([](QWidget* window) { static_cast<Imprimir*>(window)->Aceptar_Click(); });
+        services().files->expectPath(dir.filePath(QStringLiteral("vista.pdf")));
+        main.a10_Click();
+    };
+    print();
+    const auto atFullSize = record.pages;
+
+    // The user's own zoom and scroll.
+    w.Zoom = 55 - PasoZoom;
+    w.AplicaZoom(350, 250, 1);
+    ASSERT_EQ(w.Zoom, 55);
+    w.HScroll1->setValue(w.HScroll1->maximum() / 2);
+    w.VScroll1->setValue(w.VScroll1->maximum() / 3);
+    const int hscroll = w.HScroll1->value();
+    const int vscroll = w.VScroll1->value();
+    ASSERT_GT(hscroll, 0);
+    main.Timer1.setEnabled(false);
+    record = {};
+    record.onNewPage = [&] { zooms.push_back(w.Zoom); };
+    print();
+    ASSERT_EQ(record.pages.size(), 4u);
+    for (size_t page = 0; page < 4; ++page)
+        EXPECT_EQ(TextsOf(record.pages[page]), TextsOf(atFullSize[page])) << "page " << page + 1;
+    EXPECT_EQ(zooms, std::vector<Integer>(6, 100));
+    EXPECT_EQ(w.Zoom, 55);
+    EXPECT_EQ(w.HScroll1->value(), hscroll);
+    EXPECT_EQ(w.VScroll1->value(), vscroll);
+    EXPECT_TRUE(main.Timer1.Enabled());
+    EXPECT_FALSE(PeekInstance<Progreso>()->IsLoaded());
+}
+
+TEST_F(PrintDocumentWindow, CancellingThePdfFileDrawsNothing)
+{
+    frmMain& main = Instance<frmMain>();
+    Form3& w = Open(QStringLiteral("nada.dv0"));
+    const Integer zoom = w.Zoom;
+    printtest::JobRecord record;
+    auto jobs = printtest::RecordJobs(record);
+    main.Timer1.setEnabled(false);
+    services().dialogs->expect([](QWidget* window) { static_cast<Imprimir*>(window)->Aceptar_Click(); });
+    services().files->expectPath(std::nullopt);
+    main.a10_Click();
+    EXPECT_TRUE(record.pages.empty());
+    EXPECT_TRUE(services().messages->shown.empty());
+    EXPECT_EQ(w.Zoom, zoom);
+    EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
+    EXPECT_TRUE(main.Timer1.Enabled());
+}
+
+TEST_F(PrintDocumentWindow, WithoutPrintableRowsTheCommandStopsBeforeThePrintWindow)
+{
+    Form3& empty = Open(QStringLiteral("vacio.dv0"), 0);
+    services().messages->expect(platform::vbOK);
+    Instance<frmMain>().a10_Click();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown[0].text,
+              QStringLiteral("Atención, revise los valores introducidos en la tabla de numeración para ")
+                  + empty.Caption() + QStringLiteral(", los parámetros no son correctos."));
+
+    // A preparation that fails is reported once, and no page count of an earlier
+    // document is left to print with.
+    Form3& broken = Open(QStringLiteral("roto.dv0"));
+    broken.Pref.clonesh = -1;
+    ImpPaginas = 9;
+    services().messages->expect(platform::vbOK);
+    Instance<frmMain>().a10_Click();
+    ASSERT_EQ(services().messages->shown.size(), 2u);
+    EXPECT_TRUE(services().messages->shown[1].text.startsWith(QStringLiteral(" 11:")))
+        << services().messages->shown[1].text.toStdString();
+    EXPECT_EQ(ImpPaginas, 0);
+    EXPECT_TRUE(services().dialogs->shown.empty());
+}
+
+TEST_F(PrintDocumentWindow, ThePreviewShowsThePrintedTextsAtThePrintedPlaces)
+{
+    frmMain& main = Instance<frmMain>();
+    Open(QStringLiteral("previa.dv0"));
+    // The job on a recorded device of the preview's resolution and no margin.
+    printtest::JobRecord record;
+    auto jobs = printtest::RecordJobs(record, 96);
+    services().dialogs->expect([](QWidget* window) { static_cast<Imprimir*>(window)->Aceptar_Click(); });
+    services().files->expectPath(dir.filePath(QStringLiteral("previa.pdf")));
+    main.a10_Click();
+    ASSERT_EQ(record.pages.size(), 4u);
+
+    previo& preview = Instance<previo>();
+    auto* sheet = new WatchedSheet(preview.Picture1);
+    delete preview.hoja.data();
+    preview.hoja = sheet;
+    main.Timer1.setEnabled(false);
+    main.vistapreliminar();
+    ASSERT_TRUE(preview.IsLoaded());
+    EXPECT_TRUE(main.Timer1.Enabled());
+    for (size_t page = 0; page < 4; ++page) {
+        if (page > 0) {
+            sheet->recorder.calls.clear();
+            preview.Command4_Click(0);
+        }
+        EXPECT_EQ(preview.PAG->text(), QString::number(page + 1));
+        std::vector<Drawn> shown = TextsOf(sheet->recorder.calls);
+        // The preview adds its marks after the page; the indents' lengths are texts too.
+        std::erase_if(shown, [](const Drawn& d) { return d.text.endsWith(QStringLiteral(" mm")); });
+        EXPECT_EQ(shown, TextsOf(record.pages[page])) << "page " << page + 1;
+        QStringList texts;
+        for (const Drawn& d : shown)
+            texts << d.text;
+        EXPECT_EQ(Words(texts.join(u' ')), Words(kSheets[page])) << "page " << page + 1;
+    }
+}
+
+TEST_F(PrintDocumentWindow, ThePreviewStaysWithItsDocumentAndClosesWithIt)
+{
+    frmMain& main = Instance<frmMain>();
+    Form3& first = Open(QStringLiteral("uno.dv0"));
+    Form3& other = Open(QStringLiteral("otro.dv0"), 20);
+    g_active = &first;
+    main.vistapreliminar();
+    previo* preview = PeekInstance<previo>();
+    ASSERT_TRUE(preview && preview->IsLoaded());
+    EXPECT_EQ(first.PAGIN, 4);
+
+    // Another document active, or asked for a page: the preview stays with its own.
+    g_active = &other;
+    other.Deflector(47, 2, 1.0);
+    EXPECT_EQ(other.PAGIN, 0);
+    preview->Command4_Click(2);
+    EXPECT_EQ(preview->PAG->text(), QStringLiteral("4"));
+    EXPECT_EQ(other.PAGIN, 0);
+
+    first.Modificado = false;
+    ASSERT_TRUE(first.Unload());
+    EXPECT_FALSE(preview->IsLoaded());
+    EXPECT_EQ(preview->Documento(), nullptr);
+}
