@@ -2,6 +2,7 @@
 // surround. Boxes are only moved: neither their sizes nor their pictures change.
 
 #include "canvas/alignment.h"
+#include "canvas/selection_outline.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
 
@@ -47,14 +48,9 @@ void Form3::alinea_objetos(Integer h, Integer v)
                 c.y = (static_cast<double>(box.Top()) - OrigenLienzoY) / FactorZoom;
                 s.top = box.Top();
             }
-            if (Shape8->Loaded(i)) {
-                CanvasShape& frame = (*Shape8)[i];
-                frame.Left = box.Left() - 1;
-                frame.Top = box.Top() - 1;
-                frame.Width = box.Width() + 2;
-                frame.Height = box.Height() + 2;
-                frame.Visible = true;
-            }
+            FitSelectionOutline(*this, i, box);
+            if (Shape8->Loaded(i))
+                (*Shape8)[i].Visible = true;
         }
         Picture2->update();
         ColocaTiradoresSeleccion();

@@ -3,6 +3,7 @@
 // framed again.
 
 #include "canvas/field_transformation.h"
+#include "canvas/selection_outline.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
 
@@ -80,13 +81,7 @@ void Form3::AplicaTransformacion()
             c.anchomm = box.Width();
             c.altomm = box.Height();
             box.show();
-            if (Shape8->Loaded(i)) {
-                CanvasShape& frame = (*Shape8)[i];
-                frame.Left = box.Left() - 1;
-                frame.Top = box.Top() - 1;
-                frame.Width = box.Width() + 2;
-                frame.Height = box.Height() + 2;
-            }
+            FitSelectionOutline(*this, i, box);
         }
         Picture2->update();
         ColocaTiradoresSeleccion();

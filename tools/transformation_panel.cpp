@@ -304,24 +304,25 @@ void Form2::Form_Activate()
     ShowMode(true);
 }
 
+void Form2::ShowRow(QLabel* caption, QLineEdit* box, QLabel* unit, int captionId, const QString& value,
+                    const QString& unitText)
+{
+    caption->setText(Texto(captionId));
+    box->setText(value);
+    unit->setText(unitText);
+    caption->show();
+    box->show();
+    unit->show();
+}
+
 void Form2::ShowRow1(int captionId, const QString& value, const QString& unit)
 {
-    Label1->setText(Texto(captionId));
-    Text1->setText(value);
-    Label3->setText(unit);
-    for (QWidget* w : {static_cast<QWidget*>(Label1.data()), static_cast<QWidget*>(Text1.data()),
-                       static_cast<QWidget*>(Label3.data())})
-        w->show();
+    ShowRow(Label1, Text1, Label3, captionId, value, unit);
 }
 
 void Form2::ShowRow2(int captionId, const QString& value, const QString& unit)
 {
-    Label2->setText(Texto(captionId));
-    Text2->setText(value);
-    Label4->setText(unit);
-    for (QWidget* w : {static_cast<QWidget*>(Label2.data()), static_cast<QWidget*>(Text2.data()),
-                       static_cast<QWidget*>(Label4.data())})
-        w->show();
+    ShowRow(Label2, Text2, Label4, captionId, value, unit);
 }
 
 void Form2::HideRow2()

@@ -64,6 +64,8 @@ private:
     // keyword alone.
     void ShowMode(bool redisplay);
     void RefuseDeforming();
+    void ShowRow(QLabel* caption, QLineEdit* box, QLabel* unit, int captionId, const QString& value,
+                 const QString& unitText);
     void ShowRow1(int captionId, const QString& value, const QString& unit);
     void ShowRow2(int captionId, const QString& value, const QString& unit);
     void HideRow2();
