@@ -251,14 +251,19 @@ public:
     void ColorTextoSeleccion();
     void form3_invert(bool valor);
 
+    // ---- Transformations and alignment of the selection (canvas/form3_transform.cpp,
+    //      canvas/form3_align.cpp) ----
+    // Applies the tool named by CampoActual.persiana to every selected field.
+    void AplicaTransformacion();
+    // Aligns (0, 1, 2) or distributes (4) the selected boxes across by h and down by v.
+    void alinea_objetos(Integer h, Integer v);
+
     // ---- Canvas editing and table/printing operations (form3_pending.cpp) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);
-    void AplicaTransformacion();
     void AsignaHerramienta(const QString& key);
     void PICTEXT_DblClick(Integer& Index);
     void guarda_deshacer(Integer kind);
     void restaura_deshacer(const QString& message);
-    void alinea_objetos(Integer h, Integer v);
     void OcultaTiradores();
     void ColocaTiradores(Integer index);
     void ColocaTiradoresSeleccion();

@@ -26,6 +26,7 @@ void ResetRunTimeState()
     ListaTamanos.assign(11, 0.0f);
     EscalaX = EscalaY = 0;
     AnguloRelativo = 0;
+    AnguloTrabajo = 0;
     UltimoDoc = nullptr;
     NombresDocs.assign(1, QString());
     ImpresoraInicial.clear();

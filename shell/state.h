@@ -26,6 +26,8 @@ inline std::vector<Single> ListaTamanos = std::vector<Single>(11, 0.0f); // entr
 inline double EscalaX = 0;
 inline double EscalaY = 0;
 inline Integer AnguloRelativo = 0;
+// The transformation engine's working angle, taken from CampoActual at each apply.
+inline Integer AnguloTrabajo = 0;
 inline Form3* UltimoDoc = nullptr;
 inline std::vector<QString> NombresDocs = std::vector<QString>(1); // entries 1..frmMain.DDOCU
 inline QString ImpresoraInicial;

@@ -8,14 +8,27 @@
 #include <QLineEdit>
 #include <QWidget>
 
-QString ShortNumberText(double value)
+namespace {
+
+QString WithLeadingZero(QString s)
 {
-    QString s = rt::NumberText(value);
     if (s.startsWith(QLatin1Char('.')))
         s.prepend(QLatin1Char('0'));
     else if (s.startsWith(QLatin1String("-.")))
         s.insert(1, QLatin1Char('0'));
     return s;
+}
+
+} // namespace
+
+QString ShortNumberText(double value)
+{
+    return WithLeadingZero(rt::NumberText(value));
+}
+
+QString ShortSingleText(float value)
+{
+    return WithLeadingZero(rt::SingleText(value));
 }
 
 bool LeadingNumberText(const QString& text, QString& out)
@@ -28,9 +41,9 @@ bool LeadingNumberText(const QString& text, QString& out)
     }
 }
 
-void RefuseNumber(QWidget* box)
+void RefuseNumber(QWidget* box, int errorNumber)
 {
-    platform::MsgBox(rt::DefaultDescription(rt::ErrOverflow), platform::vbExclamation | platform::vbOKOnly,
+    platform::MsgBox(rt::DefaultDescription(errorNumber), platform::vbExclamation | platform::vbOKOnly,
                      QStringLiteral("Velantrio"));
     if (!box)
         return;

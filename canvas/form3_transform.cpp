@@ -1,0 +1,93 @@
+// Form3: applying the transformation panel's tool to the selected fields. The
+// record arithmetic is TransformField's; here the boxes are moved, redrawn and
+// framed again.
+
+#include "canvas/field_transformation.h"
+#include "canvas/selection_outline.h"
+#include "document/checked_index.h"
+#include "document/form3.h"
+
+#include "platform/services.h"
+#include "runtime/errors.h"
+#include "runtime/text_format.h"
+#include "shell/localisation.h"
+#include "shell/state.h"
+#include "shell/window_instance.h"
+
+#include <new>
+
+namespace {
+
+// A failed apply tells its error number and closes the panel, which may hold the
+// values that caused it.
+void ReportTransformFailure(int number)
+{
+    try {
+        platform::MsgBox(Texto(966) + rt::Str(number), platform::vbCritical | platform::vbOKOnly, Texto(967));
+        VbWindow* panel = window_registry::Peek(QStringLiteral("Form2"));
+        if (panel && panel->IsLoaded() && panel->widget()->isVisible())
+            panel->Unload();
+    } catch (const rt::RuntimeError&) {
+        // Nothing more can be told.
+    }
+}
+
+} // namespace
+
+void Form3::AplicaTransformacion()
+{
+    // With nothing selected there is nothing to change, nor anything to undo.
+    if (SelNum() == 0)
+        return;
+    try {
+        Modificado = true;
+        guarda_deshacer(1);
+        PERSIANA = CampoActual.persiana;
+        AnguloTrabajo = FoldWorkingAngle(CampoActual.angulo);
+
+        TransformInputs in;
+        in.keyword = CampoActual.persiana;
+        in.scaleX = EscalaX;
+        in.scaleY = EscalaY;
+        in.relativeAngle = AnguloRelativo;
+        in.workingAngle = AnguloTrabajo;
+        in.autoCompensation = Pref.comp;
+        in.dpiDocY = DpiDocY;
+        platform::DeviceContext& design = (*PICTEXT)[0].hDC();
+        in.logPixelsX = design.GetDeviceCaps(platform::LOGPIXELSX);
+        in.logPixelsY = design.GetDeviceCaps(platform::LOGPIXELSY);
+
+        const Integer n = SelNum();
+        for (Integer i = 1; i <= n; ++i) {
+            Seleccion& entry = Elemento(Sel, i);
+            const Integer k = entry.indice;
+            Campo& c = Elemento(Campos, k);
+            FieldBox& box = (*PICTEXT)[k];
+            if (in.keyword == kTransformPosicion) {
+                // Every selected box goes to the same point.
+                box.hide();
+                box.Move(static_cast<Single>(Zoom / 100.0 * CampoActual.x + OrigenLienzoX),
+                         static_cast<Single>(Zoom / 100.0 * CampoActual.y + OrigenLienzoY));
+                entry.left = box.Left();
+                c.x = CampoActual.x;
+                entry.top = box.Top();
+                c.y = CampoActual.y;
+            }
+            const bool remeasure = TransformField(c, CampoActual, in);
+            PintaCampo(true, remeasure, false, k, c.anchofuente, c.tamano, c.angulo, c.fuente, box.Tag, 0, c.compx,
+                       c.compy);
+            entry.height = box.Height();
+            entry.width = box.Width();
+            c.anchomm = box.Width();
+            c.altomm = box.Height();
+            box.show();
+            FitSelectionOutline(*this, i, box);
+        }
+        Picture2->update();
+        ColocaTiradoresSeleccion();
+    } catch (const rt::RuntimeError& e) {
+        ReportTransformFailure(e.number());
+    } catch (const std::bad_alloc&) {
+        ReportTransformFailure(rt::ErrOutOfMemory);
+    }
+}

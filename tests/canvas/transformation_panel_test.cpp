@@ -1,0 +1,290 @@
+// The transformation panel: what each tool shows, the refusals of its boxes, the
+// rotation angle's folding, and what the active document applies on "Aplicar".
+
+#include "canvas_fixture.h"
+
+#include "runtime/errors.h"
+#include "shell/state.h"
+#include "tools/transformation_panel.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+using canvastest::CanvasTest;
+
+namespace {
+
+QString SelectedText(const Form2& p)
+{
+    const auto items = p.List1->selectedItems();
+    return items.isEmpty() ? QString() : items.front()->text();
+}
+
+void Type(Form2& p, const QString& keyword, const QString& text1, const QString& text2 = QString())
+{
+    p.selecciona(keyword);
+    p.Text1->setText(text1);
+    p.Text2->setText(text2);
+}
+
+} // namespace
+
+TEST_F(CanvasTest, PanelLoadsWithNoEntrySelectedAndTheDocumentOnCompensation)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    w.PERSIANA = QStringLiteral("ROTACION");
+    CampoActual.compx = 0.5f;
+    CampoActual.compy = -2;
+    Form2& p = Instance<Form2>();
+    EXPECT_EQ(Form2Abierto, -1);
+    EXPECT_EQ(w.PERSIANA, QStringLiteral("COMPENSAR"));
+    EXPECT_TRUE(p.List1->selectedItems().isEmpty());
+    EXPECT_EQ(p.List1->count(), 7);
+    EXPECT_EQ(p.List1->item(6)->text(), QStringLiteral("Tamaño"));
+    EXPECT_EQ(p.Text1->text(), QStringLiteral(" .5"));
+    EXPECT_EQ(p.Text2->text(), QStringLiteral("-2"));
+    EXPECT_EQ(p.Combo1->currentText(), QStringLiteral("Actualizar ángulo"));
+    p.Form_Activate(); // nothing selected: nothing shown again
+    EXPECT_EQ(p.Text1->text(), QStringLiteral(" .5"));
+    p.Unload();
+    EXPECT_EQ(Form2Abierto, 0);
+}
+
+TEST_F(CanvasTest, PanelShowsEachToolsValues)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Form2& p = Instance<Form2>();
+    CampoActual.tamanooriginal = -10;
+    CampoActual.tamano = -12;
+    CampoActual.angulo = 90;
+    CampoActual.compx = 1.5f;
+    CampoActual.compy = 0.25f;
+    CampoActual.x = 12;
+    CampoActual.y = 3.14159;
+    CampoActual.anchonominal = 20;
+    CampoActual.altonominal = 6.5;
+    EscalaX = 150;
+    EscalaY = 100;
+    struct {
+        const char* keyword;
+        const char* caption1;
+        const char* text1;
+        const char* unit1;
+        const char* text2; // nullptr: row 2 hidden
+        bool combo;
+    } cases[] = {
+        {"BORRAR", "Tamaño", "10", "puntos", "90", false},
+        {"COMPENSAR", "Eje X", "1.5", "paso/s", "0.25", false},
+        {"ESCALA", "Eje X", "150", "%", "100", false},
+        {"POSICION", "Horizontal", "12.0", "mm", "3.142", false},
+        {"REESCALAR", "Tamaño", "12", "puntos", nullptr, false},
+        {"ROTACION", "Ángulo", "90", "grados", nullptr, true},
+        {"TAMAÑO", "Horizontal", "20.0", "mm", "6.5", false},
+    };
+    p.show();
+    for (const auto& k : cases) {
+        const QString keyword = QString::fromUtf8(k.keyword);
+        SCOPED_TRACE(k.keyword);
+        p.selecciona(keyword);
+        EXPECT_EQ(w.PERSIANA, keyword);
+        EXPECT_EQ(p.Label1->text(), QString::fromUtf8(k.caption1));
+        EXPECT_EQ(p.Text1->text(), QString::fromUtf8(k.text1));
+        EXPECT_EQ(p.Label3->text(), QString::fromUtf8(k.unit1));
+        EXPECT_EQ(p.Text2->isVisible(), k.text2 != nullptr);
+        if (k.text2) {
+            EXPECT_EQ(p.Text2->text(), QString::fromUtf8(k.text2));
+        }
+        EXPECT_EQ(p.Combo1->isVisible(), k.combo);
+        EXPECT_EQ(p.Text1->isEnabled(), keyword != QStringLiteral("BORRAR"));
+    }
+    // Shown again, the font size takes its sign place.
+    p.selecciona(QStringLiteral("REESCALAR"));
+    p.Form_Activate();
+    EXPECT_EQ(p.Text1->text(), QStringLiteral(" 12"));
+    // A keyword in another case is none of the seven.
+    p.selecciona(QStringLiteral("rotacion"));
+    EXPECT_EQ(SelectedText(p), QStringLiteral("Reescalado de fuente"));
+}
+
+TEST_F(CanvasTest, PanelRefusesToDeformARotatedField)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Form2& p = Instance<Form2>();
+    p.show();
+    for (Integer angle : {45, 360}) {
+        SCOPED_TRACE(angle);
+        CampoActual.angulo = angle;
+        services().messages->expect(platform::vbOK);
+        p.selecciona(QStringLiteral("ESCALA"));
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, QStringLiteral("Este elemento no se puede deformar, por estar rotado."));
+        EXPECT_EQ(services().messages->shown[0].title, QStringLiteral("A T E N C I O N"));
+        EXPECT_EQ(SelectedText(p), QStringLiteral("Rotación"));
+        EXPECT_EQ(p.Text1->text(), QString::number(angle));
+        EXPECT_FALSE(p.Combo1->isVisible());
+        EXPECT_EQ(w.PERSIANA, QStringLiteral("ROTACION"));
+        services().messages->shown.clear();
+    }
+}
+
+TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Select(w, {1});
+    Form2& p = Instance<Form2>();
+    p.show();
+    struct {
+        const char* keyword;
+        const char* text1;
+        const char* text2;
+        int error;
+        bool onText1;
+    } cases[] = {
+        {"COMPENSAR", "abc", "1", 13, true},
+        {"COMPENSAR", "1", "", 13, false},
+        {"COMPENSAR", "1e39", "1", 6, true}, // beyond single precision
+        {"ESCALA", "0", "100", 380, true},
+        {"ESCALA", "100", "-5", 380, false},
+        {"TAMAÑO", "50", "0", 380, false},
+        {"TAMAÑO", "5 0", "20", 13, true},
+        {"REESCALAR", "0", "", 380, true},
+        {"REESCALAR", "-3", "", 380, true},
+        {"BORRAR", "12", "40000", 6, false}, // beyond a 16-bit angle
+        {"BORRAR", "0", "0", 380, true},
+        {"ROTACION", "1e12", "", 6, true},
+        {"ROTACION", "90abc", "", 13, true},
+        {"POSICION", "1e999", "0", 6, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.keyword << " " << k.text1 << " / " << k.text2);
+        CampoActual = w.Campos[1];
+        CampoActual.persiana = QStringLiteral("COMPENSAR");
+        const Campo before = CampoActual;
+        const Campo field = w.Campos[1];
+        EscalaX = EscalaY = 100;
+        AnguloRelativo = 1;
+        w.Modificado = false;
+        Type(p, QString::fromUtf8(k.keyword), QString::fromUtf8(k.text1), QString::fromUtf8(k.text2));
+        QLineEdit* refused = k.onText1 ? p.Text1 : p.Text2;
+        const QString typed = refused->text();
+        services().messages->expect(platform::vbOK);
+        p.Command2_Click();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, rt::DefaultDescription(k.error));
+        EXPECT_EQ(CampoActual, before);
+        EXPECT_EQ(EscalaX, 100);
+        EXPECT_EQ(EscalaY, 100);
+        EXPECT_EQ(AnguloRelativo, 1);
+        // The refused box keeps its text, selected for correction.
+        EXPECT_EQ(refused->text(), typed);
+        EXPECT_EQ(refused->hasSelectedText(), !typed.isEmpty());
+        // No command reached the document.
+        EXPECT_FALSE(w.Modificado);
+        EXPECT_EQ(w.Campos[1], field);
+        services().messages->shown.clear();
+    }
+}
+
+TEST_F(CanvasTest, PanelFoldsTheRotationAngle)
+{
+    Form2& p = Instance<Form2>();
+    struct {
+        const char* typed;
+        const char* shown;
+        Integer angle;
+    } cases[] = {{"725", "5", 5},       {"-90", "270", 270},    {"-400", "320", 320},
+                 {"720", "0", 0},       {"360", "360", 360},    {"-360", "0", 0},
+                 {"400.5", "40.5", 40}, {"719.6", "359.6", 360}, {"45", "45", 45}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Type(p, QStringLiteral("ROTACION"), QString::fromUtf8(k.typed));
+        p.Command2_Click();
+        EXPECT_EQ(p.Text1->text(), QString::fromUtf8(k.shown));
+        EXPECT_EQ(CampoActual.angulo, k.angle);
+        EXPECT_EQ(CampoActual.persiana, QStringLiteral("ROTACION"));
+        EXPECT_EQ(AnguloRelativo, 0);
+    }
+    p.Combo1->setCurrentText(QStringLiteral("Ángulo relativo"));
+    p.Command2_Click();
+    EXPECT_EQ(AnguloRelativo, 1);
+    p.Combo1->setCurrentText(QStringLiteral("ángulo relativo"));
+    p.Command2_Click();
+    EXPECT_EQ(AnguloRelativo, 0);
+}
+
+TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Form2& p = Instance<Form2>();
+    p.show();
+    Select(w, {1, 3});
+    w.Campos[3].angulo = 30;
+    const Campo second = w.Campos[2];
+
+    // Relative rotation, twice: each click adds 90 to every selected field.
+    CampoActual = w.Campos[1];
+    Type(p, QStringLiteral("ROTACION"), QStringLiteral("90"));
+    p.Combo1->setCurrentText(QStringLiteral("Ángulo relativo"));
+    p.Command2_Click();
+    p.Command2_Click();
+    EXPECT_EQ(w.Campos[1].angulo, 180);
+    EXPECT_EQ(w.Campos[3].angulo, 210);
+    EXPECT_EQ(p.Text1->text(), QStringLiteral("90"));
+    EXPECT_EQ(w.PERSIANA, QStringLiteral("ROTACION"));
+
+    // Position right after: leniently read, every field on one point, angles kept.
+    Type(p, QStringLiteral("POSICION"), QStringLiteral("12abc"), QStringLiteral("abc"));
+    p.Command2_Click();
+    EXPECT_EQ(AnguloRelativo, 0);
+    for (Integer i : {1, 3}) {
+        EXPECT_EQ(w.Campos[i].x, 12);
+        EXPECT_EQ(w.Campos[i].y, 0);
+        EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Left(), 245 + 12.0f);
+    }
+    EXPECT_EQ(w.Campos[1].angulo, 180);
+    EXPECT_EQ(w.Campos[3].angulo, 210);
+
+    // Size 50 x 20 mm: the boxes take that size.
+    w.Campos[1].angulo = w.Campos[3].angulo = 0;
+    CampoActual.angulo = 0;
+    Type(p, QStringLiteral("TAMAÑO"), QStringLiteral("50"), QStringLiteral("20"));
+    p.Command2_Click();
+    for (Integer i : {1, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.Campos[i].anchonominal, 50);
+        EXPECT_EQ(w.Campos[i].altonominal, 20);
+        EXPECT_FALSE(w.Campos[i].sindeformar);
+        EXPECT_NEAR((*w.PICTEXT)[i].Width(), 50, 0.3);
+        EXPECT_NEAR((*w.PICTEXT)[i].Height(), 20, 0.3);
+    }
+    EXPECT_EQ(CampoActual.anchonominal, 50);
+
+    // Scale 200 % across: the nominal box doubles its width.
+    Type(p, QStringLiteral("ESCALA"), QStringLiteral("200"), QStringLiteral("100"));
+    p.Command2_Click();
+    EXPECT_EQ(EscalaX, 200);
+    EXPECT_EQ(w.Campos[1].anchonominal, 100);
+    EXPECT_EQ(w.Campos[1].altonominal, 20);
+    EXPECT_NEAR((*w.PICTEXT)[1].Width(), 100, 0.3);
+
+    // Reset: back to the size at creation, the explicit width cleared.
+    Type(p, QStringLiteral("BORRAR"), QStringLiteral("12"), QStringLiteral("400"));
+    p.Command2_Click();
+    EXPECT_EQ(CampoActual.angulo, 400);
+    for (Integer i : {1, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.Campos[i].angulo, 40);
+        EXPECT_EQ(w.Campos[i].tamano, -12);
+        EXPECT_TRUE(w.Campos[i].sindeformar);
+        EXPECT_EQ(w.Campos[i].persiana, QStringLiteral("BORRAR"));
+        EXPECT_EQ(w.Campos[i].x, 12);
+    }
+    EXPECT_EQ(w.Campos[2], second);
+}
