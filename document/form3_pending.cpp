@@ -1,6 +1,6 @@
 // Form3: operations that belong to the canvas editing (selection, grips, undo,
 // transformations, alignment, field dialog), to the numbering table and printing
-// (table panel, grid, generation, preview, print job) and to the file chooser.
+// (table panel, grid, generation, preview, print job).
 // The document window already reaches them where they are called; each does
 // nothing here until the file that builds it takes its place.
 
@@ -38,12 +38,3 @@ Tabla Form3::TablaParaGuardar() const
 {
     return Tbl;
 }
-
-// The file chooser's path; none until the chooser exists.
-QString Form3::ArchivoElegido() const
-{
-    return QString();
-}
-
-// Opening as a new document is the main window's.
-void Form3::AbreComoDocumentoNuevo(const QString&) {}

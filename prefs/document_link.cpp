@@ -1,13 +1,14 @@
 #include "prefs/document_link.h"
 
 #include "document/form3.h"
+#include "shell/main_window.h"
 #include "shell/state.h"
 
 namespace {
 
 // The active document window, reached by name like every window reaches it. The
-// duplicates label belongs to the table panel and a new document to the main
-// window's document commands: until they are hosted, those two answer nothing.
+// duplicates label belongs to the table panel: until it is hosted, it answers
+// nothing. A new document comes from the main window's New.
 class ActiveDocumentLink : public PrefsDocumentLink {
 public:
     const void* Active() override { return ActiveDocument(); }
@@ -37,7 +38,14 @@ public:
         if (Form3* doc = ActiveDocument())
             doc->ORIENTACION = landscape;
     }
-    bool NuevoDocumento() override { return false; }
+    bool NuevoDocumento() override
+    {
+        frmMain* main = PeekInstance<frmMain>();
+        if (!main || !main->IsLoaded())
+            return false;
+        main->nuevodoc();
+        return ActiveDocument() != nullptr;
+    }
 };
 
 std::shared_ptr<PrefsDocumentLink>& Link()

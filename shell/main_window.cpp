@@ -217,6 +217,7 @@ void frmMain::CreateControls()
     setCentralWidget(centre);
 
     BuildStatusBar();
+    ConnectDocumentCommands();
 
     Timer1.setEnabled(false);
     Timer1.setInterval(100);

@@ -124,6 +124,29 @@ public:
     void y3_Click();
     void A11_Click();
 
+    // ---- Zoom commands and property sheets (shell/zoom_commands.cpp) ----
+    // Index 0 zoom in, 1 zoom out, 2 to the selection, 3 whole page, 4 1:1, 5 work area.
+    void Command3_Click(Integer Index);
+    void Label7_Click();
+    void ajustepropiedades();
+
+    // ---- Document dialogs and the side panel's buttons (shell/document_dialogs.cpp) ----
+    // 0 Tabla, 1 Prefs, 2 Guías, 3 Plantillas.
+    void Command2_Click(Integer Index);
+    // Captura.
+    void Command1_Click();
+    void importaplantilla();
+    void cuadropreferencias();
+    void A8_Click();
+    void lineasguia();
+    void prefsdocumento();
+    void editortablas();
+    void cargaplantilla();
+
+    // ---- Document commands, built in their own file (shell/main_window_pending.cpp) ----
+    void nuevodoc();
+    void OPFILE(const QString& SFILE);
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
@@ -148,6 +171,12 @@ private:
     void LoadPictures();
     void LoadPosition();
     void StorePosition();
+    // Sends the clicks of the zoom panel, the document buttons, the zoom label and
+    // the status bar's step panel to their commands.
+    void ConnectDocumentCommands();
+    // The template chooser around the active document, or a placeholder one; its
+    // answer (Form1.salida).
+    Integer EligePlantilla();
 
     // The poll's record that the selection-dependent controls are enabled.
     bool multiseleccion = false;
