@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <functional>
 
@@ -109,6 +110,19 @@ TEST_F(DocumentDialogs, EachCommandPublishesShowsAndAppliesAsItsRowSays)
         }
         services().dialogs->shown.clear();
     }
+}
+
+TEST_F(DocumentDialogs, TheSidePanelButtonsReachTheirCommands)
+{
+    OpenDocument(QStringLiteral("doc"));
+    Answer<guias>([](guias& g) { g.Command1_Click(1); });
+    main().Command2[2]->click();
+    Answer<frmprefs>([](frmprefs& p) { p.cmdCancel_Click(); });
+    main().Command2[1]->click();
+    services().messages->expect(platform::vbOK);
+    main().Command1->click();
+    EXPECT_EQ(services().dialogs->shown, (std::vector<QString>{"guias", "frmprefs"}));
+    EXPECT_EQ(services().messages->shown.size(), 1u);
 }
 
 TEST_F(DocumentDialogs, TheGuideDialogAlwaysShowsTheGuidesOfTheDocumentAtHand)

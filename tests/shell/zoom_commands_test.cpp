@@ -6,10 +6,13 @@
 #include "shell/zoom_targets.h"
 #include "support/error_of.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -180,6 +183,22 @@ TEST_F(ZoomCommands, WorkAreaFitsOneAreaByTheOutlinesLongerSide)
         EXPECT_NEAR(ViewCentre(doc).x(), 350, 1.0);
         EXPECT_NEAR(ViewCentre(doc).y(), 250, 1.0);
     }
+}
+
+TEST_F(ZoomCommands, TheZoomButtonsTheZoomLabelAndTheStepPanelReachTheirCommands)
+{
+    Form3& doc = OpenDocument(QStringLiteral("Nuevo  1"));
+    main().Command3[4]->click();
+    EXPECT_EQ(doc.Zoom, 100);
+    main().Command3[1]->click();
+    EXPECT_EQ(doc.Zoom, 85);
+    for (QWidget* target : {static_cast<QWidget*>(main().Label7.data()), static_cast<QWidget*>(main().Panels[2].data())}) {
+        AnswerSheet([](Props& p) { p.cancelar->click(); });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    }
+    EXPECT_EQ(services().dialogs->shown, (std::vector<QString>{"Props", "Props"}));
 }
 
 TEST_F(ZoomCommands, ZoomToTheSelectionWithNothingSelectedDoesNothing)
