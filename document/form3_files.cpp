@@ -15,6 +15,9 @@
 #include "shell/main_window.h"
 #include "shell/state.h"
 #include "tools/guide_file.h"
+#include "tools/template_chooser.h"
+
+#include <QLineEdit>
 
 void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
 {
@@ -150,6 +153,12 @@ void Form3::abre_archivo(Integer modo)
     CargaArchivo(modo, ArchivoElegido());
 }
 
+QString Form3::ArchivoElegido() const
+{
+    const Form1* chooser = PeekInstance<Form1>();
+    return chooser && chooser->IsLoaded() && chooser->archivo ? chooser->archivo->text() : QString();
+}
+
 void Form3::CargaArchivo(Integer modo, const QString& p)
 {
     Trapped([this, modo, &p] {
@@ -202,5 +211,7 @@ void Form3::CargaArchivo(Integer modo, const QString& p)
             }
         }
     });
-    Picture2->update();
+    // Opening as a new document may have closed this window (a placeholder).
+    if (Picture2)
+        Picture2->update();
 }

@@ -1,16 +1,18 @@
 // Form3: operations that belong to the canvas editing (selection, grips, undo,
 // transformations, alignment, field dialog), to the numbering table and printing
-// (table panel, grid, generation, preview, print job) and to the file chooser.
+// (table panel, grid, generation, preview, print job).
 // The document window already reaches them where they are called; each does
 // nothing here until the file that builds it takes its place.
 
 #include "document/form3.h"
 
 void Form3::BorraSeleccion(Integer, Integer) {}
+void Form3::AplicaTransformacion() {}
 void Form3::AsignaHerramienta(const QString&) {}
 void Form3::PICTEXT_DblClick(Integer&) {}
 void Form3::guarda_deshacer(Integer) {}
 void Form3::restaura_deshacer(const QString&) {}
+void Form3::alinea_objetos(Integer, Integer) {}
 void Form3::OcultaTiradores() {}
 void Form3::ColocaTiradores(Integer) {}
 void Form3::ColocaTiradoresSeleccion() {}
@@ -22,6 +24,10 @@ void Form3::inicializa_modulo()
 }
 
 void Form3::inicializa_grid() {}
+void Form3::vista_previa() {}
+void Form3::imprime_documento() {}
+void Form3::VistaPreviaPagina(Long, double) {}
+void Form3::PreparaImpresion() {}
 void Form3::mnuarchivo_generate_Click() {}
 
 // After an open: the panel's boxes, grid and masks from Tbl.
@@ -31,10 +37,4 @@ void Form3::RellenaPanelTabla() {}
 Tabla Form3::TablaParaGuardar() const
 {
     return Tbl;
-}
-
-// The file chooser's path; none until the chooser exists.
-QString Form3::ArchivoElegido() const
-{
-    return QString();
 }

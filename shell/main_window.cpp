@@ -218,6 +218,7 @@ void frmMain::CreateControls()
 
     BuildStatusBar();
     ConnectSidePanels();
+    ConnectDocumentCommands();
 
     Timer1.setEnabled(false);
     Timer1.setInterval(100);

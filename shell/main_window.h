@@ -158,11 +158,21 @@ public:
     };
     static const std::vector<OrdenMenu>& TablaOrdenMenu();
 
-    // ---- Commands of the zoom, document-dialog and print areas, reached from the
-    // document commands and the router (main_window_pending.cpp until they land) ----
-    void Command2_Click(Integer Index);
+    // ---- Print and preview of the active document (main_window_print.cpp) ----
+    void a10_Click();
+    void vistapreliminar();
+
+    // ---- Zoom commands and property sheets (shell/zoom_commands.cpp) ----
+    // Index 0 zoom in, 1 zoom out, 2 to the selection, 3 whole page, 4 1:1, 5 work area.
     void Command3_Click(Integer Index);
     void Label7_Click();
+    void ajustepropiedades();
+
+    // ---- Document dialogs and the side panel's buttons (shell/document_dialogs.cpp) ----
+    // 0 Tabla, 1 Prefs, 2 Guías, 3 Plantillas.
+    void Command2_Click(Integer Index);
+    // Captura.
+    void Command1_Click();
     void importaplantilla();
     void cuadropreferencias();
     void A8_Click();
@@ -170,13 +180,6 @@ public:
     void prefsdocumento();
     void editortablas();
     void cargaplantilla();
-    void ajustepropiedades();
-    void a10_Click();
-    void vistapreliminar();
-
-    // ---- Print and preview of the active document (main_window_print.cpp) ----
-    void a10_Click();
-    void vistapreliminar();
 
     // Brings the date and time panels up to the clock.
     void RefreshClock();
@@ -223,6 +226,12 @@ private:
     void ocultapaneles();
     void LoadPosition();
     void StorePosition();
+    // Sends the clicks of the zoom panel, the document buttons, the zoom label and
+    // the status bar's step panel to their commands.
+    void ConnectDocumentCommands();
+    // The template chooser around the active document, or a placeholder one; its
+    // answer (Form1.salida).
+    Integer EligePlantilla();
 
     // The poll's record that the selection-dependent controls are enabled.
     bool multiseleccion = false;

@@ -66,10 +66,8 @@ void frmMain::ConnectSidePanels()
             QMetaObject::invokeMethod(this, [this, i] { tama_Click(static_cast<Integer>(i)); }, Qt::QueuedConnection);
         });
     }
-    for (int i = 0; i < 6; ++i)
-        connect(Command3[static_cast<size_t>(i)].data(), &QToolButton::clicked, this,
-                [this, i] { Command3_Click(static_cast<Integer>(i)); });
     connect(Aceptar.data(), &QPushButton::clicked, this, [this] { Aceptar_Click(); });
+    // Panel 2 ("ESC") opens the zoom sheet through PanelClick, which first checks for a document.
     for (int i = 1; i <= 4; ++i)
         connect(Panels[static_cast<size_t>(i)].data(), &PictureLabel::clicked, this,
                 [this, i] { PanelClick(static_cast<Integer>(i)); });

@@ -326,7 +326,8 @@ void guias::SetSwatch(int rgb)
 
 bool guias::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TE1.data() && event->type() == QEvent::FocusOut) {
+    // An editor being destroyed is no longer a line edit: it leaves no focus to handle.
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit == TE1 && event->type() == QEvent::FocusOut) {
         // Switching to another program is not leaving the editor.
         if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
             TE1_LostFocus();
