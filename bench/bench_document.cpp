@@ -9,6 +9,7 @@
 // - the memory an open document with a 1,000,000-row table takes above the idle
 //   program: goal under 200 MB.
 
+#include "built_ruler_library.h"
 #include "document/document_files.h"
 #include "document/field_renderer.h"
 #include "document/form3.h"
@@ -34,25 +35,6 @@
 #include <vector>
 
 namespace {
-
-class QuietMessages : public platform::MessageService {
-public:
-    int show(const QString& text, int, const QString&) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return platform::vbOK;
-    }
-};
-
-// Registers the built ruler library in a temporary registry, as an installer would.
-void RegisterBuiltLibrary(const QTemporaryDir& dir)
-{
-    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != platform::kOk)
-        qFatal("cannot register %s", GRADULO_LIBRARY);
-}
 
 Preferencias Page()
 {
@@ -299,9 +281,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
+    bench::RegisterBuiltLibrary(registry);
     platform::ServiceSet services;
-    services.messages = std::make_shared<QuietMessages>();
+    services.messages = std::make_shared<bench::QuietMessages>();
     platform::InstallServices(services);
     PasoZoom = 15;
     DpiPantallaX = DpiPantallaY = 96;

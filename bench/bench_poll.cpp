@@ -5,6 +5,7 @@
 // document writing the field's font and size into the font boxes (Deflector 30),
 // measured alone in the same run.
 
+#include "built_ruler_library.h"
 #include "document/document_files.h"
 #include "document/form3.h"
 #include "platform/class_registry_file.h"
@@ -30,15 +31,6 @@
 
 namespace {
 
-class QuietMessages : public platform::MessageService {
-public:
-    int show(const QString& text, int, const QString&) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return platform::vbOK;
-    }
-};
-
 // Settings kept in memory, so the benchmark leaves the user's alone.
 class MemorySettings : public platform::Settings {
 public:
@@ -54,15 +46,6 @@ public:
 private:
     QMap<QString, QString> values_;
 };
-
-void RegisterBuiltLibrary(const QTemporaryDir& dir)
-{
-    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != platform::kOk)
-        qFatal("cannot register %s", GRADULO_LIBRARY);
-}
 
 Preferencias Page()
 {
@@ -219,9 +202,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
+    bench::RegisterBuiltLibrary(registry);
     platform::ServiceSet services;
-    services.messages = std::make_shared<QuietMessages>();
+    services.messages = std::make_shared<bench::QuietMessages>();
     services.settings = std::make_shared<MemorySettings>();
     platform::InstallServices(services);
     PasoZoom = 15;
