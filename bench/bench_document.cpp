@@ -9,7 +9,7 @@
 // - the memory an open document with a 1,000,000-row table takes above the idle
 //   program: goal under 200 MB.
 
-#include "built_ruler_library.h"
+#include "window_benchmarks.h"
 #include "document/document_files.h"
 #include "document/field_renderer.h"
 #include "document/form3.h"
@@ -277,26 +277,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir registry;
-    bench::RegisterBuiltLibrary(registry);
-    platform::ServiceSet services;
-    services.messages = std::make_shared<bench::QuietMessages>();
-    platform::InstallServices(services);
-    PasoZoom = 15;
-    DpiPantallaX = DpiPantallaY = 96;
-    DpiDocX = DpiDocY = 96;
-    Herramienta = 1;
-    Entorno = Page();
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWindowBenchmarks(argc, argv, Page(), reporter);
 }

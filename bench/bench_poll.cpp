@@ -5,7 +5,7 @@
 // document writing the field's font and size into the font boxes (Deflector 30),
 // measured alone in the same run.
 
-#include "built_ruler_library.h"
+#include "window_benchmarks.h"
 #include "document/document_files.h"
 #include "document/form3.h"
 #include "platform/class_registry_file.h"
@@ -198,29 +198,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir registry;
-    bench::RegisterBuiltLibrary(registry);
-    platform::ServiceSet services;
-    services.messages = std::make_shared<bench::QuietMessages>();
-    services.settings = std::make_shared<MemorySettings>();
-    platform::InstallServices(services);
-    PasoZoom = 15;
-    DpiPantallaX = DpiPantallaY = 96;
-    DpiDocX = DpiDocY = 96;
-    Herramienta = 1;
-    Entorno = Page();
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    // The windows go before the application, without unloading: nothing is saved.
-    DropInstance<frmMain>();
-    return 0;
+    return bench::RunWindowBenchmarks(
+        argc, argv, Page(), reporter,
+        [](platform::ServiceSet& services) { services.settings = std::make_shared<MemorySettings>(); },
+        // The windows go before the application, without unloading: nothing is saved.
+        [] { DropInstance<frmMain>(); });
 }

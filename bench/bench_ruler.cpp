@@ -1,7 +1,7 @@
 // The ruler control: a full redraw of a 2,000-pixel ruler, and a move of its
 // reference line, through the library loaded by ProgID.
 
-#include "built_ruler_library.h"
+#include "window_benchmarks.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
