@@ -36,27 +36,6 @@
 
 namespace {
 
-Preferencias Page()
-{
-    Preferencias p;
-    p.tipo = QStringLiteral("A4");
-    p.H = 200;
-    p.V = 287;
-    p.sangriaizq = 5;
-    p.sangriasup = 5;
-    p.anchopapel = 210;
-    p.altopapel = 297;
-    p.aliasnumero = QStringLiteral("00000");
-    p.aliasserifrac = QStringLiteral("000");
-    p.aliasfrac = QStringLiteral("00");
-    p.calias = QStringLiteral(" X X X X");
-    p.reglas = true;
-    p.verguias = true;
-    p.fondonumero = 0xFFFFFF;
-    p.zoom = 100;
-    return p;
-}
-
 // Fields cycling through the faces, sizes, kinds and angles of a numbering sheet,
 // measured once at 100 % as a saved document holds them.
 std::vector<StoredField> Fields(int count)
@@ -77,7 +56,7 @@ std::vector<StoredField> Fields(int count)
         c.angulo = angles[i % 11];
         c.x = (i % 10) * 20;
         c.y = (i / 10 % 28) * 10;
-        c.texto = ShownText(c, Page()).value_or(QString());
+        c.texto = ShownText(c, bench::Page()).value_or(QString());
         list.Add(c, std::make_unique<platform::PictureBox>());
     }
     FieldRenderer r(list, [](const rt::RuntimeError& e) { std::fprintf(stderr, "%s\n", e.what()); });
@@ -126,7 +105,7 @@ QString Document(int fields, Long rows)
         const std::vector<StoredField> f = Fields(fields);
         const ListaCambios none;
         const std::vector<Imagen> pictures(1);
-        SaveDocumentFiles(path, DocumentFilesContents{Page(), f, none, Table(rows), pictures, 0});
+        SaveDocumentFiles(path, DocumentFilesContents{bench::Page(), f, none, Table(rows), pictures, 0});
     }
     return path;
 }
@@ -278,5 +257,5 @@ private:
 int main(int argc, char** argv)
 {
     GoalReporter reporter;
-    return bench::RunWindowBenchmarks(argc, argv, Page(), reporter);
+    return bench::RunWindowBenchmarks(argc, argv, bench::Page(), reporter);
 }

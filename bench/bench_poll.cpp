@@ -47,23 +47,6 @@ private:
     QMap<QString, QString> values_;
 };
 
-Preferencias Page()
-{
-    Preferencias p;
-    p.tipo = QStringLiteral("A4");
-    p.H = 200;
-    p.V = 287;
-    p.sangriaizq = 5;
-    p.sangriasup = 5;
-    p.anchopapel = 210;
-    p.altopapel = 297;
-    p.aliasnumero = QStringLiteral("00000");
-    p.reglas = true;
-    p.fondonumero = 0xFFFFFF;
-    p.zoom = 100;
-    return p;
-}
-
 QString WriteDocument(const QTemporaryDir& dir, int index, int fields)
 {
     const QString path = dir.filePath(QStringLiteral("doc%1.dv0").arg(index));
@@ -83,7 +66,7 @@ QString WriteDocument(const QTemporaryDir& dir, int index, int fields)
         stored.push_back(f);
     }
     const ListaCambios none;
-    SaveDocumentFiles(path, DocumentFilesContents{Page(), stored, none, Tabla{}, std::vector<Imagen>(1), 0});
+    SaveDocumentFiles(path, DocumentFilesContents{bench::Page(), stored, none, Tabla{}, std::vector<Imagen>(1), 0});
     return path;
 }
 
@@ -200,7 +183,7 @@ int main(int argc, char** argv)
 {
     GoalReporter reporter;
     return bench::RunWindowBenchmarks(
-        argc, argv, Page(), reporter,
+        argc, argv, bench::Page(), reporter,
         [](platform::ServiceSet& services) { services.settings = std::make_shared<MemorySettings>(); },
         // The windows go before the application, without unloading: nothing is saved.
         [] { DropInstance<frmMain>(); });

@@ -43,6 +43,29 @@ public:
     }
 };
 
+// An A4 numbering sheet: a 200 x 287 mm work block, number, series, fraction and
+// key formats, rulers and guides shown.
+inline Preferencias Page()
+{
+    Preferencias p;
+    p.tipo = QStringLiteral("A4");
+    p.H = 200;
+    p.V = 287;
+    p.sangriaizq = 5;
+    p.sangriasup = 5;
+    p.anchopapel = 210;
+    p.altopapel = 297;
+    p.aliasnumero = QStringLiteral("00000");
+    p.aliasserifrac = QStringLiteral("000");
+    p.aliasfrac = QStringLiteral("00");
+    p.calias = QStringLiteral(" X X X X");
+    p.reglas = true;
+    p.verguias = true;
+    p.fondonumero = 0xFFFFFF;
+    p.zoom = 100;
+    return p;
+}
+
 // Runs the program's benchmarks, interleaved, on an offscreen application with
 // the ruler library registered, the printing message service (plus what
 // `addServices` installs), 96 dpi, the select tool and `defaults` as the
