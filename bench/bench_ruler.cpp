@@ -1,6 +1,7 @@
 // The ruler control: a full redraw of a 2,000-pixel ruler, and a move of its
 // reference line, through the library loaded by ProgID.
 
+#include "window_benchmarks.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
@@ -15,16 +16,6 @@
 #include <dlfcn.h>
 
 namespace {
-
-// Registers the built library in a temporary registry, as an installer would.
-void RegisterBuiltLibrary(const QTemporaryDir& dir)
-{
-    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != platform::kOk)
-        qFatal("cannot register %s", GRADULO_LIBRARY);
-}
 
 struct Ruler {
     QWidget host;
@@ -82,7 +73,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
+    bench::RegisterBuiltLibrary(registry);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -162,6 +162,9 @@ void Form3::PonSerieFraccion(bool valor)
 void Form3::VuelcaPreferenciasDocumento()
 {
     Entorno = Pref;
+    // The main window shows the new defaults.
+    if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
+        m->resetfrmmain();
 }
 
 void Form3::ColorArea()

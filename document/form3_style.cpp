@@ -223,6 +223,9 @@ void Form3::aplica_alineacion_predet()
     Trapped([this] {
         Modificado = true;
         Pref.alineacion = Entorno.alineacion;
+        if (seleccionado == kNingunoSeleccionado)
+            if (frmMain* m = LoadedMainWindow())
+                m->resetfrmmain();
     });
 }
 

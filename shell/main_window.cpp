@@ -219,9 +219,12 @@ void frmMain::CreateControls()
     BuildStatusBar();
     ConnectSidePanels();
     ConnectDocumentCommands();
+    WireToolbars();
+    WireFieldStrip();
 
     Timer1.setEnabled(false);
     Timer1.setInterval(100);
+    Timer1.setHandler([this] { Timer1_Timer(); });
     Timer2.setEnabled(false);
     Timer2.setInterval(10);
     Timer2.setSingleShot(true);

@@ -184,6 +184,37 @@ public:
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
+    // ---- Interface poll, main toolbar, tool strips and field strip ----
+    // (interface_poll.cpp, main_toolbar.cpp, field_strip.cpp)
+    // One tick of Timer1: which controls the active document's state allows.
+    void Timer1_Timer();
+    // Clicks of the strips' buttons, by the button's key.
+    void tbToolBar_ButtonClick(const QString& key);
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void Toolbar5_ButtonClick(const QString& key);
+    // The canvas tools.
+    void OPCION1_TB2();
+    void OPCION3_TB2();
+    void OPCION4_TB2();
+    void OPCION5_TB2();
+    // The field strip's commands.
+    void Text4_Change();
+    void UpDown1_Change();
+    void Check1_Click();
+    void CLAVEAUTO_Click();
+    void verseri_Click();
+    void FONT_Click();
+    void Combo1_Click();
+    void Image2_Click();
+    void Image3_Click(Integer Index);
+    void inver_Click();
+    // Shows or hides band i's overflow marker (bands 1..4) for its present width.
+    void PlaceBandMarker(Integer band);
+    // Style buttons from a field, and the active document's defaults.
+    void actual_frmmain(const QString& Fuente, const QString& TAM, Integer NEG, Integer ITA, Integer subr);
+    void resetfrmmain();
+
     // Closes the document windows one by one; false as soon as one refuses, the
     // ones after it left open.
     bool CloseDocuments();
@@ -232,6 +263,9 @@ private:
     // The template chooser around the active document, or a placeholder one; its
     // answer (Form1.salida).
     Integer EligePlantilla();
+    // Connect the strips' controls to their commands (main_toolbar.cpp, field_strip.cpp).
+    void WireToolbars();
+    void WireFieldStrip();
 
     // The poll's record that the selection-dependent controls are enabled.
     bool multiseleccion = false;

@@ -8,6 +8,7 @@
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
+#include "shell/palette_hooks.h"
 #include "shell/state.h"
 #include "tools/align_palette.h"
 #include "tools/zoom_palette.h"
@@ -195,18 +196,14 @@ void frmMain::v4_Click()
 
 void frmMain::MuestraAlinear()
 {
-    Alinear& palette = Instance<Alinear>();
-    palette.show();
-    palette.raise();
-    Toolbar5->Buttons(2)->setEnabled(false);
+    if (palettes::ShowAlignPalette())
+        Toolbar5->Buttons(2)->setEnabled(false);
 }
 
 void frmMain::MuestraVentZoom()
 {
-    VentZoom& palette = Instance<VentZoom>();
-    palette.show();
-    palette.raise();
-    Toolbar5->Buttons(5)->setEnabled(false);
+    if (palettes::ShowZoomPalette())
+        Toolbar5->Buttons(5)->setEnabled(false);
 }
 
 void frmMain::MuestraPanelAlinear()

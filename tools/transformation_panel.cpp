@@ -130,7 +130,7 @@ QString FoldedAngleText(QLineEdit* box)
 
 } // namespace
 
-Form2::Form2() : QDialog(nullptr), VbWindow(this)
+Form2::Form2() : QDialog(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("Form2"));
     // A fixed tool window with a close box only and no task-bar button.

@@ -361,7 +361,8 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheNumberBoxEditingKeys)
     m.show();
     QApplication::setActiveWindow(&m);
     m.Text4->setFocus();
-    m.Text4->setText(QStringLiteral("12"));
+    // The box keeps a number as the spinner writes it back, with its leading blank.
+    m.Text4->setText(QStringLiteral(" 12"));
     m.Text4->selectAll();
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), m.Text4.data());
@@ -386,5 +387,5 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheNumberBoxEditingKeys)
     QCoreApplication::processEvents();
     ASSERT_EQ(Services().messages->shown.size(), 1u);
     EXPECT_EQ(Services().messages->shown[0].text, Texto(981));
-    EXPECT_EQ(m.Text4->text(), QStringLiteral("12"));
+    EXPECT_EQ(m.Text4->text(), QStringLiteral(" 12"));
 }
