@@ -47,3 +47,13 @@ QString Form3::ArchivoElegido() const
 
 // Opening as a new document is the main window's.
 void Form3::AbreComoDocumentoNuevo(const QString&) {}
+
+// Undo, redo, select all and duplication belong to the canvas editing.
+void Form3::e1_Click() {}
+void Form3::E11_Click() {}
+void Form3::e14_Click() {}
+void Form3::DuplicaSeleccion() {}
+
+// The table panel's file buttons and erasing belong to the table panel.
+void Form3::Command2_Click(Integer) {}
+void Form3::e220_Click() {}

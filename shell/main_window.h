@@ -124,6 +124,16 @@ public:
     void y3_Click();
     void A11_Click();
 
+    // ---- The active document's menus in the frame (document_menu_bar.cpp) ----
+    // The menu bar shows the active document's menus, or the frame's own File,
+    // View and Help while no document is active.
+    void MuestraMenusActivos();
+
+    // ---- Zoom and side-panel buttons the document menus call; stubs in
+    // main_window_pending.cpp until their own file is merged ----
+    void Command2_Click(Integer Index);
+    void Command3_Click(Integer Index);
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
