@@ -2,12 +2,12 @@
 
 #include "document/document_menu_targets.h"
 #include "platform/cursors.h"
+#include "support/key_presses.h"
 #include "tools/picture_list_dialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -664,12 +664,7 @@ TEST_F(DocumentMenusTest, TheDocumentsShortcutsActWhileATextBoxOfTheFrameHasTheF
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), m.Text4.data());
 
-    auto press = [&m](Qt::Key key) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
-        QCoreApplication::sendEvent(m.Text4, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
-        QCoreApplication::sendEvent(m.Text4, &up);
-    };
+    auto press = [&m](Qt::Key key) { testsupport::PressWithCtrl(m.Text4, key); };
     m.Text4->deselect();
     press(Qt::Key_A); // select all fields, not the box's text; not the frame's help either
     press(Qt::Key_D);
