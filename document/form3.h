@@ -11,6 +11,7 @@
 //   form3_preferences.cpp applying preferences, orientation, reading and writing them
 //   form3_files.cpp       opening, saving, template loads, reading the field file
 //   form3_style.cpp       font, size, style, colour and inversion commands
+//   form3_menus.cpp       the menu tree and its items' handlers
 //   form3_pending.cpp     operations of the canvas editing and of the table and
 //                         printing, which their own files replace
 // Canvas editing and printing add their members in canvas/ and printing/.
@@ -35,6 +36,8 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QRadioButton;
 class QScrollBar;
 class QToolButton;
@@ -152,8 +155,28 @@ public:
     QPointer<QRadioButton> Option3;
     QPointer<QLabel> Imagine; // hidden; printing loads pictures into it
 
-    // Menu items the window's own steps set (the menus carry them).
-    QPointer<QAction> e1, E11, v1, v2, v3, e21, e22, e23;
+    // ---- Document menus (form3_menus.cpp) ----
+    // The whole menu tree, on a bar of its own that stays hidden: the main window
+    // shows these menus in its own bar while this document is active. Every item
+    // is an action named after it (a submenu's item is its menu's action); these
+    // are the ones other steps set, the rest are found by name.
+    QPointer<QMenuBar> BarraMenus;
+    QPointer<QAction> e1, E11, e12, e13, e14, v1, v2, v3, e21, e22, e23, f1, f8;
+    QPointer<QAction> w0, mnuarchivo, mnuarchivo_ver, mnuarchivo_hide;
+    // The item named `name`, or none.
+    QAction* ElementoMenu(const QString& name) const;
+    // The bar's menus, in order (Archivo .. Ayuda).
+    QList<QMenu*> MenusDocumento() const;
+    // The table panel's pop-up: "&Ver" or "&Ocultar" as the panel is folded or
+    // open, then the table menu at the pointer.
+    void MenuTabla();
+    // Items whose handler is the window's own (reached through the items).
+    void IG_Click();
+    void LoadPic_Click();
+    void h1_Click();
+    // Zoom in (1) or out (2) about the view's centre; "&Zoom 1:1".
+    void ZoomCentroVista(Integer mode);
+    void mnueditar_zoom_1_Click();
 
     // ---- Lifecycle (form3_lifecycle.cpp) ----
     void Form_Activate();
@@ -270,6 +293,14 @@ public:
     void inicializa_modulo();
     void inicializa_grid();
     void mnuarchivo_generate_Click();
+    // The clicks of the undo, redo and select-all items, and duplication.
+    void e1_Click();
+    void E11_Click();
+    void e14_Click();
+    void DuplicaSeleccion();
+    // The table panel's file buttons (0 save, 1 open) and the erase item.
+    void Command2_Click(Integer Index);
+    void e220_Click();
 
     // ---- Print preparation, print job, preview (printing/form3_print.cpp) ----
     void PreparaImpresion();
@@ -331,6 +362,11 @@ private:
     double MmY(int px) const;
     int PxX(double mm) const;
     int PxY(double mm) const;
+
+    // Document menus.
+    void CreaMenus();
+    // Fills the Window menu's list of the frame's document windows.
+    void ListaVentanas();
 
     Boxes boxes_{*this};
     FieldRenderer renderer_{boxes_, GestionErrores};

@@ -252,22 +252,7 @@ void Form3::CreateControls()
     Imagine->setScaledContents(true);
     Imagine->hide();
 
-    auto item = [this](const char* name, int id) {
-        auto* a = new QAction(QString::number(id), this);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setProperty("Tag", id);
-        return a;
-    };
-    e1 = item("e1", 201);
-    E11 = item("E11", 207);
-    v1 = item("v1", 301);
-    v2 = item("v2", 302);
-    v3 = item("v3", 303);
-    e21 = item("e21", 221);
-    e22 = item("e22", 222);
-    e23 = item("e23", 223);
-    for (QAction* a : {v1.data(), v2.data(), v3.data(), e21.data(), e22.data(), e23.data()})
-        a->setCheckable(true);
+    CreaMenus();
 
     qApp->installEventFilter(this);
 }
@@ -389,6 +374,7 @@ void Form3::Form_Activate()
     Trapped([this] {
         frmMain* m = PeekInstance<frmMain>();
         if (m && m->IsLoaded()) {
+            m->MuestraMenusActivos();
             v1->setChecked(m->ShowToolBar);
             v2->setChecked(m->ShowStBar);
             v3->setChecked(m->ShowPropBar);
@@ -554,6 +540,11 @@ void Form3::Form_Unload()
             QuitaEntradaDocumento(cogenombre(caption));
         }
     });
+    // The frame may be showing these menus: once they are gone it shows the
+    // menus of what is active then.
+    delete BarraMenus.data();
+    if (frmMain* m = PeekInstance<frmMain>())
+        m->MuestraMenusActivos();
     // The controls go with the window: nothing may reach them afterwards.
     PICTEXT.reset();
     Line1.reset();

@@ -38,3 +38,13 @@ Tabla Form3::TablaParaGuardar() const
 {
     return Tbl;
 }
+
+// Undo, redo, select all and duplication belong to the canvas editing.
+void Form3::e1_Click() {}
+void Form3::E11_Click() {}
+void Form3::e14_Click() {}
+void Form3::DuplicaSeleccion() {}
+
+// The table panel's file buttons and erasing belong to the table panel.
+void Form3::Command2_Click(Integer) {}
+void Form3::e220_Click() {}

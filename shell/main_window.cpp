@@ -179,6 +179,9 @@ frmMain::frmMain() : QMainWindow(nullptr), VbWindow(this)
 
 frmMain::~frmMain()
 {
+    // The area activates and deactivates documents while it goes.
+    if (mdiArea)
+        mdiArea->disconnect(this);
     SetActiveDocumentProvider(nullptr);
 }
 
@@ -210,6 +213,7 @@ void frmMain::CreateControls()
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(0x8a, 0x97, 0xa6));
     row->addWidget(mdiArea, 1);
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { MuestraMenusActivos(); });
 
     BuildRightStrip();
     Picture1->setParent(centre);

@@ -181,6 +181,11 @@ public:
     void editortablas();
     void cargaplantilla();
 
+    // ---- The active document's menus in the frame (document_menu_bar.cpp) ----
+    // The menu bar shows the active document's menus, or the frame's own File,
+    // View and Help while no document is active.
+    void MuestraMenusActivos();
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 

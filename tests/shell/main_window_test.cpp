@@ -4,6 +4,7 @@
 #include "platform/printer_service.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
+#include "support/key_presses.h"
 #include "support/scripted_services.h"
 
 #include <QApplication>
@@ -367,12 +368,7 @@ TEST_F(MainWindowTest, MenuShortcutsWinOverTheNumberBoxEditingKeys)
     QCoreApplication::processEvents();
     ASSERT_EQ(QApplication::focusWidget(), m.Text4.data());
 
-    auto press = [&m](Qt::Key key) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
-        QCoreApplication::sendEvent(m.Text4, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
-        QCoreApplication::sendEvent(m.Text4, &up);
-    };
+    auto press = [&m](Qt::Key key) { testsupport::PressWithCtrl(m.Text4, key); };
 
     // Ctrl+A: the help's contents, not "select all".
     m.Text4->deselect();
