@@ -22,6 +22,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>

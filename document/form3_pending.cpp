@@ -7,12 +7,10 @@
 #include "document/form3.h"
 
 void Form3::BorraSeleccion(Integer, Integer) {}
-void Form3::AplicaTransformacion() {}
 void Form3::AsignaHerramienta(const QString&) {}
 void Form3::PICTEXT_DblClick(Integer&) {}
 void Form3::guarda_deshacer(Integer) {}
 void Form3::restaura_deshacer(const QString&) {}
-void Form3::alinea_objetos(Integer, Integer) {}
 void Form3::OcultaTiradores() {}
 void Form3::ColocaTiradores(Integer) {}
 void Form3::ColocaTiradoresSeleccion() {}
@@ -24,10 +22,6 @@ void Form3::inicializa_modulo()
 }
 
 void Form3::inicializa_grid() {}
-void Form3::vista_previa() {}
-void Form3::imprime_documento() {}
-void Form3::VistaPreviaPagina(Long, double) {}
-void Form3::PreparaImpresion() {}
 void Form3::mnuarchivo_generate_Click() {}
 
 // After an open: the panel's boxes, grid and masks from Tbl.
