@@ -195,6 +195,7 @@ void Form3::CreateControls()
     v0.Y2 = 1010;
     Shape8 = std::make_unique<ItemArray<CanvasShape>>(Picture2.data());
     Shape8->LoadDesign().Border = BorderStyle::Dot;
+    CreateSelectionItems();
     for (CanvasShape** s : {&Shape4, &Shape5, &Shape6, &Shape7, &Shape13, &GRID}) {
         *s = shape(BorderStyle::Dot);
         (*s)->Visible = false;
@@ -267,6 +268,18 @@ void Form3::CreateControls()
     e21 = item("e21", 221);
     e22 = item("e22", 222);
     e23 = item("e23", 223);
+    e12 = item("e12", 208);
+    e13 = item("e13", 209);
+    e14 = item("e14", 210);
+    e1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    E11->setShortcut(QKeySequence(QStringLiteral("Ctrl+R")));
+    e12->setShortcut(QKeySequence(QStringLiteral("Ctrl+D")));
+    e14->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    connect(e1, &QAction::triggered, this, [this] { e1_Click(); });
+    connect(E11, &QAction::triggered, this, [this] { E11_Click(); });
+    connect(e12, &QAction::triggered, this, [this] { e12_Click(); });
+    connect(e13, &QAction::triggered, this, [this] { e13_Click(); });
+    connect(e14, &QAction::triggered, this, [this] { e14_Click(); });
     for (QAction* a : {v1.data(), v2.data(), v3.data(), e21.data(), e22.data(), e23.data()})
         a->setCheckable(true);
 
@@ -475,6 +488,8 @@ bool Form3::event(QEvent* event)
 
 bool Form3::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FieldBoxEvent(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
@@ -549,6 +564,9 @@ void Form3::Form_Unload()
         Campos.assign(1, Campo{});
         Tbl.fila.clear();
         Sel.assign(1, Seleccion{});
+        Deshacer.assign(1, PuntoDeshacer{});
+        NumDeshacer = 0;
+        PosDeshacer = 0;
         Cambios.items.clear();
         const QString caption = Caption();
         QuitaEntrada(caption);
@@ -569,6 +587,7 @@ void Form3::Form_Unload()
     Line6.reset();
     Shape12.reset();
     Shape8.reset();
+    ReleaseSelectionItems();
     for (CanvasShape** s : {&Shape1, &Shape14, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6, &Shape7, &Shape13, &GRID})
         *s = nullptr;
     for (CanvasLine** l : {&Line3, &Line5, &Line7, &Line8})

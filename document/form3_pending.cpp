@@ -6,16 +6,8 @@
 
 #include "document/form3.h"
 
-void Form3::BorraSeleccion(Integer, Integer) {}
 void Form3::AplicaTransformacion() {}
-void Form3::AsignaHerramienta(const QString&) {}
-void Form3::PICTEXT_DblClick(Integer&) {}
-void Form3::guarda_deshacer(Integer) {}
-void Form3::restaura_deshacer(const QString&) {}
 void Form3::alinea_objetos(Integer, Integer) {}
-void Form3::OcultaTiradores() {}
-void Form3::ColocaTiradores(Integer) {}
-void Form3::ColocaTiradoresSeleccion() {}
 
 // The table panel's initialisation; a new window is a modified one from here on.
 void Form3::inicializa_modulo()

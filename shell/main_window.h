@@ -127,6 +127,9 @@ public:
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
+    // ---- Field strip and toolbar state (frame-poll) ----
+    void resetfrmmain();
+
     // Closes the document windows one by one; false as soon as one refuses, the
     // ones after it left open.
     bool CloseDocuments();
