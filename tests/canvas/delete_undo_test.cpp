@@ -100,12 +100,13 @@ TEST_F(DeleteUndoTest, OnlyTheDeleteKeysDeleteAndTextBoxesKeepTheirOwn)
     w.labelx->setText(QStringLiteral("abc"));
     w.labelx->setFocus();
     w.labelx->setCursorPosition(0);
-    if (QApplication::focusWidget() == w.labelx) {
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(w.labelx, &del);
-        EXPECT_EQ(w.labelx->text(), QStringLiteral("bc"));
-        EXPECT_EQ(w.PICTEXT->UBound(), 3);
+    ASSERT_EQ(QApplication::focusWidget(), w.labelx.data());
+    for (int key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.labelx, &press);
     }
+    EXPECT_EQ(w.labelx->text(), QStringLiteral("bc"));
+    EXPECT_EQ(w.PICTEXT->UBound(), 3);
     // The same key anywhere else in the window deletes.
     w.labelx->clearFocus();
     w.labelx->hide();
@@ -174,6 +175,7 @@ TEST_F(DeleteUndoTest, DuplicateAddsOffsetCopiesSelectedAloneAndUndoRemovesThem)
     EXPECT_EQ(w.NumDeshacer, 1);
     EXPECT_EQ(w.PosDeshacer, 0);
 
+    services().messages->expect(platform::vbOK);
     w.e12_Click(); // nothing selected now
     EXPECT_EQ(Messages().back(), QStringLiteral("NO HAY NADA QUE DUPLICAR"));
     EXPECT_EQ(w.PICTEXT->UBound(), 2);
@@ -233,6 +235,7 @@ TEST_F(DeleteUndoTest, TheHistoryKeepsTheLastMaxpuntEdits)
         w.e1_Click();
     EXPECT_EQ(w.Campos[1].x, 20 + 1); // before the second move
     EXPECT_FALSE(w.e1->isEnabled());
+    services().messages->expect(platform::vbOK);
     w.e1_Click();
     EXPECT_EQ(Messages().back(), kNoDeshacer);
     EXPECT_EQ(w.Campos[1].x, 21);
@@ -251,6 +254,7 @@ TEST_F(DeleteUndoTest, UndoAfterANewEditReappliesTheEditsUndoneBefore)
     w.e1_Click(); // 20
     EXPECT_EQ(w.Campos[1].x, 20);
     Move(w, 100); // 120
+    services().messages->expect(platform::vbOK);
     w.E11_Click();
     EXPECT_EQ(Messages().back(), kNoRehacer);
     w.e1_Click();
@@ -264,6 +268,8 @@ TEST_F(DeleteUndoTest, UndoAfterANewEditReappliesTheEditsUndoneBefore)
 TEST_F(DeleteUndoTest, NothingStoredOrSelectedLeavesTheHistoryAsItWas)
 {
     Form3& w = OpenNumbered(2);
+    services().messages->expect(platform::vbOK);
+    services().messages->expect(platform::vbOK);
     w.e1_Click();
     EXPECT_EQ(Messages().back(), kNoDeshacer);
     w.E11_Click();
@@ -283,6 +289,7 @@ TEST_F(DeleteUndoTest, NothingStoredOrSelectedLeavesTheHistoryAsItWas)
     // A point whose selection is empty cannot be restored.
     w.Deshacer[1].sel.resize(1);
     w.PosDeshacer = 1;
+    services().messages->expect(platform::vbOK);
     w.Deflector(44, QStringLiteral("nada"));
     EXPECT_EQ(Messages().back(), QStringLiteral("nada"));
     EXPECT_FALSE(w.DeshacerOk);

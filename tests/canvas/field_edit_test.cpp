@@ -76,6 +76,7 @@ TEST_F(FieldEditTest, CancelOrAnythingButOneSelectedFieldChangesNothing)
     w.VISUAL(2, 0);
     const Campo before = w.Campos[2];
     services().dialogs->expect([](QWidget* d) { static_cast<Form4*>(d)->Command1->click(); });
+    services().messages->expect(platform::vbOK);
     w.Deflector(22, 2);
     EXPECT_EQ(w.Campos[2], before);
     EXPECT_EQ(Messages().back(), QStringLiteral("Se ha cancelado la edición de este campo."));
@@ -89,9 +90,10 @@ TEST_F(FieldEditTest, CancelOrAnythingButOneSelectedFieldChangesNothing)
 
     // One selected but the index names no field: reported, nothing read past the records.
     w.VISUAL(1, 0);
+    services().messages->expect(platform::vbOK);
     w.Deflector(22, kNingunoSeleccionado);
     EXPECT_EQ(services().dialogs->shown.size(), 1u);
-    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral("9")));
+    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 9:")));
     EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
 }
 

@@ -163,15 +163,17 @@ TEST_F(InsertionTest, ANumberBelowOneWarnsAndOneOutOfRangeInsertsNothing)
 {
     Form3& w = Open({StoredField{}}, GroupPreferences(true, true, true));
     main->Text4->setText(QStringLiteral("-5"));
+    services().messages->expect(platform::vbOK);
     w.InsertaGrupoNumeracion(300, 200);
     ASSERT_EQ(w.PICTEXT->UBound(), 4);
     EXPECT_EQ(Tags(w), (QStringList{"N.", "S05", "F5", "K-5 X X"}));
     EXPECT_EQ(services().messages->shown.front().title, QStringLiteral("Agente de errores"));
 
     main->Text4->setText(QStringLiteral("40000"));
+    services().messages->expect(platform::vbOK);
     w.InsertaGrupoNumeracion(300, 250);
     EXPECT_EQ(w.PICTEXT->UBound(), 4);
-    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral("6")));
+    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 6:")));
 }
 
 TEST_F(InsertionTest, TheLimitQuestionCanStopAGroup)

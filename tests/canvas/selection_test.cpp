@@ -51,6 +51,8 @@ TEST_F(SelectionTest, ClickRulesWithAndWithoutShift)
             w.VISUAL(box, shift);
         w.Modificado = false;
         const size_t shownBefore = services().messages->shown.size();
+        if (c.message)
+            services().messages->expect(platform::vbOK);
         w.VISUAL(c.box, c.shift);
         EXPECT_TRUE(w.Modificado);
         EXPECT_EQ(Selected(w), c.selected);
@@ -188,7 +190,8 @@ TEST_F(SelectionTest, AClickPublishesTheFieldToTheMainWindow)
     EXPECT_EQ(m.Image2->pixmap().toImage(), LoadResPicture(QStringLiteral("SCOMP")).toImage());
     EXPECT_FALSE(m.inver->isChecked());
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("14"));
-    EXPECT_TRUE(m.FONT->isEnabled());
+    EXPECT_TRUE(m.FONT->isEnabledTo(m.FONT->parentWidget()));
+    EXPECT_TRUE(m.Combo1->isEnabledTo(m.Combo1->parentWidget()));
 
     // With the tool panel open, only a selected box goes to CampoActual.
     Form2Abierto = -1;
@@ -207,11 +210,12 @@ TEST_F(SelectionTest, AClickPublishesTheFieldToTheMainWindow)
 TEST_F(SelectionTest, AToolKeywordGoesToTheSelectedFieldOrOnlyToTheDocument)
 {
     Form3& w = OpenNumbered(2);
+    const std::vector<Campo> before = w.Campos;
     CampoActual = Campo{};
     w.Deflector(13, QStringLiteral("ROTACION"));
     EXPECT_EQ(w.PERSIANA, QStringLiteral("ROTACION"));
     EXPECT_EQ(CampoActual, Campo{});
-    EXPECT_TRUE(w.Campos[1].persiana.isEmpty());
+    EXPECT_EQ(w.Campos, before);
 
     w.VISUAL(2, 0);
     w.Deflector(13, QStringLiteral("POSICION"));
@@ -221,10 +225,11 @@ TEST_F(SelectionTest, AToolKeywordGoesToTheSelectedFieldOrOnlyToTheDocument)
 
     // A selection naming no field is reported, not read past the records.
     w.seleccionado = 7;
+    services().messages->expect(platform::vbOK);
     w.Deflector(13, QStringLiteral("ESCALA"));
     EXPECT_EQ(w.PERSIANA, QStringLiteral("POSICION"));
     ASSERT_FALSE(services().messages->shown.empty());
-    EXPECT_TRUE(services().messages->shown.back().text.startsWith(QStringLiteral("9")));
+    EXPECT_TRUE(services().messages->shown.back().text.startsWith(QStringLiteral(" 9:")));
     EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
 }
 
