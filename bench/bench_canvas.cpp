@@ -3,27 +3,17 @@
 // - select all; duplicate the 500; undo that duplicate; delete one field of 500:
 //   goal at most 1.5 times the drawing each.
 
+#include "bench_window_support.h"
 #include "document/document_files.h"
-#include "document/form3.h"
-#include "platform/class_registry_file.h"
-#include "platform/services.h"
-#include "shell/state.h"
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace {
+
+using benchwindow::OpenWindow;
+using benchwindow::Page;
 
 // Every question is answered Yes, the field limit's included.
 class YesMessages : public platform::MessageService {
@@ -31,34 +21,8 @@ public:
     int show(const QString&, int, const QString&) override { return platform::vbYes; }
 };
 
-void RegisterBuiltLibrary(const QTemporaryDir& dir)
-{
-    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != platform::kOk)
-        qFatal("cannot register %s", GRADULO_LIBRARY);
-}
-
-Preferencias Page()
-{
-    Preferencias p;
-    p.tipo = QStringLiteral("A4");
-    p.H = 200;
-    p.V = 287;
-    p.anchopapel = 210;
-    p.altopapel = 297;
-    p.aliasnumero = QStringLiteral("00000");
-    p.aliasserifrac = QStringLiteral("000");
-    p.aliasfrac = QStringLiteral("00");
-    p.calias = QStringLiteral(" X X X X");
-    p.fondonumero = 0xFFFFFF;
-    p.zoom = 100;
-    return p;
-}
-
-// 500 fields of the five kinds in a grid, faces and sizes of a numbering sheet; the
-// window measures them when it opens.
+// 500 fields of the five kinds in a grid, in the faces and sizes of a numbering
+// sheet, with the sizes a saved document keeps.
 QString Document(const QTemporaryDir& dir)
 {
     const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
@@ -95,13 +59,7 @@ QString& Path()
 
 std::unique_ptr<Form3> OpenWindow()
 {
-    auto w = std::make_unique<Form3>();
-    w->resize(1400, 900);
-    w->Load();
-    w->show();
-    w->AbreDocumento(Path());
-    QApplication::processEvents();
-    return w;
+    return OpenWindow(Path());
 }
 
 void BM_DrawFields(benchmark::State& state)
@@ -194,28 +152,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
-    platform::ServiceSet services;
-    services.messages = std::make_shared<YesMessages>();
-    platform::InstallServices(services);
-    PasoZoom = 15;
-    DpiPantallaX = DpiPantallaY = 96;
-    DpiDocX = DpiDocY = 96;
-    Herramienta = 1;
-    Entorno = Page();
     QTemporaryDir folder;
-    Path() = Document(folder);
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchwindow::RunDocumentBenchmarks(argc, argv, std::make_shared<YesMessages>(), reporter,
+                                              [&] { Path() = Document(folder); });
 }

@@ -9,6 +9,7 @@
 // - the memory an open document with a 1,000,000-row table takes above the idle
 //   program: goal under 200 MB.
 
+#include "bench_window_support.h"
 #include "document/document_files.h"
 #include "document/field_renderer.h"
 #include "document/form3.h"
@@ -35,6 +36,9 @@
 
 namespace {
 
+using benchwindow::OpenWindow;
+using benchwindow::Page;
+
 class QuietMessages : public platform::MessageService {
 public:
     int show(const QString& text, int, const QString&) override
@@ -43,37 +47,6 @@ public:
         return platform::vbOK;
     }
 };
-
-// Registers the built ruler library in a temporary registry, as an installer would.
-void RegisterBuiltLibrary(const QTemporaryDir& dir)
-{
-    qputenv(platform::kClassRegistryVariable, QFile::encodeName(dir.filePath(QStringLiteral("classes.json"))));
-    void* handle = dlopen(GRADULO_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    auto registerServer = handle ? reinterpret_cast<int32_t (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
-    if (!registerServer || registerServer() != platform::kOk)
-        qFatal("cannot register %s", GRADULO_LIBRARY);
-}
-
-Preferencias Page()
-{
-    Preferencias p;
-    p.tipo = QStringLiteral("A4");
-    p.H = 200;
-    p.V = 287;
-    p.sangriaizq = 5;
-    p.sangriasup = 5;
-    p.anchopapel = 210;
-    p.altopapel = 297;
-    p.aliasnumero = QStringLiteral("00000");
-    p.aliasserifrac = QStringLiteral("000");
-    p.aliasfrac = QStringLiteral("00");
-    p.calias = QStringLiteral(" X X X X");
-    p.reglas = true;
-    p.verguias = true;
-    p.fondonumero = 0xFFFFFF;
-    p.zoom = 100;
-    return p;
-}
 
 // Fields cycling through the faces, sizes, kinds and angles of a numbering sheet,
 // measured once at 100 % as a saved document holds them.
@@ -147,17 +120,6 @@ QString Document(int fields, Long rows)
         SaveDocumentFiles(path, DocumentFilesContents{Page(), f, none, Table(rows), pictures, 0});
     }
     return path;
-}
-
-std::unique_ptr<Form3> OpenWindow(const QString& path)
-{
-    auto w = std::make_unique<Form3>();
-    w->resize(1400, 900);
-    w->Load();
-    w->show();
-    w->AbreDocumento(path);
-    QApplication::processEvents();
-    return w;
 }
 
 constexpr Integer kZooms[] = {100, 160};
@@ -295,26 +257,6 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
-    platform::ServiceSet services;
-    services.messages = std::make_shared<QuietMessages>();
-    platform::InstallServices(services);
-    PasoZoom = 15;
-    DpiPantallaX = DpiPantallaY = 96;
-    DpiDocX = DpiDocY = 96;
-    Herramienta = 1;
-    Entorno = Page();
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchwindow::RunDocumentBenchmarks(argc, argv, std::make_shared<QuietMessages>(), reporter);
 }

@@ -134,25 +134,26 @@ void Form3::DuplicaSeleccion()
         }
         c.x += 10;
         c.y -= 10;
-        box.Move(static_cast<Single>(Zoom / 100.0 * c.x + OrigenLienzoX),
-                 static_cast<Single>(Zoom / 100.0 * c.y + OrigenLienzoY));
-        box.show();
         Sel[static_cast<size_t>(i)].indice = n;
     }
     guarda_deshacer(7);
     // Only the copies are new: the other boxes stay where they are and show what
-    // they showed, so only the copies are placed and drawn.
+    // they showed, so only the copies are placed and drawn, each shown once drawn.
     Trapped([&] {
         for (Integer i = 1; i <= k; ++i) {
             const Integer n = Sel[static_cast<size_t>(i)].indice;
             PlaceField(n);
             RenderField(n, true);
-            ApplyViewToSelection(n);
+            // Each copy is listed once, at entry i: its rectangle is the new box's.
+            Seleccion& entry = Sel[static_cast<size_t>(i)];
+            const Integer valor = entry.valor;
+            entry = EntryOf(n);
+            entry.valor = valor;
             (*PICTEXT)[n].show();
         }
     });
     for (Integer i = 1; i <= k; ++i)
-        FrameOutline(i, Sel[static_cast<size_t>(i)].indice);
+        FrameOutline(i, Sel[static_cast<size_t>(i)].indice, false);
     ColocaTiradoresSeleccion();
     seleccionado = static_cast<Integer>(u + 1);
     Picture2->update();

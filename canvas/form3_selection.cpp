@@ -113,7 +113,7 @@ Integer Form3::EntryIndexOf(Integer box) const
     return 0;
 }
 
-void Form3::FrameOutline(Integer entry, Integer box)
+void Form3::FrameOutline(Integer entry, Integer box, bool toFront)
 {
     if (!Shape9->Loaded(entry))
         Shape9->Load(entry);
@@ -125,7 +125,8 @@ void Form3::FrameOutline(Integer entry, Integer box)
     outline.Top = b.Top() - 1;
     outline.Width = b.Width() + 2;
     outline.Height = b.Height() + 2;
-    Picture2->BringToFront(outline);
+    if (toFront)
+        Picture2->BringToFront(outline);
     outline.Visible = true;
 }
 
@@ -249,7 +250,7 @@ void Form3::MarcaSeleccion()
 {
     const Integer num = SelNum();
     for (Integer i = 1; i <= num; ++i) {
-        FrameOutline(i, Sel[static_cast<size_t>(i)].indice);
+        FrameOutline(i, Sel[static_cast<size_t>(i)].indice, false);
     }
     Shape8->UnloadAbove(num);
     Shape9->UnloadAbove(num);

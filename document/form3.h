@@ -350,7 +350,8 @@ private:
     void ReleaseSelectionItems();
     // Mouse events of the field boxes that reach the window's handlers.
     bool FieldBoxEvent(QObject* watched, QEvent* event);
-    void FrameOutline(Integer entry, Integer box);
+    // Frames a box with outline `entry` (loading the pair when missing) and shows it.
+    void FrameOutline(Integer entry, Integer box, bool toFront = true);
     void PlaceGrips(double left, double top, double width, double height);
     Seleccion EntryOf(Integer box) const;
     Integer EntryIndexOf(Integer box) const;
