@@ -73,6 +73,14 @@ Integer NumeroDeGrupo(bool correlativo)
     return numero;
 }
 
+// The zoom and the window's resolution divide every new box's placement and font
+// size; a zero one is refused before any box exists.
+void CompruebaDivisores(Integer zoom, Single factorZoom)
+{
+    if (zoom == 0 || factorZoom == 0 || DpiDocY == 0)
+        rt::Raise(rt::ErrDivisionByZero);
+}
+
 } // namespace
 
 void Form3::FinishNewBox(Integer k, double size, const QString& face)
@@ -146,6 +154,7 @@ void Form3::CreateGroupBox(Integer kind, Integer number, Single X, Single Y, Int
 void Form3::InsertaGrupoNumeracion(Single X, Single Y)
 {
     Trapped([this, X, Y] {
+        CompruebaDivisores(Zoom, FactorZoom);
         LimpiaSeleccion();
         if (frmMain* m = MainWindowLoaded())
             m->resetfrmmain();
@@ -172,6 +181,7 @@ void Form3::InsertaGrupoNumeracion(Single X, Single Y)
 void Form3::InsertaEtiqueta(Single X, Single Y)
 {
     Trapped([this, X, Y] {
+        CompruebaDivisores(Zoom, FactorZoom);
         const long long after = static_cast<long long>(std::max(PICTEXT->UBound(), 0)) + 1;
         if (!ConfirmaRecursos(rt::CheckedInt16(after), kDemasiadosCampos))
             return;

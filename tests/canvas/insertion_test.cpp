@@ -174,6 +174,17 @@ TEST_F(InsertionTest, ANumberBelowOneWarnsAndOneOutOfRangeInsertsNothing)
     w.InsertaGrupoNumeracion(300, 250);
     EXPECT_EQ(w.PICTEXT->UBound(), 4);
     EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 6:")));
+
+    // A zoom of 0 cannot place a box: reported before any box is loaded.
+    main->Text4->setText(QStringLiteral("3"));
+    w.Zoom = 0;
+    services().messages->expect(platform::vbOK);
+    services().messages->expect(platform::vbOK);
+    w.InsertaGrupoNumeracion(300, 250);
+    w.InsertaEtiqueta(300, 250);
+    EXPECT_EQ(w.PICTEXT->UBound(), 4);
+    EXPECT_EQ(w.Campos.size(), 5u);
+    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 11:")));
 }
 
 TEST_F(InsertionTest, TheLimitQuestionCanStopAGroup)
