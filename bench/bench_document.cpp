@@ -110,16 +110,7 @@ QString Document(int fields, Long rows)
     return path;
 }
 
-std::unique_ptr<Form3> OpenWindow(const QString& path)
-{
-    auto w = std::make_unique<Form3>();
-    w->resize(1400, 900);
-    w->Load();
-    w->show();
-    w->AbreDocumento(path);
-    QApplication::processEvents();
-    return w;
-}
+using bench::OpenWindow;
 
 constexpr Integer kZooms[] = {100, 160};
 

@@ -4,6 +4,7 @@
 // waiting for an answer, and the program's set-up around the runs. A benchmark
 // that includes this defines GRADULO_LIBRARY (its bench_<name>.cmake).
 
+#include "document/form3.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "platform/services.h"
@@ -64,6 +65,18 @@ inline Preferencias Page()
     p.fondonumero = 0xFFFFFF;
     p.zoom = 100;
     return p;
+}
+
+// A document window opened on `path`, laid out and shown as the user sees it.
+inline std::unique_ptr<Form3> OpenWindow(const QString& path)
+{
+    auto w = std::make_unique<Form3>();
+    w->resize(1400, 900);
+    w->Load();
+    w->show();
+    w->AbreDocumento(path);
+    QApplication::processEvents();
+    return w;
 }
 
 // Runs the program's benchmarks, interleaved, on an offscreen application with

@@ -14,7 +14,13 @@
 //   form3_menus.cpp       the menu tree and its items' handlers
 //   form3_pending.cpp     operations of the canvas editing and of the table and
 //                         printing, which their own files replace
-// Canvas editing and printing add their members in canvas/ and printing/.
+// Canvas editing and printing add their members in canvas/ and printing/:
+//   canvas/form3_selection.cpp   selection, outlines, grips, select all, field click,
+//                                tool assignment
+//   canvas/form3_undo.cpp        the undo history, undo and redo
+//   canvas/form3_delete_duplicate.cpp  delete, duplicate, the field limit
+//   canvas/form3_insertion.cpp   inserting number field groups and labels
+//   canvas/form3_field_edit.cpp  editing a field by double click
 
 #include "document/field_renderer.h"
 #include "document/page_canvas.h"
@@ -135,6 +141,8 @@ public:
     std::unique_ptr<ItemArray<CanvasLine>> Line4, Line6; // clone lines
     std::unique_ptr<ItemArray<CanvasShape>> Shape12;     // 0 vertical, 1 horizontal clone zone
     std::unique_ptr<ItemArray<CanvasShape>> Shape8;      // selection outlines
+    std::unique_ptr<ItemArray<CanvasShape>> Shape9;      // resize outlines, shown while the grips drag
+    std::array<CanvasShape*, 8> Picture7{};              // the eight grips
     CanvasShape* Shape4 = nullptr;  // selection frame
     CanvasShape* Shape5 = nullptr;
     CanvasShape* Shape6 = nullptr;  // guide hover bars
@@ -293,11 +301,6 @@ public:
     void inicializa_modulo();
     void inicializa_grid();
     void mnuarchivo_generate_Click();
-    // The clicks of the undo, redo and select-all items, and duplication.
-    void e1_Click();
-    void E11_Click();
-    void e14_Click();
-    void DuplicaSeleccion();
     // The table panel's file buttons (0 save, 1 open) and the erase item.
     void Command2_Click(Integer Index);
     void e220_Click();
@@ -310,6 +313,25 @@ public:
     void VistaPreviaPagina(Long page, double zoom);
     // The last PreparaImpresion succeeded (a failed one was reported and must stop the print).
     bool ImpresionPreparada = false;
+
+    // ---- Canvas editing: selection, grips, undo, delete, duplicate, insertion,
+    //      double-click editing (canvas/) ----
+    std::vector<PuntoDeshacer> Deshacer = std::vector<PuntoDeshacer>(1); // points 1..NumDeshacer
+    bool DeshacerOk = false;
+    void VISUAL(Integer Index, Integer shift);
+    void MuestraTiradores();
+    void MarcaSeleccion();
+    void LimpiaSeleccion();
+    void e14_Click();
+    void PICTEXT_Click(Integer Index);
+    void e1_Click();
+    void E11_Click();
+    void e12_Click();
+    void e13_Click();
+    void DuplicaSeleccion();
+    bool ConfirmaRecursos(Integer count, const QString& question);
+    void InsertaGrupoNumeracion(Single X, Single Y);
+    void InsertaEtiqueta(Single X, Single Y);
 
     // True when a key pressed while `focus` has the focus may delete fields: the
     // delete keys stay with a text box that edits its own text.
@@ -358,6 +380,20 @@ private:
     // A ruler press: a new guide that follows the pointer.
     void StartGuide(bool horizontal);
     void ReadTableOfDocument(const QString& base);
+    // Canvas editing helpers (canvas/).
+    void CreateSelectionItems();
+    void ReleaseSelectionItems();
+    // Mouse events of the field boxes that reach the window's handlers.
+    bool FieldBoxEvent(QObject* watched, QEvent* event);
+    // Frames a box with outline `entry` (loading the pair when missing) and shows it.
+    void FrameOutline(Integer entry, Integer box, bool toFront = true);
+    void PlaceGrips(double left, double top, double width, double height);
+    Seleccion EntryOf(Integer box) const;
+    Integer EntryIndexOf(Integer box) const;
+    // A new field box k = the count + 1 with an empty record; its index.
+    Integer LoadNewField();
+    void CreateGroupBox(Integer kind, Integer number, Single X, Single Y, Integer previous);
+    void FinishNewBox(Integer k, double size, const QString& face);
     double MmX(int px) const;
     double MmY(int px) const;
     int PxX(double mm) const;

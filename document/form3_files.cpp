@@ -180,11 +180,11 @@ void Form3::CargaArchivo(Integer modo, const QString& p)
             LeePreferencias(p);
         } else if (ext == QStringLiteral("MV0")) {
             Campos.assign(1, Campo{});
-            Sel.assign(1, Seleccion{});
+            LimpiaSeleccion();
+            Deshacer.assign(1, PuntoDeshacer{});
             NumDeshacer = 0;
             PosDeshacer = 0;
             PICTEXT->UnloadAbove(0);
-            Shape8->UnloadAbove(0);
             LeeCampos(p);
         } else if (ext == QStringLiteral("GV0")) {
             Preferencias guides = Pref;

@@ -195,6 +195,7 @@ void Form3::CreateControls()
     v0.Y2 = 1010;
     Shape8 = std::make_unique<ItemArray<CanvasShape>>(Picture2.data());
     Shape8->LoadDesign().Border = BorderStyle::Dot;
+    CreateSelectionItems();
     for (CanvasShape** s : {&Shape4, &Shape5, &Shape6, &Shape7, &Shape13, &GRID}) {
         *s = shape(BorderStyle::Dot);
         (*s)->Visible = false;
@@ -461,6 +462,8 @@ bool Form3::event(QEvent* event)
 
 bool Form3::eventFilter(QObject* watched, QEvent* event)
 {
+    if (FieldBoxEvent(watched, event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
@@ -526,6 +529,9 @@ void Form3::Form_Unload()
         Campos.assign(1, Campo{});
         Tbl.fila.clear();
         Sel.assign(1, Seleccion{});
+        Deshacer.assign(1, PuntoDeshacer{});
+        NumDeshacer = 0;
+        PosDeshacer = 0;
         Cambios.items.clear();
         const QString caption = Caption();
         QuitaEntradaDocumento(caption);
@@ -554,6 +560,7 @@ void Form3::Form_Unload()
     Line6.reset();
     Shape12.reset();
     Shape8.reset();
+    ReleaseSelectionItems();
     for (CanvasShape** s : {&Shape1, &Shape14, &Shape2, &Shape3, &Shape4, &Shape5, &Shape6, &Shape7, &Shape13, &GRID})
         *s = nullptr;
     for (CanvasLine** l : {&Line3, &Line5, &Line7, &Line8})

@@ -6,14 +6,6 @@
 
 #include "document/form3.h"
 
-void Form3::BorraSeleccion(Integer, Integer) {}
-void Form3::AsignaHerramienta(const QString&) {}
-void Form3::PICTEXT_DblClick(Integer&) {}
-void Form3::guarda_deshacer(Integer) {}
-void Form3::restaura_deshacer(const QString&) {}
-void Form3::OcultaTiradores() {}
-void Form3::ColocaTiradores(Integer) {}
-void Form3::ColocaTiradoresSeleccion() {}
 
 // The table panel's initialisation; a new window is a modified one from here on.
 void Form3::inicializa_modulo()
@@ -33,11 +25,6 @@ Tabla Form3::TablaParaGuardar() const
     return Tbl;
 }
 
-// Undo, redo, select all and duplication belong to the canvas editing.
-void Form3::e1_Click() {}
-void Form3::E11_Click() {}
-void Form3::e14_Click() {}
-void Form3::DuplicaSeleccion() {}
 
 // The table panel's file buttons and erasing belong to the table panel.
 void Form3::Command2_Click(Integer) {}

@@ -211,3 +211,25 @@ void FieldBoxArray::UnloadAbove(int index)
         if (Loaded(i))
             Unload(i);
 }
+
+void FieldBoxArray::Remove(const std::vector<int>& indexes)
+{
+    for (int index : indexes)
+        if (index == 0 || !Loaded(index))
+            RaiseMissingElement();
+    size_t next = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        if (next < indexes.size() && static_cast<size_t>(indexes[next]) == i) {
+            delete boxes_[i];
+            ++next;
+            continue;
+        }
+        if (kept != i && boxes_[i])
+            boxes_[i]->setObjectName(QStringLiteral("PICTEXT_%1").arg(kept));
+        boxes_[kept++] = boxes_[i];
+    }
+    boxes_.resize(kept);
+    while (!boxes_.empty() && !boxes_.back())
+        boxes_.pop_back();
+}

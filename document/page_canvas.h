@@ -246,6 +246,10 @@ public:
     FieldBox& Load(int index);
     void Unload(int index);
     void UnloadAbove(int index);
+    // Removes the boxes at the given indexes (ascending, above 0): every box above
+    // a removed one moves down with what it shows (picture, text, colours), as if
+    // each took the next one's contents.
+    void Remove(const std::vector<int>& indexes);
 
 private:
     PageCanvas* canvas_;

@@ -232,10 +232,26 @@ struct FilaPropiedad {
 struct Seleccion {
     Integer indice = 0;
     double left = 0, top = 0, width = 0, height = 0;
+    // A spare value carried with the entry; nothing decides on it.
+    Integer valor = 0;
 
     bool operator==(const Seleccion&) const = default;
 };
 using ListaSeleccion = std::vector<Seleccion>;
+
+// One undo step: the kind of edit, the selection it acted on and copies of the
+// records of the selected fields (elements 1..sel.size() - 1). The back and text
+// colours of each field's box go with it, so fields brought back by an undo keep
+// their own colours.
+struct PuntoDeshacer {
+    Integer tipo = 0;
+    ListaSeleccion sel = ListaSeleccion(1);
+    std::vector<Campo> campos = std::vector<Campo>(1);
+    std::vector<Long> fondos = std::vector<Long>(1);
+    std::vector<Long> frentes = std::vector<Long>(1);
+
+    bool operator==(const PuntoDeshacer&) const = default;
+};
 
 // No field selected.
 constexpr Integer kNingunoSeleccionado = 30000;
