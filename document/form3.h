@@ -11,14 +11,16 @@
 //   form3_preferences.cpp applying preferences, orientation, reading and writing them
 //   form3_files.cpp       opening, saving, template loads, reading the field file
 //   form3_style.cpp       font, size, style, colour and inversion commands
-//   form3_pending.cpp     operations of the canvas editing and of the table and
-//                         printing, which their own files replace
+//   form3_pending.cpp     operations of the canvas editing and of the printing,
+//                         which their own files replace
+// printing/form3_table.cpp builds the table panel and hands the table operations to it.
 // Canvas editing and printing add their members in canvas/ and printing/.
 
 #include "document/field_renderer.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "document/records.h"
+#include "document/table_figures.h"
 #include "platform/class_registry.h"
 #include "ruler/ruler_interface.h"
 #include "shell/error_reporter.h"
@@ -38,6 +40,7 @@ class QLineEdit;
 class QRadioButton;
 class QScrollBar;
 class QToolButton;
+class TablePanel;
 
 // The command codes of Deflector.
 enum OrdenDocumento : Integer {
@@ -49,7 +52,8 @@ enum OrdenDocumento : Integer {
     OrdAplicaZoom = 24,
 };
 
-class Form3 : public QWidget, public VbWindow {
+// The share figures (CifrasTabla) are the document's own; its table panel works on them.
+class Form3 : public QWidget, public VbWindow, public CifrasTabla {
     Q_OBJECT
 public:
     explicit Form3(QWidget* parent = nullptr);
@@ -70,15 +74,6 @@ public:
     Long PAGIN = 0;
     Integer IDEN = 0;
     bool generate = false;
-    Long NUM = 0;
-    Single REPE = 0;
-    Long seri = 0, serf = 0;
-    double costpar = 0;
-    Long fracser = 0;
-    Long series = 0;
-    double costefrac = 0;
-    double partfrac = 0;
-    Long PARTTOTAL = 0;
 
     // ---- The document (one set per window) ----
     Preferencias Pref;
@@ -146,9 +141,9 @@ public:
     QPointer<QToolButton> SITO;
     QPointer<QScrollBar> HScroll1, VScroll1;
     QPointer<QLabel> Image2;
-    QPointer<QWidget> Picture8; // the table side panel's place on the right edge
-    std::array<QPointer<QLabel>, 2> Picture9;
-    QPointer<QWidget> Picture17;
+    QPointer<QWidget> Picture8; // the table panel on the right edge
+    std::array<QPointer<QLabel>, 2> Picture9; // the panel's fold and unfold buttons
+    QPointer<QWidget> Picture17;              // the panel's body
     QPointer<QRadioButton> Option3;
     QPointer<QLabel> Imagine; // hidden; printing loads pictures into it
 
@@ -197,7 +192,7 @@ public:
     void OcultaReglas();
     void MuestraReglas();
     void SITO_Click();
-    // Folds (0) or opens (1) the table side panel.
+    // Folds (0) or opens (1) the table panel (printing/form3_table.cpp).
     void Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
     // The client area's inner size in millimetres.
     double ScaleWidth() const;
@@ -220,7 +215,8 @@ public:
     void LeeCampos(const QString& path);
     QString cogenombre(const QString& nom) const;
     QString PILLALO(QString& TEXTO) const;
-    // Fills the table side panel from Tbl once a document's table has been read.
+    // Fills the table panel from Tbl once a document's table has been read
+    // (printing/form3_table.cpp, like TablaParaGuardar).
     void RellenaPanelTabla();
     // The path chosen in the file chooser.
     QString ArchivoElegido() const;
@@ -262,13 +258,20 @@ public:
     void OcultaTiradores();
     void ColocaTiradores(Integer index);
     void ColocaTiradoresSeleccion();
-    void inicializa_modulo();
-    void inicializa_grid();
     void vista_previa();
     void imprime_documento();
     void VistaPreviaPagina(Long page, double zoom);
     void PreparaImpresion();
+
+    // ---- The numbering-table panel (printing/form3_table.cpp) ----
+    // Builds the panel Picture8 over this document's table, preferences and figures.
+    void CreaPanelTabla();
+    TablePanel* PanelTabla() const;
+    void inicializa_modulo();
+    void inicializa_grid();
     void mnuarchivo_generate_Click();
+    // The panel's duplicates label, written by the preferences dialog.
+    void PonRepelab(const QString& caption);
 
     // True when a key pressed while `focus` has the focus may delete fields: the
     // delete keys stay with a text box that edits its own text.

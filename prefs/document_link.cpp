@@ -6,8 +6,8 @@
 namespace {
 
 // The active document window, reached by name like every window reaches it. The
-// duplicates label belongs to the table panel and a new document to the main
-// window's document commands: until they are hosted, those two answer nothing.
+// new document belongs to the main window's document commands: until they are
+// hosted, it answers nothing.
 class ActiveDocumentLink : public PrefsDocumentLink {
 public:
     const void* Active() override { return ActiveDocument(); }
@@ -31,7 +31,11 @@ public:
         const Form3* doc = ActiveDocument();
         return doc ? doc->NUM : 0;
     }
-    void SetRepelab(const QString&) override {}
+    void SetRepelab(const QString& caption) override
+    {
+        if (Form3* doc = ActiveDocument())
+            doc->PonRepelab(caption);
+    }
     void SetORIENTACION(bool landscape) override
     {
         if (Form3* doc = ActiveDocument())

@@ -124,6 +124,10 @@ public:
     void y3_Click();
     void A11_Click();
 
+    // ---- Used by the document's table panel ----
+    // The left strip's buttons; 0 "Tabla" runs the table wizard, then generation.
+    void Command2_Click(Integer Index);
+
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
