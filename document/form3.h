@@ -12,9 +12,9 @@
 //   form3_files.cpp       opening, saving, template loads, reading the field file
 //   form3_style.cpp       font, size, style, colour and inversion commands
 //   form3_menus.cpp       the menu tree and its items' handlers
-//   form3_pending.cpp     operations of the canvas editing and of the table and
-//                         printing, which their own files replace
-// Canvas editing and printing add their members in canvas/ and printing/:
+// printing/form3_table.cpp builds the table panel and hands the table operations to it,
+// printing/form3_print.cpp prepares, prints and previews.
+// Canvas editing adds its members in canvas/:
 //   canvas/form3_selection.cpp   selection, outlines, grips, select all, field click,
 //                                tool assignment
 //   canvas/form3_undo.cpp        the undo history, undo and redo
@@ -26,6 +26,7 @@
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "document/records.h"
+#include "document/table_figures.h"
 #include "platform/class_registry.h"
 #include "ruler/ruler_interface.h"
 #include "shell/error_reporter.h"
@@ -47,6 +48,7 @@ class QMenuBar;
 class QRadioButton;
 class QScrollBar;
 class QToolButton;
+class TablePanel;
 
 // The command codes of Deflector.
 enum OrdenDocumento : Integer {
@@ -58,7 +60,8 @@ enum OrdenDocumento : Integer {
     OrdAplicaZoom = 24,
 };
 
-class Form3 : public QWidget, public VbWindow {
+// The share figures (CifrasTabla) are the document's own; its table panel works on them.
+class Form3 : public QWidget, public VbWindow, public CifrasTabla {
     Q_OBJECT
 public:
     explicit Form3(QWidget* parent = nullptr);
@@ -79,15 +82,6 @@ public:
     Long PAGIN = 0;
     Integer IDEN = 0;
     bool generate = false;
-    Long NUM = 0;
-    Single REPE = 0;
-    Long seri = 0, serf = 0;
-    double costpar = 0;
-    Long fracser = 0;
-    Long series = 0;
-    double costefrac = 0;
-    double partfrac = 0;
-    Long PARTTOTAL = 0;
 
     // ---- The document (one set per window) ----
     Preferencias Pref;
@@ -157,9 +151,9 @@ public:
     QPointer<QToolButton> SITO;
     QPointer<QScrollBar> HScroll1, VScroll1;
     QPointer<QLabel> Image2;
-    QPointer<QWidget> Picture8; // the table side panel's place on the right edge
-    std::array<QPointer<QLabel>, 2> Picture9;
-    QPointer<QWidget> Picture17;
+    QPointer<QWidget> Picture8; // the table panel on the right edge
+    std::array<QPointer<QLabel>, 2> Picture9; // the panel's fold and unfold buttons
+    QPointer<QWidget> Picture17;              // the panel's body
     QPointer<QRadioButton> Option3;
     QPointer<QLabel> Imagine; // hidden; printing loads pictures into it
 
@@ -228,7 +222,7 @@ public:
     void OcultaReglas();
     void MuestraReglas();
     void SITO_Click();
-    // Folds (0) or opens (1) the table side panel.
+    // Folds (0) or opens (1) the table panel (printing/form3_table.cpp).
     void Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
     // The client area's inner size in millimetres.
     double ScaleWidth() const;
@@ -251,7 +245,8 @@ public:
     void LeeCampos(const QString& path);
     QString cogenombre(const QString& nom) const;
     QString PILLALO(QString& TEXTO) const;
-    // Fills the table side panel from Tbl once a document's table has been read.
+    // Fills the table panel from Tbl once a document's table has been read
+    // (printing/form3_table.cpp, like TablaParaGuardar).
     void RellenaPanelTabla();
     // The path chosen in the file chooser.
     QString ArchivoElegido() const;
@@ -289,7 +284,7 @@ public:
     // Aligns (0, 1, 2) or distributes (4) the selected boxes across by h and down by v.
     void alinea_objetos(Integer h, Integer v);
 
-    // ---- Canvas editing and table/printing operations (form3_pending.cpp) ----
+    // ---- Canvas editing (canvas/) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);
     void AsignaHerramienta(const QString& key);
     void PICTEXT_DblClick(Integer& Index);
@@ -298,10 +293,18 @@ public:
     void OcultaTiradores();
     void ColocaTiradores(Integer index);
     void ColocaTiradoresSeleccion();
+    // ---- The numbering-table panel (printing/form3_table.cpp) ----
+    // Builds the panel Picture8 over this document's table, preferences and figures.
+    void CreaPanelTabla();
+    TablePanel* PanelTabla() const;
     void inicializa_modulo();
     void inicializa_grid();
     void mnuarchivo_generate_Click();
-    // The table panel's file buttons (0 save, 1 open) and the erase item.
+    // The panel's duplicates label, written by the preferences dialog.
+    void PonRepelab(const QString& caption);
+    // The panel's own table menu at the pointer; false when there is no panel.
+    bool MenuTablaPanel();
+    // The panel's file buttons (0 save, 1 open) and the erase item.
     void Command2_Click(Integer Index);
     void e220_Click();
 

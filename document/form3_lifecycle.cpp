@@ -99,6 +99,8 @@ Form3::~Form3()
 {
     if (qApp)
         qApp->removeEventFilter(this);
+    // The panel shows Tbl and the figures: it goes before they do.
+    delete Picture8.data();
 }
 
 double Form3::MmX(int px) const
@@ -227,23 +229,7 @@ void Form3::CreateControls()
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setScaledContents(true);
 
-    Picture8 = new QWidget(this);
-    Picture8->setObjectName(QStringLiteral("Picture8"));
-    Picture8->setAutoFillBackground(true);
-    for (int i = 0; i <= 1; ++i) {
-        auto* b = new PictureLabel(Picture8);
-        b->setText(i == 0 ? QStringLiteral(">") : QStringLiteral("<"));
-        b->setObjectName(QStringLiteral("Picture9_%1").arg(i));
-        connect(b, &PictureLabel::clicked, this, [this, i] { Picture9_MouseUp(static_cast<Integer>(i), 1, 0, 0, 0); });
-        b->setAlignment(Qt::AlignCenter);
-        b->setGeometry(0, 0, PxX(kPanelPlegado), PxY(kPanelPlegado));
-        Picture9[static_cast<size_t>(i)] = b;
-    }
-    Picture9[0]->hide();
-    Picture17 = new QWidget(Picture8);
-    Picture17->setObjectName(QStringLiteral("Picture17"));
-    Picture17->hide();
-    Picture8->resize(PxX(kPanelPlegado), height());
+    CreaPanelTabla();
 
     // Takes the focus off the main window's check boxes; never seen.
     Option3 = new QRadioButton(this);

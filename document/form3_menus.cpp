@@ -520,10 +520,14 @@ void Form3::CreaMenus()
 
     connect(w0->menu(), &QMenu::aboutToShow, this, [this] { ListaVentanas(); });
 
-    auto* rightPress = new TableMenuOnRightPress(*this);
-    for (QWidget* w : {Picture8.data(), Picture17.data()})
-        if (w)
-            w->installEventFilter(rightPress);
+    // The table panel answers its own right presses with the table menu; a window
+    // without the panel has the right press on its place.
+    if (!PanelTabla()) {
+        auto* rightPress = new TableMenuOnRightPress(*this);
+        for (QWidget* w : {Picture8.data(), Picture17.data()})
+            if (w)
+                w->installEventFilter(rightPress);
+    }
 }
 
 QAction* Form3::ElementoMenu(const QString& name) const
@@ -543,6 +547,8 @@ QList<QMenu*> Form3::MenusDocumento() const
 
 void Form3::MenuTabla()
 {
+    if (MenuTablaPanel())
+        return;
     Trapped([this] {
         const bool abierto = Picture9[0] && !Picture9[0]->isHidden();
         mnuarchivo_ver->setEnabled(!abierto);

@@ -216,28 +216,3 @@ void Form3::SITO_Click()
         Picture2->update();
     });
 }
-
-void Form3::Picture9_MouseUp(Integer Index, Integer, Integer, Single, Single)
-{
-    platform::HourglassGuard hourglass;
-    Trapped([this, Index] {
-        if (Index == 0) {
-            Picture9[1]->show();
-            Picture9[0]->hide();
-            Picture17->hide();
-            Picture8->resize(PxX(kPanelPlegado), Picture8->height());
-        } else if (Index == 1) {
-            if (ScaleWidth() < kPanelAbierto + 20) {
-                platform::MsgBox(QStringLiteral("No dispone de espacio para visualizar la tabla de numareción, debe "
-                                                "ampliar el tamaño del documento."));
-                return;
-            }
-            Picture9[0]->show();
-            Picture9[1]->hide();
-            Picture17->show();
-            Picture8->resize(PxX(kPanelAbierto), Picture8->height());
-        }
-        if (!PlegandoPanel)
-            Form_Resize();
-    });
-}

@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -21,6 +24,9 @@ namespace {
 
 // Records are read in place; the header is the largest fixed layout the player reads.
 constexpr uint32_t kMinHeaderSize = 88;
+// Font heights in logical units and glyph heights on the device.
+constexpr int64_t kMaxFontPixels = 1 << 20;
+constexpr double kMaxGlyphPixels = 4096;
 
 template <class T>
 const T* At(const char* record)
@@ -39,6 +45,36 @@ struct Header {
     bool ok = false;
 };
 
+// Whether `count` items of `each` bytes from `offset` lie inside a record of
+// `size` bytes, counted in 64 bits.
+bool Holds(uint32_t size, uint64_t offset, uint64_t count, uint64_t each)
+{
+    return offset <= size && count <= (size - offset) / each;
+}
+
+// The point counts of the records the player reads: libuemf's own checks
+// multiply them in 32 bits, where a huge count wraps around to a small size.
+bool CountsFit(uint32_t type, const char* rec, uint32_t size)
+{
+    switch (type) {
+    case U_EMR_POLYGON16:
+    case U_EMR_POLYLINE16:
+    case U_EMR_POLYBEZIER16:
+        return Holds(size, offsetof(U_EMRPOLYLINE16, apts), At<U_EMRPOLYLINE16>(rec)->cpts, sizeof(U_POINT16));
+    case U_EMR_POLYGON:
+    case U_EMR_POLYLINE:
+        return Holds(size, offsetof(U_EMRPOLYLINE, aptl), At<U_EMRPOLYLINE>(rec)->cptl, sizeof(U_POINTL));
+    case U_EMR_POLYPOLYGON16: {
+        const auto* r = At<U_EMRPOLYPOLYGON16>(rec);
+        const uint64_t counts = offsetof(U_EMRPOLYPOLYGON16, aPolyCounts);
+        return Holds(size, counts, r->nPolys, sizeof(uint32_t))
+               && Holds(size, counts + uint64_t{sizeof(uint32_t)} * r->nPolys, r->cpts, sizeof(U_POINT16));
+    }
+    default:
+        return true;
+    }
+}
+
 // Walks the records; `visit` sees each checked record (type, bytes, size).
 template <class Visit>
 bool Walk(const QByteArray& data, Visit&& visit)
@@ -53,7 +89,7 @@ bool Walk(const QByteArray& data, Visit&& visit)
         if (size < 8 || size % 4 != 0 || size > static_cast<uint64_t>(total - at))
             return false;
         // libuemf's checks read the record's own counts and offsets against its size.
-        if (!U_emf_record_safe(begin + at))
+        if (!U_emf_record_safe(begin + at) || !CountsFit(type, begin + at, size))
             return false;
         if (!visit(type, begin + at, size))
             return true;
@@ -227,6 +263,12 @@ void Player::Text(const char* rec, uint32_t size)
     std::vector<char16_t> chars(t.nChars);
     std::memcpy(chars.data(), rec + t.offString, 2ULL * t.nChars);
     const QString text = QString::fromUtf16(chars.data(), static_cast<qsizetype>(chars.size()));
+    // Glyphs are rasterised at their size on the device: a height beyond any
+    // page is not drawn (the font engine cannot make such glyphs).
+    const double em = s_.font.pixelSize();
+    const QRectF glyph = p_.worldTransform().mapRect(QRectF(0, 0, em, em));
+    if (!(glyph.width() <= kMaxGlyphPixels && glyph.height() <= kMaxGlyphPixels))
+        return;
     p_.save();
     p_.setFont(s_.font);
     p_.setPen(s_.textColour);
@@ -246,7 +288,11 @@ void Player::Text(const char* rec, uint32_t size)
         y = 0;
     else if (s_.textAlign & U_TA_BOTTOM)
         y = -m.descent();
-    p_.drawText(QPointF(x, y), text);
+    // Filled as outlines: the font engine's glyph cache fails on some of the
+    // stretched and turned transforms a metafile can set.
+    QPainterPath outline;
+    outline.addText(QPointF(x, y), s_.font, text);
+    p_.fillPath(outline, s_.textColour);
     p_.restore();
 }
 
@@ -346,7 +392,7 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
         std::vector<char16_t> face(lf.lfFaceName, lf.lfFaceName + n);
         QFont font(QString::fromUtf16(face.data(), n));
         // The height is in logical units: the painter's transform scales it.
-        font.setPixelSize(std::max(1, std::abs(lf.lfHeight)));
+        font.setPixelSize(static_cast<int>(std::clamp<int64_t>(std::abs(int64_t{lf.lfHeight}), 1, kMaxFontPixels)));
         font.setWeight(lf.lfWeight >= 600 ? QFont::Bold : QFont::Normal);
         font.setItalic(lf.lfItalic != 0);
         font.setUnderline(lf.lfUnderline != 0);

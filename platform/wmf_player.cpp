@@ -2,6 +2,7 @@
 // draws each call onto a QPainter.
 
 #include "platform/metafile_players.h"
+#include "platform/picture_file.h"
 
 #include <libwmf/api.h>
 #include <libwmf/defs.h>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -184,8 +186,50 @@ void BmpDraw(wmfAPI* api, wmfBMP_Draw_t* d)
     Dev(api)->painter->drawImage(target, image);
 }
 
+// Pixels a bitmap of `length` bytes may unpack to: run-length coding packs at
+// most 255 pixels into two bytes.
+qint64 PixelBudget(long length)
+{
+    return std::min<qint64>(kMaxPicturePixels, static_cast<qint64>(length) * 128);
+}
+
 void BmpRead(wmfAPI* api, wmfBMP_Read_t* d)
 {
+    // A bitmap whose header promises more pixels than its bytes can hold is not
+    // decoded (the library would spend its time on it): it is left undrawn.
+    if (!d->buffer || d->length < 12)
+        return;
+    uint32_t headerSize = 0;
+    std::memcpy(&headerSize, d->buffer, 4);
+    int32_t width = 0, height = 0;
+    if (headerSize == 12) {
+        // The old core header: 16-bit sizes.
+        uint16_t w = 0, h = 0;
+        std::memcpy(&w, d->buffer + 4, 2);
+        std::memcpy(&h, d->buffer + 6, 2);
+        width = w;
+        height = h;
+    } else {
+        // The info headers: 40 bytes and their later, longer forms.
+        const bool known = headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64
+                           || headerSize == 108 || headerSize == 124;
+        if (!known || d->length < static_cast<long>(headerSize))
+            return;
+        std::memcpy(&width, d->buffer + 4, 4);
+        std::memcpy(&height, d->buffer + 8, 4);
+        // The colour table the header announces must lie within the bytes.
+        uint32_t colours = 0;
+        std::memcpy(&colours, d->buffer + 32, 4);
+        if (static_cast<uint64_t>(colours) * 4 > static_cast<uint64_t>(d->length) - headerSize)
+            return;
+    }
+    uint16_t bits = 0;
+    std::memcpy(&bits, d->buffer + (headerSize == 12 ? 10 : 14), 2);
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return;
+    const qint64 pixels = std::abs(static_cast<qint64>(width)) * std::abs(static_cast<qint64>(height));
+    if (pixels == 0 || pixels > PixelBudget(d->length))
+        return;
     wmf_ipa_bmp_read(api, d);
 }
 
@@ -282,12 +326,31 @@ void DeviceSetup(wmfAPI* api)
     api->device_data = dev;
 }
 
+// libwmf allocates a buffer of the largest record's size as the header gives it,
+// before any record is read: no record is longer than the file, so a larger
+// figure is cut down to the file's length in words.
+void LimitLargestRecord(QByteArray& bytes)
+{
+    uint32_t key = 0;
+    if (bytes.size() >= 4)
+        std::memcpy(&key, bytes.constData(), 4);
+    const qsizetype at = (key == kPlaceableKey ? 22 : 0) + 12;
+    if (bytes.size() < at + 4)
+        return;
+    uint32_t largest = 0;
+    std::memcpy(&largest, bytes.constData() + at, 4);
+    const auto words = static_cast<uint32_t>(std::min<qsizetype>(bytes.size() / 2, UINT32_MAX));
+    if (largest > words)
+        std::memcpy(bytes.data() + at, &words, 4);
+}
+
 // One opened metafile: the library's state over a private copy of the bytes.
 class Metafile {
 public:
     explicit Metafile(const QByteArray& data) : bytes_(data)
     {
         bytes_.detach();
+        LimitLargestRecord(bytes_);
         wmfAPI_Options options;
         std::memset(&options, 0, sizeof options);
         options.function = DeviceSetup;

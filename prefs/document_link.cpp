@@ -6,9 +6,8 @@
 
 namespace {
 
-// The active document window, reached by name like every window reaches it. The
-// duplicates label belongs to the table panel: until it is hosted, it answers
-// nothing. A new document comes from the main window's document commands.
+// The active document window, reached by name like every window reaches it; a new
+// document comes from the main window's document commands.
 class ActiveDocumentLink : public PrefsDocumentLink {
 public:
     const void* Active() override { return ActiveDocument(); }
@@ -32,7 +31,11 @@ public:
         const Form3* doc = ActiveDocument();
         return doc ? doc->NUM : 0;
     }
-    void SetRepelab(const QString&) override {}
+    void SetRepelab(const QString& caption) override
+    {
+        if (Form3* doc = ActiveDocument())
+            doc->PonRepelab(caption);
+    }
     void SetORIENTACION(bool landscape) override
     {
         if (Form3* doc = ActiveDocument())

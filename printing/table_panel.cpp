@@ -1,5 +1,6 @@
 #include "printing/table_panel.h"
 
+#include "document/form3.h"
 #include "platform/cursors.h"
 #include "platform/services.h"
 #include "platform/units.h"
@@ -10,6 +11,7 @@
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/resource_pictures.h"
+#include "shell/state.h"
 #include "shell/twips.h"
 
 #include <QAction>
@@ -77,7 +79,10 @@ std::function<TablePanel*()>& Provider()
 
 TablePanel* ActiveTablePanel()
 {
-    return Provider() ? Provider()() : nullptr;
+    if (Provider())
+        return Provider()();
+    Form3* doc = ActiveDocument();
+    return doc ? doc->PanelTabla() : nullptr;
 }
 
 void SetActiveTablePanelProvider(std::function<TablePanel*()> provider)
@@ -86,7 +91,8 @@ void SetActiveTablePanelProvider(std::function<TablePanel*()> provider)
 }
 
 TablePanel::TablePanel(TablePanelDocument documento, QWidget* parent)
-    : QWidget(parent), Aleatorio(std::make_unique<SystemRandomSource>()),
+    : QWidget(parent), Cifras(documento.Cifras ? *documento.Cifras : propias_),
+      Aleatorio(std::make_unique<SystemRandomSource>()),
       ProcesaEventos([] { QCoreApplication::processEvents(); }), doc_(std::move(documento))
 {
     setObjectName(QStringLiteral("Picture8"));

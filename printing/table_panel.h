@@ -11,6 +11,7 @@
 // the panel, erasing (e220_Click).
 
 #include "document/records.h"
+#include "document/table_figures.h"
 #include "printing/control_key.h"
 #include "printing/share_figures.h"
 
@@ -37,6 +38,8 @@ class TableGridModel;
 struct TablePanelDocument {
     Tabla* Tbl = nullptr;
     Preferencias* Pref = nullptr;
+    // The document's share figures; without them the panel keeps its own.
+    CifrasTabla* Cifras = nullptr;
     // Modificado := True.
     std::function<void()> MarcaModificado;
     // Redraws the sample text of every field box of a kind (1 number, 2 series,
@@ -89,15 +92,22 @@ public:
     QPointer<QAction> mnuArchivo_Importar, mnuarchivo_export, mnuarchivo_edit, e220, mnuarchivo_ver, mnuarchivo_hide,
         mnuarchivo_generate;
 
-    // Share figures and the values generation stores.
-    Long series = 0;
-    double costefrac = 0;
-    double partfrac = 0;
-    Long PARTTOTAL = 0;
-    Single REPE = 0;
-    Long NUM = 0;
-    Long seri = 0, serf = 0, fracser = 0;
-    double costpar = 0;
+private:
+    CifrasTabla propias_;
+
+public:
+    // Share figures and the values generation stores: the document's, by name.
+    CifrasTabla& Cifras;
+    Long& series = Cifras.series;
+    double& costefrac = Cifras.costefrac;
+    double& partfrac = Cifras.partfrac;
+    Long& PARTTOTAL = Cifras.PARTTOTAL;
+    Single& REPE = Cifras.REPE;
+    Long& NUM = Cifras.NUM;
+    Long& seri = Cifras.seri;
+    Long& serf = Cifras.serf;
+    Long& fracser = Cifras.fracser;
+    double& costpar = Cifras.costpar;
     bool CancelaTabla = false;
     bool TablaIniciada = false;
 
@@ -165,7 +175,7 @@ private:
 };
 
 // The table panel of the active document window; none when no document is
-// active. The document window installs the provider.
+// active. A provider, when installed, answers instead (a panel without a window).
 TablePanel* ActiveTablePanel();
 void SetActiveTablePanelProvider(std::function<TablePanel*()> provider);
 

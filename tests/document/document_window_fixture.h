@@ -100,6 +100,19 @@ inline StoredField Stored(const Campo& c, Long fore = 0, Long back = 0xFFFFFF)
     return f;
 }
 
+// The table file a new document's save writes: the table panel's design values, no rows.
+inline Tabla DesignTable()
+{
+    Tabla t;
+    t.base = 1;
+    t.costepart = 500;
+    t.costeserie = 20000;
+    t.fracserie = 10;
+    t.hasta = 1;
+    t.desde = 1;
+    return t;
+}
+
 class DocumentWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,7 +149,7 @@ protected:
 
     // The three files of a document, written by the codecs.
     QString WriteDocument(const QString& name, const Preferencias& pref, const std::vector<StoredField>& fields,
-                          const Tabla& table = {}, const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
+                          const Tabla& table = DesignTable(), const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
     {
         const QString path = Path(name);
         const ListaCambios none;

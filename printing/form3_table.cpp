@@ -1,0 +1,151 @@
+// Form3: the numbering-table panel on the window's right edge. The panel works on
+// this document's table, preferences and share figures; the document window hands
+// it the table steps of its load, open, save and command entry.
+
+#include "document/checked_index.h"
+#include "document/field_record_file.h"
+#include "document/form3.h"
+#include "printing/share_figures.h"
+#include "printing/table_panel.h"
+
+#include "runtime/text_format.h"
+#include "shell/localisation.h"
+#include "shell/main_window.h"
+#include "shell/window_instance.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace {
+
+// Rebuilds the shown text of every field box of a kind from the kind's new mask
+// and redraws it; number boxes are measured again, their sizes follow the text.
+void RedibujaCamposTipo(Form3& f, Integer tipo)
+{
+    for (Integer i = 1; i <= f.PICTEXT->UBound(); ++i) {
+        if (!f.PICTEXT->Loaded(i))
+            continue;
+        const Campo c = Elemento(f.Campos, i);
+        if (c.tipo != tipo)
+            continue;
+        const std::optional<QString> shown = ShownText(c, f.Pref);
+        if (!shown)
+            continue;
+        (*f.PICTEXT)[i].Tag = *shown;
+        f.PintaCampo(true, tipo == CampoNumero, false, i, c.anchofuente, c.tamano, c.angulo, c.fuente, *shown, 0,
+                     c.compx, c.compy);
+    }
+}
+
+} // namespace
+
+void Form3::CreaPanelTabla()
+{
+    TablePanelDocument d;
+    d.Tbl = &Tbl;
+    d.Pref = &Pref;
+    d.Cifras = this;
+    d.MarcaModificado = [this] { Modificado = true; };
+    d.RedibujaCamposTipo = [this](Integer tipo) { RedibujaCamposTipo(*this, tipo); };
+    d.AnchoInteriorMm = [this] { return ScaleWidth(); };
+    d.Form_Resize = [this] { Form_Resize(); };
+    d.PlegandoPanel = [this] { return PlegandoPanel; };
+    // The table menu's "Editar Tabla" presses the main window's "Tabla" button.
+    d.EditarTabla = [] {
+        if (frmMain* m = PeekInstance<frmMain>())
+            m->Command2_Click(0);
+    };
+    auto* panel = new TablePanel(std::move(d), this);
+    Picture8 = panel;
+    Picture9 = panel->Picture9;
+    Picture17 = panel->Picture17;
+    // The result captions the window shows until the first box edit.
+    panel->PARTFRAClab->setText(QStringLiteral("4 ") + Texto(78));
+    panel->PARTSERIElab->setText(QStringLiteral("40 ") + Texto(79));
+    panel->TOTALPARTlab->setText(Texto(80) + QStringLiteral(" 40 ") + Texto(81));
+    panel->resize(panel->width(), height());
+}
+
+TablePanel* Form3::PanelTabla() const
+{
+    return qobject_cast<TablePanel*>(Picture8.data());
+}
+
+void Form3::inicializa_modulo()
+{
+    if (TablePanel* p = PanelTabla())
+        p->inicializa_modulo();
+}
+
+void Form3::inicializa_grid()
+{
+    if (TablePanel* p = PanelTabla())
+        p->inicializa_grid();
+}
+
+void Form3::mnuarchivo_generate_Click()
+{
+    if (TablePanel* p = PanelTabla())
+        p->gen_Click();
+}
+
+bool Form3::MenuTablaPanel()
+{
+    TablePanel* p = PanelTabla();
+    if (p)
+        p->MenuTabla();
+    return p != nullptr;
+}
+
+void Form3::Command2_Click(Integer Index)
+{
+    if (TablePanel* p = PanelTabla())
+        p->Command2_Click(Index);
+}
+
+void Form3::e220_Click()
+{
+    if (TablePanel* p = PanelTabla())
+        p->e220_Click();
+}
+
+void Form3::PonRepelab(const QString& caption)
+{
+    if (TablePanel* p = PanelTabla())
+        p->repelab->setText(caption);
+}
+
+void Form3::Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y)
+{
+    if (TablePanel* p = PanelTabla())
+        p->Picture9_MouseUp(Index, Button, Shift, X, Y);
+}
+
+void Form3::RellenaPanelTabla()
+{
+    if (TablePanel* p = PanelTabla())
+        p->MuestraTablaDocumento();
+}
+
+Tabla Form3::TablaParaGuardar() const
+{
+    Tabla t = Tbl;
+    const TablePanel* p = PanelTabla();
+    if (!p)
+        return t;
+    // A figure the table does not hold yet is saved as its box shows it; a box
+    // that holds no number fails the save.
+    if (t.costepart == 0)
+        t.costepart = Numero(p->COSTEPART->text());
+    if (t.costeserie == 0)
+        t.costeserie = Numero(p->COSTESERIE->text());
+    if (t.fracserie == 0)
+        t.fracserie = NumeroEntero(p->FRACSERIE->text());
+    if (t.hasta == 0)
+        t.hasta = NumeroEntero(p->HASTA->text());
+    if (t.desde == 0)
+        t.desde = NumeroEntero(p->DESDE->text());
+    return t;
+}
