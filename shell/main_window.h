@@ -186,10 +186,6 @@ public:
     // View and Help while no document is active.
     void MuestraMenusActivos();
 
-    // ---- Used by the document's table panel ----
-    // The left strip's buttons; 0 "Tabla" runs the table wizard, then generation.
-    void Command2_Click(Integer Index);
-
     // Brings the date and time panels up to the clock.
     void RefreshClock();
 
