@@ -14,6 +14,7 @@
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
+#include "shell/menu_shortcuts.h"
 #include "shell/question_box.h"
 #include "shell/resource_pictures.h"
 #include "shell/state.h"
@@ -414,17 +415,7 @@ bool Form3::KeyReachesDeletion(const QWidget* focus, int key)
 {
     if (VbKeyCode(key) == 0 || !focus)
         return true;
-    if (auto* e = qobject_cast<const QLineEdit*>(focus))
-        return e->isReadOnly();
-    if (auto* e = qobject_cast<const QTextEdit*>(focus))
-        return e->isReadOnly();
-    if (auto* e = qobject_cast<const QPlainTextEdit*>(focus))
-        return e->isReadOnly();
-    if (auto* e = qobject_cast<const QAbstractSpinBox*>(focus))
-        return e->isReadOnly();
-    if (auto* e = qobject_cast<const QComboBox*>(focus))
-        return !e->isEditable();
-    return true;
+    return !EditsOwnText(focus);
 }
 
 bool Form3::event(QEvent* event)

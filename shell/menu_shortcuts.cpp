@@ -1,12 +1,17 @@
 #include "shell/menu_shortcuts.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 
 namespace {
 
@@ -21,6 +26,12 @@ bool ItemsHaveShortcut(const QList<QAction*>& actions, const QKeySequence& keys)
             return true;
     }
     return false;
+}
+
+bool IsDeletionKey(const QKeyEvent& key)
+{
+    const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return (key.key() == Qt::Key_Delete || key.key() == Qt::Key_Backspace) && !(key.modifiers() & chord);
 }
 
 // Watches the application's key events: a control asks first whether it wants a key
@@ -42,6 +53,8 @@ protected:
         if (!widget || widget->window() != window_)
             return false;
         const auto* key = static_cast<const QKeyEvent*>(event);
+        if (IsDeletionKey(*key) && EditsOwnText(QApplication::focusWidget()))
+            return false;
         const QKeySequence keys(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
         if (!MenuBarHasShortcut(window_, keys))
             return false;
@@ -70,4 +83,19 @@ void GiveMenuShortcutsPriority(QWidget* window)
 {
     if (window)
         new MenuShortcutPriority(window);
+}
+
+bool EditsOwnText(const QWidget* focus)
+{
+    if (auto* e = qobject_cast<const QLineEdit*>(focus))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(focus))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(focus))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QAbstractSpinBox*>(focus))
+        return !e->isReadOnly();
+    if (auto* e = qobject_cast<const QComboBox*>(focus))
+        return e->isEditable();
+    return false;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Menu shortcuts act wherever the focus is in a window: a shortcut of the window's
 // menu bar wins over a text box's own editing keys (Ctrl+X exits, Ctrl+A opens the
-// help, even while a number box has the focus).
+// help, even while a number box has the focus). Delete and Backspace stay with a
+// text box: typed there they edit its text and never delete fields.
 
 class QKeySequence;
 class QWidget;
@@ -14,3 +15,7 @@ void GiveMenuShortcutsPriority(QWidget* window);
 // True when a menu bar shown in `window` has an enabled, visible item (in any of its
 // menus) whose shortcut is `keys`.
 bool MenuBarHasShortcut(const QWidget* window, const QKeySequence& keys);
+
+// True when `focus` is a control that edits its own text (an editable text, number
+// or combo box).
+bool EditsOwnText(const QWidget* focus);

@@ -671,6 +671,18 @@ TEST_F(DocumentMenusTest, TheDocumentsShortcutsActWhileATextBoxOfTheFrameHasTheF
     EXPECT_EQ(recorder.calls, (QStringList{QStringLiteral("e14_Click"), QStringLiteral("DuplicaSeleccion")}));
     EXPECT_FALSE(m.Text4->hasSelectedText());
     EXPECT_TRUE(services().help->pages.empty());
+
+    // Delete and Backspace edit the box's text and never delete fields, although
+    // Delete is the shortcut of "Suprimir".
+    recorder.calls.clear();
+    m.Text4->setText(QStringLiteral("123"));
+    m.Text4->setCursorPosition(1);
+    for (Qt::Key key : {Qt::Key_Delete, Qt::Key_Backspace}) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(m.Text4, &down);
+    }
+    EXPECT_TRUE(recorder.calls.isEmpty()) << recorder.calls.join(QLatin1Char(' ')).toStdString();
+    EXPECT_NE(m.Text4->text().trimmed(), QStringLiteral("123")) << "the box took the keys";
 }
 
 } // namespace
