@@ -61,7 +61,7 @@ void frmPers::CreateControls()
     column->addLayout(row);
     connect(cmdOK.data(), &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel.data(), &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    resize(320, 260);
+    resize(430, 260);
 }
 
 void frmPers::Form_Load()
