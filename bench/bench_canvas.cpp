@@ -3,6 +3,7 @@
 // - select all; duplicate the 500; undo that duplicate; delete one field of 500:
 //   goal at most 1.5 times the drawing each.
 
+#include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document/document_files.h"
 
@@ -126,15 +127,8 @@ BENCHMARK(BM_Duplicate)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAg
 BENCHMARK(BM_UndoDuplicate)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DeleteOne)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -144,8 +138,6 @@ public:
             std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5)\n", name, medians_[name], medians_[name] / draw);
     }
 
-private:
-    std::map<std::string, double> medians_;
 };
 
 } // namespace

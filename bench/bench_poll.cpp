@@ -5,6 +5,7 @@
 // document writing the field's font and size into the font boxes (Deflector 30),
 // measured alone in the same run.
 
+#include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document/document_files.h"
 #include "document/form3.h"
@@ -155,15 +156,8 @@ BENCHMARK(BM_PollTickSeveralFields)->Unit(benchmark::kMicrosecond)->Repetitions(
 BENCHMARK(BM_FontDisplayAlone)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Prints, after the usual table, the figures against the goal and the floor.
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -173,8 +167,6 @@ public:
                         medians_[name], medians_[name] / floor, floor);
     }
 
-private:
-    std::map<std::string, double> medians_;
 };
 
 } // namespace
