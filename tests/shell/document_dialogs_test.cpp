@@ -5,7 +5,6 @@
 #include "shell/state.h"
 #include "tools/guide_file.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -39,19 +38,6 @@ protected:
             PrefsActivo.etiqueta1 = kMarca;
             answer(static_cast<W&>(*w));
         });
-    }
-
-    // True when the frame's New builds documents here; the frame is left without one.
-    bool NewDocumentsAreBuilt()
-    {
-        main().nuevodoc();
-        Form3* made = ActiveDocument();
-        if (!made)
-            return false;
-        made->Modificado = false;
-        made->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return ActiveDocument() == nullptr;
     }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
@@ -224,14 +210,22 @@ TEST_F(DocumentDialogs, TheChoosersAnswersLoadATemplateOnlyWithCargarPlantilla)
     const QString base = Path(QStringLiteral("plantilla"));
     const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(1, 20, 30)),
                                           doctest::Stored(doctest::LabelField(QStringLiteral("Sorteo"), 60, 30))};
-    SaveDocumentFiles(base + ".dv0", DocumentFilesContents{other, fields, ListaCambios{}, Tabla{},
+    // A table as the wizard leaves it: Cargar grupo opens these files as a document.
+    Tabla table;
+    table.desde = 1;
+    table.hasta = 10;
+    table.costeserie = 20;
+    table.fracserie = 10;
+    table.costepart = 2;
+    SaveDocumentFiles(base + ".dv0", DocumentFilesContents{other, fields, ListaCambios{}, table,
                                                            std::vector<Imagen>(1), 0});
     ExportGuideFile(base + ".gv0", other);
 
     const TemplateFile files[] = {
         {"plantilla.mv0", [](const Form3& d) { return d.PICTEXT->UBound() == 2; }},
         {"plantilla.dv0", [](const Form3& d) { return d.Pref.H == 150; }},
-        {"plantilla.gv0", [](const Form3& d) { return d.Pref.nguiash == 3 && d.Pref.H == 200; }},
+        // Only the guides: the document keeps its own page, not the template's.
+        {"plantilla.gv0", [](const Form3& d) { return d.Pref.nguiash == 3 && d.Pref.H != 150; }},
     };
     for (const TemplateFile& f : files) {
         for (Integer salida : {0, 1, 2, 3}) {
@@ -307,8 +301,7 @@ TEST_F(DocumentDialogs, OnlyTheTemplateButtonRefusesAFifthDocument)
 
 TEST_F(DocumentDialogs, WithoutADocumentTheDialogsWorkOnANewOne)
 {
-    if (!NewDocumentsAreBuilt())
-        GTEST_SKIP() << "the frame's New builds no document here";
+    ASSERT_EQ(ActiveDocument(), nullptr);
 
     QString caption;
     Answer<frmprefs>([](frmprefs& p) { p.cmdOK_Click(); }, &caption);
@@ -321,8 +314,7 @@ TEST_F(DocumentDialogs, WithoutADocumentTheDialogsWorkOnANewOne)
 
 TEST_F(DocumentDialogs, WithoutADocumentTheGuidesWorkOnANewOneThatStaysAfterACancel)
 {
-    if (!NewDocumentsAreBuilt())
-        GTEST_SKIP() << "the frame's New builds no document here";
+    ASSERT_EQ(ActiveDocument(), nullptr);
 
     QString caption;
     Answer<guias>([](guias& g) { g.Command1_Click(1); }, &caption);
@@ -335,8 +327,7 @@ TEST_F(DocumentDialogs, WithoutADocumentTheGuidesWorkOnANewOneThatStaysAfterACan
 
 TEST_F(DocumentDialogs, WithoutADocumentTheTemplateChooserRunsOnAPlaceholder)
 {
-    if (!NewDocumentsAreBuilt())
-        GTEST_SKIP() << "the frame's New builds no document here";
+    ASSERT_EQ(ActiveDocument(), nullptr);
 
     QString tag, title;
     services().dialogs->expect([&](QWidget* w) {

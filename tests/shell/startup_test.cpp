@@ -3,6 +3,7 @@
 #include "runtime/errors.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
+#include "tools/template_chooser.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -85,9 +86,10 @@ TEST_F(StartupTest, RunsItsStepsInOrderAndClosingTheWelcomeLeavesNoDocumentWithT
     EXPECT_TRUE(Services().messages->shown.empty());
 }
 
-// Every choice ends with one untitled document whose preferences dialog waits for
-// the next tick: the new choice directly, the template and open choices because
-// their chooser was cancelled.
+// Every choice ends with one untitled document: the new choice directly and the
+// open choice because its dialog was cancelled, both with the preferences dialog
+// waiting for the next tick; the template choice keeps the placeholder its
+// cancelled chooser ran on, with no preferences dialog.
 TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeEndsWithOneNewDocument)
 {
     for (int choice : {0, 1, 2}) {
@@ -103,6 +105,14 @@ TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeEndsWithOneNewDocument)
             EXPECT_FALSE(AsistenteCerrado);
             EXPECT_LT(welcome->x(), 0); // moved off the screen until its timer unloads it
         });
+        QString chooserTag;
+        if (choice == 1)
+            Services().dialogs->expect([&chooserTag](QWidget* w) {
+                auto* chooser = qobject_cast<Form1*>(w);
+                ASSERT_NE(chooser, nullptr);
+                chooserTag = chooser->Tag();
+                chooser->Command1_Click(2);
+            });
         if (choice == 2)
             Services().files->expectPath(std::nullopt);
         Main();
@@ -112,9 +122,14 @@ TEST_F(StartupTest, EachDocumentChoiceOfTheWelcomeEndsWithOneNewDocument)
         EXPECT_FALSE(AsistenteCerrado);
         EXPECT_EQ(main->docment, 1);
         EXPECT_EQ(NombresDocs, (std::vector<QString>{QString(), QStringLiteral("Nuevo  1")}));
-        EXPECT_TRUE(main->Timer2.Enabled());
-        ASSERT_NE(PeekInstance<frmprefs>(), nullptr);
-        EXPECT_EQ(PeekInstance<frmprefs>()->windowTitle(), QStringLiteral("Preferencias para Nuevo  1"));
+        if (choice == 1) {
+            EXPECT_EQ(chooserTag, QStringLiteral("33"));
+            EXPECT_FALSE(main->Timer2.Enabled());
+        } else {
+            EXPECT_TRUE(main->Timer2.Enabled());
+            ASSERT_NE(PeekInstance<frmprefs>(), nullptr);
+            EXPECT_EQ(PeekInstance<frmprefs>()->windowTitle(), QStringLiteral("Preferencias para Nuevo  1"));
+        }
         if (choice == 2) {
             ASSERT_EQ(Services().files->requests.size(), 1u);
             EXPECT_EQ(Services().files->requests[0].title, QStringLiteral("Abrir archivo"));
