@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 using namespace canvastest;
 
@@ -162,6 +163,8 @@ TEST_F(InsertionTest, FijoKeepsTheNumberAndCorrelativoCountsUpToTheMaximum)
 TEST_F(InsertionTest, ANumberBelowOneWarnsAndOneOutOfRangeInsertsNothing)
 {
     Form3& w = Open({StoredField{}}, GroupPreferences(true, true, true));
+    // The field strip corrects what is typed into Text4; block it to reach the insertion's own guards.
+    const QSignalBlocker typedAsIs(main->Text4);
     main->Text4->setText(QStringLiteral("-5"));
     services().messages->expect(platform::vbOK);
     w.InsertaGrupoNumeracion(300, 200);

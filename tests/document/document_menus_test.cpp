@@ -2,6 +2,7 @@
 
 #include "document/document_menu_targets.h"
 #include "platform/cursors.h"
+#include "printing/table_panel.h"
 #include "support/key_presses.h"
 #include "tools/picture_list_dialog.h"
 
@@ -501,22 +502,31 @@ TEST_F(DocumentMenusTest, TheTablePopUpOffersWhatThePanelCanDo)
                           Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
     };
-    QMenu* popUp = w.mnuarchivo->menu();
+    // The panel answers right presses with its own table menu; the document's pop-up forwards to it.
+    TablePanel* panel = w.PanelTabla();
+    ASSERT_NE(panel, nullptr);
+    QMenu* popUp = panel->mnuarchivo;
+    QMenu* documentPopUp = w.mnuarchivo->menu();
 
     // Folded: a right press on the panel offers "&Ver".
     rightPress(w.Picture8, Qt::RightButton);
     EXPECT_TRUE(popUp->isVisible());
-    EXPECT_TRUE(w.mnuarchivo_ver->isEnabled());
-    EXPECT_FALSE(w.mnuarchivo_hide->isEnabled());
+    EXPECT_FALSE(documentPopUp->isVisible());
+    EXPECT_TRUE(panel->mnuarchivo_ver->isEnabled());
+    EXPECT_FALSE(panel->mnuarchivo_hide->isEnabled());
     popUp->hide();
 
-    // Open: a right press on its content offers "&Ocultar".
+    // Open: a right press on its content offers "&Ocultar", and so does the document's routine.
     w.Picture9_MouseUp(1, 1, 0, 0, 0);
     ASSERT_FALSE(w.Picture9[0]->isHidden());
     rightPress(w.Picture17, Qt::RightButton);
     EXPECT_TRUE(popUp->isVisible());
-    EXPECT_FALSE(w.mnuarchivo_ver->isEnabled());
-    EXPECT_TRUE(w.mnuarchivo_hide->isEnabled());
+    EXPECT_FALSE(panel->mnuarchivo_ver->isEnabled());
+    EXPECT_TRUE(panel->mnuarchivo_hide->isEnabled());
+    popUp->hide();
+    w.MenuTabla();
+    EXPECT_TRUE(popUp->isVisible());
+    EXPECT_FALSE(documentPopUp->isVisible());
     popUp->hide();
 
     // The left button does not open it.
