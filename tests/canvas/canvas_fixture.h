@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -70,6 +71,9 @@ protected:
     Form3& Open(const std::vector<StoredField>& fields, const Preferencias& pref = doctest::RoundPreferences())
     {
         const QString path = WriteDocument(QStringLiteral("doc%1.dv0").arg(++opened_), pref, fields);
+        // Without a table file the document keeps its own masks (a table would set
+        // them from its counts when the document opens).
+        QFile::remove(QString(path).replace(QStringLiteral(".dv0"), QStringLiteral(".tv0")));
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         Active() = &w;
