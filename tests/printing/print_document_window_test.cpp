@@ -70,6 +70,16 @@ protected:
         DocumentWindowTest::TearDown();
     }
 
+    // The rows with the share figures a saved table holds: the panel the open fills
+    // would warn of a zero price.
+    static Tabla Table(Long rows)
+    {
+        Tabla t = printtest::Rows(rows);
+        t.costepart = DesignTable().costepart;
+        t.costeserie = DesignTable().costeserie;
+        return t;
+    }
+
     // Two clones across a sheet: a header label, a label, then number, series and key.
     Form3& Open(const QString& name, Long rows = 7)
     {
@@ -94,9 +104,12 @@ protected:
                                             field(CampoNumero, 30, QStringLiteral("N")),
                                             field(CampoSerie, 40, QStringLiteral("S")),
                                             field(CampoClave, 50, QString())},
-                                           printtest::Rows(rows));
+                                           Table(rows));
         Form3& w = NewWindow();
         w.AbreDocumento(path);
+        // Opening rebuilt the number mask from the table's row count; the sheets
+        // are printed with the document's three-digit mask.
+        w.Pref.aliasnumero = QStringLiteral("000");
         g_active = &w;
         return w;
     }
