@@ -33,11 +33,17 @@ enum ModoZoom : Integer {
 enum PasoAplicaZoom : Integer { PasoEntrar = 1, PasoSalir = 2 };
 
 // Grips 0 and 3 of the document's selection as the canvas editing places them;
-// false while grip 3 is hidden, that is while nothing is selected. The grips are
-// the canvas editing's: until it puts them on the canvas no selection shows one.
-bool SelectionGrips(const Form3& /*doc*/, RectMm& /*grip0*/, double& /*grip3Left*/, double& /*grip3Top*/)
+// false while grip 3 is hidden, that is while nothing is selected.
+bool SelectionGrips(const Form3& doc, RectMm& grip0, double& grip3Left, double& grip3Top)
 {
-    return false;
+    const CanvasShape* g0 = doc.Picture7[0];
+    const CanvasShape* g3 = doc.Picture7[3];
+    if (!g0 || !g3 || !g3->Visible)
+        return false;
+    grip0 = RectMm{g0->Left, g0->Top, g0->Width, g0->Height};
+    grip3Left = g3->Left;
+    grip3Top = g3->Top;
+    return true;
 }
 
 void ZoomStep(Form3& doc, double x, double y, Integer paso)

@@ -88,5 +88,17 @@ TEST_F(AlignPanelsTest, TheZoomPaletteRunsTheMainWindowsZoomCommands)
     EXPECT_EQ(w.Zoom, 85);
 }
 
+TEST_F(AlignPanelsTest, ZoomToTheSelectionFramesTheSelectedField)
+{
+    frmMain& m = Instance<frmMain>();
+    Form3& w = OpenThree();
+    MakeActive(w);
+    ASSERT_EQ(w.Zoom, 100);
+    w.VISUAL(3, 0);
+    ASSERT_TRUE(w.Picture7[3]->Visible);
+    m.Command3_Click(2);
+    EXPECT_GT(w.Zoom, 100) << "the selected field is much smaller than the view";
+}
+
 } // namespace
 } // namespace canvastest
