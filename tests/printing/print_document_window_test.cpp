@@ -116,13 +116,17 @@ protected:
             return Stored(c);
         };
         Campo header = LabelField(QStringLiteral("LOTERIA"), 40, 10);
+        // The table panel refuses a table without share and series prices.
+        Tabla table = printtest::Rows(rows);
+        table.costepart = 500;
+        table.costeserie = 20000;
         // Element 0 of the list is unused: the fields are 1..n.
         const QString path = WriteDocument(name, p,
                                            {StoredField{}, Stored(header), Stored(LabelField(QStringLiteral("SORTEO"), 15, 20)),
                                             field(CampoNumero, 30, QStringLiteral("N")),
                                             field(CampoSerie, 40, QStringLiteral("S")),
                                             field(CampoClave, 50, QString())},
-                                           printtest::Rows(rows), pictures);
+                                           table, pictures);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         g_active = &w;
