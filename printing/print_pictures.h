@@ -12,8 +12,9 @@
 
 #include <functional>
 
-// Reads a picture file (regular files only, within a size limit). Raises 53 when
-// there is no such file and 481 when it is not a picture that can be read.
+// Reads a picture file (regular files only, within a size limit); a metafile comes
+// back drawn as a bitmap that measures its frame. Raises 53 when there is no such
+// file and 481 when it is not a picture that can be read.
 QImage LoadPrintPicture(const QString& path);
 
 class PrintPictureCache {

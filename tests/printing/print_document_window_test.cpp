@@ -8,7 +8,11 @@
 #include "printing/preview_window.h"
 #include "printing/print_parameters_window.h"
 #include "printing/print_progress_window.h"
+#include "support/metafiles.h"
+#include "tools/picture_list_dialog.h"
 
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -51,6 +55,29 @@ public:
     RecordingDeviceContext recorder{PictureBoxWidget::hDC()};
 };
 
+bool IsRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+
+// The smallest rectangle holding every red pixel of a picture.
+QRect RedExtent(const QImage& image)
+{
+    QRect extent;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsRed(image.pixel(x, y)))
+                extent |= QRect(x, y, 1, 1);
+    return extent;
+}
+
+// The rectangles of the pictures drawn in a list of calls: x, y, width, height.
+std::vector<QRect> PicturesOf(const std::vector<RecordingDeviceContext::Call>& calls)
+{
+    std::vector<QRect> drawn;
+    for (const auto& c : calls)
+        if (c.name == QLatin1String("DrawPicture"))
+            drawn.emplace_back(int(c.args.at(0)), int(c.args.at(1)), int(c.args.at(2)), int(c.args.at(3)));
+    return drawn;
+}
+
 class PrintDocumentWindow : public DocumentWindowTest {
 protected:
     void SetUp() override
@@ -63,6 +90,7 @@ protected:
     }
     void TearDown() override
     {
+        DropInstance<Form7>();
         DropInstance<previo>();
         DropInstance<Imprimir>();
         DropInstance<Progreso>();
@@ -81,7 +109,7 @@ protected:
     }
 
     // Two clones across a sheet: a header label, a label, then number, series and key.
-    Form3& Open(const QString& name, Long rows = 7)
+    Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
     {
         Preferencias p = RoundPreferences();
         p.Dh = p.dV = 0;
@@ -104,7 +132,7 @@ protected:
                                             field(CampoNumero, 30, QStringLiteral("N")),
                                             field(CampoSerie, 40, QStringLiteral("S")),
                                             field(CampoClave, 50, QString())},
-                                           Table(rows));
+                                           Table(rows), pictures);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         // Opening rebuilt the number mask from the table's row count; the sheets
@@ -317,4 +345,91 @@ TEST_F(PrintDocumentWindow, ThePreviewStaysWithItsDocumentAndClosesWithIt)
     ASSERT_TRUE(first.Unload());
     EXPECT_FALSE(preview->IsLoaded());
     EXPECT_EQ(preview->Documento(), nullptr);
+}
+
+TEST_F(PrintDocumentWindow, MetafilePicturesAreShownPrintedAndPreviewedAtTheirNaturalSize)
+{
+    frmMain& main = Instance<frmMain>();
+    main.Timer1.setEnabled(false);
+    // Both pictures measure 40 x 30 mm and are red on their left half; placed 50 mm
+    // across and 60 mm down from the area's corner, clear of the texts.
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {{"logo.wmf", testsupport::RedHalfWmf()}, {"logo.emf", testsupport::RedHalfEmf()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString picture = Path(QString::fromLatin1(c.name));
+        {
+            QFile f(picture);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        Form3& w = Open(QStringLiteral("logo.dv0"), 2, {Imagen{}, Imagen{picture, 50, 60}});
+        ASSERT_EQ(w.IMGS, 1);
+
+        // The picture list shows it at its size, the red half on the left of the fitted box.
+        services().dialogs->expect([](QWidget* window) {
+            auto& f = *static_cast<Form7*>(window);
+            EXPECT_EQ(f.Label2->text(), QStringLiteral("Ancho: 40 mm. Alto: 30 mm"));
+            EXPECT_NEAR(f.Picture1->Image1.width(), 40, 1e-9);
+            EXPECT_NEAR(f.Picture1->Image1.height(), 30, 1e-9);
+            const double sx = f.Picture1->width() / f.Picture1->ScaleWidth();
+            const double sy = f.Picture1->height() / f.Picture1->ScaleHeight();
+            const QRectF& box = f.Picture1->Image1;
+            const QRect red = RedExtent(f.Picture1->grab().toImage());
+            EXPECT_NEAR(red.left(), box.left() * sx, 1.5);
+            EXPECT_NEAR(red.right() + 1, (box.left() + 20) * sx, 1.5);
+            EXPECT_NEAR(red.top(), box.top() * sy, 1.5);
+            EXPECT_NEAR(red.bottom() + 1, box.bottom() * sy, 1.5);
+            f.Command1_Click(3);
+        });
+        w.IG_Click();
+        const size_t messages = services().messages->shown.size();
+
+        // On the PDF page at 254 dots an inch (10 a millimetre) the red half is 20 x 30 mm
+        // at the picture's place.
+        const QString pdf = Path(QStringLiteral("logo.pdf"));
+        QFile::remove(pdf);
+        services().dialogs->expect([](QWidget* window) { static_cast<Imprimir*>(window)->Aceptar_Click(); });
+        services().files->expectPath(pdf);
+        main.a10_Click();
+        const QString png = Path(QStringLiteral("page"));
+        printtest::RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-f"),
+                                                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                        QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, png});
+        const QImage page(png + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        const QRect red = RedExtent(page);
+        const double left = (w.Pref.sangriaizq + 50) * 10;
+        const double top = (w.Pref.sangriasup + 60) * 10;
+        EXPECT_NEAR(red.left(), left, 2);
+        EXPECT_NEAR(red.top(), top, 2);
+        EXPECT_NEAR(red.width(), 200, 2);
+        EXPECT_NEAR(red.height(), 300, 2);
+
+        // The job at the preview's 96 dots an inch and the preview draw the same rectangle.
+        printtest::JobRecord record;
+        auto jobs = printtest::RecordJobs(record, 96);
+        services().dialogs->expect([](QWidget* window) { static_cast<Imprimir*>(window)->Aceptar_Click(); });
+        services().files->expectPath(pdf);
+        main.a10_Click();
+        ASSERT_EQ(record.pages.size(), 1u);
+        const QRect natural(int(std::lround((w.Pref.sangriaizq + 50) * 96 / 25.4)),
+                            int(std::lround((w.Pref.sangriasup + 60) * 96 / 25.4)), int(std::lround(40 * 96 / 25.4)),
+                            int(std::lround(30 * 96 / 25.4)));
+        EXPECT_EQ(PicturesOf(record.pages[0]), std::vector<QRect>{natural});
+        previo& preview = Instance<previo>();
+        auto* sheet = new WatchedSheet(preview.Picture1);
+        delete preview.hoja.data();
+        preview.hoja = sheet;
+        main.vistapreliminar();
+        EXPECT_EQ(PicturesOf(sheet->recorder.calls), std::vector<QRect>{natural});
+        EXPECT_EQ(services().messages->shown.size(), messages) << "a picture was reported";
+
+        DropInstance<previo>();
+        w.Modificado = false;
+        ASSERT_TRUE(w.Unload());
+        g_active = nullptr;
+    }
 }
