@@ -21,7 +21,7 @@ using testsupport::ErrorOf;
 
 namespace {
 
-TEST(ZoomTargets, TheCommandsLandOnTheirWorkedTargets)
+TEST(ZoomTargets, TheCommandsLandOnTheirTargets)
 {
     // Grip 0 outside a 40 x 10 mm selection at (100, 50), grips 1.5 mm.
     const RectMm grip0{98.5, 48.5, 1.5, 1.5};
