@@ -24,9 +24,8 @@ void ReportTransformFailure(int number)
 {
     try {
         platform::MsgBox(Texto(966) + rt::Str(number), platform::vbCritical | platform::vbOKOnly, Texto(967));
-        VbWindow* panel = window_registry::Peek(QStringLiteral("Form2"));
-        if (panel && panel->IsLoaded() && panel->widget()->isVisible())
-            panel->Unload();
+        if (window_registry::Shown(QStringLiteral("Form2")))
+            window_registry::Peek(QStringLiteral("Form2"))->Unload();
     } catch (const rt::RuntimeError&) {
         // Nothing more can be told.
     }

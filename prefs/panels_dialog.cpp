@@ -26,8 +26,7 @@ bool Shown(const QWidget* w)
 
 bool WindowShown(const char* name)
 {
-    VbWindow* w = window_registry::Peek(QString::fromLatin1(name));
-    return w && w->IsLoaded() && w->widget()->isVisible();
+    return window_registry::Shown(QString::fromLatin1(name));
 }
 } // namespace
 

@@ -13,9 +13,8 @@ void GestionErrores(const rt::RuntimeError& error)
         // Free what can be freed: the floating editing windows and the preferences
         // dialog, but only those already open; none is created here.
         for (const char* name : {"Form2", "Alinear", "frmprefs", "VentZoom"}) {
-            VbWindow* w = window_registry::Peek(QString::fromLatin1(name));
-            if (w && w->IsLoaded() && w->widget()->isVisible())
-                w->Unload();
+            if (window_registry::Shown(QString::fromLatin1(name)))
+                window_registry::Peek(QString::fromLatin1(name))->Unload();
         }
         platform::MsgBox(QStringLiteral("Está cargando demasiado el sistema, se recomienda cerrar archivos"), platform::vbOKOnly, QString());
         return;

@@ -14,6 +14,8 @@
 #include "shell/resource_pictures.h"
 #include "shell/state.h"
 #include "shell/twips.h"
+#include "tools/align_palette.h"
+#include "tools/zoom_palette.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -700,10 +702,8 @@ void frmMain::BuildRightStrip()
         Label2[2] = panel.title;
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
-        const char* tips[] = {"Aumentar zoom", "Reducir zoom", "Zoom a la selección", "Página completa", "Zoom 1:1",
-                              "Zoom al área de trabajo"};
         for (int i = 0; i < 6; ++i) {
-            QToolButton* b = PictureButton(pic2, QString::fromUtf8(tips[i]), button);
+            QToolButton* b = PictureButton(pic2, QString::fromUtf8(kBotonesZoom[static_cast<size_t>(i)].tip), button);
             b->setObjectName(QStringLiteral("Command3_%1").arg(i));
             grid->addWidget(b, i / 2, i % 2);
             Command3[static_cast<size_t>(i)] = b;
@@ -721,23 +721,15 @@ void frmMain::BuildRightStrip()
         tama[1] = panel.floatButton;
         tama[0] = panel.closeButton;
         Label2[0] = panel.title;
-        const char* verticalTips[] = {"Alineación horizontal: arriba.", "Alineación horizontal: al centro.",
-                                      "Alineación horizontal: abajo.", "",
-                                      ("Distribuir verticalmente los objetos seleccionados entre un límite superior y un "
-                                       "límite inferior.")};
-        const char* horizontalTips[] = {"Alineación vertical: a la izquierda.", "Alineación vertical: al centro.",
-                                        "Alineación vertical: a la derecha.", "",
-                                        ("Distribuir horizontalmente los objetos seleccionados entre un límite a la "
-                                         "izquierda y un límite a la derecha.")};
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
         auto* verticalGroup = new QButtonGroup(pic1);
         auto* horizontalGroup = new QButtonGroup(pic1);
         for (int i = 0; i < 5; ++i) {
-            QToolButton* v = PictureButton(pic1, QString::fromUtf8(verticalTips[i]), button);
+            QToolButton* v = PictureButton(pic1, QString::fromUtf8(kEleccionesVerticales[static_cast<size_t>(i)].tip), button);
             v->setObjectName(QStringLiteral("Option1_%1").arg(i));
             v->setCheckable(true);
-            QToolButton* h = PictureButton(pic1, QString::fromUtf8(horizontalTips[i]), button);
+            QToolButton* h = PictureButton(pic1, QString::fromUtf8(kEleccionesHorizontales[static_cast<size_t>(i)].tip), button);
             h->setObjectName(QStringLiteral("Option2_%1").arg(i));
             h->setCheckable(true);
             verticalGroup->addButton(v, i);
@@ -814,9 +806,8 @@ void frmMain::LoadPictures()
     Image2->setCursor(hand);
     Image1->setPixmap(LoadResPicture(QStringLiteral("PORTRAIT")));
     Image2->setPixmap(LoadResPicture(QStringLiteral("COMP")));
-    const char* zoom[] = {"LUPA+", "LUPA-", "LUPASEL", "LUPATODO", "UNOUNO", "LUPAAR"};
     for (size_t i = 0; i < 6; ++i)
-        Command3[i]->setIcon(LoadResIcon(QString::fromLatin1(zoom[i])));
+        Command3[i]->setIcon(LoadResIcon(QString::fromLatin1(kBotonesZoom[i].picture)));
     const char* documents[] = {"TABLA", "LIMITS", "GUIAS", "PLANTILLA"};
     for (size_t i = 0; i < 4; ++i)
         Command2[i]->setIcon(LoadResIcon(QString::fromLatin1(documents[i])));
@@ -826,18 +817,9 @@ void frmMain::LoadPictures()
     tama[1]->setIcon(floating);
     Command4[1]->setIcon(close);
     Command4[0]->setIcon(floating);
-    auto twoState = [](const char* name) {
-        QIcon icon;
-        const QString base = QString::fromLatin1(name);
-        icon.addPixmap(LoadResPicture(base + QLatin1Char('0')), QIcon::Normal, QIcon::Off);
-        icon.addPixmap(LoadResPicture(base + QLatin1Char('1')), QIcon::Normal, QIcon::On);
-        return icon;
-    };
-    const char* vertical[] = {"AHTOP", "AHCENTER", "AHBOTTOM", "NADAHOR", "DISTVER"};
-    const char* horizontal[] = {"AVLEFT", "AVCENTER", "AVRIGHT", "NADAVER", "DISTHOR"};
     for (size_t i = 0; i < 5; ++i) {
-        Option1[i]->setIcon(twoState(vertical[i]));
-        Option2[i]->setIcon(twoState(horizontal[i]));
+        Option1[i]->setIcon(LoadResTwoStateIcon(QString::fromLatin1(kEleccionesVerticales[i].picture)));
+        Option2[i]->setIcon(LoadResTwoStateIcon(QString::fromLatin1(kEleccionesHorizontales[i].picture)));
     }
 }
 

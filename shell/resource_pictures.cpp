@@ -53,3 +53,11 @@ QCursor LoadResCursor(const QString& name)
     const QPoint hot = hotSpots.value(name, QPoint(p.width() / 2, p.height() / 2));
     return QCursor(p, hot.x(), hot.y());
 }
+
+QIcon LoadResTwoStateIcon(const QString& base)
+{
+    QIcon icon;
+    icon.addPixmap(LoadResPicture(base + QLatin1Char('0')), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(LoadResPicture(base + QLatin1Char('1')), QIcon::Normal, QIcon::On);
+    return icon;
+}

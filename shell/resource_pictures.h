@@ -10,6 +10,8 @@
 
 QPixmap LoadResPicture(const QString& name);
 QIcon LoadResIcon(const QString& name);
+// A button's two pictures: `base` + "0" shown normally, `base` + "1" while pressed.
+QIcon LoadResTwoStateIcon(const QString& base);
 QCursor LoadResCursor(const QString& name);
 // True when the resource is there (no error raised).
 bool HasResPicture(const QString& name);

@@ -33,8 +33,7 @@ bool Shown(const QWidget* w)
 template <class W>
 bool PaletteShown()
 {
-    W* w = PeekInstance<W>();
-    return w && w->IsLoaded() && w->isVisible();
+    return window_registry::Shown(QString::fromLatin1(W::staticMetaObject.className()));
 }
 
 template <class W>
@@ -103,9 +102,7 @@ void frmMain::persianas()
         }
         // 3: the edit-tool strip, unless the transformation panel stands for it.
         if (dialog.NodeChecked(3)) {
-            VbWindow* form2 = window_registry::Peek(QStringLiteral("Form2"));
-            const bool form2Shown = form2 && form2->IsLoaded() && form2->widget()->isVisible();
-            if (!form2Shown && !Shown(Toolbar2))
+            if (!window_registry::Shown(QStringLiteral("Form2")) && !Shown(Toolbar2))
                 Toolbar2->show();
         } else {
             Toolbar2->hide();

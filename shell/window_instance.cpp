@@ -56,4 +56,10 @@ VbWindow* Peek(const QString& name)
     return it == Table().constEnd() ? nullptr : it.value()();
 }
 
+bool Shown(const QString& name)
+{
+    const VbWindow* w = Peek(name);
+    return w && w->IsLoaded() && w->widget()->isVisible();
+}
+
 } // namespace window_registry

@@ -42,6 +42,8 @@ namespace window_registry {
 // Lets code that must not create a window (the error reporter) find it by class name.
 void Register(const QString& name, std::function<VbWindow*()> peek);
 VbWindow* Peek(const QString& name);
+// The window of that class name is loaded and on screen (never creates it).
+bool Shown(const QString& name);
 } // namespace window_registry
 
 namespace detail {

@@ -31,23 +31,6 @@ constexpr int kChoiceSize = 330;
 // Where each choice sits in its column or row: none comes last, after distribute.
 constexpr int kSlot[5] = {0, 1, 2, 4, 3};
 
-const char* const kVerticalPictures[] = {"AHTOP", "AHCENTER", "AHBOTTOM", "NADAHOR", "DISTVER"};
-const char* const kHorizontalPictures[] = {"AVLEFT", "AVCENTER", "AVRIGHT", "NADAVER", "DISTHOR"};
-const char* const kVerticalTips[] = {
-    "Alineación horizontal: arriba.", "Alineación horizontal: al centro.", "Alineación horizontal: abajo.", "",
-    "Distribuir verticalmente los objetos seleccionados entre un límite superior y un límite inferior."};
-const char* const kHorizontalTips[] = {
-    "Alineación vertical: a la izquierda.", "Alineación vertical: al centro.", "Alineación vertical: a la derecha.",
-    "", "Distribuir horizontalmente los objetos seleccionados entre un límite a la izquierda y un límite a la derecha."};
-
-QIcon TwoStateIcon(const char* name)
-{
-    QIcon icon;
-    const QString base = QString::fromLatin1(name);
-    icon.addPixmap(LoadResPicture(base + QLatin1Char('0')), QIcon::Normal, QIcon::Off);
-    icon.addPixmap(LoadResPicture(base + QLatin1Char('1')), QIcon::Normal, QIcon::On);
-    return icon;
-}
 
 // The white sample area: three shapes placed in twips.
 class SampleArea : public QWidget {
@@ -84,6 +67,22 @@ private:
 };
 
 } // namespace
+
+const std::array<PictureChoice, 5> kEleccionesVerticales{{
+    {"AHTOP", "Alineación horizontal: arriba."},
+    {"AHCENTER", "Alineación horizontal: al centro."},
+    {"AHBOTTOM", "Alineación horizontal: abajo."},
+    {"NADAHOR", ""},
+    {"DISTVER", "Distribuir verticalmente los objetos seleccionados entre un límite superior y un límite inferior."},
+}};
+const std::array<PictureChoice, 5> kEleccionesHorizontales{{
+    {"AVLEFT", "Alineación vertical: a la izquierda."},
+    {"AVCENTER", "Alineación vertical: al centro."},
+    {"AVRIGHT", "Alineación vertical: a la derecha."},
+    {"NADAVER", ""},
+    {"DISTHOR",
+     "Distribuir horizontalmente los objetos seleccionados entre un límite a la izquierda y un límite a la derecha."},
+}};
 
 Alinear::Alinear() : QWidget(PeekInstance<frmMain>()), VbWindow(this)
 {
@@ -123,8 +122,8 @@ void Alinear::CreateControls()
             b->resize(TwX(this, kChoiceSize), TwY(this, kChoiceSize));
             return b;
         };
-        Option1[static_cast<size_t>(i)] = make(Frame2, "Option1", i, kVerticalTips[i]);
-        Option2[static_cast<size_t>(i)] = make(Frame1, "Option2", i, kHorizontalTips[i]);
+        Option1[static_cast<size_t>(i)] = make(Frame2, "Option1", i, kEleccionesVerticales[static_cast<size_t>(i)].tip);
+        Option2[static_cast<size_t>(i)] = make(Frame1, "Option2", i, kEleccionesHorizontales[static_cast<size_t>(i)].tip);
         vertical_->addButton(Option1[static_cast<size_t>(i)], i);
         horizontal_->addButton(Option2[static_cast<size_t>(i)], i);
     }
@@ -180,8 +179,8 @@ void Alinear::Form_Load()
     tama[0]->setIcon(LoadResIcon(QStringLiteral("TOP")));
     tama[1]->setIcon(LoadResIcon(QStringLiteral("ACCO")));
     for (size_t i = 0; i < 5; ++i) {
-        Option1[i]->setIcon(TwoStateIcon(kVerticalPictures[i]));
-        Option2[i]->setIcon(TwoStateIcon(kHorizontalPictures[i]));
+        Option1[i]->setIcon(LoadResTwoStateIcon(QString::fromLatin1(kEleccionesVerticales[i].picture)));
+        Option2[i]->setIcon(LoadResTwoStateIcon(QString::fromLatin1(kEleccionesHorizontales[i].picture)));
     }
     for (int i = 1; i <= 3; ++i)
         designPlaces_[static_cast<size_t>(i)] = shapes_[static_cast<size_t>(i)].topLeft();

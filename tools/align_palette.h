@@ -20,6 +20,14 @@ class QFrame;
 class QPushButton;
 class QToolButton;
 
+#include "tools/tool_window.h"
+
+// The vertical choices 0..4 (top, middle, bottom, none, distribute) and the
+// horizontal ones (left, centre, right, none, distribute), on the palette and on
+// the main window's docked align panel alike; each picture has a pressed twin.
+extern const std::array<PictureChoice, 5> kEleccionesVerticales;
+extern const std::array<PictureChoice, 5> kEleccionesHorizontales;
+
 class Alinear : public QWidget, public VbWindow {
     Q_OBJECT
 public:

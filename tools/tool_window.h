@@ -6,6 +6,12 @@
 #include <QScreen>
 #include <QWidget>
 
+// A picture button: its picture's resource name and its tooltip.
+struct PictureChoice {
+    const char* picture;
+    const char* tip;
+};
+
 inline QFont ArialFont(double points)
 {
     QFont f(QStringLiteral("Arial"));

@@ -8,11 +8,14 @@
 #include <QCloseEvent>
 #include <QToolButton>
 
-namespace {
-const char* const kPictures[] = {"LUPA+", "LUPA-", "LUPASEL", "LUPATODO", "UNOUNO", "LUPAAR"};
-const char* const kTips[] = {"Aumentar zoom", "Reducir zoom", "Zoom a la selección", "Página completa", "Zoom 1:1",
-                             "Zoom al área de trabajo"};
-} // namespace
+const std::array<PictureChoice, 6> kBotonesZoom{{
+    {"LUPA+", "Aumentar zoom"},
+    {"LUPA-", "Reducir zoom"},
+    {"LUPASEL", "Zoom a la selección"},
+    {"LUPATODO", "Página completa"},
+    {"UNOUNO", "Zoom 1:1"},
+    {"LUPAAR", "Zoom al área de trabajo"},
+}};
 
 VentZoom::VentZoom() : QWidget(PeekInstance<frmMain>()), VbWindow(this)
 {
@@ -31,7 +34,7 @@ void VentZoom::CreateControls()
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         b->setIconSize(QSize(16, 16));
-        b->setToolTip(QString::fromUtf8(kTips[i]));
+        b->setToolTip(QString::fromUtf8(kBotonesZoom[static_cast<size_t>(i)].tip));
         b->setGeometry(TwX(this, 15 + 330 * i), TwY(this, 15), TwX(this, 330), TwY(this, 330));
         Command3[static_cast<size_t>(i)] = b;
         connect(b, &QToolButton::clicked, this, [this, i] { Command3_Click(static_cast<Integer>(i)); });
@@ -50,7 +53,7 @@ void VentZoom::CreateControls()
 void VentZoom::Form_Load()
 {
     for (size_t i = 0; i < 6; ++i)
-        Command3[i]->setIcon(LoadResIcon(QString::fromLatin1(kPictures[i])));
+        Command3[i]->setIcon(LoadResIcon(QString::fromLatin1(kBotonesZoom[i].picture)));
     tama->setIcon(LoadResIcon(QStringLiteral("ACCO")));
     ZoomAbierto = -1;
     move(TwX(this, 8925), TwY(this, 6990));

@@ -13,6 +13,11 @@
 
 class QToolButton;
 
+#include "tools/tool_window.h"
+
+// The six zoom buttons, on the palette and on the main window's docked zoom panel alike.
+extern const std::array<PictureChoice, 6> kBotonesZoom;
+
 class VentZoom : public QWidget, public VbWindow {
     Q_OBJECT
 public:
