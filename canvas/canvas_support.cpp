@@ -1,6 +1,9 @@
 #include "canvas/canvas_support.h"
 
+#include "platform/device_context.h"
 #include "platform/services.h"
+
+#include <QLabel>
 #include "runtime/errors.h"
 #include "shell/main_window.h"
 
@@ -32,4 +35,10 @@ double Dividido(double value, double divisor)
     if (divisor == 0)
         rt::Raise(rt::ErrDivisionByZero);
     return value / divisor;
+}
+
+void PonMuestra(QLabel* swatch, Long colour)
+{
+    if (swatch)
+        swatch->setStyleSheet(QStringLiteral("background: %1").arg(platform::ToQColor(colour).name()));
 }

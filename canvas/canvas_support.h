@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class frmMain;
 
 // The main window when it is loaded; the canvas writes its bars only then.
@@ -16,3 +17,5 @@ Integer MaxCamposAviso();
 void AvisoVelantrio(const QString& text);
 // value / divisor, raising 11 for a zero divisor.
 double Dividido(double value, double divisor);
+// Shows a colour in one of the main window's colour swatches.
+void PonMuestra(QLabel* swatch, Long colour);

@@ -29,12 +29,6 @@ namespace {
 constexpr platform::ColorRef kAzul = 0xFF0000;
 constexpr platform::ColorRef kRojo = 0x0000FF;
 
-void PonMuestra(QLabel* swatch, platform::ColorRef colour)
-{
-    if (swatch)
-        swatch->setStyleSheet(QStringLiteral("background: %1").arg(platform::ToQColor(colour).name()));
-}
-
 // Tells the open transformation panel which tool to show; the panel is reached by
 // name, as the windows reach each other.
 void SeleccionaEnPanel(const QString& tipo)
@@ -70,27 +64,6 @@ void Form3::ReleaseSelectionItems()
 {
     Shape9.reset();
     Picture7.fill(nullptr);
-}
-
-bool Form3::FieldBoxEvent(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
-        return false;
-    if (!PICTEXT || !Picture2 || watched->parent() != Picture2.data())
-        return false;
-    if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
-        return false;
-    for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
-        if (!PICTEXT->Loaded(i) || &(*PICTEXT)[i] != watched)
-            continue;
-        if (type == QEvent::MouseButtonDblClick)
-            PICTEXT_DblClick(i);
-        else
-            PICTEXT_Click(i);
-        return type == QEvent::MouseButtonDblClick;
-    }
-    return false;
 }
 
 Seleccion Form3::EntryOf(Integer box) const

@@ -21,6 +21,11 @@
 //   canvas/form3_delete_duplicate.cpp  delete, duplicate, the field limit
 //   canvas/form3_insertion.cpp   inserting number field groups and labels
 //   canvas/form3_field_edit.cpp  editing a field by double click
+//   canvas/form3_mouse_routing.cpp  which handler a mouse event on the page reaches
+//   canvas/form3_canvas_mouse.cpp   the page canvas's press, move and release, guides,
+//                                   the zoom rectangle, the band, the origin, auto-scroll
+//   canvas/form3_field_mouse.cpp    a field box's press, move and release
+//   canvas/form3_resize.cpp         resizing with the grips
 
 #include "document/field_renderer.h"
 #include "document/page_canvas.h"
@@ -32,6 +37,7 @@
 #include "shell/error_reporter.h"
 #include "shell/window_instance.h"
 
+#include <QCursor>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -115,6 +121,21 @@ public:
     bool CreandoGuia = false;
     Integer CampoArrastrado = kNingunoSeleccionado;
     Integer GuiaHActual = 0, GuiaVActual = 0;
+    // The rubber band and the zoom rectangle, from the press that started them.
+    bool BandaActiva = false;
+    Single AnclaBandaX = 0, AnclaBandaY = 0;
+    bool ZoomMarcoMovido = false;
+    Single AnclaZoomX = 0, AnclaZoomY = 0;
+    // The last pointer position over the canvas.
+    Single UltimoX = 0, UltimoY = 0;
+    // Moving the selection with the right button from a field box.
+    bool MoviendoSel = false;
+    Single AgarreX = 0, AgarreY = 0;
+    Integer EntradaArrastrada = 0;
+    // Resizing with a grip: the pointer in the grip at the press (twips) and the
+    // frame as it was then (canvas millimetres).
+    Single AgarreTiradorX = 0, AgarreTiradorY = 0;
+    double MarcoIzq = 0, MarcoArriba = 0, MarcoAncho = 0, MarcoAlto = 0;
 
     // ---- Controls ----
     QString Caption() const { return windowTitle(); }
@@ -336,6 +357,34 @@ public:
     void InsertaGrupoNumeracion(Single X, Single Y);
     void InsertaEtiqueta(Single X, Single Y);
 
+    // ---- Mouse gestures on the page (canvas/form3_canvas_mouse.cpp,
+    //      canvas/form3_field_mouse.cpp, canvas/form3_resize.cpp,
+    //      canvas/form3_mouse_routing.cpp) ----
+    // Button 1 left, 2 right, 4 middle (a move: the buttons held, summed); Shift the
+    // key mask 1 Shift, 2 Ctrl, 4 Alt. The page canvas reports X, Y in canvas
+    // millimetres; a field box the pointer inside the box in millimetres; a grip the
+    // pointer inside the grip in twips.
+    void Picture2_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
+    void Picture2_MouseMove(Integer Button, Integer Shift, Single X, Single Y);
+    void Picture2_MouseUp(Integer Button, Integer Shift, Single X, Single Y);
+    void PICTEXT_MouseDown(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void PICTEXT_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void Picture7_MouseDown(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void Picture7_MouseMove(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    void Picture7_MouseUp(Integer Index, Integer Button, Integer Shift, Single X, Single Y);
+    // Scrolls the view a step towards an edge the pointer (canvas millimetres) is near.
+    void AutoScroll(Single X, Single Y);
+    // The marks a horizontal (vertical) guide at canvas position g leaves in the
+    // field boxes it crosses, and clearing them all when the guide is dropped.
+    void MarcasGuiaH(Single g);
+    void MarcasGuiaV(Single g);
+    void BorraMarcasGuiaH();
+    void BorraMarcasGuiaV();
+    // The rulers' pointer marks for a canvas position, and status panel 1.
+    void MarcaReglas(double cx, double cy);
+    void TextoEstado(const QString& text);
+
     // True when a key pressed while `focus` has the focus may delete fields: the
     // delete keys stay with a text box that edits its own text.
     static bool KeyReachesDeletion(const QWidget* focus, int key);
@@ -386,8 +435,18 @@ private:
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();
-    // Mouse events of the field boxes that reach the window's handlers.
-    bool FieldBoxEvent(QObject* watched, QEvent* event);
+    // Mouse events on the page canvas, its field boxes and its grips, sent to their
+    // handlers; a drag goes on reaching the target it started on, hidden or not.
+    bool CanvasMouseEvent(QObject* watched, QEvent* event);
+    struct CapturaRaton {
+        enum class Destino { Ninguno, Lienzo, Campo, Tirador };
+        Destino destino = Destino::Ninguno;
+        Integer indice = 0;
+    };
+    CapturaRaton captura_;
+    // The grip under the pointer (-1 none) and the canvas's own pointer meanwhile.
+    int tiradorBajoPuntero_ = -1;
+    QCursor cursorLienzo_;
     // Frames a box with outline `entry` (loading the pair when missing) and shows it.
     void FrameOutline(Integer entry, Integer box, bool toFront = true);
     void PlaceGrips(double left, double top, double width, double height);

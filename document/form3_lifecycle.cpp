@@ -2,6 +2,7 @@
 // step with its question and clean-up.
 
 #include "document/form3.h"
+#include "document/mouse_codes.h"
 
 #include "document/page_geometry.h"
 #include "document/viewport_layout.h"
@@ -54,12 +55,6 @@ int VbKeyCode(int qtKey)
     case Qt::Key_Clear: return kVbKeyClear;
     default: return 0;
     }
-}
-
-Integer VbShift(Qt::KeyboardModifiers m)
-{
-    return static_cast<Integer>((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
-                                | (m & Qt::AltModifier ? 4 : 0));
 }
 
 } // namespace
@@ -203,6 +198,18 @@ void Form3::CreateControls()
         *s = shape(BorderStyle::Dot);
         (*s)->Visible = false;
     }
+    // The zoom rectangle is pink; the guide hover bars are solid red bars of 283 x
+    // 45 twips; the move marker is a small black square on a box's corner.
+    Shape13->BorderColor = 0xFF80FF;
+    for (CanvasShape* bar : {Shape6, Shape7}) {
+        bar->Border = BorderStyle::None;
+        bar->Fill = FillStyle::Solid;
+        bar->FillColor = 0x0000FF;
+    }
+    Shape6->Width = Shape7->Height = static_cast<Single>(283 * 25.4 / 1440);
+    Shape6->Height = Shape7->Width = static_cast<Single>(45 * 25.4 / 1440);
+    Shape5->Border = BorderStyle::Solid;
+    Shape5->Width = Shape5->Height = 1;
     labelx = new QLineEdit(Picture2);
     labelx->setObjectName(QStringLiteral("labelx"));
     labelx->hide();
@@ -439,7 +446,7 @@ bool Form3::event(QEvent* event)
 
 bool Form3::eventFilter(QObject* watched, QEvent* event)
 {
-    if (FieldBoxEvent(watched, event))
+    if (CanvasMouseEvent(watched, event))
         return true;
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);

@@ -75,7 +75,11 @@ QRectF CanvasShape::BoundsMm() const
     return QRectF(Left, Top, Width, Height).normalized().adjusted(-1, -1, 1, 1);
 }
 
-FieldBox::FieldBox(PageCanvas* canvas) : platform::PictureBoxWidget(canvas), canvas_(canvas) {}
+FieldBox::FieldBox(PageCanvas* canvas) : platform::PictureBoxWidget(canvas), canvas_(canvas)
+{
+    // The pointer is followed with no button held too (rulers, status line, a new guide).
+    setMouseTracking(true);
+}
 
 Single FieldBox::Width() const
 {
@@ -104,6 +108,7 @@ PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Picture2"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
     resize(static_cast<int>(std::lround(kWidthMm * PxPerMmX())), static_cast<int>(std::lround(kHeightMm * PxPerMmY())));
 }
 
@@ -136,6 +141,14 @@ void PageCanvas::BringToFront(const CanvasItem& item)
     const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
     if (it != items_.end())
         std::rotate(it, it + 1, items_.end());
+}
+
+void PageCanvas::UpdateItem(const CanvasItem& item)
+{
+    const QRectF mm = item.BoundsMm();
+    const double kx = PxPerMmX();
+    const double ky = PxPerMmY();
+    update(QRectF(mm.x() * kx, mm.y() * ky, mm.width() * kx, mm.height() * ky).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void PageCanvas::SetBackColor(platform::ColorRef color)

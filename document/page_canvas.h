@@ -144,6 +144,9 @@ public:
     }
     void Remove(const CanvasItem& item);
     void BringToFront(const CanvasItem& item);
+    // Repaints where the item stands; called before and after moving it, only the
+    // two places are painted again.
+    void UpdateItem(const CanvasItem& item);
     // Items in z-order, back first.
     const std::vector<std::unique_ptr<CanvasItem>>& Items() const { return items_; }
 

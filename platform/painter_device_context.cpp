@@ -601,6 +601,20 @@ void ImageDeviceContext::Fill(ColorRef color)
     pendingColor_ = color;
 }
 
+void ImageDeviceContext::InvertRect(const QRect& rect)
+{
+    const QRect r = rect.intersected(QRect(QPoint(0, 0), size_));
+    if (r.isEmpty())
+        return;
+    EndPainting();
+    image();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[x] ^= 0x00FFFFFFu;
+    }
+}
+
 QPainter* ImageDeviceContext::ActivePainter()
 {
     if (!painter_.isActive()) {

@@ -86,6 +86,9 @@ public:
     // error 480 when no picture that large can be made.
     void Resize(QSize size, ColorRef fill);
     void Fill(ColorRef color);
+    // Inverts every pixel of the rectangle (clipped to the picture): inverting the
+    // same rectangle twice leaves the picture as it was.
+    void InvertRect(const QRect& rect);
 
     bool BitBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, unsigned rop) override;
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,

@@ -39,6 +39,13 @@ void PictureBox::Cls()
     dc_.Fill(backColor_);
 }
 
+void PictureBox::InvertLine(bool horizontal, int at)
+{
+    const QSize size = SizePx();
+    dc_.InvertRect(horizontal ? QRect(0, at, size.width(), 1) : QRect(at, 0, 1, size.height()));
+    Refresh();
+}
+
 PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);

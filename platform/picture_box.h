@@ -37,6 +37,9 @@ public:
     void SetSizeMm(double width, double height);
     // Clears the picture to the back colour.
     void Cls();
+    // Inverts a whole row (horizontal) or column of the picture at the pixel given;
+    // a row or column outside the picture changes nothing.
+    void InvertLine(bool horizontal, int at);
     ColorRef BackColor() const { return backColor_; }
     void SetBackColor(ColorRef color);
     int DpiX() const { return dpiX_; }

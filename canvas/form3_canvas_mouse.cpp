@@ -1,0 +1,469 @@
+// Form3: the page canvas's press, move and release. The press starts a rubber
+// band, a zoom rectangle or a guide drag, inserts a field or opens the layout menu;
+// the moves follow the pointer with the rulers' marks, the status line, the band,
+// the zoom rectangle, the guides and the origin cross-hair; the release completes
+// what the press (or a ruler, or the origin button) started. Also the auto-scroll
+// of a drag and the marks a guide leaves in the field boxes it crosses.
+
+#include "canvas/canvas_support.h"
+#include "document/checked_index.h"
+#include "document/form3.h"
+
+#include "platform/units.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/error_reporter.h"
+#include "shell/main_window.h"
+#include "shell/state.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr platform::ColorRef kAzul = 0xFF0000;
+constexpr double kMarcaNinguna = -10;
+
+// A shape spanning the fixed corner (ax, ay) and the pointer (x, y).
+void Abarca(CanvasShape& s, Single ax, Single ay, Single x, Single y)
+{
+    if (x >= ax) {
+        s.Left = ax;
+        s.Width = x - ax;
+    } else {
+        s.Left = x;
+        s.Width = ax - x;
+    }
+    if (y >= ay) {
+        s.Top = ay;
+        s.Height = y - ay;
+    } else {
+        s.Top = y;
+        s.Height = ay - y;
+    }
+}
+
+// A mark in a box: a line across it (horizontal) or down it, `offset` canvas
+// millimetres from its top (left) edge, drawn with an inverting pen so drawing it
+// again removes it. An offset outside the box changes nothing.
+void DibujaMarca(FieldBox& box, bool horizontal, double offset)
+{
+    const int dpi = horizontal ? box.DpiY() : box.DpiX();
+    box.InvertLine(horizontal, static_cast<int>(std::lround(platform::MmToPixels(offset, dpi))));
+}
+
+} // namespace
+
+void Form3::MarcaReglas(double cx, double cy)
+{
+    if (REGH)
+        REGH->put_posx(rt::CInt((cx - HScroll1->value()) * DpiPantallaX / 25.4));
+    if (REGV)
+        REGV->put_posx(rt::CInt((cy - VScroll1->value()) * DpiPantallaY / 25.4));
+}
+
+void Form3::TextoEstado(const QString& text)
+{
+    if (frmMain* m = MainWindowLoaded(); m && m->Panels[1])
+        m->Panels[1]->setText(text);
+}
+
+namespace {
+
+// One direction of the guide marks over every field box of a window.
+void ActualizaMarcas(FieldBoxArray& boxes, std::vector<Campo>& campos, bool horizontal, double g)
+{
+    for (int i = 1; i <= boxes.UBound(); ++i) {
+        if (!boxes.Loaded(i))
+            continue;
+        FieldBox& box = boxes[i];
+        Campo& c = Elemento(campos, i);
+        const double start = horizontal ? box.Top() : box.Left();
+        const double size = horizontal ? box.Height() : box.Width();
+        double& mark = horizontal ? c.marcaguiah : c.marcaguiav;
+        bool& erased = horizontal ? c.borradah : c.borradav;
+        if (start < g && g < start + size) {
+            const double offset = g - start;
+            if (!erased && mark == offset)
+                continue; // the mark already stands there: drawing it twice would remove it
+            DibujaMarca(box, horizontal, mark);
+            DibujaMarca(box, horizontal, offset);
+            mark = offset;
+            erased = false;
+        } else if (!erased) {
+            erased = true;
+            DibujaMarca(box, horizontal, mark);
+            mark = kMarcaNinguna;
+        }
+    }
+}
+
+void BorraMarcas(FieldBoxArray& boxes, std::vector<Campo>& campos, bool horizontal)
+{
+    for (int i = 1; i <= boxes.UBound(); ++i) {
+        if (!boxes.Loaded(i))
+            continue;
+        Campo& c = Elemento(campos, i);
+        double& mark = horizontal ? c.marcaguiah : c.marcaguiav;
+        bool& erased = horizontal ? c.borradah : c.borradav;
+        if (erased)
+            continue;
+        erased = true;
+        DibujaMarca(boxes[i], horizontal, mark);
+        mark = kMarcaNinguna;
+    }
+}
+
+} // namespace
+
+void Form3::MarcasGuiaH(Single g)
+{
+    ActualizaMarcas(*PICTEXT, Campos, true, g);
+}
+
+void Form3::MarcasGuiaV(Single g)
+{
+    ActualizaMarcas(*PICTEXT, Campos, false, g);
+}
+
+void Form3::BorraMarcasGuiaH()
+{
+    BorraMarcas(*PICTEXT, Campos, true);
+}
+
+void Form3::BorraMarcasGuiaV()
+{
+    BorraMarcas(*PICTEXT, Campos, false);
+}
+
+void Form3::AutoScroll(Single X, Single Y)
+{
+    Trapped([&] {
+        const frmMain* m = MainWindowLoaded();
+        const int incx = m ? m->incx : 5;
+        const int incy = m ? m->incy : 5;
+        auto step = [this](QScrollBar* bar, int delta) {
+            const int before = bar->value();
+            const int after = std::clamp(before + delta, 0, bar->maximum());
+            if (after == before)
+                return;
+            bar->setValue(after);
+            repaint();
+        };
+        if (Y - VScroll1->value() > Picture1Height - 5 && VScroll1->value() < VScroll1->maximum())
+            step(VScroll1, incy);
+        if (X - HScroll1->value() > Picture1Width - 5 && HScroll1->value() < HScroll1->maximum())
+            step(HScroll1, incx);
+        if (Y - VScroll1->value() < Picture1Top + 5 && VScroll1->value() > 0)
+            step(VScroll1, -incy);
+        if (X - HScroll1->value() < Picture1Left + 5 && HScroll1->value() > 0)
+            step(HScroll1, -incx);
+    });
+}
+
+void Form3::Picture2_MouseDown(Integer Button, Integer Shift, Single X, Single Y)
+{
+    Trapped([&] {
+        Modificado = true;
+        seleccionado = kNingunoSeleccionado;
+        frmMain* m = MainWindowLoaded();
+        if (m && m->inver) {
+            // Defaults all black or all white decide the inversion; its own handler
+            // applies it to the defaults when the state changes.
+            const std::array<Long, 4> fondos{Pref.fondonumero, Pref.fondoclave, Pref.fondoserie, Pref.fondofraccion};
+            if (std::all_of(fondos.begin(), fondos.end(), [](Long c) { return c == 0; }))
+                m->inver->setChecked(true);
+            else if (std::all_of(fondos.begin(), fondos.end(), [](Long c) { return c == 0xFFFFFF; }))
+                m->inver->setChecked(false);
+        }
+        if (Button == 2 && Herramienta == HerrSeleccion) {
+            if (QAction* item = ElementoMenu(QStringLiteral("mnueditar")); item && item->menu())
+                item->menu()->popup(Picture2->mapToGlobal(
+                    QPoint(static_cast<int>(std::lround(X * Picture2->PxPerMmX())),
+                           static_cast<int>(std::lround(Y * Picture2->PxPerMmY())))));
+            return;
+        }
+        OcultaTiradores();
+        if (Shift != 1) {
+            LimpiaSeleccion();
+            if (m)
+                m->resetfrmmain();
+        }
+        if (m) {
+            PonMuestra(m->Picture8, Pref.fondonumero);
+            PonMuestra(m->Picture9, Pref.colornumero);
+        }
+        switch (Herramienta) {
+        case HerrSeleccion: {
+            if (Button != 1 && Button != 4)
+                break;
+            // A guide is grabbed within half a millimetre of the pointer; the lowest
+            // index wins, and one press may grab a guide of each direction.
+            if (!GuiaVCogida)
+                for (int i = 1; i <= Line2->UBound(); ++i)
+                    if (Line2->Loaded(i) && (*Line2)[i].X1 - 0.5f < X && X < (*Line2)[i].X1 + 0.5f) {
+                        GuiaVActual = static_cast<Integer>(i);
+                        GuiaVCogida = true;
+                        MarcasGuiaV((*Line2)[i].X1);
+                        break;
+                    }
+            if (!GuiaHCogida)
+                for (int i = 1; i <= Line1->UBound(); ++i)
+                    if (Line1->Loaded(i) && (*Line1)[i].Y1 - 0.5f < Y && Y < (*Line1)[i].Y1 + 0.5f) {
+                        GuiaHActual = static_cast<Integer>(i);
+                        GuiaHCogida = true;
+                        MarcasGuiaH((*Line1)[i].Y1);
+                        break;
+                    }
+            if (Shift == 2) {
+                labelx->move(static_cast<int>(std::lround((UltimoX + 5) * Picture2->PxPerMmX())),
+                             static_cast<int>(std::lround((UltimoY + 5) * Picture2->PxPerMmY())));
+                labelx->setText(QStringLiteral("X: ") + rt::Format(Dividido(X - OrigenLienzoX, FactorZoom), QStringLiteral("000.00"))
+                                + QStringLiteral(" -  Y: ")
+                                + rt::Format(Dividido(Y - OrigenLienzoY, FactorZoom), QStringLiteral("000.00")));
+                labelx->show();
+                labelx->raise();
+            } else if (labelx->isVisible()) {
+                labelx->hide();
+            }
+            if (GuiaVCogida || GuiaHCogida)
+                break;
+            GRID->Left = X;
+            GRID->Top = Y;
+            GRID->Width = 0;
+            GRID->Height = 0;
+            GRID->Visible = true;
+            Picture2->BringToFront(*GRID);
+            AnclaBandaX = X;
+            AnclaBandaY = Y;
+            BandaActiva = true;
+            break;
+        }
+        case HerrNumero:
+            if (Button == 1)
+                InsertaGrupoNumeracion(X, Y);
+            break;
+        case HerrEtiqueta: InsertaEtiqueta(X, Y); break;
+        case HerrZoom:
+            AnclaZoomX = X;
+            AnclaZoomY = Y;
+            ZoomMarco = true;
+            Shape13->Left = X;
+            Shape13->Top = Y;
+            Shape13->Width = 0;
+            Shape13->Height = 0;
+            Shape13->Visible = true;
+            Picture2->BringToFront(*Shape13);
+            break;
+        default: break;
+        }
+    });
+    if (Picture2)
+        Picture2->update();
+}
+
+void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
+{
+    Trapped([&] {
+        UltimoX = X;
+        UltimoY = Y;
+        MarcaReglas(X, Y);
+        if (ZoomMarco) {
+            ZoomMarcoMovido = true;
+            Picture2->UpdateItem(*Shape13);
+            Abarca(*Shape13, AnclaZoomX, AnclaZoomY, X, Y);
+            Picture2->UpdateItem(*Shape13);
+        }
+        if ((Button == 1 && BandaActiva) || (Button == 2 && Herramienta == HerrSeleccion))
+            AutoScroll(X, Y);
+        if (Button == 1 && Herramienta == HerrSeleccion && BandaActiva) {
+            Picture2->UpdateItem(*GRID);
+            Abarca(*GRID, AnclaBandaX, AnclaBandaY, X, Y);
+            Picture2->UpdateItem(*GRID);
+        }
+        TextoEstado(QStringLiteral("X: ") + rt::Format(Dividido(X - OrigenLienzoX, FactorZoom), QStringLiteral("0.00"))
+                    + QStringLiteral(" -  Y: ")
+                    + rt::Format(Dividido(Y - OrigenLienzoY, FactorZoom), QStringLiteral("0.00")));
+        if (!CreandoGuia && Herramienta == HerrSeleccion) {
+            // The bar over the guide under the pointer, the lowest index first.
+            for (int i = 1; i <= Line1->UBound(); ++i) {
+                if (!Line1->Loaded(i))
+                    continue;
+                const Single y1 = (*Line1)[i].Y1;
+                Picture2->UpdateItem(*Shape6);
+                if (y1 - 0.5f < Y && Y < y1 + 0.5f) {
+                    Shape6->Left = X - Shape6->Width / 2;
+                    Shape6->Top = y1;
+                    Shape6->Visible = true;
+                    Picture2->BringToFront(*Shape6);
+                    Picture2->UpdateItem(*Shape6);
+                    break;
+                }
+                Shape6->Visible = false;
+            }
+            for (int i = 1; i <= Line2->UBound(); ++i) {
+                if (!Line2->Loaded(i))
+                    continue;
+                const Single x1 = (*Line2)[i].X1;
+                Picture2->UpdateItem(*Shape7);
+                if (x1 - 0.5f < X && X < x1 + 0.5f) {
+                    Shape7->Left = x1;
+                    Shape7->Top = Y - Shape7->Height / 2;
+                    Shape7->Visible = true;
+                    Picture2->BringToFront(*Shape7);
+                    Picture2->UpdateItem(*Shape7);
+                    break;
+                }
+                Shape7->Visible = false;
+            }
+        }
+        // A dragged guide, and the origin cross-hair, stand where the pointer is.
+        if (GuiaHCogida) {
+            CanvasLine& g = (*Line1)[GuiaHActual];
+            Picture2->UpdateItem(g);
+            g.Y1 = g.Y2 = Y;
+            g.Tag = rt::Str((Y - OrigenLienzoY) * (100.0 / Zoom));
+            Picture2->UpdateItem(g);
+            MarcasGuiaH(g.Y1);
+        }
+        if (GuiaVCogida) {
+            CanvasLine& g = (*Line2)[GuiaVActual];
+            Picture2->UpdateItem(g);
+            g.X1 = g.X2 = X;
+            g.Tag = rt::Str((X - OrigenLienzoX) * (100.0 / Zoom));
+            Picture2->UpdateItem(g);
+            MarcasGuiaV(g.X1);
+        }
+        if (FijandoOrigen) {
+            CanvasLine& h = (*Line1)[0];
+            CanvasLine& v = (*Line2)[0];
+            Picture2->UpdateItem(h);
+            Picture2->UpdateItem(v);
+            h.Y1 = h.Y2 = Y;
+            v.X1 = v.X2 = X;
+            Picture2->UpdateItem(h);
+            Picture2->UpdateItem(v);
+        }
+    });
+}
+
+void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
+{
+    Trapped([&] {
+        if (Herramienta == HerrZoom && ZoomMarco) {
+            ZoomMarco = false;
+            Shape13->Visible = false;
+            Single px = X;
+            Single py = Y;
+            if (ZoomMarcoMovido && Shape13->Width > 10 && Shape13->Height > 10) {
+                ZoomMarcoMovido = false;
+                // The rectangle's longer side fills the viewport; the zoom step the
+                // left button adds lands on that zoom.
+                Zoom = Shape13->Width >= Shape13->Height ? rt::CInt(Zoom * static_cast<double>(Picture1Width) / Shape13->Width)
+                                                         : rt::CInt(Zoom * static_cast<double>(Picture1Height) / Shape13->Height);
+                Zoom = rt::CheckedInt16(static_cast<long long>(Zoom) - PasoZoom);
+                px = AnclaZoomX + (X - AnclaZoomX) / 2;
+                py = AnclaZoomY + (Y - AnclaZoomY) / 2;
+            }
+            AplicaZoom(px, py, Button);
+            Picture2->update();
+        }
+        if (Button == 1 && BandaActiva) {
+            GRID->Visible = false;
+            BandaActiva = false;
+            Integer counter = SelNum();
+            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+                if (!PICTEXT->Loaded(i))
+                    continue;
+                const FieldBox& b = (*PICTEXT)[i];
+                const bool inside = b.Left() >= GRID->Left && b.Top() >= GRID->Top
+                                    && GRID->Left + GRID->Width >= b.Left() + b.Width()
+                                    && GRID->Top + GRID->Height >= b.Top() + b.Height();
+                // A box already selected (a band with Shift keeps the selection) stays
+                // in it once.
+                if (!inside || EntryIndexOf(i) != 0)
+                    continue;
+                counter = rt::CheckedInt16(counter + 1LL);
+                Sel.push_back(EntryOf(i));
+                FrameOutline(counter, i);
+                if (SelNum() < 2)
+                    ColocaTiradores(i);
+                else
+                    ColocaTiradoresSeleccion();
+                MuestraTiradores();
+            }
+            if (counter != 0) {
+                seleccionado = Sel.back().indice;
+                AsignaHerramienta(PERSIANA);
+            }
+            SELECCIONADOS = SelNum() > 1;
+        }
+        if (GuiaHCogida) {
+            const Integer g = GuiaHActual;
+            GuiaHCogida = false;
+            CreandoGuia = false;
+            Elemento(Pref.guiash, g) = Dividido((*Line1)[g].Y1 - OrigenLienzoY, FactorZoom);
+            BorraMarcasGuiaH();
+        }
+        if (GuiaVCogida) {
+            const Integer g = GuiaVActual;
+            GuiaVCogida = false;
+            CreandoGuia = false;
+            Elemento(Pref.guiasv, g) = Dividido((*Line2)[g].X1 - OrigenLienzoX, FactorZoom);
+            BorraMarcasGuiaV();
+        }
+        if (FijandoOrigen) {
+            FijandoOrigen = false;
+            for (CanvasLine* l : {&(*Line1)[0], &(*Line2)[0]}) {
+                l->Visible = false;
+                l->BorderColor = kAzul;
+            }
+            OrigenLienzoX = (*Line2)[0].X1;
+            OrigenLienzoY = (*Line1)[0].Y1;
+            // The new origin counts as the paper's corner: the indents become the
+            // distance from it to the work block.
+            const double escala = Dividido(100.0, Zoom);
+            OrigenBloqueX = static_cast<Single>((OrigenLienzoX - Shape1->Left) * escala);
+            OrigenBloqueY = static_cast<Single>((OrigenLienzoY - Shape1->Top) * escala);
+            Pref.sangriaizq = rt::CDbl(rt::Format(-OrigenBloqueX, QStringLiteral("0.00")));
+            Pref.sangriasup = rt::CDbl(rt::Format(-OrigenBloqueY, QStringLiteral("0.00")));
+            FactorZoom = static_cast<Single>(Zoom / 100.0);
+            for (Integer d = 1; d <= Pref.nguiash; ++d) {
+                CanvasLine& l = (*Line1)[d];
+                Elemento(Pref.guiash, d) = Dividido(l.Y1 - OrigenLienzoY, FactorZoom);
+                l.Tag = rt::Str(Elemento(Pref.guiash, d));
+            }
+            for (Integer d = 1; d <= Pref.nguiasv; ++d) {
+                CanvasLine& l = (*Line2)[d];
+                Elemento(Pref.guiasv, d) = Dividido(l.X1 - OrigenLienzoX, FactorZoom);
+                l.Tag = rt::Str(Elemento(Pref.guiasv, d));
+            }
+            Pref.origenx = OrigenLienzoX;
+            Pref.origeny = OrigenLienzoY;
+            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+                if (!PICTEXT->Loaded(i))
+                    continue;
+                const FieldBox& b = (*PICTEXT)[i];
+                Campo& c = Elemento(Campos, i);
+                c.x = Dividido(b.Left() - OrigenLienzoX, FactorZoom);
+                c.y = Dividido(b.Top() - OrigenLienzoY, FactorZoom);
+            }
+            if (REGH)
+                REGH->put_INICIx((OrigenLienzoX - HScroll1->value()) * DpiPantallaX / 25.4);
+            if (REGV)
+                REGV->put_INICIx((OrigenLienzoY - VScroll1->value()) * DpiPantallaY / 25.4);
+            if (frmMain* m = MainWindowLoaded())
+                m->Command3_Click(3);
+        }
+    });
+    if (Picture2)
+        Picture2->update();
+}
