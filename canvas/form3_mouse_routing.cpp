@@ -9,7 +9,7 @@
 #include "document/form3.h"
 #include "document/mouse_codes.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMouseEvent>
 
 #include <cmath>
@@ -144,9 +144,9 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
         captura_ = target;
         send(target);
         // The canvas holds the pointer until the last button is let go; not when the
-        // press opened a dialog that took the button's release.
-        if (captura_.destino != Destino::Ninguno && QGuiApplication::mouseButtons() != Qt::NoButton
-            && Picture2->isVisible() && !QWidget::mouseGrabber())
+        // press opened a dialog or a menu that takes the button's release.
+        if (captura_.destino != Destino::Ninguno && QApplication::mouseButtons() != Qt::NoButton
+            && Picture2->isVisible() && !QWidget::mouseGrabber() && !QApplication::activePopupWidget())
             Picture2->grabMouse();
     } else if (type == QEvent::MouseMove) {
         send(target);
