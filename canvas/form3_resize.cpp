@@ -5,6 +5,7 @@
 // frame's change and draws them again.
 
 #include "canvas/canvas_support.h"
+#include "canvas/selection_outline.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
 
@@ -203,14 +204,9 @@ void Form3::Picture7_MouseUp(Integer, Integer Button, Integer, Single, Single)
                         if (!f.PICTEXT->Loaded(box))
                             continue;
                         FieldBox& b = (*f.PICTEXT)[box];
-                        if (f.Shape8->Loaded(i)) {
-                            CanvasShape& outline = (*f.Shape8)[i];
-                            outline.Left = b.Left() - 1;
-                            outline.Top = b.Top() - 1;
-                            outline.Width = b.Width() + 2;
-                            outline.Height = b.Height() + 2;
-                            outline.Visible = true;
-                        }
+                        FitSelectionOutline(f, i, b);
+                        if (f.Shape8->Loaded(i))
+                            (*f.Shape8)[i].Visible = true;
                         b.show();
                     }
                     f.Shape4->Visible = false;

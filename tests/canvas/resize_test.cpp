@@ -4,7 +4,7 @@
 
 #include "canvas_fixture.h"
 
-#include "runtime/text_format.h"
+#include "shell/control_widgets.h"
 
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -284,8 +284,12 @@ TEST_F(ResizeTest, StatusTextAndRulerMarksAtTheHighestZoom)
     const double y = Y * 25.4 / 1440 + grip.Top - w.VScroll1->value();
     EXPECT_EQ(w.REGH->get_posx(), std::lround(x * 96 / 25.4));
     EXPECT_EQ(w.REGV->get_posx(), std::lround(y * 96 / 25.4));
+    // One field resized: its style goes to the toolbar.
+    w.Campos[1].cursiva = true;
+    m.tbToolBar->Buttons(10)->setChecked(false);
     Release(w, 3);
     EXPECT_NEAR(w.Campos[1].anchonominal, 20 + (50.8 + 1 - w.MarcoAncho) / 1.6, 1e-4);
+    EXPECT_TRUE(m.tbToolBar->Buttons(10)->isChecked());
 }
 
 TEST_F(ResizeTest, RotatedFieldsKeepTheirSizesWithAWarning)
