@@ -15,6 +15,7 @@
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
+#include "shell/zoom_targets.h"
 
 #include <QAction>
 #include <QLabel>
@@ -330,7 +331,7 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
             CanvasLine& g = (*Line1)[GuiaHActual];
             Picture2->UpdateItem(g);
             g.Y1 = g.Y2 = Y;
-            g.Tag = rt::Str((Y - OrigenLienzoY) * (100.0 / Zoom));
+            g.Tag = rt::Str((Y - OrigenLienzoY) * Dividido(100.0, Zoom));
             Picture2->UpdateItem(g);
             MarcasGuiaH(g.Y1);
         }
@@ -338,7 +339,7 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
             CanvasLine& g = (*Line2)[GuiaVActual];
             Picture2->UpdateItem(g);
             g.X1 = g.X2 = X;
-            g.Tag = rt::Str((X - OrigenLienzoX) * (100.0 / Zoom));
+            g.Tag = rt::Str((X - OrigenLienzoX) * Dividido(100.0, Zoom));
             Picture2->UpdateItem(g);
             MarcasGuiaV(g.X1);
         }
@@ -367,9 +368,8 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
                 ZoomMarcoMovido = false;
                 // The rectangle's longer side fills the viewport; the zoom step the
                 // left button adds lands on that zoom.
-                Zoom = Shape13->Width >= Shape13->Height ? rt::CInt(Zoom * static_cast<double>(Picture1Width) / Shape13->Width)
-                                                         : rt::CInt(Zoom * static_cast<double>(Picture1Height) / Shape13->Height);
-                Zoom = rt::CheckedInt16(static_cast<long long>(Zoom) - PasoZoom);
+                const RectMm marco{Shape13->Left, Shape13->Top, Shape13->Width, Shape13->Height};
+                Zoom = ZoomBeforeStep(ZoomToFillFrame(Zoom, Picture1Width, Picture1Height, marco), PasoZoom);
                 px = AnclaZoomX + (X - AnclaZoomX) / 2;
                 py = AnclaZoomY + (Y - AnclaZoomY) / 2;
             }
