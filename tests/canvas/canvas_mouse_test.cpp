@@ -452,6 +452,11 @@ TEST_F(CanvasMouseTest, TheHoverBarMarksTheGuideUnderThePointer)
     w.Picture2_MouseMove(0, 0, 300, 152.4f);
     w.Picture2_MouseMove(0, 0, 300, 170);
     EXPECT_FALSE(w.Shape6->Visible);
+    // With no guide at all the bar keeps its state.
+    w.Picture2_MouseMove(0, 0, 300, 152.4f);
+    w.Line1->UnloadAbove(0);
+    w.Picture2_MouseMove(0, 0, 300, 170);
+    EXPECT_TRUE(w.Shape6->Visible);
 }
 
 TEST_F(CanvasMouseTest, ADraggedGuideStandsAtThePointerAndStoresItsPagePosition)
