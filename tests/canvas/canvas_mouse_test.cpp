@@ -497,6 +497,12 @@ TEST_F(CanvasMouseTest, ADraggedGuideStandsAtThePointerAndStoresItsPagePosition)
         EXPECT_FALSE(w.GuiaVCogida);
         EXPECT_DOUBLE_EQ(w.Pref.guiasv[1], 151);
         EXPECT_FALSE(w.BandaActiva);
+
+        // The origin cross-hair follows the pointer the same way.
+        w.SITO_Click();
+        w.Picture2_MouseMove(0, 0, 123, 77);
+        EXPECT_FLOAT_EQ((*w.Line1)[0].Y1, 77);
+        EXPECT_FLOAT_EQ((*w.Line2)[0].X1, 123);
     }
 }
 

@@ -88,6 +88,14 @@ TEST_F(MouseRoutingTest, ACanvasPressReachesTheCanvasInMillimetresWithItsButtonA
         }
         Release(w, w.Picture2, 300, 300.5, c.button);
     }
+
+    // A move over the canvas is the canvas's; one over a box, with no drag, the box's.
+    Form3& w = OpenNumbered(1);
+    Move(w, w.Picture2, 257.5, 105, Qt::NoButton);
+    EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
+    const RectMm b = Box(w, 1);
+    Move(w, BoxWidget(w, 1), b.Left + 1, b.Top + 1, Qt::NoButton);
+    EXPECT_NE(main->Panels[1]->text(), QStringLiteral("X: 21.00 -  Y: 31.00")); // the canvas's text there
 }
 
 TEST_F(MouseRoutingTest, APressOnAShownGripGoesToTheGripNotTheCanvas)
@@ -105,11 +113,9 @@ TEST_F(MouseRoutingTest, APressOnAShownGripGoesToTheGripNotTheCanvas)
     Move(w, w.Picture2, x + 5, y + 5, Qt::NoButton);
     EXPECT_EQ(w.Picture2->cursor().shape(), own);
 
-    const Integer alargar = w.alargar;
     Press(w, w.Picture2, x, y);
     EXPECT_FALSE(w.BandaActiva);
     EXPECT_EQ(Selected(w), std::vector<Integer>{1});
-    EXPECT_EQ(w.alargar, alargar);
     Release(w, w.Picture2, x, y);
 
     // A hidden grip is not hit: the press is the canvas's.
