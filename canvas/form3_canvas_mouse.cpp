@@ -15,6 +15,7 @@
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "shell/state.h"
+#include "shell/zoom_targets.h"
 
 #include <QAction>
 #include <QLabel>
@@ -58,6 +59,22 @@ void DibujaMarca(FieldBox& box, bool horizontal, double offset)
 {
     const int dpi = horizontal ? box.DpiY() : box.DpiX();
     box.InvertLine(horizontal, static_cast<int>(std::lround(platform::MmToPixels(offset, dpi))));
+}
+
+// The guide within half a millimetre of `at` (strictly), the lowest index first; 0
+// when none. `any` is set when the array holds a guide at all.
+int GuiaCercana(const ItemArray<CanvasLine>& lines, bool horizontal, Single at, bool* any = nullptr)
+{
+    for (int i = 1; i <= lines.UBound(); ++i) {
+        if (!lines.Loaded(i))
+            continue;
+        if (any)
+            *any = true;
+        const Single g = horizontal ? lines[i].Y1 : lines[i].X1;
+        if (g - 0.5f < at && at < g + 0.5f)
+            return i;
+    }
+    return 0;
 }
 
 } // namespace
@@ -208,21 +225,17 @@ void Form3::Picture2_MouseDown(Integer Button, Integer Shift, Single X, Single Y
             // A guide is grabbed within half a millimetre of the pointer; the lowest
             // index wins, and one press may grab a guide of each direction.
             if (!GuiaVCogida)
-                for (int i = 1; i <= Line2->UBound(); ++i)
-                    if (Line2->Loaded(i) && (*Line2)[i].X1 - 0.5f < X && X < (*Line2)[i].X1 + 0.5f) {
-                        GuiaVActual = static_cast<Integer>(i);
-                        GuiaVCogida = true;
-                        MarcasGuiaV((*Line2)[i].X1);
-                        break;
-                    }
+                if (const int i = GuiaCercana(*Line2, false, X)) {
+                    GuiaVActual = static_cast<Integer>(i);
+                    GuiaVCogida = true;
+                    MarcasGuiaV((*Line2)[i].X1);
+                }
             if (!GuiaHCogida)
-                for (int i = 1; i <= Line1->UBound(); ++i)
-                    if (Line1->Loaded(i) && (*Line1)[i].Y1 - 0.5f < Y && Y < (*Line1)[i].Y1 + 0.5f) {
-                        GuiaHActual = static_cast<Integer>(i);
-                        GuiaHCogida = true;
-                        MarcasGuiaH((*Line1)[i].Y1);
-                        break;
-                    }
+                if (const int i = GuiaCercana(*Line1, true, Y)) {
+                    GuiaHActual = static_cast<Integer>(i);
+                    GuiaHCogida = true;
+                    MarcasGuiaH((*Line1)[i].Y1);
+                }
             if (Shift == 2) {
                 labelx->move(static_cast<int>(std::lround((UltimoX + 5) * Picture2->PxPerMmX())),
                              static_cast<int>(std::lround((UltimoY + 5) * Picture2->PxPerMmY())));
@@ -293,44 +306,36 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
                     + QStringLiteral(" -  Y: ")
                     + rt::Format(Dividido(Y - OrigenLienzoY, FactorZoom), QStringLiteral("0.00")));
         if (!CreandoGuia && Herramienta == HerrSeleccion) {
-            // The bar over the guide under the pointer, the lowest index first.
-            for (int i = 1; i <= Line1->UBound(); ++i) {
-                if (!Line1->Loaded(i))
-                    continue;
-                const Single y1 = (*Line1)[i].Y1;
-                Picture2->UpdateItem(*Shape6);
-                if (y1 - 0.5f < Y && Y < y1 + 0.5f) {
-                    Shape6->Left = X - Shape6->Width / 2;
-                    Shape6->Top = y1;
-                    Shape6->Visible = true;
-                    Picture2->BringToFront(*Shape6);
-                    Picture2->UpdateItem(*Shape6);
-                    break;
+            // The bar over the guide under the pointer, the lowest index first; with
+            // no guide at all a bar keeps its state.
+            auto barra = [&](CanvasShape& bar, const ItemArray<CanvasLine>& lines, bool horizontal) {
+                bool any = false;
+                const int i = GuiaCercana(lines, horizontal, horizontal ? Y : X, &any);
+                if (!any)
+                    return;
+                Picture2->UpdateItem(bar);
+                bar.Visible = i != 0;
+                if (i == 0)
+                    return;
+                if (horizontal) {
+                    bar.Left = X - bar.Width / 2;
+                    bar.Top = lines[i].Y1;
+                } else {
+                    bar.Left = lines[i].X1;
+                    bar.Top = Y - bar.Height / 2;
                 }
-                Shape6->Visible = false;
-            }
-            for (int i = 1; i <= Line2->UBound(); ++i) {
-                if (!Line2->Loaded(i))
-                    continue;
-                const Single x1 = (*Line2)[i].X1;
-                Picture2->UpdateItem(*Shape7);
-                if (x1 - 0.5f < X && X < x1 + 0.5f) {
-                    Shape7->Left = x1;
-                    Shape7->Top = Y - Shape7->Height / 2;
-                    Shape7->Visible = true;
-                    Picture2->BringToFront(*Shape7);
-                    Picture2->UpdateItem(*Shape7);
-                    break;
-                }
-                Shape7->Visible = false;
-            }
+                Picture2->BringToFront(bar);
+                Picture2->UpdateItem(bar);
+            };
+            barra(*Shape6, *Line1, true);
+            barra(*Shape7, *Line2, false);
         }
         // A dragged guide, and the origin cross-hair, stand where the pointer is.
         if (GuiaHCogida) {
             CanvasLine& g = (*Line1)[GuiaHActual];
             Picture2->UpdateItem(g);
             g.Y1 = g.Y2 = Y;
-            g.Tag = rt::Str((Y - OrigenLienzoY) * (100.0 / Zoom));
+            g.Tag = rt::Str((Y - OrigenLienzoY) * Dividido(100.0, Zoom));
             Picture2->UpdateItem(g);
             MarcasGuiaH(g.Y1);
         }
@@ -338,7 +343,7 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
             CanvasLine& g = (*Line2)[GuiaVActual];
             Picture2->UpdateItem(g);
             g.X1 = g.X2 = X;
-            g.Tag = rt::Str((X - OrigenLienzoX) * (100.0 / Zoom));
+            g.Tag = rt::Str((X - OrigenLienzoX) * Dividido(100.0, Zoom));
             Picture2->UpdateItem(g);
             MarcasGuiaV(g.X1);
         }
@@ -367,9 +372,8 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
                 ZoomMarcoMovido = false;
                 // The rectangle's longer side fills the viewport; the zoom step the
                 // left button adds lands on that zoom.
-                Zoom = Shape13->Width >= Shape13->Height ? rt::CInt(Zoom * static_cast<double>(Picture1Width) / Shape13->Width)
-                                                         : rt::CInt(Zoom * static_cast<double>(Picture1Height) / Shape13->Height);
-                Zoom = rt::CheckedInt16(static_cast<long long>(Zoom) - PasoZoom);
+                const RectMm marco{Shape13->Left, Shape13->Top, Shape13->Width, Shape13->Height};
+                Zoom = ZoomBeforeStep(ZoomToFillFrame(Zoom, Picture1Width, Picture1Height, marco), PasoZoom);
                 px = AnclaZoomX + (X - AnclaZoomX) / 2;
                 py = AnclaZoomY + (Y - AnclaZoomY) / 2;
             }

@@ -92,6 +92,9 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
     }
 
     const Integer buttons = VbButtons(type == QEvent::MouseMove ? mouse->buttons() : Qt::MouseButtons(mouse->button()));
+    // A release ends a click only when its press came here too (not the release
+    // that follows a double click, nor one whose press a dialog took).
+    const bool pressed = captura_.destino != Destino::Ninguno;
     auto send = [&](const CapturaRaton& to) {
         switch (to.destino) {
         case Destino::Lienzo:
@@ -115,7 +118,7 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
             } else {
                 PICTEXT_MouseUp(to.indice, buttons, shift, bx, by);
                 // A click is a left press and release over the same box.
-                if (buttons == 1 && PICTEXT->Loaded(to.indice)) {
+                if (buttons == 1 && pressed && PICTEXT->Loaded(to.indice)) {
                     const FieldBox& after = (*PICTEXT)[to.indice];
                     if (!after.isHidden() && cx >= after.Left() && cx < after.Left() + after.Width()
                         && cy >= after.Top() && cy < after.Top() + after.Height())
