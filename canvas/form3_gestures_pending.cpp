@@ -1,8 +1,5 @@
 #include "document/form3.h"
 
-void Form3::PICTEXT_MouseDown(Integer, Integer, Integer, Single, Single) {}
-void Form3::PICTEXT_MouseMove(Integer, Integer, Integer, Single, Single) {}
-void Form3::PICTEXT_MouseUp(Integer, Integer, Integer, Single, Single) {}
 void Form3::Picture7_MouseDown(Integer, Integer, Integer, Single, Single) {}
 void Form3::Picture7_MouseMove(Integer, Integer, Integer, Single, Single) {}
 void Form3::Picture7_MouseUp(Integer, Integer, Integer, Single, Single) {}
