@@ -32,6 +32,18 @@ QString Mm(double value)
     return rt::Format(value, QStringLiteral("0.00 mm"));
 }
 
+// A line across (horizontal) or down the canvas moved to `at`, repainted where it
+// stood and where it goes.
+void Coloca(PageCanvas& canvas, CanvasLine& line, bool horizontal, Single at)
+{
+    canvas.UpdateItem(line);
+    if (horizontal)
+        line.Y1 = line.Y2 = at;
+    else
+        line.X1 = line.X2 = at;
+    canvas.UpdateItem(line);
+}
+
 void Muestra(PageCanvas& canvas, CanvasItem& item, bool visible)
 {
     if (item.Visible == visible)
@@ -181,33 +193,21 @@ void Form3::PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Sing
         }
         // A new guide out of a ruler, and the origin cross-hair, stand where the
         // pointer is on the canvas.
-        if (CreandoGuia) {
-            if (GuiaHCogida) {
-                CanvasLine& g = (*Line1)[GuiaHActual];
-                Picture2->UpdateItem(g);
-                g.Y1 = g.Y2 = cy;
-                g.Tag = rt::Str((cy - OrigenLienzoY) * Dividido(100.0, Zoom));
-                Picture2->UpdateItem(g);
-                MarcasGuiaH(cy);
-            }
-            if (GuiaVCogida) {
-                CanvasLine& g = (*Line2)[GuiaVActual];
-                Picture2->UpdateItem(g);
-                g.X1 = g.X2 = cx;
-                g.Tag = rt::Str((cx - OrigenLienzoX) * Dividido(100.0, Zoom));
-                Picture2->UpdateItem(g);
-                MarcasGuiaV(cx);
-            }
+        if (CreandoGuia && GuiaHCogida) {
+            CanvasLine& g = (*Line1)[GuiaHActual];
+            Coloca(*Picture2, g, true, cy);
+            g.Tag = rt::Str((cy - OrigenLienzoY) * Dividido(100.0, Zoom));
+            MarcasGuiaH(cy);
+        }
+        if (CreandoGuia && GuiaVCogida) {
+            CanvasLine& g = (*Line2)[GuiaVActual];
+            Coloca(*Picture2, g, false, cx);
+            g.Tag = rt::Str((cx - OrigenLienzoX) * Dividido(100.0, Zoom));
+            MarcasGuiaV(cx);
         }
         if (FijandoOrigen) {
-            CanvasLine& h = (*Line1)[0];
-            CanvasLine& v = (*Line2)[0];
-            Picture2->UpdateItem(h);
-            Picture2->UpdateItem(v);
-            h.Y1 = h.Y2 = cy;
-            v.X1 = v.X2 = cx;
-            Picture2->UpdateItem(h);
-            Picture2->UpdateItem(v);
+            Coloca(*Picture2, (*Line1)[0], true, cy);
+            Coloca(*Picture2, (*Line2)[0], false, cx);
         }
     });
 }
