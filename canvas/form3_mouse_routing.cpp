@@ -42,9 +42,13 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
             return false; // the coordinates box and the design box keep their events
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPointF onCanvas = widget == Picture2.data() ? mouse->position() : widget->mapTo(Picture2, mouse->position());
-    const Single cx = static_cast<Single>(onCanvas.x() / Picture2->PxPerMmX());
-    const Single cy = static_cast<Single>(onCanvas.y() / Picture2->PxPerMmY());
+    // A hidden box's widget may not have followed the box yet: its place is then
+    // taken from the box itself.
+    const QPointF at = mouse->position();
+    const bool stale = box != 0 && widget->isHidden();
+    const QPointF onCanvas = box == 0 || stale ? at : widget->mapTo(Picture2, at);
+    const Single cx = static_cast<Single>((stale ? (*PICTEXT)[box].Left() : 0.0) + onCanvas.x() / Picture2->PxPerMmX());
+    const Single cy = static_cast<Single>((stale ? (*PICTEXT)[box].Top() : 0.0) + onCanvas.y() / Picture2->PxPerMmY());
     const Integer shift = VbShift(mouse->modifiers());
 
     using Destino = CapturaRaton::Destino;

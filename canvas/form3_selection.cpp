@@ -94,6 +94,8 @@ void Form3::FrameOutline(Integer entry, Integer box, bool toFront)
         Shape8->Load(entry);
     const FieldBox& b = (*PICTEXT)[box];
     CanvasShape& outline = (*Shape8)[entry];
+    if (outline.Visible)
+        Picture2->UpdateItem(outline);
     outline.Left = b.Left() - 1;
     outline.Top = b.Top() - 1;
     outline.Width = b.Width() + 2;
@@ -101,6 +103,7 @@ void Form3::FrameOutline(Integer entry, Integer box, bool toFront)
     if (toFront)
         Picture2->BringToFront(outline);
     outline.Visible = true;
+    Picture2->UpdateItem(outline);
 }
 
 void Form3::PlaceGrips(double left, double top, double width, double height)
@@ -108,19 +111,27 @@ void Form3::PlaceGrips(double left, double top, double width, double height)
     const std::array<PointMm, 8> places =
         GripPlaces(RectMm{left, top, width, height}, Picture7[0]->Width, Picture7[0]->Height);
     for (size_t i = 0; i < places.size(); ++i) {
-        Picture7[i]->Left = static_cast<Single>(places[i].x);
-        Picture7[i]->Top = static_cast<Single>(places[i].y);
+        CanvasShape& grip = *Picture7[i];
+        if (grip.Visible)
+            Picture2->UpdateItem(grip);
+        grip.Left = static_cast<Single>(places[i].x);
+        grip.Top = static_cast<Single>(places[i].y);
+        if (grip.Visible)
+            Picture2->UpdateItem(grip);
     }
 }
 
 void Form3::OcultaTiradores()
 {
+    // Only where the grips stood is painted again: a page of hundreds of boxes
+    // repaints them all otherwise.
     Trapped([this] {
-        for (CanvasShape* grip : Picture7)
+        for (CanvasShape* grip : Picture7) {
+            if (grip->Visible && Picture2)
+                Picture2->UpdateItem(*grip);
             grip->Visible = false;
+        }
     });
-    if (Picture2)
-        Picture2->update();
 }
 
 void Form3::MuestraTiradores()
@@ -128,8 +139,8 @@ void Form3::MuestraTiradores()
     for (CanvasShape* grip : Picture7) {
         Picture2->BringToFront(*grip);
         grip->Visible = true;
+        Picture2->UpdateItem(*grip);
     }
-    Picture2->update();
 }
 
 void Form3::ColocaTiradores(Integer index)

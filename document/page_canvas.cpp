@@ -79,6 +79,10 @@ FieldBox::FieldBox(PageCanvas* canvas) : platform::PictureBoxWidget(canvas), can
 {
     // The pointer is followed with no button held too (rulers, status line, a new guide).
     setMouseTracking(true);
+    // Not opaque to the toolkit: it would otherwise work out the region of hundreds
+    // of boxes again whenever anything on the canvas moves; the canvas painting
+    // underneath is cheap.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 Single FieldBox::Width() const
@@ -95,11 +99,23 @@ void FieldBox::Move(Single left, Single top)
 {
     left_ = left;
     top_ = top;
+    if (isHidden()) {
+        placePending_ = true;
+        return;
+    }
     Place();
+}
+
+void FieldBox::setVisible(bool visible)
+{
+    if (visible && placePending_)
+        Place();
+    PictureBoxWidget::setVisible(visible);
 }
 
 void FieldBox::Place()
 {
+    placePending_ = false;
     move(static_cast<int>(std::lround(left_ * canvas_->PxPerMmX())),
          static_cast<int>(std::lround(top_ * canvas_->PxPerMmY())));
 }

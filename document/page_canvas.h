@@ -74,6 +74,9 @@ public:
     Single Width() const;
     Single Height() const;
     void Move(Single left, Single top);
+    // A hidden box takes its place on the canvas when it is shown again, so moving
+    // hidden boxes (a drag shows only their outlines) costs the canvas nothing.
+    void setVisible(bool visible) override;
 
     platform::ColorRef ForeColor = platform::kBlack;
     // The text the renderer draws.
@@ -84,6 +87,7 @@ private:
     PageCanvas* canvas_;
     Single left_ = 0;
     Single top_ = 0;
+    bool placePending_ = false;
 };
 
 // An indexed array of canvas items (Line1(0..n), Shape12(0..1), ...): elements are
