@@ -652,12 +652,19 @@ TEST_F(CanvasMouseTest, TheOriginToolMakesThePointTheCornerAndReexpressesThePosi
 TEST_F(CanvasMouseTest, TheMoveWritesThePagePositionAndTheRulerMarks)
 {
     Form3& w = OpenNumbered(1);
+    // A screen whose two axes differ shows which axis each ruler takes.
+    struct Dpi {
+        Integer x = DpiPantallaX, y = DpiPantallaY;
+        ~Dpi() { DpiPantallaX = x, DpiPantallaY = y; }
+    } saved;
+    DpiPantallaX = 96;
+    DpiPantallaY = 120;
     w.Picture2_MouseMove(0, 0, 257.5f, 105);
     EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
     EXPECT_FLOAT_EQ(w.UltimoX, 257.5f);
     EXPECT_FLOAT_EQ(w.UltimoY, 105);
     EXPECT_EQ(w.REGH->get_posx(), rt::CInt((257.5 - w.HScroll1->value()) * 96 / 25.4));
-    EXPECT_EQ(w.REGV->get_posx(), rt::CInt((105.0 - w.VScroll1->value()) * 96 / 25.4));
+    EXPECT_EQ(w.REGV->get_posx(), rt::CInt((105.0 - w.VScroll1->value()) * 120 / 25.4));
     w.Picture2_MouseMove(0, 0, 240, 102);
     EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: -5.00 -  Y: 0.00"));
 }

@@ -149,6 +149,10 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
         EXPECT_EQ(w.Deshacer[1].tipo, 4);
         EXPECT_EQ(w.CampoArrastrado, 1);
         EXPECT_FALSE(GripsShown(w));
+        // The moved boxes go behind the others.
+        const QObjectList stack = w.Picture2->children();
+        auto level = [&](Integer i) { return stack.indexOf(&Box(w, i)); };
+        EXPECT_LT(std::max(level(1), level(3)), std::min(level(2), level(4)));
         for (Integer e = 1; e <= 2; ++e) { // outlines on the boxes' own rectangles
             const FieldBox& box = Box(w, w.Sel[static_cast<size_t>(e)].indice);
             const CanvasShape& o = (*w.Shape8)[e];
