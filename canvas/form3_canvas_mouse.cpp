@@ -52,13 +52,15 @@ void Abarca(CanvasShape& s, Single ax, Single ay, Single x, Single y)
     }
 }
 
-// A mark in a box: a line across it (horizontal) or down it, `offset` canvas
-// millimetres from its top (left) edge, drawn with an inverting pen so drawing it
-// again removes it. An offset outside the box changes nothing.
-void DibujaMarca(FieldBox& box, bool horizontal, double offset)
+// The mark of a guide in a box: a line across it (horizontal) or down it, `offset`
+// canvas millimetres from its top (left) edge. The box draws it with an inverting
+// pen and knows which mark it shows, so taking a mark away never leaves a line
+// where the field's record names a mark the box does not show (a record read from
+// a file, a box drawn again since).
+void PonMarca(FieldBox& box, bool horizontal, double offset)
 {
     const int dpi = horizontal ? box.DpiY() : box.DpiX();
-    box.InvertLine(horizontal, static_cast<int>(std::lround(platform::MmToPixels(offset, dpi))));
+    box.PlaceMark(horizontal, static_cast<int>(std::lround(platform::MmToPixels(offset, dpi))));
 }
 
 // The guide within half a millimetre of `at` (strictly), the lowest index first; 0
@@ -109,15 +111,12 @@ void ActualizaMarcas(FieldBoxArray& boxes, std::vector<Campo>& campos, bool hori
         bool& erased = horizontal ? c.borradah : c.borradav;
         if (start < g && g < start + size) {
             const double offset = g - start;
-            if (!erased && mark == offset)
-                continue; // the mark already stands there: drawing it twice would remove it
-            DibujaMarca(box, horizontal, mark);
-            DibujaMarca(box, horizontal, offset);
+            PonMarca(box, horizontal, offset);
             mark = offset;
             erased = false;
         } else if (!erased) {
             erased = true;
-            DibujaMarca(box, horizontal, mark);
+            box.RemoveMark(horizontal);
             mark = kMarcaNinguna;
         }
     }
@@ -134,7 +133,7 @@ void BorraMarcas(FieldBoxArray& boxes, std::vector<Campo>& campos, bool horizont
         if (erased)
             continue;
         erased = true;
-        DibujaMarca(boxes[i], horizontal, mark);
+        boxes[i].RemoveMark(horizontal);
         mark = kMarcaNinguna;
     }
 }

@@ -23,6 +23,7 @@ void PictureBox::SetBackColor(ColorRef color)
 
 void PictureBox::SetSizePx(QSize size)
 {
+    markRow_ = markColumn_ = -1;
     const QSize before = SizePx();
     dc_.Resize(size, backColor_);
     if (SizePx() != before)
@@ -36,13 +37,31 @@ void PictureBox::SetSizeMm(double width, double height)
 
 void PictureBox::Cls()
 {
+    markRow_ = markColumn_ = -1;
     dc_.Fill(backColor_);
 }
 
-void PictureBox::InvertLine(bool horizontal, int at)
+void PictureBox::PlaceMark(bool horizontal, int at)
 {
+    if ((horizontal ? markRow_ : markColumn_) == at)
+        return;
+    RemoveMark(horizontal);
     const QSize size = SizePx();
+    if (at < 0 || at >= (horizontal ? size.height() : size.width()))
+        return;
     dc_.InvertRect(horizontal ? QRect(0, at, size.width(), 1) : QRect(at, 0, 1, size.height()));
+    (horizontal ? markRow_ : markColumn_) = at;
+    Refresh();
+}
+
+void PictureBox::RemoveMark(bool horizontal)
+{
+    int& mark = horizontal ? markRow_ : markColumn_;
+    if (mark < 0)
+        return;
+    const QSize size = SizePx();
+    dc_.InvertRect(horizontal ? QRect(0, mark, size.width(), 1) : QRect(mark, 0, 1, size.height()));
+    mark = -1;
     Refresh();
 }
 

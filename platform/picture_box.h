@@ -37,9 +37,13 @@ public:
     void SetSizeMm(double width, double height);
     // Clears the picture to the back colour.
     void Cls();
-    // Inverts a whole row (horizontal) or column of the picture at the pixel given;
-    // a row or column outside the picture changes nothing.
-    void InvertLine(bool horizontal, int at);
+    // A mark over the picture: a whole row (horizontal) or column at the pixel
+    // given, drawn by inverting it, at most one per direction. Placing a mark
+    // removes the one standing before; a place outside the picture draws none.
+    // Clearing or resizing the picture removes the marks with the rest, so a mark
+    // is only ever taken away where one is drawn.
+    void PlaceMark(bool horizontal, int at);
+    void RemoveMark(bool horizontal);
     ColorRef BackColor() const { return backColor_; }
     void SetBackColor(ColorRef color);
     int DpiX() const { return dpiX_; }
@@ -56,6 +60,8 @@ private:
     int dpiY_;
     ColorRef backColor_;
     ImageDeviceContext dc_;
+    int markRow_ = -1;
+    int markColumn_ = -1;
 };
 
 // A borderless widget showing a picture box at its own size: the backing picture of

@@ -566,6 +566,40 @@ TEST_F(CanvasMouseTest, AGuideMarksTheBoxesItCrossesAndTheDropRemovesTheMarks)
     EXPECT_EQ(w.Campos[2].marcaguiah, -10);
 }
 
+// A record may name a mark its box does not show: read so from a file (offset 0,
+// not erased), or the box drawn again while the guide crossed it. Taking such a
+// mark away must not draw a line into the box.
+TEST_F(CanvasMouseTest, AMarkTheBoxDoesNotShowLeavesNoLineWhenTakenAway)
+{
+    Form3& w = OpenNumbered(2);
+    for (size_t i = 1; i < w.Campos.size(); ++i) {
+        w.Campos[i].marcaguiah = w.Campos[i].marcaguiav = 0;
+        w.Campos[i].borradah = w.Campos[i].borradav = false;
+    }
+    const QImage before1 = (*w.PICTEXT)[1].Picture();
+    const QImage before2 = (*w.PICTEXT)[2].Picture();
+    const RectMm a = Box(w, 1);
+    PutGuide(*w.Line2, 1, 450, false);
+
+    // The guide crosses box 1 and leaves it; box 2 is never crossed.
+    w.Picture2_MouseDown(1, 0, 450, 300);
+    ASSERT_TRUE(w.GuiaVCogida);
+    w.Picture2_MouseMove(1, 0, static_cast<Single>(a.Left + 3), 300);
+    EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
+    EXPECT_TRUE(w.Campos[2].borradav);
+    // Box 1 is drawn again under the guide: its mark is gone with the old picture.
+    const Campo& c = w.Campos[1];
+    w.PintaCampo(true, false, false, 1, c.anchofuente, c.tamano, c.angulo, c.fuente, (*w.PICTEXT)[1].Tag, 0, c.compx,
+                 c.compy);
+    const QImage redrawn = (*w.PICTEXT)[1].Picture();
+    w.Picture2_MouseMove(1, 0, 450, 300);
+    EXPECT_EQ((*w.PICTEXT)[1].Picture(), redrawn);
+    w.Picture2_MouseUp(1, 0, 450, 300);
+    EXPECT_EQ((*w.PICTEXT)[1].Picture(), redrawn);
+    EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
+    EXPECT_EQ(redrawn, before1);
+}
+
 TEST_F(CanvasMouseTest, ANewGuideFromARulerFollowsThePointerUntilAClickDropsIt)
 {
     for (bool horizontal : {true, false}) {
