@@ -212,6 +212,9 @@ void Form3::CreateControls()
     Shape5->Width = Shape5->Height = 1;
     labelx = new QLineEdit(Picture2);
     labelx->setObjectName(QStringLiteral("labelx"));
+    // Wide enough for the longest position it shows.
+    labelx->resize(labelx->fontMetrics().horizontalAdvance(QStringLiteral("X: -000.00 -  Y: -000.00")) + 12,
+                   labelx->sizeHint().height());
     labelx->hide();
 
     CreateRulers();
