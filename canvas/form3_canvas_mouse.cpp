@@ -160,6 +160,62 @@ void Form3::BorraMarcasGuiaV()
     BorraMarcas(*PICTEXT, Campos, false);
 }
 
+namespace {
+
+// A line across (horizontal) or down the canvas moved to `at`, repainted where it
+// stood and where it goes.
+void Coloca(PageCanvas& canvas, CanvasLine& line, bool horizontal, Single at)
+{
+    canvas.UpdateItem(line);
+    if (horizontal)
+        line.Y1 = line.Y2 = at;
+    else
+        line.X1 = line.X2 = at;
+    canvas.UpdateItem(line);
+}
+
+} // namespace
+
+// A dragged guide stands where the pointer is on the canvas, whatever the rulers
+// show: its line, its tag and the place stored when it is dropped agree.
+void Form3::SigueGuias(Single cx, Single cy)
+{
+    if (GuiaHCogida) {
+        CanvasLine& g = (*Line1)[GuiaHActual];
+        Coloca(*Picture2, g, true, cy);
+        g.Tag = rt::Str((cy - OrigenLienzoY) * Dividido(100.0, Zoom));
+        MarcasGuiaH(cy);
+    }
+    if (GuiaVCogida) {
+        CanvasLine& g = (*Line2)[GuiaVActual];
+        Coloca(*Picture2, g, false, cx);
+        g.Tag = rt::Str((cx - OrigenLienzoX) * Dividido(100.0, Zoom));
+        MarcasGuiaV(cx);
+    }
+}
+
+void Form3::SigueCruz(Single cx, Single cy)
+{
+    Coloca(*Picture2, (*Line1)[0], true, cy);
+    Coloca(*Picture2, (*Line2)[0], false, cx);
+}
+
+void Form3::SueltaGuias()
+{
+    if (GuiaHCogida) {
+        GuiaHCogida = false;
+        CreandoGuia = false;
+        Elemento(Pref.guiash, GuiaHActual) = Dividido((*Line1)[GuiaHActual].Y1 - OrigenLienzoY, FactorZoom);
+        BorraMarcasGuiaH();
+    }
+    if (GuiaVCogida) {
+        GuiaVCogida = false;
+        CreandoGuia = false;
+        Elemento(Pref.guiasv, GuiaVActual) = Dividido((*Line2)[GuiaVActual].X1 - OrigenLienzoX, FactorZoom);
+        BorraMarcasGuiaV();
+    }
+}
+
 void Form3::AutoScroll(Single X, Single Y)
 {
     Trapped([&] {
@@ -329,33 +385,9 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
             barra(*Shape6, *Line1, true);
             barra(*Shape7, *Line2, false);
         }
-        // A dragged guide, and the origin cross-hair, stand where the pointer is.
-        if (GuiaHCogida) {
-            CanvasLine& g = (*Line1)[GuiaHActual];
-            Picture2->UpdateItem(g);
-            g.Y1 = g.Y2 = Y;
-            g.Tag = rt::Str((Y - OrigenLienzoY) * Dividido(100.0, Zoom));
-            Picture2->UpdateItem(g);
-            MarcasGuiaH(g.Y1);
-        }
-        if (GuiaVCogida) {
-            CanvasLine& g = (*Line2)[GuiaVActual];
-            Picture2->UpdateItem(g);
-            g.X1 = g.X2 = X;
-            g.Tag = rt::Str((X - OrigenLienzoX) * Dividido(100.0, Zoom));
-            Picture2->UpdateItem(g);
-            MarcasGuiaV(g.X1);
-        }
-        if (FijandoOrigen) {
-            CanvasLine& h = (*Line1)[0];
-            CanvasLine& v = (*Line2)[0];
-            Picture2->UpdateItem(h);
-            Picture2->UpdateItem(v);
-            h.Y1 = h.Y2 = Y;
-            v.X1 = v.X2 = X;
-            Picture2->UpdateItem(h);
-            Picture2->UpdateItem(v);
-        }
+        SigueGuias(X, Y);
+        if (FijandoOrigen)
+            SigueCruz(X, Y);
     });
 }
 
@@ -409,20 +441,7 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
             }
             SELECCIONADOS = SelNum() > 1;
         }
-        if (GuiaHCogida) {
-            const Integer g = GuiaHActual;
-            GuiaHCogida = false;
-            CreandoGuia = false;
-            Elemento(Pref.guiash, g) = Dividido((*Line1)[g].Y1 - OrigenLienzoY, FactorZoom);
-            BorraMarcasGuiaH();
-        }
-        if (GuiaVCogida) {
-            const Integer g = GuiaVActual;
-            GuiaVCogida = false;
-            CreandoGuia = false;
-            Elemento(Pref.guiasv, g) = Dividido((*Line2)[g].X1 - OrigenLienzoX, FactorZoom);
-            BorraMarcasGuiaV();
-        }
+        SueltaGuias();
         if (FijandoOrigen) {
             FijandoOrigen = false;
             for (CanvasLine* l : {&(*Line1)[0], &(*Line2)[0]}) {

@@ -32,18 +32,6 @@ QString Mm(double value)
     return rt::Format(value, QStringLiteral("0.00 mm"));
 }
 
-// A line across (horizontal) or down the canvas moved to `at`, repainted where it
-// stood and where it goes.
-void Coloca(PageCanvas& canvas, CanvasLine& line, bool horizontal, Single at)
-{
-    canvas.UpdateItem(line);
-    if (horizontal)
-        line.Y1 = line.Y2 = at;
-    else
-        line.X1 = line.X2 = at;
-    canvas.UpdateItem(line);
-}
-
 void Muestra(PageCanvas& canvas, CanvasItem& item, bool visible)
 {
     if (item.Visible == visible)
@@ -75,18 +63,7 @@ void Form3::PICTEXT_MouseDown(Integer Index, Integer Button, Integer Shift, Sing
             return;
         }
         // A guide dropped here keeps the place its line had reached.
-        if (GuiaHCogida) {
-            GuiaHCogida = false;
-            CreandoGuia = false;
-            Elemento(Pref.guiash, GuiaHActual) = Pagina((*Line1)[GuiaHActual].Y1, OrigenLienzoY, FactorZoom);
-            BorraMarcasGuiaH();
-        }
-        if (GuiaVCogida) {
-            GuiaVCogida = false;
-            CreandoGuia = false;
-            Elemento(Pref.guiasv, GuiaVActual) = Pagina((*Line2)[GuiaVActual].X1, OrigenLienzoX, FactorZoom);
-            BorraMarcasGuiaV();
-        }
+        SueltaGuias();
         if (Button != 2)
             return;
         static_cast<void>((*PICTEXT)[Index]); // a box that is not there raises before anything changes
@@ -193,22 +170,10 @@ void Form3::PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Sing
         }
         // A new guide out of a ruler, and the origin cross-hair, stand where the
         // pointer is on the canvas.
-        if (CreandoGuia && GuiaHCogida) {
-            CanvasLine& g = (*Line1)[GuiaHActual];
-            Coloca(*Picture2, g, true, cy);
-            g.Tag = rt::Str((cy - OrigenLienzoY) * Dividido(100.0, Zoom));
-            MarcasGuiaH(cy);
-        }
-        if (CreandoGuia && GuiaVCogida) {
-            CanvasLine& g = (*Line2)[GuiaVActual];
-            Coloca(*Picture2, g, false, cx);
-            g.Tag = rt::Str((cx - OrigenLienzoX) * Dividido(100.0, Zoom));
-            MarcasGuiaV(cx);
-        }
-        if (FijandoOrigen) {
-            Coloca(*Picture2, (*Line1)[0], true, cy);
-            Coloca(*Picture2, (*Line2)[0], false, cx);
-        }
+        if (CreandoGuia)
+            SigueGuias(cx, cy);
+        if (FijandoOrigen)
+            SigueCruz(cx, cy);
     });
 }
 

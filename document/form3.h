@@ -381,6 +381,11 @@ public:
     void MarcasGuiaV(Single g);
     void BorraMarcasGuiaH();
     void BorraMarcasGuiaV();
+    // The grabbed guides and the origin cross-hair at the pointer (canvas
+    // millimetres), and dropping the grabbed guides where their lines stand.
+    void SigueGuias(Single cx, Single cy);
+    void SigueCruz(Single cx, Single cy);
+    void SueltaGuias();
     // The rulers' pointer marks for a canvas position, and status panel 1.
     void MarcaReglas(double cx, double cy);
     void TextoEstado(const QString& text);
