@@ -61,7 +61,7 @@ std::vector<StoredField> Fields(int count)
     }
     FieldRenderer r(list, [](const rt::RuntimeError& e) { std::fprintf(stderr, "%s\n", e.what()); });
     std::vector<StoredField> out(1);
-    for (Integer k = 1; k <= count; ++k) {
+    for (Long k = 1; k <= count; ++k) {
         Campo& c = list.campos[k];
         r.PintaCampo(false, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
                      0, 0);
@@ -135,7 +135,7 @@ void BM_RendererAlone(benchmark::State& state)
     int turn = 0;
     for (auto _ : state) {
         list.zoomFactor = kZooms[turn++ % 2] / 100.0f;
-        for (Integer k = 1; k <= w->PICTEXT->UBound(); ++k) {
+        for (Long k = 1; k <= w->PICTEXT->UBound(); ++k) {
             const Campo& c = list.campos[k];
             r.PintaCampo(true, false, false, k, static_cast<Single>(c.anchofuente), static_cast<Single>(c.tamano),
                          c.angulo, c.fuente, (*w->PICTEXT)[k].Tag, 0, c.compx, c.compy);

@@ -70,7 +70,7 @@ std::unique_ptr<Form3> OpenSelected()
 {
     auto w = OpenWindow(Path());
     w->VISUAL(1, 0);
-    for (Integer i = 2; i <= kMovidos; ++i)
+    for (Long i = 2; i <= kMovidos; ++i)
         w->VISUAL(i, 1);
     QApplication::processEvents();
     return w;
@@ -152,7 +152,7 @@ void BM_DrawFields100(benchmark::State& state)
     auto w = OpenSelected();
     for (auto _ : state)
         Event([&] {
-            for (Integer i = 1; i <= kMovidos; ++i) {
+            for (Long i = 1; i <= kMovidos; ++i) {
                 const Campo& c = w->Campos[static_cast<size_t>(i)];
                 w->PintaCampo(true, false, false, i, static_cast<Single>(c.anchofuente),
                               static_cast<Single>(c.tamano), c.angulo, c.fuente, (*w->PICTEXT)[i].Tag, 0, c.compx,

@@ -67,7 +67,7 @@ FieldBoxList& Document(int mix)
         d.Add(c, std::make_unique<platform::PictureBox>());
     }
     FieldRenderer r(d, Abort);
-    for (Integer k = 1; k <= kFields; ++k) {
+    for (Long k = 1; k <= kFields; ++k) {
         const Campo& c = d.campos[k];
         r.PintaCampo(true, true, false, k, 0, c.altopx * 72 / platform::kDocumentDpi, c.angulo, c.fuente, c.texto, 0,
                      c.compx, c.compy);
@@ -78,7 +78,7 @@ FieldBoxList& Document(int mix)
 // The relayout of all fields at a zoom: stretch, no measuring, the stored sizes.
 void RenderAll(FieldRenderer& r, FieldBoxList& doc)
 {
-    for (Integer k = 1; k <= kFields; ++k) {
+    for (Long k = 1; k <= kFields; ++k) {
         const Campo& c = doc.campos[k];
         r.PintaCampo(true, false, false, k, c.anchofuente, c.tamano, c.angulo, c.fuente, c.texto, 0, c.compx, c.compy);
     }
@@ -109,7 +109,7 @@ std::vector<Plain> PlainFields(int mix, double zoom)
 {
     FieldBoxList& doc = Document(mix);
     std::vector<Plain> out;
-    for (Integer k = 1; k <= kFields; ++k) {
+    for (Long k = 1; k <= kFields; ++k) {
         const Campo& c = doc.campos[k];
         Plain p;
         p.box = QImage(std::max(1L, std::lround(zoom * c.anchonominal * platform::kDocumentDpi / 25.4)),

@@ -22,7 +22,7 @@ void Form3::alinea_objetos(Integer h, Integer v)
         // The grips surround the bounding box of the selection's entries.
         std::vector<AlignBox> entries;
         std::vector<AlignBox> boxes;
-        for (Integer i = 1; i <= n; ++i) {
+        for (Long i = 1; i <= n; ++i) {
             const Seleccion& s = Elemento(Sel, i);
             entries.push_back({s.left, s.top, s.width, s.height});
             const FieldBox& box = (*PICTEXT)[s.indice];
@@ -34,7 +34,7 @@ void Form3::alinea_objetos(Integer h, Integer v)
             rt::Raise(rt::ErrDivisionByZero);
         const std::vector<AlignBox> placed = AlignBoxes(boxes, BoundingFrame(entries), h, v);
 
-        for (Integer i = 1; i <= n; ++i) {
+        for (Long i = 1; i <= n; ++i) {
             Seleccion& s = Elemento(Sel, i);
             FieldBox& box = (*PICTEXT)[s.indice];
             Campo& c = Elemento(Campos, s.indice);

@@ -415,7 +415,7 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
             GRID->Visible = false;
             BandaActiva = false;
             Integer counter = SelNum();
-            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+            for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
                 if (!PICTEXT->Loaded(i))
                     continue;
                 const FieldBox& b = (*PICTEXT)[i];
@@ -458,19 +458,19 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
             Pref.sangriaizq = rt::CDbl(rt::Format(-OrigenBloqueX, QStringLiteral("0.00")));
             Pref.sangriasup = rt::CDbl(rt::Format(-OrigenBloqueY, QStringLiteral("0.00")));
             FactorZoom = static_cast<Single>(Zoom / 100.0);
-            for (Integer d = 1; d <= Pref.nguiash; ++d) {
+            for (Long d = 1; d <= Pref.nguiash; ++d) {
                 CanvasLine& l = (*Line1)[d];
                 Elemento(Pref.guiash, d) = Dividido(l.Y1 - OrigenLienzoY, FactorZoom);
                 l.Tag = rt::Str(Elemento(Pref.guiash, d));
             }
-            for (Integer d = 1; d <= Pref.nguiasv; ++d) {
+            for (Long d = 1; d <= Pref.nguiasv; ++d) {
                 CanvasLine& l = (*Line2)[d];
                 Elemento(Pref.guiasv, d) = Dividido(l.X1 - OrigenLienzoX, FactorZoom);
                 l.Tag = rt::Str(Elemento(Pref.guiasv, d));
             }
             Pref.origenx = OrigenLienzoX;
             Pref.origeny = OrigenLienzoY;
-            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+            for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
                 if (!PICTEXT->Loaded(i))
                     continue;
                 const FieldBox& b = (*PICTEXT)[i];

@@ -30,19 +30,19 @@ void QuitaDeListaCambios(ListaCambios& cambios, const std::vector<Integer>& remo
     Integer num = static_cast<Integer>(std::min<size_t>(static_cast<size_t>(std::max<Integer>(cambios.num, 0)),
                                                         cambios.items.empty() ? 0 : cambios.items.size() - 1));
     for (const Integer d : removed) {
-        for (Integer i = 1; i <= num;) {
+        for (Long i = 1; i <= num;) {
             if (cambios.items[static_cast<size_t>(i)].campo != d) {
                 ++i;
                 continue;
             }
             cambios.items.erase(cambios.items.begin() + i);
             num = static_cast<Integer>(num - 1);
-            for (Integer k = i; k <= num; ++k)
+            for (Long k = i; k <= num; ++k)
                 cambios.items[static_cast<size_t>(k)].codigo = k;
         }
     }
     cambios.num = num;
-    for (Integer i = 1; i <= num; ++i) {
+    for (Long i = 1; i <= num; ++i) {
         Cambio& c = cambios.items[static_cast<size_t>(i)];
         const auto below = std::count_if(removed.begin(), removed.end(), [&](Integer d) { return d < c.campo; });
         c.campo = static_cast<Integer>(c.campo - below);
@@ -75,7 +75,7 @@ void Form3::BorraSeleccion(Integer KeyCode, Integer /*Shift*/)
         guarda_deshacer(6);
 
         std::set<Integer> starts;
-        for (Integer i = 1; i <= SelNum(); ++i)
+        for (Long i = 1; i <= SelNum(); ++i)
             starts.insert(Sel[static_cast<size_t>(i)].indice);
         const std::vector<Integer> removed(starts.begin(), starts.end());
         for (const Integer d : removed)
@@ -114,7 +114,7 @@ void Form3::DuplicaSeleccion()
                                          "Podría provocar un fallo de protección general por falta de recursos. "
                                          "¿Desea continuar con la operación?")))
         return;
-    for (Integer i = 1; i <= k; ++i) {
+    for (Long i = 1; i <= k; ++i) {
         const Integer s = Sel[static_cast<size_t>(i)].indice;
         const Campo source = Elemento(Campos, s);
         const platform::ColorRef back = (*PICTEXT)[s].BackColor();
@@ -140,7 +140,7 @@ void Form3::DuplicaSeleccion()
     // Only the copies are new: the other boxes stay where they are and show what
     // they showed, so only the copies are placed and drawn, each shown once drawn.
     Trapped([&] {
-        for (Integer i = 1; i <= k; ++i) {
+        for (Long i = 1; i <= k; ++i) {
             const Integer n = Sel[static_cast<size_t>(i)].indice;
             PlaceField(n);
             RenderField(n, true);
@@ -152,7 +152,7 @@ void Form3::DuplicaSeleccion()
             (*PICTEXT)[n].show();
         }
     });
-    for (Integer i = 1; i <= k; ++i)
+    for (Long i = 1; i <= k; ++i)
         FrameOutline(i, Sel[static_cast<size_t>(i)].indice, false);
     ColocaTiradoresSeleccion();
     seleccionado = static_cast<Integer>(u + 1);

@@ -49,7 +49,7 @@ void Form3::PICTEXT_MouseDown(Integer Index, Integer Button, Integer Shift, Sing
             const FieldBox& box = (*PICTEXT)[Index];
             const Single x = box.Left() + X;
             const Single y = box.Top() + Y;
-            for (Integer i = 1; i <= SelNum(); ++i)
+            for (Long i = 1; i <= SelNum(); ++i)
                 if (Shape8->Loaded(i))
                     (*Shape8)[i].Visible = false;
             AplicaZoom(x, y, Button);
@@ -73,7 +73,7 @@ void Form3::PICTEXT_MouseDown(Integer Index, Integer Button, Integer Shift, Sing
             VISUAL(Index, Shift);
         OcultaTiradores();
         guarda_deshacer(4);
-        for (Integer i = 1; i <= SelNum(); ++i) {
+        for (Long i = 1; i <= SelNum(); ++i) {
             const Integer b = Sel[static_cast<size_t>(i)].indice;
             FieldBox& box = (*PICTEXT)[b];
             if (!Shape9->Loaded(i))
@@ -91,7 +91,7 @@ void Form3::PICTEXT_MouseDown(Integer Index, Integer Button, Integer Shift, Sing
             CampoArrastrado = b;
             box.setVisible(Shift != 0);
         }
-        for (Integer i = 1; i <= SelNum(); ++i) {
+        for (Long i = 1; i <= SelNum(); ++i) {
             CanvasShape& outline = (*Shape8)[i];
             outline.Visible = true;
             Picture2->UpdateItem(outline);
@@ -143,7 +143,7 @@ void Form3::PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Sing
             const Single dx = X - AgarreX;
             const Single dy = Y - AgarreY;
             const double escala = Dividido(100.0, Zoom);
-            for (Integer i = 1; i <= SelNum(); ++i) {
+            for (Long i = 1; i <= SelNum(); ++i) {
                 Seleccion& s = Sel[static_cast<size_t>(i)];
                 FieldBox& box = (*PICTEXT)[s.indice];
                 CanvasShape& outline = (*Shape8)[i];
@@ -190,7 +190,7 @@ void Form3::PICTEXT_MouseUp(Integer, Integer Button, Integer Shift, Single, Sing
         }
         if (Button != 2 || SelNum() == 0)
             return;
-        for (Integer i = 1; i <= SelNum(); ++i) {
+        for (Long i = 1; i <= SelNum(); ++i) {
             const Integer b = Sel[static_cast<size_t>(i)].indice;
             (*PICTEXT)[b].show();
             FrameOutline(i, b, false);

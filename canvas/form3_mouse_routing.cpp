@@ -33,7 +33,7 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
     if (widget != Picture2.data()) {
         if (widget->parentWidget() != Picture2.data())
             return false;
-        for (Integer i = 1; i <= PICTEXT->UBound(); ++i)
+        for (Long i = 1; i <= PICTEXT->UBound(); ++i)
             if (PICTEXT->Loaded(i) && &(*PICTEXT)[i] == widget) {
                 box = i;
                 break;

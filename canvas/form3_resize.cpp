@@ -99,10 +99,10 @@ void Form3::Picture7_MouseDown(Integer Index, Integer Button, Integer, Single X,
         AgarreTiradorX = X;
         AgarreTiradorY = Y;
         const Integer n = SelNum();
-        for (Integer i = 1; i <= n; ++i)
+        for (Long i = 1; i <= n; ++i)
             (*PICTEXT)[Elemento(Sel, i).indice].hide();
         guarda_deshacer(5);
-        for (Integer i = 1; i <= n; ++i) {
+        for (Long i = 1; i <= n; ++i) {
             const FieldBox& box = (*PICTEXT)[Elemento(Sel, i).indice];
             for (CanvasShape* s : {&(*Shape8)[i], &(*Shape9)[i]}) {
                 s->Left = box.Left();
@@ -139,7 +139,7 @@ void Form3::Picture7_MouseMove(Integer Index, Integer Button, Integer, Single X,
         AutoScroll(static_cast<Single>(grip.Left + X / kTwipsPorMm), static_cast<Single>(grip.Top + Y / kTwipsPorMm));
         const Integer n = SelNum();
         if (n > 1)
-            for (Integer i = 1; i <= n; ++i) {
+            for (Long i = 1; i <= n; ++i) {
                 CanvasShape& red = (*Shape9)[i];
                 if (!red.Visible) {
                     red.Visible = true;
@@ -155,7 +155,7 @@ void Form3::Picture7_MouseMove(Integer Index, Integer Button, Integer, Single X,
             const bool inicio = borde == Borde::Inicio;
             const double size = inicio ? eje.marcoTamano - travel : eje.marcoTamano + travel;
             const double growth = size - eje.marcoTamano;
-            for (Integer i = 1; i <= n; ++i)
+            for (Long i = 1; i <= n; ++i)
                 if ((boxSize((*PICTEXT)[Elemento(Sel, i).indice]) + growth) / FactorZoom < minimo)
                     return;
             Picture2->UpdateItem(*Shape4);
@@ -165,7 +165,7 @@ void Form3::Picture7_MouseMove(Integer Index, Integer Button, Integer, Single X,
             Picture2->UpdateItem(*Shape4);
             if (n < 2)
                 return;
-            for (Integer i = 1; i <= n; ++i) {
+            for (Long i = 1; i <= n; ++i) {
                 const FieldBox& box = (*PICTEXT)[Elemento(Sel, i).indice];
                 CanvasShape& red = (*Shape9)[i];
                 Picture2->UpdateItem(red);
@@ -197,7 +197,7 @@ void Form3::Picture7_MouseUp(Integer, Integer Button, Integer, Single, Single)
                 ~Cierre()
                 {
                     const Integer n = f.SelNum();
-                    for (Integer i = 1; i <= n; ++i) {
+                    for (Long i = 1; i <= n; ++i) {
                         const Integer box = f.Sel[static_cast<size_t>(i)].indice;
                         if (f.Shape9->Loaded(i))
                             (*f.Shape9)[i].Visible = false;
@@ -219,7 +219,7 @@ void Form3::Picture7_MouseUp(Integer, Integer Button, Integer, Single, Single)
 
             const Integer n = SelNum();
             bool avisado = false;
-            for (Integer i = 1; i <= n; ++i) {
+            for (Long i = 1; i <= n; ++i) {
                 Seleccion& entry = Elemento(Sel, i);
                 const Integer a = entry.indice;
                 Campo& c = Elemento(Campos, a);

@@ -80,7 +80,7 @@ Seleccion Form3::EntryOf(Integer box) const
 
 Integer Form3::EntryIndexOf(Integer box) const
 {
-    for (Integer i = 1; i <= SelNum(); ++i)
+    for (Long i = 1; i <= SelNum(); ++i)
         if (Sel[static_cast<size_t>(i)].indice == box)
             return i;
     return 0;
@@ -233,7 +233,7 @@ void Form3::VISUAL(Integer Index, Integer shift)
 void Form3::MarcaSeleccion()
 {
     const Integer num = SelNum();
-    for (Integer i = 1; i <= num; ++i) {
+    for (Long i = 1; i <= num; ++i) {
         FrameOutline(i, Sel[static_cast<size_t>(i)].indice, false);
     }
     Shape8->UnloadAbove(num);
@@ -246,7 +246,7 @@ void Form3::MarcaSeleccion()
         SELECCIONADOS = num > 1;
         seleccionado = Sel[1].indice;
     }
-    for (Integer i = 1; i <= num; ++i)
+    for (Long i = 1; i <= num; ++i)
         (*PICTEXT)[Sel[static_cast<size_t>(i)].indice].show();
     Picture2->update();
 }
@@ -268,7 +268,7 @@ void Form3::e14_Click()
         Shape9->UnloadAbove(0);
         const Integer num = static_cast<Integer>(PICTEXT->UBound());
         Sel.assign(1, Seleccion{});
-        for (Integer i = 1; i <= num; ++i) {
+        for (Long i = 1; i <= num; ++i) {
             Seleccion s = EntryOf(i);
             s.valor = rt::CInt(rt::Val(Elemento(Campos, i).persiana));
             Sel.push_back(s);

@@ -57,7 +57,7 @@ void Form3::AplicaTransformacion()
         in.logPixelsY = design.GetDeviceCaps(platform::LOGPIXELSY);
 
         const Integer n = SelNum();
-        for (Integer i = 1; i <= n; ++i) {
+        for (Long i = 1; i <= n; ++i) {
             Seleccion& entry = Elemento(Sel, i);
             const Integer k = entry.indice;
             Campo& c = Elemento(Campos, k);

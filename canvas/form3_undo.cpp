@@ -40,7 +40,7 @@ void Form3::guarda_deshacer(Integer kind)
             Deshacer.resize(static_cast<size_t>(NumDeshacer) + 1);
         PuntoDeshacer p;
         p.sel = Sel;
-        for (Integer i = 1; i <= SelNum(); ++i) {
+        for (Long i = 1; i <= SelNum(); ++i) {
             const Integer f = Sel[static_cast<size_t>(i)].indice;
             p.campos.push_back(Elemento(Campos, f));
             const FieldBox& box = (*PICTEXT)[f];
@@ -79,7 +79,7 @@ void Form3::restaura_deshacer(const QString& message)
         case 3:
         case 4:
         case 5:
-            for (Integer i = 1; i <= k; ++i) {
+            for (Long i = 1; i <= k; ++i) {
                 const Integer f = Sel[static_cast<size_t>(i)].indice;
                 std::swap(Elemento(Campos, f), Elemento(p.campos, i));
                 (*PICTEXT)[f].hide();
@@ -99,7 +99,7 @@ void Form3::restaura_deshacer(const QString& message)
                 LimpiaSeleccion();
                 return;
             }
-            for (Integer i = 1; i <= k; ++i) {
+            for (Long i = 1; i <= k; ++i) {
                 const Integer n = LoadNewField();
                 Campo& c = Campos[static_cast<size_t>(n)];
                 c = Elemento(p.campos, i);
@@ -122,7 +122,7 @@ void Form3::restaura_deshacer(const QString& message)
             break;
         }
         case 7:
-            for (Integer i = 1; i <= k; ++i)
+            for (Long i = 1; i <= k; ++i)
                 std::swap(Elemento(Campos, Sel[static_cast<size_t>(i)].indice), Elemento(p.campos, i));
             p.tipo = 6;
             // The deletion replaces the whole history, this point with it.

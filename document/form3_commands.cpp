@@ -128,7 +128,7 @@ void Form3::Autocompensa(Integer valor)
         Pref.comp = valor != 1;
         return;
     }
-    for (Integer i = 1; i <= SelNum(); ++i) {
+    for (Long i = 1; i <= SelNum(); ++i) {
         Campo& c = Elemento(Campos, Sel[static_cast<size_t>(i)].indice);
         c.compx = valor != 0 ? 0 : Pref.compx;
         c.compy = valor != 0 ? 0 : Pref.compy;

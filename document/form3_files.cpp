@@ -92,7 +92,7 @@ void Form3::GuardaDocumento(const QString& path)
         Pref.zoom = Zoom;
         std::vector<StoredField> fields(1);
         fields.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
-        for (Integer i = 1; i <= n; ++i) {
+        for (Long i = 1; i <= n; ++i) {
             const FieldBox& box = (*PICTEXT)[i];
             StoredField f;
             f.campo = Elemento(Campos, i);
@@ -115,7 +115,7 @@ void Form3::LeeCampos(const QString& path)
     platform::HourglassGuard hourglass;
     const FieldFileContents file = ReadFieldFile(path, Pref, GestionErrores);
     const Integer n = static_cast<Integer>(file.fields.size() - 1);
-    for (Integer i = 1; i <= n; ++i) {
+    for (Long i = 1; i <= n; ++i) {
         const StoredField& stored = file.fields[static_cast<size_t>(i)];
         Trapped([&] {
             if (!PICTEXT->Loaded(i))

@@ -160,7 +160,7 @@ void Form3::RenderField(Integer i, bool fullPrecision)
 void Form3::ApplyViewToSelection(Integer i)
 {
     const FieldBox& box = (*PICTEXT)[i];
-    for (Integer j = 1; j <= SelNum(); ++j) {
+    for (Long j = 1; j <= SelNum(); ++j) {
         Seleccion& s = Sel[static_cast<size_t>(j)];
         if (s.indice != i)
             continue;
@@ -236,11 +236,11 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             const RectMm placed = AreaNow();
             PlaceCloneLines(placed, z, false);
             PlaceCloneZones(placed, z);
-            for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+            for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
                 PlaceField(i);
                 RenderField(i, false);
                 ApplyViewToSelection(i);
-                for (Integer j = 1; j <= SelNum(); ++j)
+                for (Long j = 1; j <= SelNum(); ++j)
                     if (Sel[static_cast<size_t>(j)].indice == i && Shape8->Loaded(j))
                         (*Shape8)[j].Visible = false;
             }
@@ -255,7 +255,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         for (int i = 1; i <= PICTEXT->UBound(); ++i)
             if (PICTEXT->Loaded(i) && (*PICTEXT)[i].isHidden())
                 (*PICTEXT)[i].show();
-        for (Integer i = 1; i <= SelNum(); ++i) {
+        for (Long i = 1; i <= SelNum(); ++i) {
             if (!Shape8->Loaded(i))
                 Shape8->Load(i);
             const FieldBox& box = (*PICTEXT)[Sel[static_cast<size_t>(i)].indice];
@@ -294,7 +294,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
 void Form3::RecolocaCampos()
 {
     Trapped([this] {
-        for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+        for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
             PlaceField(i);
             RenderField(i, true);
             ApplyViewToSelection(i);

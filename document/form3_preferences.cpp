@@ -162,7 +162,7 @@ void Form3::ActualizaDocumento()
         PlaceMargins(area, z);
         if (Zoom == 0)
             rt::Raise(rt::ErrDivisionByZero);
-        for (Integer i = 1; i <= PICTEXT->UBound(); ++i) {
+        for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
             Campo& c = Elemento(Campos, i);
             c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);
             c.y = ((*PICTEXT)[i].Top() - OrigenLienzoY) * (100.0 / Zoom);

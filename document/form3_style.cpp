@@ -51,7 +51,7 @@ static void RenderSelected(Form3& f, Integer n)
 template <class Change>
 static void ForEachSelected(Form3& f, Change change)
 {
-    for (Integer i = 1; i <= f.SelNum(); ++i) {
+    for (Long i = 1; i <= f.SelNum(); ++i) {
         const Integer n = f.Sel[static_cast<size_t>(i)].indice;
         change(i, n, Elemento(f.Campos, n));
     }

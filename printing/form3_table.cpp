@@ -24,7 +24,7 @@ namespace {
 // and redraws it; number boxes are measured again, their sizes follow the text.
 void RedibujaCamposTipo(Form3& f, Integer tipo)
 {
-    for (Integer i = 1; i <= f.PICTEXT->UBound(); ++i) {
+    for (Long i = 1; i <= f.PICTEXT->UBound(); ++i) {
         if (!f.PICTEXT->Loaded(i))
             continue;
         const Campo c = Elemento(f.Campos, i);

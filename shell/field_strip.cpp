@@ -84,7 +84,7 @@ void frmMain::WireFieldStrip()
     for (Integer i = 0; i < 2; ++i)
         connect(Image3[static_cast<size_t>(i)].data(), &PictureLabel::clicked, this, [this, i] { Image3_Click(i); });
     const std::array<QWidget*, 5> bands{nullptr, TBnumber.data(), Picture3.data(), Picture5.data(), Picture6.data()};
-    for (Integer b = 1; b <= 4; ++b)
+    for (Long b = 1; b <= 4; ++b)
         bands[static_cast<size_t>(b)]->installEventFilter(new BandResizeWatcher(*this, b, bands[static_cast<size_t>(b)]));
 }
 

@@ -29,7 +29,7 @@ const QString kPositionPattern = QStringLiteral("0.0##");
 
 void FillList(QListWidget* list, Integer count, const std::vector<double>& positions)
 {
-    for (Integer i = 1; i <= count && static_cast<size_t>(i) < positions.size(); ++i)
+    for (Long i = 1; i <= count && static_cast<size_t>(i) < positions.size(); ++i)
         list->addItem(rt::Format(positions[static_cast<size_t>(i)], kPositionPattern));
 }
 
