@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace platform {
 
 PictureBox::PictureBox(int dpiX, int dpiY, ColorRef backColor)
@@ -68,7 +70,13 @@ void PictureBox::RemoveMark(bool horizontal)
 PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    resize(SizePx());
+    SizeChanged();
+}
+
+void PictureBoxWidget::ShowPixelForPixel(bool on)
+{
+    pixelForPixel_ = on;
+    SizeChanged();
 }
 
 void PictureBoxWidget::Refresh()
@@ -84,7 +92,14 @@ void PictureBoxWidget::paintEvent(QPaintEvent*)
 
 void PictureBoxWidget::SizeChanged()
 {
-    resize(SizePx());
+    const QSize picture = SizePx();
+    if (pixelForPixel_) {
+        resize(picture);
+        return;
+    }
+    const Dpi screen = LogicalDpi(this);
+    resize(static_cast<int>(std::lround(picture.width() * screen.x / DpiX())),
+           static_cast<int>(std::lround(picture.height() * screen.y / DpiY())));
 }
 
 } // namespace platform

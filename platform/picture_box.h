@@ -64,17 +64,23 @@ private:
     int markColumn_ = -1;
 };
 
-// A borderless widget showing a picture box at its own size: the backing picture of
-// a field box on the page canvas.
+// A borderless widget showing a picture box: the backing picture of a field box on
+// the page canvas. It shows the picture at the screen's resolution, so a box keeps
+// its size in millimetres, and with it its proportion to the page, whatever the
+// screen; or, when told, pixel for pixel.
 class PictureBoxWidget : public QWidget, public PictureBox {
     Q_OBJECT
 public:
     explicit PictureBoxWidget(QWidget* parent = nullptr);
     void Refresh() override;
+    void ShowPixelForPixel(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void SizeChanged() override;
+
+private:
+    bool pixelForPixel_ = false;
 };
 
 } // namespace platform

@@ -3,15 +3,68 @@
 #include "platform/painter_device_context.h"
 #include "runtime/errors.h"
 
+#include "platform/services.h"
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
+
+#include <cups/cups.h>
 
 #include <algorithm>
 
 namespace platform {
+
+namespace {
+
+// The input slots of a print queue, as the print system names them for a job's
+// "media-source" option.
+QList<PrinterTray> CupsTrays(const QString& deviceName)
+{
+    QList<PrinterTray> trays;
+    // A queue's instance follows its name after a slash.
+    const QStringList parts = deviceName.split(u'/');
+    const QByteArray name = parts.value(0).toLocal8Bit();
+    const QByteArray instance = parts.value(1).toLocal8Bit();
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return trays;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+        if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source")) {
+            for (int i = 0; i < ippGetCount(inputs); ++i) {
+                const char* key = ippGetString(inputs, i, nullptr);
+                if (!key)
+                    continue;
+                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", key);
+                trays.push_back({QString::fromUtf8(key), QString::fromUtf8(shown ? shown : key)});
+            }
+        }
+        cupsFreeDestInfo(info);
+    }
+    cupsFreeDests(1, dest);
+    return trays;
+}
+
+QString StateText(QPrinter::PrinterState state)
+{
+    switch (state) {
+    case QPrinter::Idle:
+        return QStringLiteral("Preparada");
+    case QPrinter::Active:
+        return QStringLiteral("Imprimiendo");
+    case QPrinter::Aborted:
+        return QStringLiteral("Detenida");
+    case QPrinter::Error:
+        return QStringLiteral("Con errores");
+    }
+    return QString();
+}
+
+} // namespace
 
 QStringList QtPrinterCatalogue::systemPrinterNames()
 {
@@ -23,14 +76,24 @@ QString QtPrinterCatalogue::systemDefaultPrinterName()
     return QPrinterInfo::defaultPrinterName();
 }
 
-PrinterService::PrinterService(std::shared_ptr<PrinterCatalogue> catalogue)
+PrinterDetails QtPrinterCatalogue::systemPrinterDetails(const QString& deviceName)
 {
-    if (catalogue) {
-        system_ = catalogue->systemPrinterNames();
-        system_.removeAll(QString());
-    }
-    systemHasPdf_ = system_.contains(kPdfPrinterName);
-    const QString preferred = catalogue ? catalogue->systemDefaultPrinterName() : QString();
+    PrinterDetails d;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(deviceName);
+    if (info.isNull())
+        return d;
+    d.state = StateText(info.state());
+    d.location = info.location();
+    d.pageSizes = info.supportedPageSizes();
+    d.defaultPageSize = info.defaultPageSize();
+    d.trays = CupsTrays(deviceName);
+    return d;
+}
+
+PrinterService::PrinterService(std::shared_ptr<PrinterCatalogue> catalogue) : catalogue_(std::move(catalogue))
+{
+    ReadSystem();
+    const QString preferred = catalogue_ ? catalogue_->systemDefaultPrinterName() : QString();
     if (!preferred.isEmpty() && system_.contains(preferred))
         current_ = preferred;
     else if (!system_.isEmpty())
@@ -55,6 +118,54 @@ bool PrinterService::SetCurrentPrinter(const QString& deviceName)
     return true;
 }
 
+void PrinterService::ReadSystem()
+{
+    system_.clear();
+    if (catalogue_) {
+        system_ = catalogue_->systemPrinterNames();
+        system_.removeAll(QString());
+    }
+    systemHasPdf_ = system_.contains(kPdfPrinterName);
+}
+
+void PrinterService::Refresh()
+{
+    ReadSystem();
+}
+
+bool PrinterService::Reachable(const QString& deviceName) const
+{
+    if (deviceName.isEmpty())
+        return false;
+    if (deviceName == kPdfPrinterName && !systemHasPdf_)
+        return true;
+    return catalogue_ && catalogue_->systemPrinterNames().contains(deviceName);
+}
+
+PrinterDetails PrinterService::Details(const QString& deviceName) const
+{
+    if (deviceName == kPdfPrinterName && !systemHasPdf_) {
+        PrinterDetails pdf;
+        pdf.state = QStringLiteral("Preparada");
+        pdf.location = QStringLiteral("Archivo PDF");
+        return pdf;
+    }
+    return catalogue_ ? catalogue_->systemPrinterDetails(deviceName) : PrinterDetails();
+}
+
+bool CheckCurrentPrinter()
+{
+    return CheckPrinter(Printers().CurrentDeviceName());
+}
+
+bool CheckPrinter(const QString& deviceName)
+{
+    if (Printers().Reachable(deviceName))
+        return true;
+    MsgBox(QStringLiteral("No se puede acceder a la impresora"), vbCritical, QStringLiteral("ERROR DE IMPRESORA"));
+    return false;
+}
+
 namespace {
 std::unique_ptr<PrinterService> g_printers;
 }
@@ -75,6 +186,8 @@ namespace {
 
 // Resolution of the built-in PDF printer's pages.
 constexpr int kPdfDpi = 600;
+// The print engine's list of print-system options for the job (name, value, ...).
+constexpr auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
 class QtPrintJob : public PrintJob {
 public:
@@ -107,6 +220,8 @@ public:
                 printer_.setPageOrientation(orientation);
             }
         }
+        if (!pdf && !r.trayKey.isEmpty())
+            printer_.printEngine()->setProperty(kCupsOptions, QStringList{QStringLiteral("media-source"), r.trayKey});
         if (!painter_.begin(&printer_))
             rt::Raise(rt::ErrPathFileAccess, QStringLiteral("No se puede iniciar la impresión en %1").arg(r.deviceName));
         dc_ = std::make_unique<PrinterDeviceContext>(printer_, painter_);

@@ -8,6 +8,8 @@
 
 #include "platform/device_context.h"
 
+#include <QList>
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,22 @@ namespace platform {
 // The device name of the built-in PDF printer.
 inline const QString kPdfPrinterName = QStringLiteral("PDF");
 
+// One paper source of a printer: the print system's key and the name shown.
+struct PrinterTray {
+    QString key;
+    QString name;
+    bool operator==(const PrinterTray&) const = default;
+};
+
+// What the set-up dialog shows of one printer.
+struct PrinterDetails {
+    QString state;    // shown text; empty when the print system tells none
+    QString location; // empty when none
+    QList<QPageSize> pageSizes;
+    QPageSize defaultPageSize;
+    QList<PrinterTray> trays; // its input slots, in the print system's order
+};
+
 // What the machine offers. The Qt catalogue asks the print system; tests install
 // a scripted one.
 class PrinterCatalogue {
@@ -28,12 +46,15 @@ public:
     virtual QStringList systemPrinterNames() = 0;
     // The machine's default printer, or an empty text when it has none.
     virtual QString systemDefaultPrinterName() = 0;
+    // State, location, paper sizes and trays of one of the machine's printers.
+    virtual PrinterDetails systemPrinterDetails(const QString& deviceName) = 0;
 };
 
 class QtPrinterCatalogue : public PrinterCatalogue {
 public:
     QStringList systemPrinterNames() override;
     QString systemDefaultPrinterName() override;
+    PrinterDetails systemPrinterDetails(const QString& deviceName) override;
 };
 
 class PrinterService {
@@ -49,12 +70,25 @@ public:
     // Makes the first installed printer with exactly this device name the current
     // one. Returns false, leaving the current printer, when none has that name.
     bool SetCurrentPrinter(const QString& deviceName);
+    // Asks the machine again for its printers (a queue may have been added or
+    // removed since); the current printer stays, even when it has gone.
+    void Refresh();
+    // Whether a job could be sent to this printer now: the built-in PDF printer
+    // always, a machine printer while the print system still lists it.
+    bool Reachable(const QString& deviceName) const;
+    PrinterDetails Details(const QString& deviceName) const;
 
 private:
+    void ReadSystem();
+    std::shared_ptr<PrinterCatalogue> catalogue_;
     QStringList system_;
     bool systemHasPdf_ = false;
     QString current_;
 };
+
+// Whether the printer can be reached; when it cannot, says so to the user.
+bool CheckPrinter(const QString& deviceName);
+bool CheckCurrentPrinter();
 
 // The program's printers. Built from the Qt catalogue on first use unless a
 // catalogue was installed before.
@@ -71,6 +105,7 @@ struct PrintJobRequest {
     double paperWidthMm = 210;  // the sheet as the document lays it out
     double paperHeightMm = 297;
     bool landscape = false;
+    QString trayKey; // the printer's tray to take the paper from; empty: its own choice
 };
 
 // One print job, started with its first page. Its device context draws on the current

@@ -1,11 +1,10 @@
 #include "platform/printer_setup.h"
 
 #include "platform/printer_service.h"
+#include "platform/printer_setup_dialog.h"
+#include "platform/services.h"
 #include "runtime/errors.h"
 
-#include <QPageLayout>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QPrinterInfo>
 
 namespace platform {
@@ -89,25 +88,20 @@ void QtPrinterSetup::setPaper(int bin, int paperSize, int orientation)
 
 std::optional<PrinterSettings> QtPrinterSetup::runDialog(const PrinterSettings& preset, QWidget* owner)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    const bool pdf = preset.deviceName == kPdfPrinterName && Printers().CurrentIsBuiltInPdf();
-    if (pdf)
-        printer.setOutputFormat(QPrinter::PdfFormat);
-    else
-        printer.setPrinterName(preset.deviceName);
-    const QPageSize::PageSizeId id = PageSizeIdOfPaperCode(preset.paperSize);
-    if (id != QPageSize::Custom)
-        printer.setPageSize(QPageSize(id));
-    printer.setPageOrientation(preset.orientation == kLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    QPageSetupDialog dialog(&printer, owner);
-    if (dialog.exec() != QDialog::Accepted)
+    PrinterSetupDialog dialog(preset, owner);
+    Dialogs().runModal(&dialog);
+    if (!dialog.accepted())
         return std::nullopt;
-    PrinterSettings chosen = preset;
-    if (!pdf && !printer.printerName().isEmpty())
-        chosen.deviceName = printer.printerName();
-    chosen.paperSize = PaperCodeOfPageSize(printer.pageLayout().pageSize());
-    chosen.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? kLandscape : kPortrait;
-    return chosen;
+    return dialog.chosen();
+}
+
+QString CurrentTrayKey()
+{
+    const std::optional<PrinterSettings> settings = PrinterSetup().current();
+    if (!settings || settings->bin < 1)
+        return QString();
+    const QList<PrinterTray> trays = Printers().Details(settings->deviceName).trays;
+    return settings->bin <= trays.size() ? trays[settings->bin - 1].key : QString();
 }
 
 namespace {

@@ -47,9 +47,10 @@ public:
     virtual std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner) = 0;
 };
 
-// Over the printer service's current printer and Qt's page set-up dialog. Each
-// printer starts with its own default page size, portrait; the built-in PDF
-// printer with A4.
+// Over the printer service's current printer and the printer set-up dialog. Each
+// printer starts with its own default page size, portrait, and its own choice of
+// tray (bin 0); the built-in PDF printer with A4. Bin k >= 1 is the printer's k-th
+// tray.
 class QtPrinterSetup : public PrinterSetupService {
 public:
     std::optional<PrinterSettings> current() override;
@@ -69,5 +70,9 @@ private:
 // The installed service; the Qt one unless a test installed its own.
 PrinterSetupService& PrinterSetup();
 void InstallPrinterSetup(std::shared_ptr<PrinterSetupService> service);
+
+// The print system's key of the tray the current printer's bin names; empty when
+// the bin leaves the choice to the printer or the printer no longer has that tray.
+QString CurrentTrayKey();
 
 } // namespace platform

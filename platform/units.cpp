@@ -16,6 +16,9 @@ Dpi Checked(double x, double y)
     return {x > 0 ? x : kDefaultDpi, y > 0 ? y : kDefaultDpi};
 }
 
+bool g_overridden = false;
+Dpi g_override;
+
 } // namespace
 
 Dpi LogicalDpi(const QPaintDevice* device)
@@ -27,16 +30,27 @@ Dpi LogicalDpi(const QPaintDevice* device)
 
 Dpi LogicalDpi(const QWidget* widget)
 {
+    if (g_overridden)
+        return g_override;
     return LogicalDpi(static_cast<const QPaintDevice*>(widget));
 }
 
 Dpi LogicalDpi(const QScreen* screen)
 {
+    if (g_overridden)
+        return g_override;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return {};
     return Checked(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+}
+
+void OverrideScreenDpi(const Dpi* dpi)
+{
+    g_overridden = dpi != nullptr;
+    if (dpi)
+        g_override = Checked(dpi->x, dpi->y);
 }
 
 } // namespace platform

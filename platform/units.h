@@ -24,6 +24,9 @@ struct Dpi {
 Dpi LogicalDpi(const QPaintDevice* device);
 Dpi LogicalDpi(const QWidget* widget);
 Dpi LogicalDpi(const QScreen* screen = nullptr);
+// Makes every screen and widget report this resolution (nothing: their own), so a
+// test can lay windows out as on a desktop of another resolution.
+void OverrideScreenDpi(const Dpi* dpi);
 
 inline double TwipsToPixels(double twips, double dpi) { return twips * dpi / kTwipsPerInch; }
 inline double PixelsToTwips(double pixels, double dpi) { return pixels * kTwipsPerInch / dpi; }

@@ -35,13 +35,16 @@ void frmprefs::Command1_Click()
                          platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
         return;
     }
-    platform::PrinterSettings p = *preset;
-    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(p, this);
+    // A current queue that has gone is said first; the dialog then offers the others.
+    platform::CheckPrinter(preset->deviceName);
+    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(*preset, this);
     if (!chosen)
         return; // cancelled: nothing changes
-    const QStringList installed = platform::Printers().InstalledPrinters();
-    if (installed.contains(chosen->deviceName))
-        platform::Printers().SetCurrentPrinter(chosen->deviceName);
+    // The paper chosen for one printer is never set on another: a printer gone
+    // while the dialog was open changes nothing.
+    if (!platform::CheckPrinter(chosen->deviceName))
+        return;
+    platform::Printers().SetCurrentPrinter(chosen->deviceName);
     try {
         setup.setPaper(chosen->bin, chosen->paperSize, chosen->orientation);
     } catch (const rt::RuntimeError& e) {

@@ -19,6 +19,11 @@ bool EnsureDocument()
     return doc.NuevoDocumento() && doc.Active();
 }
 
+QString TitleFor(PrefsDocumentLink& doc)
+{
+    return QStringLiteral("Preferencias para ") + doc.Caption();
+}
+
 void SetPollTimer(bool on)
 {
     if (frmMain* main = PeekInstance<frmMain>(); main && main->IsLoaded())
@@ -36,7 +41,7 @@ bool AbrePreferenciasDocumento()
             PrefsDocumentLink& doc = DocumentoActivo();
             doc.Deflector(9);
             frmprefs& dialog = Instance<frmprefs>();
-            dialog.setWindowTitle(QStringLiteral("Preferencias para ") + doc.Caption());
+            dialog.setWindowTitle(TitleFor(doc));
             dialog.MostrarModal();
             if (dialog.cok)
                 doc.Deflector(2);
@@ -82,6 +87,10 @@ bool ConfigurarImpresora()
         // then has nothing to apply to.
         EnsureDocument();
         frmprefs& dialog = Instance<frmprefs>();
+        // The caption names the document the dialog now applies to, never one
+        // closed since it was last set.
+        if (PrefsDocumentLink& doc = DocumentoActivo(); doc.Active())
+            dialog.setWindowTitle(TitleFor(doc));
         dialog.SSTab2->setCurrentIndex(frmprefs::kTabTamano);
         dialog.MostrarNoModal();
         shown = true;

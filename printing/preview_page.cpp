@@ -140,12 +140,9 @@ void VistaPreviaPagina(PrintableDocument& doc, Long pagina, double)
             AvisoSinTabla();
             return;
         }
-        // Any current printer will do, the PDF printer too: the preview uses nothing of it.
-        if (platform::Printers().CurrentDeviceName().isEmpty()) {
-            platform::MsgBox(QStringLiteral("No se puede acceder a la impresora"), platform::vbCritical,
-                             QStringLiteral("ERROR DE IMPRESORA"));
+        // Any reachable printer will do, the PDF printer too: the preview uses nothing of it.
+        if (!platform::CheckCurrentPrinter())
             return;
-        }
         previo* window = PeekInstance<previo>();
         if (!window || !window->IsLoaded() || window->Documento() != &doc)
             return;

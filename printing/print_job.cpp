@@ -2,6 +2,7 @@
 
 #include "document/document_files.h"
 #include "platform/printer_service.h"
+#include "platform/printer_setup.h"
 #include "platform/services.h"
 #include "printing/print_document.h"
 #include "printing/print_page.h"
@@ -95,6 +96,9 @@ void imprime_documento(PrintableDocument& doc)
         AvisoSinTabla();
         return;
     }
+    // A queue may have gone since it was chosen (deleted, its scheduler stopped).
+    if (!platform::CheckCurrentPrinter())
+        return;
     platform::PrintJobRequest request;
     request.deviceName = platform::Printers().CurrentDeviceName();
     if (platform::Printers().CurrentIsBuiltInPdf()) {
@@ -140,6 +144,7 @@ void imprime_documento(PrintableDocument& doc)
     request.paperWidthMm = pref.anchopapel;
     request.paperHeightMm = pref.altopapel;
     request.landscape = pref.orient;
+    request.trayKey = platform::CurrentTrayKey();
     std::unique_ptr<platform::PrintJob> job;
     if (!Trapped([&] { job = platform::StartPrintJob(request); }))
         return;

@@ -6,8 +6,8 @@
 #include "document/document_files.h"
 #include "document/form3.h"
 #include "platform/cursors.h"
+#include "platform/picture_box.h"
 #include "platform/services.h"
-#include "platform/units.h"
 #include "prefs/preferences_dialog.h"
 #include "prefs/preferences_openers.h"
 #include "runtime/numbers.h"
@@ -40,6 +40,14 @@ std::optional<QString> Elegido(const std::optional<QString>& chosen)
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+// The resolution the field records keep their pixel font sizes in: that of the
+// field boxes, whatever the screen's, since printing reads those sizes so. A size
+// stored at the screen's resolution would print too large on a denser desktop.
+void RecordFieldResolution()
+{
+    DpiDocX = DpiDocY = static_cast<Integer>(platform::kDocumentDpi);
 }
 
 platform::FileDialogRequest DialogoGuardar(int titleId)
@@ -115,9 +123,7 @@ void frmMain::nuevodoc()
         doc->Load();
         sub->show();
         mdiArea->setActiveSubWindow(sub);
-        const platform::Dpi dpi = platform::LogicalDpi(doc);
-        DpiDocX = rt::CInt(dpi.x);
-        DpiDocY = rt::CInt(dpi.y);
+        RecordFieldResolution();
         doc->Picture9_MouseUp(0, 1, 0, 0, 0);
         const QString caption = QStringLiteral("Nuevo ") + rt::Str(NumeroNuevo);
         doc->SetCaption(caption);
@@ -166,11 +172,8 @@ void frmMain::Timer2_Timer()
         const QList<QMdiSubWindow*> open = mdiArea->subWindowList();
         const bool ultimoAbierto = std::any_of(open.begin(), open.end(),
                                                [](const QMdiSubWindow* sub) { return sub->widget() == UltimoDoc; });
-        if (UltimoDoc && ultimoAbierto) {
-            const platform::Dpi dpi = platform::LogicalDpi(UltimoDoc);
-            DpiDocX = rt::CInt(dpi.x);
-            DpiDocY = rt::CInt(dpi.y);
-        }
+        if (UltimoDoc && ultimoAbierto)
+            RecordFieldResolution();
     });
     if (done)
         Timer1.setEnabled(true);

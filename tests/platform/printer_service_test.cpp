@@ -9,6 +9,7 @@ public:
     FixedPrinters(QStringList names, QString defaultName) : names_(std::move(names)), default_(std::move(defaultName)) {}
     QStringList systemPrinterNames() override { return names_; }
     QString systemDefaultPrinterName() override { return default_; }
+    platform::PrinterDetails systemPrinterDetails(const QString&) override { return {}; }
 
 private:
     QStringList names_;

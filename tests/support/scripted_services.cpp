@@ -1,5 +1,7 @@
 #include "support/scripted_services.h"
 
+#include "platform/printer_setup.h"
+
 #include "shell/state.h"
 
 #include <QWidget>
@@ -129,6 +131,7 @@ void InstallFresh()
                                g_scripted.launcher, g_scripted.help});
     g_scripted.printers = std::make_shared<ScriptedPrinters>();
     platform::InstallPrinterCatalogue(g_scripted.printers);
+    platform::InstallPrinterSetup(nullptr);
     ResetRunTimeState();
 }
 

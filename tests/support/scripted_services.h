@@ -98,9 +98,11 @@ class ScriptedPrinters : public platform::PrinterCatalogue {
 public:
     QStringList systemPrinterNames() override { return names; }
     QString systemDefaultPrinterName() override { return defaultName; }
+    platform::PrinterDetails systemPrinterDetails(const QString& deviceName) override { return details.value(deviceName); }
 
     QStringList names;
     QString defaultName;
+    QMap<QString, platform::PrinterDetails> details;
 };
 
 struct Scripted {

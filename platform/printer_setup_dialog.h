@@ -1,0 +1,52 @@
+#pragma once
+// The printer set-up dialog: the printer (every queue of the machine and the
+// built-in PDF printer), its state and location, the paper size among the sizes
+// of the chosen printer, the tray where it has several, and the orientation.
+// It only answers; the caller makes the chosen printer current.
+
+#include "platform/printer_service.h"
+#include "platform/printer_setup.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace platform {
+
+class PrinterSetupDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Preset with these settings; the printers are those the printer service
+    // lists now.
+    PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner);
+
+    QPointer<QComboBox> printer;
+    QPointer<QLabel> state;
+    QPointer<QLabel> location;
+    QPointer<QComboBox> paper;
+    QPointer<QLabel> trayLabel;
+    QPointer<QComboBox> tray;
+    QPointer<QRadioButton> portrait;
+    QPointer<QRadioButton> landscape;
+    QPointer<QPushButton> aceptar;
+    QPointer<QPushButton> cancelar;
+
+    // True once the user accepted.
+    bool accepted() const { return accepted_; }
+    // The settings shown: the printer's name, its paper code, the tray (1 for the
+    // first of its trays, 0 when it offers no choice) and the orientation.
+    PrinterSettings chosen() const;
+    // Chooses the printer by name (false when the box does not list it).
+    bool ChoosePrinter(const QString& deviceName);
+
+private:
+    void ShowPrinter(int index);
+    PrinterSettings preset_;
+    bool accepted_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,182 @@
+// The printer set-up dialog: the printers, their paper sizes and trays, and the
+// answer it gives to the capture.
+
+#include "platform/printer_setup_dialog.h"
+#include "support/scripted_services.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using platform::PrinterSettings;
+using platform::PrinterSetupDialog;
+using testsupport::Services;
+
+namespace {
+
+QStringList Items(const QComboBox& box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items << box.itemText(i);
+    return items;
+}
+
+// Two queues: a laser printer with two trays and A4/A3, and an ink printer with one tray.
+class PrinterSetupDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& printers = *Services().printers;
+        printers.names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
+        printers.defaultName = QStringLiteral("Laser");
+        platform::PrinterDetails laser;
+        laser.state = QStringLiteral("Preparada");
+        laser.location = QStringLiteral("Oficina 2");
+        laser.pageSizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3)};
+        laser.defaultPageSize = QPageSize(QPageSize::A4);
+        laser.trays = {{QStringLiteral("tray-1"), QStringLiteral("Bandeja 1")},
+                       {QStringLiteral("tray-2"), QStringLiteral("Bandeja 2")}};
+        printers.details[QStringLiteral("Laser")] = laser;
+        platform::PrinterDetails ink;
+        ink.state = QStringLiteral("Detenida");
+        ink.pageSizes = {QPageSize(QPageSize::Letter), QPageSize(QPageSize::A4)};
+        ink.defaultPageSize = QPageSize(QPageSize::Letter);
+        ink.trays = {{QStringLiteral("main"), QStringLiteral("Principal")}};
+        printers.details[QStringLiteral("Tinta")] = ink;
+        platform::InstallPrinterCatalogue(Services().printers);
+    }
+
+    static PrinterSettings Preset(const char* name, int bin, int paper, int orientation)
+    {
+        return PrinterSettings{QString::fromUtf8(name), QString(), QString(), bin, paper, orientation};
+    }
+};
+
+} // namespace
+
+TEST_F(PrinterSetupDialogTest, ShowsEveryPrinterWithItsOwnSizesTraysStateAndLocation)
+{
+    PrinterSetupDialog d(Preset("Laser", 2, 8, platform::kLandscape), nullptr);
+    EXPECT_EQ(Items(*d.printer), (QStringList{"Laser", "Tinta", "PDF"}));
+    EXPECT_EQ(d.printer->currentText(), QStringLiteral("Laser"));
+    EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
+    EXPECT_EQ(d.location->text(), QStringLiteral("Oficina 2"));
+    EXPECT_EQ(d.paper->count(), 2);
+    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::A3).name());
+    EXPECT_EQ(Items(*d.tray), (QStringList{"Bandeja 1", "Bandeja 2"}));
+    EXPECT_EQ(d.tray->currentText(), QStringLiteral("Bandeja 2"));
+    EXPECT_FALSE(d.tray->isHidden());
+    EXPECT_TRUE(d.landscape->isChecked());
+
+    // Another printer: its own sizes from its default, and no tray to choose.
+    ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("Tinta")));
+    EXPECT_EQ(d.state->text(), QStringLiteral("Detenida"));
+    EXPECT_EQ(d.location->text(), QString());
+    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::Letter).name());
+    EXPECT_TRUE(d.tray->isHidden());
+    EXPECT_TRUE(d.trayLabel->isHidden());
+    const PrinterSettings ink = d.chosen();
+    EXPECT_EQ(ink.deviceName, QStringLiteral("Tinta"));
+    EXPECT_EQ(ink.paperSize, 1);
+    EXPECT_EQ(ink.bin, 0);
+    EXPECT_EQ(ink.orientation, platform::kLandscape);
+}
+
+TEST_F(PrinterSetupDialogTest, WithNoQueueTheBuiltInPrinterIsOfferedWithEverySizeOfACode)
+{
+    Services().printers->names.clear();
+    platform::InstallPrinterCatalogue(Services().printers);
+    PrinterSetupDialog d(Preset("PDF", 0, 11, platform::kPortrait), nullptr);
+    EXPECT_EQ(Items(*d.printer), QStringList{"PDF"});
+    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::A5).name());
+    EXPECT_GE(d.paper->findData(9), 0);
+    EXPECT_GE(d.paper->findData(1), 0);
+    EXPECT_TRUE(d.tray->isHidden());
+    EXPECT_TRUE(d.portrait->isChecked());
+}
+
+TEST_F(PrinterSetupDialogTest, TheSetupAnswersWhatWasChosenOrNothingOnCancel)
+{
+    platform::QtPrinterSetup setup;
+    const struct {
+        const char* what;
+        std::function<void(PrinterSetupDialog&)> play;
+        std::optional<PrinterSettings> answer;
+    } cases[] = {
+        {"the second tray, A3 landscape",
+         [](PrinterSetupDialog& d) {
+             d.tray->setCurrentIndex(1);
+             d.paper->setCurrentIndex(d.paper->findData(8));
+             d.landscape->setChecked(true);
+             d.aceptar->click();
+         },
+         Preset("Laser", 2, 8, platform::kLandscape)},
+        {"the PDF printer",
+         [](PrinterSetupDialog& d) {
+             d.ChoosePrinter(QStringLiteral("PDF"));
+             d.paper->setCurrentIndex(d.paper->findData(11));
+             d.aceptar->click();
+         },
+         Preset("PDF", 0, 11, platform::kPortrait)},
+        {"cancelled", [](PrinterSetupDialog& d) {
+             d.ChoosePrinter(QStringLiteral("Tinta"));
+             d.cancelar->click();
+         },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services().dialogs->expect([&c](QWidget* w) {
+            auto* d = qobject_cast<PrinterSetupDialog*>(w);
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(d->isModal());
+            c.play(*d);
+        });
+        const std::optional<PrinterSettings> answer = setup.runDialog(Preset("Laser", 1, 9, platform::kPortrait), nullptr);
+        ASSERT_EQ(answer.has_value(), c.answer.has_value());
+        if (!answer)
+            continue;
+        EXPECT_EQ(answer->deviceName, c.answer->deviceName);
+        EXPECT_EQ(answer->bin, c.answer->bin);
+        EXPECT_EQ(answer->paperSize, c.answer->paperSize);
+        EXPECT_EQ(answer->orientation, c.answer->orientation);
+    }
+}
+
+TEST_F(PrinterSetupDialogTest, TheTrayKeyIsTheOneTheCurrentPrintersBinNames)
+{
+    auto setup = std::make_shared<platform::QtPrinterSetup>();
+    platform::InstallPrinterSetup(setup);
+    const struct {
+        const char* printer;
+        int bin;
+        const char* key;
+    } cases[] = {{"Laser", 2, "tray-2"}, {"Laser", 1, "tray-1"}, {"Laser", 0, ""}, {"Laser", 3, ""}, {"Tinta", 1, "main"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.printer) + " " + std::to_string(c.bin));
+        ASSERT_TRUE(platform::Printers().SetCurrentPrinter(QString::fromUtf8(c.printer)));
+        setup->setPaper(c.bin, 9, platform::kPortrait);
+        EXPECT_EQ(platform::CurrentTrayKey(), QString::fromUtf8(c.key));
+    }
+}
+
+TEST_F(PrinterSetupDialogTest, AQueueThatHasGoneIsNotReachableAndIsSaid)
+{
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(QStringLiteral("Tinta")));
+    EXPECT_TRUE(platform::CheckCurrentPrinter());
+    Services().printers->names = {QStringLiteral("Laser")};
+    EXPECT_TRUE(platform::Printers().Reachable(QStringLiteral("PDF")));
+    EXPECT_TRUE(platform::Printers().Reachable(QStringLiteral("Laser")));
+    Services().messages->expect(platform::vbOK);
+    EXPECT_FALSE(platform::CheckCurrentPrinter());
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se puede acceder a la impresora"));
+    EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("ERROR DE IMPRESORA"));
+    // The dialog then lists the queues the machine has now.
+    PrinterSetupDialog d(Preset("Tinta", 0, 9, platform::kPortrait), nullptr);
+    EXPECT_EQ(Items(*d.printer), (QStringList{"Laser", "PDF"}));
+}
