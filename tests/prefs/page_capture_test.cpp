@@ -3,9 +3,12 @@
 #include "prefs_fixture.h"
 
 #include "platform/printer_service.h"
+#include "platform/printer_setup_dialog.h"
 #include "prefs/page_format_catalogue.h"
 
+#include <QComboBox>
 #include <QPageSize>
+#include <QPushButton>
 
 using testsupport::Services;
 
@@ -116,19 +119,88 @@ TEST_F(PrefsDialogTest, CaptureButtonPresetsTheSetupFromTheCurrentPrinterAndAppl
     EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 420"));
     EXPECT_TRUE(d.orient[1]->isHidden());
 
-    // A name no printer has: the current printer stays and takes the paper.
+    // A printer that cannot be reached (gone while the dialog was open) is said,
+    // and neither the current printer nor its paper changes.
     printer->answer->deviceName = QStringLiteral("Nadie");
     printer->answer->paperSize = 11;
+    Services().messages->expect(platform::vbOK);
     d.Command1_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, QStringLiteral("No se puede acceder a la impresora"));
     EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
-    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A5"));
+    EXPECT_EQ(printer->printer->paperSize, 8);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A3"));
 
     // Cancelled: nothing changes.
     printer->answer.reset();
     const QString width = d.Text1[4]->text();
     d.Command1_Click();
-    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A5"));
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A3"));
     EXPECT_EQ(d.Text1[4]->text(), width);
+}
+
+TEST_F(PrefsDialogTest, TheCaptureDialogMakesTheChosenPrinterCurrentWithItsPaperAndTray)
+{
+    Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
+    platform::PrinterDetails laser;
+    laser.pageSizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A5)};
+    laser.trays = {{QStringLiteral("tray-1"), QStringLiteral("Bandeja 1")},
+                   {QStringLiteral("tray-2"), QStringLiteral("Bandeja 2")}};
+    Services().printers->details[QStringLiteral("Laser")] = laser;
+    platform::InstallPrinterCatalogue(Services().printers);
+    platform::InstallPrinterSetup(std::make_shared<platform::QtPrinterSetup>());
+    frmprefs& d = Filled();
+    const struct {
+        const char* what;
+        std::function<void(platform::PrinterSetupDialog&)> play;
+        const char* current;
+        const char* tipo;
+        const char* tray;
+    } cases[] = {
+        {"the PDF printer",
+         [](platform::PrinterSetupDialog& s) {
+             s.ChoosePrinter(QStringLiteral("PDF"));
+             s.paper->setCurrentIndex(s.paper->findData(8));
+             s.aceptar->click();
+         },
+         "PDF", "A3", ""},
+        {"the laser's second tray",
+         [](platform::PrinterSetupDialog& s) {
+             s.ChoosePrinter(QStringLiteral("Laser"));
+             s.paper->setCurrentIndex(s.paper->findData(11));
+             s.tray->setCurrentIndex(1);
+             s.aceptar->click();
+         },
+         "Laser", "A5", "tray-2"},
+        {"cancelled on another printer",
+         [](platform::PrinterSetupDialog& s) {
+             s.ChoosePrinter(QStringLiteral("Tinta"));
+             s.cancelar->click();
+         },
+         "Laser", "A5", "tray-2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services().dialogs->expect([&c](QWidget* w) { c.play(*qobject_cast<platform::PrinterSetupDialog*>(w)); });
+        d.Command1_Click();
+        EXPECT_EQ(platform::Printers().CurrentDeviceName(), QString::fromUtf8(c.current));
+        EXPECT_EQ(d.Tipo->Caption(), QString::fromUtf8(c.tipo));
+        EXPECT_EQ(platform::CurrentTrayKey(), QString::fromUtf8(c.tray));
+    }
+
+    // The current queue has gone: said first, then the dialog offers the others.
+    Services().printers->names = {QStringLiteral("Tinta")};
+    Services().messages->expect(platform::vbOK);
+    Services().dialogs->expect([](QWidget* w) {
+        auto& s = *qobject_cast<platform::PrinterSetupDialog*>(w);
+        EXPECT_EQ(s.printer->count(), 2);
+        s.ChoosePrinter(QStringLiteral("Tinta"));
+        s.aceptar->click();
+    });
+    d.Command1_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].title, QStringLiteral("ERROR DE IMPRESORA"));
+    EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
 }
 
 TEST_F(PrefsDialogTest, ACaptureThatFailsPartWayIsReportedAndTheDialogShowsWhatThePrinterHolds)

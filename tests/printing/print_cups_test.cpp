@@ -6,16 +6,19 @@
 #include "print_test_document.h"
 
 #include "platform/printer_service.h"
+#include "platform/printer_setup_dialog.h"
 #include "printing/print_job.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -44,6 +47,22 @@ bool WaitFor(const std::function<bool()>& done, int ms)
         QThread::msleep(200);
     }
     return true;
+}
+
+// The first PDF the queue wrote into a folder, once it is whole; empty when none came.
+QString QueuePdf(const QString& folder)
+{
+    QString pdf;
+    WaitFor(
+        [&] {
+            const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (files.isEmpty())
+                return false;
+            pdf = QDir(folder).filePath(files.first());
+            return RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:"));
+        },
+        60000);
+    return pdf;
 }
 
 const QString kDriver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
@@ -128,17 +147,8 @@ TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
     imprime_documento(doc);
     EXPECT_TRUE(Services().messages->shown.empty());
 
-    QString pdf;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const QStringList files = QDir(out_.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
-            if (files.isEmpty())
-                return false;
-            pdf = QDir(out_.path()).filePath(files.first());
-            return RunTool(QStringLiteral("pdfinfo"), {pdf}).contains(QStringLiteral("Pages:"));
-        },
-        60000))
-        << "the queue wrote no PDF";
+    const QString pdf = QueuePdf(out_.path());
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
     const QString info = RunTool(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
     const QStringList expected[] = {{"Nº 3", "Nº 4", "Clave K3", "Clave K4"}, {"Nº 5", "Nº 6", "Clave K5", "Clave K6"}};
@@ -151,4 +161,46 @@ TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
                                           << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("Nº")), 2);
     }
+}
+
+TEST_F(CupsQueue, TheSetupDialogSendsTheJobToThePdfPrinterOrToTheQueue)
+{
+    platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
+    auto setup = std::make_shared<platform::QtPrinterSetup>();
+    platform::InstallPrinterSetup(setup);
+    // What the capture does with the dialog's answer.
+    auto choose = [&](const QString& name) {
+        Services().dialogs->expect([name](QWidget* w) {
+            auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
+            ASSERT_TRUE(d.ChoosePrinter(name)) << name.toStdString() << " is not offered";
+            ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("PDF")));
+            d.ChoosePrinter(name);
+            d.aceptar->click();
+        });
+        const auto chosen = setup->runDialog(*setup->current(), nullptr);
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(platform::Printers().SetCurrentPrinter(chosen->deviceName));
+        setup->setPaper(chosen->bin, chosen->paperSize, chosen->orientation);
+    };
+
+    TestDocument doc;
+    doc.pref = Sheet(0, 0, 1);
+    doc.Add(Field(CampoNumero, 1, 20, 20, QStringLiteral("Nº ")));
+    doc.tabla = Rows(2);
+    ImpPrueba = false;
+    ImpDesdePag = ImpHastaPag = 1;
+
+    choose(QStringLiteral("PDF"));
+    const QString file = QDir(out_.path()).filePath(QStringLiteral("propio.pdf"));
+    Services().files->expectPath(file);
+    imprime_documento(doc);
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("Nº 1")));
+    QFile::remove(file);
+
+    choose(queue_);
+    imprime_documento(doc);
+    const QString pdf = QueuePdf(out_.path());
+    ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
+    EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Nº 1")));
+    EXPECT_TRUE(Services().messages->shown.empty());
 }

@@ -1,13 +1,16 @@
 #include "print_test_document.h"
 
 #include "platform/printer_service.h"
+#include "platform/printer_setup_dialog.h"
 #include "printing/print_job.h"
 #include "printing/print_progress_window.h"
 #include "runtime/errors.h"
 #include "shell/state.h"
 #include "support/scripted_services.h"
 
+#include <QComboBox>
 #include <QImage>
+#include <QPushButton>
 #include <QLabel>
 #include <QDir>
 #include <QProcess>
@@ -135,6 +138,48 @@ TEST_F(JobFixture, AJobThatCannotStartEndsCleanly)
     EXPECT_EQ(doc.restores, 1);
     EXPECT_EQ(poll.calls, (std::vector<bool>{false, true}));
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
+}
+
+TEST_F(JobFixture, TheJobTakesThePaperFromTheTrayChosenInTheSetupDialog)
+{
+    platform::PrinterDetails oficina;
+    oficina.trays = {{QStringLiteral("upper"), QStringLiteral("Superior")},
+                     {QStringLiteral("lower"), QStringLiteral("Inferior")}};
+    Services().printers->details[QStringLiteral("Oficina")] = oficina;
+    auto setup = std::make_shared<platform::QtPrinterSetup>();
+    platform::InstallPrinterSetup(setup);
+    const struct {
+        int tray; // shown index; -1: never chosen
+        const char* key;
+    } cases[] = {{-1, ""}, {1, "lower"}, {0, "upper"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (c.tray >= 0) {
+            Services().dialogs->expect([&c](QWidget* w) {
+                auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
+                EXPECT_EQ(d.tray->count(), 2);
+                d.tray->setCurrentIndex(c.tray);
+                d.aceptar->click();
+            });
+            const auto chosen = setup->runDialog(*setup->current(), nullptr);
+            ASSERT_TRUE(chosen);
+            setup->setPaper(chosen->bin, chosen->paperSize, chosen->orientation);
+        }
+        imprime_documento(doc);
+        EXPECT_EQ(record.request.trayKey, QString::fromUtf8(c.key));
+    }
+}
+
+TEST_F(JobFixture, AQueueThatHasGoneIsReportedAndNoJobStarts)
+{
+    Services().printers->names.clear();
+    Services().messages->expect(platform::vbOK);
+    imprime_documento(doc);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se puede acceder a la impresora"));
+    EXPECT_TRUE(record.pages.empty());
+    EXPECT_EQ(doc.layOuts, 0);
+    EXPECT_TRUE(Services().files->requests.empty());
 }
 
 TEST_F(JobFixture, WithoutRowsItWarnsAndTouchesNothing)
