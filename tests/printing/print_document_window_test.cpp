@@ -5,6 +5,7 @@
 #include "print_test_document.h"
 
 #include "document/document_window_fixture.h"
+#include "platform/units.h"
 #include "printing/preview_window.h"
 #include "printing/print_parameters_window.h"
 #include "printing/print_progress_window.h"
@@ -142,15 +143,22 @@ protected:
         return w;
     }
 
-    // Prints the active document through the print command into a PDF file; gives
-    // the words of every page, the pages pdfinfo counts first.
-    std::vector<QStringList> PrintToPdf(std::function<void(Imprimir&)> play)
+    // Prints the active document through the print command into a PDF file; gives its path.
+    QString PrintPdf(std::function<void(Imprimir&)> play)
     {
         const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
         QFile::remove(pdf);
         services().dialogs->expect([play](QWidget* window) { play(*static_cast<Imprimir*>(window)); });
         services().files->expectPath(pdf);
         Instance<frmMain>().a10_Click();
+        return pdf;
+    }
+
+    // Prints the active document through the print command into a PDF file; gives
+    // the words of every page, the pages pdfinfo counts first.
+    std::vector<QStringList> PrintToPdf(std::function<void(Imprimir&)> play)
+    {
+        const QString pdf = PrintPdf(std::move(play));
         const QString info = printtest::RunTool(QStringLiteral("pdfinfo"), {pdf});
         const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
         if (!pages.hasMatch())
@@ -283,6 +291,56 @@ TEST_F(PrintDocumentWindow, WithoutPrintableRowsTheCommandStopsBeforeThePrintWin
         << services().messages->shown[1].text.toStdString();
     EXPECT_EQ(ImpPaginas, 0);
     EXPECT_TRUE(services().dialogs->shown.empty());
+}
+
+TEST_F(PrintDocumentWindow, AFieldInsertedAt12PointsPrintsAt12PointsWhateverTheScreensResolution)
+{
+    struct Seen {
+        double altopx = 0, anchopx = 0;
+        double boxToPage = 0; // the box's width on screen to the canvas's
+        double glyphHeight = 0; // points, in the PDF
+    };
+    std::vector<Seen> seen;
+    std::shared_ptr<void> screenBack(nullptr, [](void*) { platform::OverrideScreenDpi(nullptr); });
+    for (double dpi : {96.0, 120.0}) {
+        SCOPED_TRACE(dpi);
+        const platform::Dpi screen{dpi, dpi};
+        platform::OverrideScreenDpi(&screen);
+        frmMain& m = Instance<frmMain>();
+        m.nuevodoc();
+        ASSERT_TRUE(UltimoDoc);
+        Form3& w = *UltimoDoc;
+        g_active = &w;
+        w.Pref.autom = w.Pref.AUTOCLAVE = false;
+        w.Pref.fuentnumero = QStringLiteral("Liberation Sans");
+        w.Pref.sizenumero = 12;
+        w.Pref.cabezanumero = QStringLiteral("N");
+        w.Pref.POSTERIOR.clear();
+        w.Zoom = 100 - PasoZoom;
+        w.AplicaZoom(350, 250, 1);
+        m.Text4->setText(QStringLiteral("1"));
+        w.InsertaGrupoNumeracion(w.OrigenLienzoX + 20, w.OrigenLienzoY + 20);
+        ASSERT_EQ(w.PICTEXT->UBound(), 1);
+        const Campo& c = w.Campos[1];
+        const FieldBox& box = (*w.PICTEXT)[1];
+        w.Tbl = Table(1);
+        const QString pdf = PrintPdf([](Imprimir& d) { d.Aceptar_Click(); });
+        const QString words = printtest::RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        const QRegularExpressionMatch word = QRegularExpression(
+            QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">N0*1<")).match(words);
+        ASSERT_TRUE(word.hasMatch()) << words.toStdString();
+        seen.push_back({c.altopx, c.anchopx, double(box.width()) / w.Picture2->width(),
+                        word.captured(2).toDouble() - word.captured(1).toDouble()});
+    }
+    // Stored as at 96 per inch, printed at 12 points, on screen in the page's proportion
+    // (within a pixel of the box's width).
+    EXPECT_DOUBLE_EQ(seen[0].altopx, -16);
+    EXPECT_DOUBLE_EQ(seen[1].altopx, seen[0].altopx);
+    EXPECT_DOUBLE_EQ(seen[1].anchopx, seen[0].anchopx);
+    EXPECT_NEAR(seen[1].boxToPage, seen[0].boxToPage, 0.04 * seen[0].boxToPage);
+    EXPECT_NEAR(seen[1].glyphHeight, seen[0].glyphHeight, 0.05);
+    EXPECT_GT(seen[0].glyphHeight, 12);
+    EXPECT_LT(seen[0].glyphHeight, 14.5);
 }
 
 TEST_F(PrintDocumentWindow, ThePreviewShowsThePrintedTextsAtThePrintedPlaces)
