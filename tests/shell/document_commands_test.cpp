@@ -136,6 +136,19 @@ TEST_F(DocumentCommandsTest, NewStopsAtFourDocumentsAndTheWindowMenuStillMakesAF
     EXPECT_EQ(Captions().last(), QStringLiteral("Nuevo  6"));
 }
 
+TEST_F(DocumentCommandsTest, ThePrinterSetupItemNamesTheDocumentItAppliesToNotAClosedOne)
+{
+    m->A1_Click();
+    m->Timer2.setEnabled(false);
+    ActiveDocument()->Modificado = false;
+    m->comun(1, 3);
+    ASSERT_EQ(ActiveDocument(), nullptr);
+    m->A8_Click();
+    ASSERT_NE(ActiveDocument(), nullptr);
+    EXPECT_EQ(Instance<frmprefs>().windowTitle(), QStringLiteral("Preferencias para ") + ActiveDocument()->Caption());
+    Instance<frmprefs>().cmdCancel_Click();
+}
+
 TEST_F(DocumentCommandsTest, TheNewDocumentsPreferencesDialogOpensOnTheTickAndCancelKeepsTheEnvironment)
 {
     m->Timer1.setEnabled(true);
