@@ -85,11 +85,12 @@ bool ConfigurarImpresora()
     Trapped([&] {
         // Without a document the dialog still shows the printer's page; it
         // then has nothing to apply to.
-        EnsureDocument();
+        PrefsDocumentLink& doc = DocumentoActivo();
+        const bool made = !doc.Active() && EnsureDocument();
         frmprefs& dialog = Instance<frmprefs>();
-        // The caption names the document the dialog now applies to, never one
-        // closed since it was last set.
-        if (PrefsDocumentLink& doc = DocumentoActivo(); doc.Active())
+        // A document made here is named, as every new document is: the caption
+        // would otherwise name one closed since.
+        if (made)
             dialog.setWindowTitle(TitleFor(doc));
         dialog.SSTab2->setCurrentIndex(frmprefs::kTabTamano);
         dialog.MostrarNoModal();
