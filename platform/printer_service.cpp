@@ -20,6 +20,26 @@ namespace platform {
 
 namespace {
 
+// A tray's name for the user: the print system's own when it has one for the
+// user's language, else a Spanish name for the standard keywords ("tray-2" is
+// "Bandeja 2"), else the keyword.
+QString TrayName(const QString& key, const QString& localized)
+{
+    if (!localized.isEmpty() && localized != key)
+        return localized;
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"auto", "Selección automática"}, {"main", "Bandeja principal"}, {"top", "Bandeja superior"},
+        {"middle", "Bandeja central"}, {"bottom", "Bandeja inferior"}, {"manual", "Alimentación manual"},
+        {"by-pass-tray", "Bandeja multiuso"}, {"envelope", "Sobres"}, {"large-capacity", "Gran capacidad"},
+    };
+    for (const auto& [keyword, name] : kNames)
+        if (key == QLatin1String(keyword))
+            return QString::fromUtf8(name);
+    if (key.startsWith(QLatin1String("tray-")))
+        return QStringLiteral("Bandeja ") + key.mid(5);
+    return key;
+}
+
 // The input slots of a print queue, as the print system names them for a job's
 // "media-source" option.
 QList<PrinterTray> CupsTrays(const QString& deviceName)
@@ -40,7 +60,7 @@ QList<PrinterTray> CupsTrays(const QString& deviceName)
                 if (!key)
                     continue;
                 const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", key);
-                trays.push_back({QString::fromUtf8(key), QString::fromUtf8(shown ? shown : key)});
+                trays.push_back({QString::fromUtf8(key), TrayName(QString::fromUtf8(key), QString::fromUtf8(shown))});
             }
         }
         cupsFreeDestInfo(info);
