@@ -298,6 +298,7 @@ TEST_F(PrintDocumentWindow, AFieldInsertedAt12PointsPrintsAt12PointsWhateverTheS
     struct Seen {
         double altopx = 0, anchopx = 0;
         double boxToPage = 0; // the box's width on screen to the canvas's
+        double openedBoxToPage = 0; // the same for a document written at 96 and opened
         double glyphHeight = 0; // points, in the PDF
     };
     std::vector<Seen> seen;
@@ -329,7 +330,10 @@ TEST_F(PrintDocumentWindow, AFieldInsertedAt12PointsPrintsAt12PointsWhateverTheS
         const QRegularExpressionMatch word = QRegularExpression(
             QStringLiteral("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">N0*1<")).match(words);
         ASSERT_TRUE(word.hasMatch()) << words.toStdString();
+        Form3& opened = Open(QStringLiteral("abierto%1.dv0").arg(dpi));
+        const FieldBox& header = (*opened.PICTEXT)[1];
         seen.push_back({c.altopx, c.anchopx, double(box.width()) / w.Picture2->width(),
+                        double(header.width()) / opened.Picture2->width(),
                         word.captured(2).toDouble() - word.captured(1).toDouble()});
     }
     // Stored as at 96 per inch, printed at 12 points, on screen in the page's proportion
@@ -338,6 +342,7 @@ TEST_F(PrintDocumentWindow, AFieldInsertedAt12PointsPrintsAt12PointsWhateverTheS
     EXPECT_DOUBLE_EQ(seen[1].altopx, seen[0].altopx);
     EXPECT_DOUBLE_EQ(seen[1].anchopx, seen[0].anchopx);
     EXPECT_NEAR(seen[1].boxToPage, seen[0].boxToPage, 0.04 * seen[0].boxToPage);
+    EXPECT_NEAR(seen[1].openedBoxToPage, seen[0].openedBoxToPage, 0.04 * seen[0].openedBoxToPage);
     EXPECT_NEAR(seen[1].glyphHeight, seen[0].glyphHeight, 0.05);
     EXPECT_GT(seen[0].glyphHeight, 12);
     EXPECT_LT(seen[0].glyphHeight, 14.5);
