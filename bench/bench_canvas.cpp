@@ -1,7 +1,8 @@
 // Editing a document of 500 fields, each against drawing those 500 fields in the
 // same window at the same zoom (RecolocaCampos), measured in the same run:
 // - select all; duplicate the 500; undo that duplicate; delete one field of 500:
-//   goal at most 1.5 times the drawing each.
+//   goal at most 1.5 times the drawing each, on the median of seven repetitions;
+//   a ratio over its goal is reported as a missed goal.
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
@@ -134,10 +135,12 @@ public:
         ConsoleReporter::Finalize();
         const double draw = medians_["BM_DrawFields"];
         std::printf("drawing 500 fields %.2f ms\n", draw);
-        for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteOne"})
-            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5)\n", name, medians_[name], medians_[name] / draw);
+        for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteOne"}) {
+            const double ratio = medians_[name] / draw;
+            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5): %s\n", name, medians_[name], ratio,
+                        ratio <= 1.5 ? "goal met" : "goal missed");
+        }
     }
-
 };
 
 } // namespace

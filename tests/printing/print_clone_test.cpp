@@ -98,22 +98,25 @@ TEST(PrintClone, MasksPadWithZerosAndNeverCut)
 
 TEST(PrintClone, ZonesDecideWhichClonesRepeatAField)
 {
-    // Horizontal zone 0..150 x 0..100 from the work block's corner (indent 5 mm).
+    // Horizontal zone 0..150 x 0..100 from the work block's corner (indents: left 5 mm,
+    // top 7 mm; right and bottom differ again).
     struct Case {
         double x, y;
         bool onEveryClone;
     } cases[] = {
         {60, 50, true},    // inside
-        {5, 5, true},      // on the zone's corner
-        {155, 105, true},  // on the far edges
+        {5, 7, true},      // on the zone's corner
+        {155, 107, true},  // on the far edges
         {155.01, 50, false},
-        {60, 105.01, false},
+        {60, 107.01, false},
         {4.99, 50, false},
+        {60, 6.99, false},
+        {156, 106, false}, // inside were the two indents exchanged
     };
     for (const Case& c : cases) {
         CloneFixture f;
         f.doc.pref.sangriaizq = 5;
-        f.doc.pref.sangriasup = 5;
+        f.doc.pref.sangriasup = 7;
         f.doc.Add(Field(CampoEtiqueta, 0, c.x, c.y, QStringLiteral("L")));
         Long counter = 0;
         EXPECT_EQ(f.Clone(counter, 1).size(), 1u);
