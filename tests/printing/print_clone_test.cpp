@@ -96,6 +96,25 @@ TEST(PrintClone, MasksPadWithZerosAndNeverCut)
         EXPECT_EQ(FormateaConMascara(c.value, QString::fromLatin1(c.alias)), QString::fromLatin1(c.text)) << c.alias;
 }
 
+// Masks of three lengths and values shorter than each: a field padded with another
+// kind's mask shows.
+TEST(PrintClone, EachKindIsPaddedWithItsOwnMask)
+{
+    Preferencias pref;
+    pref.aliasnumero = QStringLiteral("0000");
+    pref.aliasserifrac = QStringLiteral("000");
+    pref.aliasfrac = QStringLiteral("00");
+    Tabla tabla = Rows(1, 1);
+    tabla.fila[1] = {5, QStringLiteral("K9"), 7, 3};
+    const struct {
+        Integer tipo;
+        const char* text;
+    } cases[] = {{CampoNumero, "N0005"}, {CampoSerie, "N007"}, {CampoFraccion, "N03"}, {CampoClave, "NK9"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextoDeCampo(Field(c.tipo, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QString::fromLatin1(c.text))
+            << c.tipo;
+}
+
 TEST(PrintClone, ZonesDecideWhichClonesRepeatAField)
 {
     // Horizontal zone 0..150 x 0..100 from the work block's corner (indents: left 5 mm,
