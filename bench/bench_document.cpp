@@ -8,8 +8,8 @@
 //   a median under 1 ms;
 // - opening a document of 1,000 fields with a 100,000-row table (reading the three
 //   files and laying the page out): goal under 0.5 s;
-// - the memory an open document with a 1,000,000-row table takes above the idle
-//   program: goal under 200 MB.
+// - the memory an open document with a 1,000,000-row table holds on the heap above
+//   the idle program: goal under 200 MB.
 // Each time is the median of several repetitions; a figure over its goal is
 // reported as a missed goal.
 
@@ -31,10 +31,9 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -203,12 +202,13 @@ void BM_Open(benchmark::State& state)
     }
 }
 
-long ResidentKiB()
+// Bytes held on the heap (allocated blocks, mapped ones included): unlike the
+// resident size, it does not let the table grow unseen into heap that earlier
+// benchmarks freed.
+double HeapBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
 }
 
 void BM_MemoryOfAMillionRows(benchmark::State& state)
@@ -220,10 +220,9 @@ void BM_MemoryOfAMillionRows(benchmark::State& state)
         idle->Load();
         idle->show();
         QApplication::processEvents();
-        const long before = ResidentKiB();
+        const double before = HeapBytes();
         auto w = OpenWindow(path);
-        const long after = ResidentKiB();
-        state.counters["MB_above_idle"] = (after - before) / 1024.0;
+        state.counters["MB_above_idle"] = (HeapBytes() - before) / 1048576.0;
         state.counters["rows"] = static_cast<double>(w->Tbl.filas);
     }
 }
