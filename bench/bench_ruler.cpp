@@ -2,7 +2,7 @@
 // reference line, through the library loaded by ProgID. The redraw's floor,
 // measured in the same run, draws the same scale into an image of the same size
 // with bare calls: the tick columns and the labels' glyph runs worked out once
-// (the same decades, the same 3 mm spacing of labels), then at every pass the
+// (the same decades, labels 3 mm apart and clear of each other), then at every pass the
 // background filled, the ticks written and the labels drawn.
 
 #include "window_benchmarks.h"
@@ -83,15 +83,18 @@ public:
         for (int i = 0; i < 2000; ++i)
             for (int k = 1; k <= depth[static_cast<size_t>(i)]; ++k)
                 ticks_.push_back({i, 33 - k});
-        // Decades from 0 outwards on either side, each kept when clear of the last.
+        // Decades from 0 outwards on either side, each kept when its leading edge lies
+        // 3 mm past the last one's and its text clears the last one's text.
         for (int side : {1, -1}) {
-            double lastEdge = side > 0 ? -10 : 1e9;
+            double lastEdge = side > 0 ? -10 : 1e9, lastRoom = side > 0 ? -1e9 : 1e9;
             for (long u = 0; side > 0 ? u <= last : u >= first - 10; u += 10 * side) {
                 const QString text = rt::Str(static_cast<double>(u));
                 const double x = origin + step * u - metrics.horizontalAdvance(QString::number(u)) / px / 2;
-                if (side > 0 ? x <= lastEdge + 3 : x >= lastEdge - 3)
+                const double end = x + metrics.horizontalAdvance(text) / px;
+                if (side > 0 ? x <= lastEdge + 3 || x < lastRoom : x >= lastEdge - 3 || end > lastRoom)
                     continue;
                 lastEdge = x;
+                lastRoom = side > 0 ? end : x;
                 if (x > -20 && x < length + 20)
                     labels_.push_back({QPointF(x * px, (33 / px - 7.0) * px + glyphs.ascent()), glyphs.Run(text)});
             }
