@@ -1,7 +1,8 @@
 // Editing a document of 500 fields, each against drawing those 500 fields in the
 // same window at the same zoom (RecolocaCampos), measured in the same run:
 // - select all; duplicate the 500; undo that duplicate; delete one field of 500:
-//   goal at most 1.5 times the drawing each.
+//   goal at most 1.5 times the drawing each, on the median of seven repetitions;
+//   a ratio over its goal is reported as a missed goal.
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
@@ -22,8 +23,8 @@ public:
     int show(const QString&, int, const QString&) override { return platform::vbYes; }
 };
 
-// 500 fields of the five kinds in a grid, in the faces and sizes of a numbering
-// sheet, with the sizes a saved document keeps.
+// 500 valid fields of the five kinds in a grid, in the faces and sizes of a
+// numbering sheet, with the sizes a saved document keeps.
 QString Document(const QTemporaryDir& dir)
 {
     const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
@@ -33,7 +34,8 @@ QString Document(const QTemporaryDir& dir)
         StoredField f;
         Campo& c = f.campo;
         c.tipo = static_cast<Integer>(1 + i % 5);
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i % 90);
+        // Numbers of one digit fit every mask, the one digit an empty table gives included.
+        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i % 9);
         c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO") : QStringLiteral("Nº ");
         c.fuente = QString::fromLatin1(faces[i % 3]);
         c.tamano = -sizes[i % 8];
@@ -48,7 +50,16 @@ QString Document(const QTemporaryDir& dir)
     }
     const QString path = dir.filePath(QStringLiteral("canvas.dv0"));
     const ListaCambios none;
-    SaveDocumentFiles(path, DocumentFilesContents{Page(), fields, none, Tabla{}, std::vector<Imagen>(1), 0});
+    // An empty table whose figures the table panel accepts (series 1 to 100, 10
+    // fractions, shares of 4 in a series of 200), so opening reports nothing.
+    Tabla table;
+    table.base = 1;
+    table.desde = 1;
+    table.hasta = 100;
+    table.fracserie = 10;
+    table.costeserie = 200;
+    table.costepart = 4;
+    SaveDocumentFiles(path, DocumentFilesContents{Page(), fields, none, table, std::vector<Imagen>(1), 0});
     return path;
 }
 
@@ -134,10 +145,12 @@ public:
         ConsoleReporter::Finalize();
         const double draw = medians_["BM_DrawFields"];
         std::printf("drawing 500 fields %.2f ms\n", draw);
-        for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteOne"})
-            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5)\n", name, medians_[name], medians_[name] / draw);
+        for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteOne"}) {
+            const double ratio = medians_[name] / draw;
+            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5): %s\n", name, medians_[name], ratio,
+                        ratio <= 1.5 ? "goal met" : "goal missed");
+        }
     }
-
 };
 
 } // namespace

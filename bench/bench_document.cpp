@@ -1,13 +1,17 @@
-// The document window with a document of 500 fields of the sizes numbering sheets
-// use (7 to 24 points, three faces, several angles):
-// - a zoom step (100 % and 160 % in turn), against the field renderer alone drawing
-//   the same 500 boxes at the same zooms: goal at most 1.3 times the renderer;
+// The document window with a document of 500 valid fields of the sizes numbering
+// sheets use (7 to 24 points, three faces, several angles):
+// - a zoom step (100 % and 160 % in turn), against a plain draw of the same 500
+//   boxes at the same zooms (each text a glyph run of a font made once into a
+//   picture of its box's size): goal at most 1.3 times the floor; the field
+//   renderer alone over the same boxes is shown beside it;
 // - a scroll step (the canvas moved one millimetre and the window repainted): goal
 //   a median under 1 ms;
 // - opening a document of 1,000 fields with a 100,000-row table (reading the three
 //   files and laying the page out): goal under 0.5 s;
-// - the memory an open document with a 1,000,000-row table takes above the idle
-//   program: goal under 200 MB.
+// - the memory an open document with a 1,000,000-row table holds on the heap above
+//   the idle program: goal under 200 MB.
+// Each time is the median of several repetitions; a figure over its goal is
+// reported as a missed goal.
 
 #include "window_benchmarks.h"
 #include "document/document_files.h"
@@ -17,6 +21,8 @@
 #include "platform/services.h"
 #include "shell/state.h"
 
+#include "plain_fields.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QScrollBar>
@@ -25,10 +31,9 @@
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,7 +52,8 @@ std::vector<StoredField> Fields(int count)
     for (int i = 0; i < count; ++i) {
         Campo c;
         c.tipo = static_cast<Integer>(1 + i % 5);
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i / 5 % 90);
+        // Numbers of one digit: they fit every mask, the one digit an empty table gives included.
+        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i / 5 % 9);
         c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO EXTRAORDINARIO") : QStringLiteral("Nº ");
         c.fuente = QString::fromUtf8(faces[i % 3]);
         c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
@@ -143,6 +149,20 @@ void BM_RendererAlone(benchmark::State& state)
     }
 }
 
+// The floor: the same 500 texts drawn plainly into boxes of the same sizes at the same zooms.
+void BM_PlainBoxes(benchmark::State& state)
+{
+    auto w = OpenWindow(Document(500, 0));
+    std::vector<bench::PlainField> fields[2];
+    for (int z = 0; z < 2; ++z)
+        for (int k = 1; k <= w->PICTEXT->UBound(); ++k)
+            fields[z].push_back(bench::MakePlainField(w->Campos[static_cast<size_t>(k)], (*w->PICTEXT)[k].Tag,
+                                                      kZooms[z] / 100.0));
+    int turn = 0;
+    for (auto _ : state)
+        bench::DrawPlain(fields[turn++ % 2]);
+}
+
 // One millimetre of scrolling: the canvas moves and the ruler takes its new origin.
 void BM_ScrollStep(benchmark::State& state)
 {
@@ -182,12 +202,13 @@ void BM_Open(benchmark::State& state)
     }
 }
 
-long ResidentKiB()
+// Bytes held on the heap (allocated blocks, mapped ones included): unlike the
+// resident size, it does not let the table grow unseen into heap that earlier
+// benchmarks freed.
+double HeapBytes()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks) + static_cast<double>(m.hblkhd);
 }
 
 void BM_MemoryOfAMillionRows(benchmark::State& state)
@@ -199,16 +220,16 @@ void BM_MemoryOfAMillionRows(benchmark::State& state)
         idle->Load();
         idle->show();
         QApplication::processEvents();
-        const long before = ResidentKiB();
+        const double before = HeapBytes();
         auto w = OpenWindow(path);
-        const long after = ResidentKiB();
-        state.counters["MB_above_idle"] = (after - before) / 1024.0;
+        state.counters["MB_above_idle"] = (HeapBytes() - before) / 1048576.0;
         state.counters["rows"] = static_cast<double>(w->Tbl.filas);
     }
 }
 
 BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_RendererAlone)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainBoxes)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ScrollStepPainted)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -231,11 +252,16 @@ public:
     {
         ConsoleReporter::Finalize();
         const double zoom = medians_["BM_ZoomStep"], alone = medians_["BM_RendererAlone"];
-        std::printf("zoom step %.2f ms, renderer alone %.2f ms, ratio %.2f (goal <= 1.3)\n", zoom, alone, zoom / alone);
-        std::printf("scroll step %.3f ms median (goal < 1 ms), %.3f ms with the window painted\n",
-                    medians_["BM_ScrollStep"] / 1000, medians_["BM_ScrollStepPainted"] / 1000);
-        std::printf("open 1,000 fields and 100,000 rows %.0f ms (goal < 500 ms)\n", medians_["BM_Open"]);
-        std::printf("open 1,000,000 rows: %.1f MB above the idle program (goal < 200 MB)\n", memoryMb_);
+        const double floor = medians_["BM_PlainBoxes"];
+        const double scroll = medians_["BM_ScrollStep"] / 1000, open = medians_["BM_Open"];
+        const auto goal = [](bool met) { return met ? "goal met" : "goal missed"; };
+        std::printf("zoom step %.2f ms, floor (plain boxes) %.2f ms, ratio %.2f (goal <= 1.3): %s; renderer alone %.2f ms\n",
+                    zoom, floor, zoom / floor, goal(zoom <= 1.3 * floor), alone);
+        std::printf("scroll step %.3f ms median (goal < 1 ms): %s; %.3f ms with the window painted\n", scroll,
+                    goal(scroll < 1), medians_["BM_ScrollStepPainted"] / 1000);
+        std::printf("open 1,000 fields and 100,000 rows %.0f ms (goal < 500 ms): %s\n", open, goal(open < 500));
+        std::printf("open 1,000,000 rows: %.1f MB above the idle program (goal < 200 MB): %s\n", memoryMb_,
+                    goal(memoryMb_ < 200));
     }
 
 private:

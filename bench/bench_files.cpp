@@ -1,18 +1,24 @@
 // Writing and reading a document of 1,000 fields, and a table file of 1,000,000 rows.
-// The table read also reports its peak memory: the rise of the process's
-// high-water mark over its resident size just before the read.
+// The table read has a floor measured in the same run (the same file read and
+// parsed plainly into the same rows), and its memory peak is measured in a fresh
+// process: the rise of the high-water mark over the resident size just before the
+// read, where no heap freed by earlier runs can hide it.
 
 #include "document/document_files.h"
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 
+#include "fresh_process.h"
+#include "plain_table_file.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <fstream>
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -75,22 +81,6 @@ Preferencias SomePreferences()
     return p;
 }
 
-long StatusKb(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    }
-    return 0;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 QTemporaryDir& Dir()
 {
     static QTemporaryDir dir;
@@ -138,30 +128,90 @@ void BM_WriteTable1MRows(benchmark::State& state)
 }
 BENCHMARK(BM_WriteTable1MRows)->Unit(benchmark::kMillisecond);
 
-void BM_ReadTable1MRows(benchmark::State& state)
+QString BigTableFile()
 {
     const QString path = Dir().filePath(QStringLiteral("big.tv0"));
     if (!QFile::exists(path))
         WriteTableFile(path, BigTable(1000000));
-    double peakMb = 0;
+    return path;
+}
+
+void BM_ReadTable1MRows(benchmark::State& state)
+{
+    const QString path = BigTableFile();
     for (auto _ : state) {
-        state.PauseTiming();
-        ResetPeak();
-        const long before = StatusKb("VmRSS:");
-        state.ResumeTiming();
-        {
-            Tabla tabla;
-            ReadTableFile(path, tabla);
-            benchmark::DoNotOptimize(tabla);
-            state.PauseTiming();
-            peakMb = std::max(peakMb, static_cast<double>(StatusKb("VmHWM:") - before) / 1024.0);
-        }
-        state.ResumeTiming();
+        Tabla tabla;
+        ReadTableFile(path, tabla);
+        benchmark::DoNotOptimize(tabla);
     }
-    state.counters["peak_MB"] = peakMb;
 }
 BENCHMARK(BM_ReadTable1MRows)->Unit(benchmark::kMillisecond);
 
+// The floor: the same file read and parsed plainly into the same rows.
+void BM_FloorPlainReadTable1MRows(benchmark::State& state)
+{
+    const QString path = BigTableFile();
+    for (auto _ : state) {
+        Tabla tabla;
+        if (!bench::ReadPlainTable(path, tabla) || tabla.filas != 1000000)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(tabla);
+    }
+}
+BENCHMARK(BM_FloorPlainReadTable1MRows)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTable1MRowsPeakMemory(benchmark::State& state)
+{
+    const std::string path = QFile::encodeName(BigTableFile()).toStdString();
+    double peakMb = -1;
+    for (auto _ : state)
+        peakMb = bench::PeakInFreshProcess("read-table", path);
+    state.counters["peak_MB"] = peakMb;
+    if (peakMb < 0)
+        state.SkipWithError("the fresh process gave no figure");
+}
+BENCHMARK(BM_ReadTable1MRowsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// After the usual table, the table read against its floor.
+class FloorReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (const auto it = run.counters.find("peak_MB"); it != run.counters.end())
+                peakMb_ = it->second;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double read = times_["BM_ReadTable1MRows"], floor = times_["BM_FloorPlainReadTable1MRows"];
+        std::printf("read 1,000,000 rows %.1f ms, floor plain read %.1f ms, ratio %.2f; peak %.1f MB in a fresh process\n",
+                    read, floor, read / floor, peakMb_);
+    }
+
+private:
+    std::map<std::string, double> times_;
+    double peakMb_ = -1;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::string path;
+    if (bench::PeakRequested(argc, argv, &path) == "read-table") {
+        return bench::ReportPeak([&] {
+            Tabla tabla;
+            ReadTableFile(QFile::decodeName(path.c_str()), tabla);
+            benchmark::DoNotOptimize(tabla);
+        });
+    }
+    benchmark::Initialize(&argc, argv);
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

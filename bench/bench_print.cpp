@@ -1,12 +1,16 @@
 // Printing a long job. A document of 10 clones a sheet (2 across, 5 down) with 6
 // fields each (number, series, fraction, key and two labels, one turned 90 degrees)
-// is printed through the built-in PDF printer: 1,000 sheets, 60,000 texts. The peer,
+// is printed through the built-in PDF printer: 1,000 sheets, 60,000 texts. The floor,
 // measured in the same run, is a bare program writing the same 60,000 texts at the
-// same places with QPdfWriter and fonts made once.
-// Goals: the job within 1.2 times the peer; 10,000 sheets within 10.5 times the
-// 1,000-sheet time; the job's memory peak under 100 MB above the idle program; a
-// preview page of the document drawn in under 30 ms. The job is also run on a sheet
-// picture instead of a PDF file, to tell its own cost per sheet from the PDF writer's.
+// same places and pages with QPdfWriter, as glyph runs of fonts made once (the
+// least work that gives the same pages); the same with QPainter::drawText, which
+// shapes every text, is shown beside it.
+// Goals: the job within 1.2 times the floor; 10,000 sheets within 10.5 times the
+// 1,000-sheet time; the job's memory peak under 100 MB above the idle program
+// (measured in a fresh process); a preview page of the document drawn in under
+// 30 ms. Every PDF written must hold one page per sheet. The job is also run on a
+// sheet picture instead of a PDF file, to tell its own cost per sheet from the PDF
+// writer's.
 
 #include "platform/painter_device_context.h"
 #include "platform/printer_service.h"
@@ -16,6 +20,9 @@
 #include "printing/print_document.h"
 #include "printing/print_job.h"
 #include "shell/state.h"
+
+#include "fresh_process.h"
+#include "glyph_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,7 +37,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -143,20 +150,26 @@ public:
     }
 };
 
-long StatusKb(const char* key)
+// The pages of the PDF file written last: one page object each.
+int PdfPages()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::string(key).size()));
-    return 0;
+    QFile file(g_pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray pdf = file.readAll();
+    int pages = 0;
+    for (qsizetype at = pdf.indexOf("/Type /Page"); at >= 0; at = pdf.indexOf("/Type /Page", at + 1))
+        if (at + 11 >= pdf.size() || pdf[at + 11] != 's')
+            ++pages;
+    return pages;
 }
 
-// Starts a new peak: the kernel forgets the high-water mark of the resident memory.
-void ResetPeak()
+void CheckPages(benchmark::State& state, Long sheets)
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
+    const int pages = PdfPages();
+    state.counters["pages"] = pages;
+    if (pages != sheets)
+        state.SkipWithError(("the PDF holds " + std::to_string(pages) + " pages").c_str());
 }
 
 // A table for that many sheets, and every sheet to print.
@@ -174,61 +187,106 @@ void PrintJob(benchmark::State& state)
     const Long sheets = Long(state.range(0));
     BenchDocument doc;
     AllSheets(doc, sheets);
-    double peakMb = 0;
-    for (auto _ : state) {
-        const long idle = StatusKb("VmRSS:");
-        ResetPeak();
+    for (auto _ : state)
         imprime_documento(doc);
-        peakMb = std::max(peakMb, (StatusKb("VmHWM:") - idle) / 1024.0);
-    }
-    state.counters["peak_MB_above_idle"] = peakMb;
+    CheckPages(state, sheets);
     state.counters["texts"] = double(sheets) * 60;
     state.counters["pdf_MB"] = QFile(g_pdf).size() / 1048576.0;
 }
 
-// The same texts at the same places, written straight with QPdfWriter.
+// The job's memory: the peak above the idle program with its document and table,
+// in a fresh process.
+void PrintJobPeakMemory(benchmark::State& state)
+{
+    double peakMb = -1;
+    for (auto _ : state)
+        peakMb = bench::PeakInFreshProcess("job", std::to_string(state.range(0)));
+    state.counters["peak_MB_above_idle"] = peakMb;
+    if (peakMb < 0)
+        state.SkipWithError("the fresh process gave no figure");
+}
+
+// The same texts at the same places and pages, written straight with QPdfWriter:
+// `draw` puts one text with its cell's top-left corner at a point.
+template <class Draw>
+void WriteBarePdf(const BenchDocument& doc, Long sheets, QPdfWriter& writer, QPainter& p, Draw&& draw)
+{
+    const double px = 600 / 25.4;
+    Long row = 0;
+    for (Long sheet = 1; sheet <= sheets; ++sheet) {
+        for (int h = 0; h < 2; ++h) {
+            for (int v = 0; v < 5; ++v) {
+                ++row;
+                const FilaTabla& f = doc.tabla.fila[size_t(row)];
+                const double dx = h * 100 * px;
+                const double dy = v * 56 * px;
+                draw(QPointF(10 * px + dx, 10 * px + dy),
+                     QStringLiteral("Nº ") + QString::number(f.numero).rightJustified(5, u'0'));
+                draw(QPointF(10 * px + dx, 20 * px + dy),
+                     QStringLiteral("Serie ") + QString::number(f.serie).rightJustified(3, u'0'));
+                draw(QPointF(50 * px + dx, 20 * px + dy),
+                     QStringLiteral("Fracción ") + QString::number(f.fraccion).rightJustified(2, u'0'));
+                draw(QPointF(10 * px + dx, 30 * px + dy), QStringLiteral("Clave ") + f.clave);
+                draw(QPointF(10 * px + dx, 40 * px + dy), QStringLiteral("SORTEO EXTRAORDINARIO"));
+                p.save();
+                p.translate(90 * px + dx, 10 * px + dy);
+                p.rotate(-90);
+                draw(QPointF(0, 0), QStringLiteral("Velantrio"));
+                p.restore();
+            }
+        }
+        if (sheet != sheets)
+            writer.newPage();
+    }
+}
+
+QFont PageFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(100); // 16 pixels at 96 per inch, on a 600 per inch page
+    return font;
+}
+
+void StartPdf(QPdfWriter& writer)
+{
+    writer.setResolution(600);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+// The floor: glyph runs of a font made once, as the job draws.
 void BarePdfWriter(benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    BenchDocument doc;
+    doc.Table(sheets * 10);
+    const bench::GlyphTexts glyphs(PageFont());
+    if (!glyphs.valid())
+        state.SkipWithError("no raw font for Arial");
+    for (auto _ : state) {
+        QPdfWriter writer(g_pdf);
+        StartPdf(writer);
+        QPainter p(&writer);
+        WriteBarePdf(doc, sheets, writer, p, [&](QPointF at, const QString& text) { glyphs.Draw(p, at, text); });
+    }
+    CheckPages(state, sheets);
+    state.counters["texts"] = double(sheets) * 60;
+}
+
+// The same with QPainter::drawText, which shapes each text again.
+void BarePdfWriterDrawText(benchmark::State& state)
 {
     const Long sheets = Long(state.range(0));
     BenchDocument doc;
     doc.Table(sheets * 10);
     for (auto _ : state) {
         QPdfWriter writer(g_pdf);
-        writer.setResolution(600);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+        StartPdf(writer);
         QPainter p(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(100); // 16 pixels at 96 per inch
-        p.setFont(font);
-        const double px = 600 / 25.4;
-        const double ascent = QFontMetricsF(font, &writer).ascent();
-        Long row = 0;
-        for (Long sheet = 1; sheet <= sheets; ++sheet) {
-            for (int h = 0; h < 2; ++h) {
-                for (int v = 0; v < 5; ++v) {
-                    ++row;
-                    const FilaTabla& f = doc.tabla.fila[size_t(row)];
-                    const double dx = h * 100 * px;
-                    const double dy = v * 56 * px;
-                    p.drawText(QPointF(10 * px + dx, 10 * px + dy + ascent),
-                               QStringLiteral("Nº ") + QString::number(f.numero).rightJustified(5, u'0'));
-                    p.drawText(QPointF(10 * px + dx, 20 * px + dy + ascent),
-                               QStringLiteral("Serie ") + QString::number(f.serie).rightJustified(3, u'0'));
-                    p.drawText(QPointF(50 * px + dx, 20 * px + dy + ascent),
-                               QStringLiteral("Fracción ") + QString::number(f.fraccion).rightJustified(2, u'0'));
-                    p.drawText(QPointF(10 * px + dx, 30 * px + dy + ascent), QStringLiteral("Clave ") + f.clave);
-                    p.drawText(QPointF(10 * px + dx, 40 * px + dy + ascent), QStringLiteral("SORTEO EXTRAORDINARIO"));
-                    p.save();
-                    p.translate(90 * px + dx, 10 * px + dy);
-                    p.rotate(-90);
-                    p.drawText(QPointF(0, ascent), QStringLiteral("Velantrio"));
-                    p.restore();
-                }
-            }
-            if (sheet != sheets)
-                writer.newPage();
-        }
+        p.setFont(PageFont());
+        const double ascent = QFontMetricsF(p.font(), &writer).ascent();
+        WriteBarePdf(doc, sheets, writer, p, [&](QPointF at, const QString& text) { p.drawText(at + QPointF(0, ascent), text); });
     }
+    CheckPages(state, sheets);
     state.counters["texts"] = double(sheets) * 60;
 }
 
@@ -276,13 +334,66 @@ void PreviewPage(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BarePdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PrintJob)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BarePdfWriter)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BarePdfWriterDrawText)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(PrintJob)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BarePdfWriter)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintJob)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintJobPeakMemory)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintJobOnSheet)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PrintJobOnSheet)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// After the usual table, each figure against its floor and goal.
+class GoalReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            // One run's figure, or the median of its repetitions.
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred && times_.count(name) == 0)
+                times_[name] = run.GetAdjustedRealTime();
+            if (run.aggregate_name == "median")
+                times_[name] = run.GetAdjustedRealTime();
+            if (const auto it = run.counters.find("peak_MB_above_idle"); it != run.counters.end())
+                peakMb_ = it->second;
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const auto goal = [](bool met) { return met ? "goal met" : "goal missed"; };
+        const auto has = [this](const char* name) { return times_.count(name) != 0; };
+        const double job = times_["PrintJob/1000"];
+        if (has("PrintJob/1000") && has("BarePdfWriter/1000")) {
+            const double floor = times_["BarePdfWriter/1000"];
+            std::printf("print job, 1,000 sheets %.0f ms; floor (glyph runs) %.0f ms, ratio %.2f (goal <= 1.2): %s\n",
+                        job, floor, job / floor, goal(job <= 1.2 * floor));
+        }
+        if (has("PrintJob/1000") && has("BarePdfWriterDrawText/1000"))
+            std::printf("  floor with drawText %.0f ms, ratio %.2f\n", times_["BarePdfWriterDrawText/1000"],
+                        job / times_["BarePdfWriterDrawText/1000"]);
+        if (has("PrintJob/1000") && has("PrintJob/10000")) {
+            const double job10k = times_["PrintJob/10000"];
+            std::printf("print job, 10,000 sheets %.0f ms, %.2f times 1,000 (goal <= 10.5): %s\n", job10k,
+                        job10k / job, goal(job10k <= 10.5 * job));
+        }
+        if (peakMb_ != -1 || has("PrintJobPeakMemory/10000"))
+            std::printf("peak above idle, 10,000 sheets, fresh process %.1f MB (goal < 100 MB): %s\n", peakMb_,
+                        goal(peakMb_ >= 0 && peakMb_ < 100));
+        if (has("PreviewPage/")) {
+            const double preview = times_["PreviewPage/"];
+            std::printf("preview page %.2f ms (goal < 30 ms): %s\n", preview, goal(preview < 30));
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+    double peakMb_ = -1;
+};
+
 
 int main(int argc, char** argv)
 {
@@ -295,8 +406,17 @@ int main(int argc, char** argv)
     platform::InstallServices(services);
     platform::InstallPrinterCatalogue(nullptr); // the built-in PDF printer alone
     InterfacePollSwitch() = [](bool) {};
+    std::string sheets;
+    if (bench::PeakRequested(argc, argv, &sheets) == "job") {
+        BenchDocument doc;
+        AllSheets(doc, std::stol(sheets));
+        // A job that printed less than every sheet gives no figure.
+        const int status = bench::ReportPeak([&] { imprime_documento(doc); });
+        return PdfPages() == std::stol(sheets) ? status : 1;
+    }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    GoalReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,10 @@
 // A zoom step re-renders every field box of a document. This measures 500 fields of
 // mixed faces, sizes and angles rendered into their boxes at 100 % and 160 % through
 // the field renderer and, as the floor, the same 500 texts drawn into 500 boxes of
-// the same sizes with bare QPainter calls (fill the box, set the font, turn, draw).
-// Both keep their 500 pictures from pass to pass, as the page's boxes do.
+// the same sizes with bare QPainter calls (fill the box, turn, draw the text as a
+// glyph run of a font made once: the least work that gives the same boxes). The
+// same with QPainter::drawText, which shapes each text again, is shown beside it.
+// All keep their 500 pictures from pass to pass, as the page's boxes do.
 // Goals: the renderer within 1.5 times the floor, and under 16 ms (one frame at
 // 60 Hz) for the 500 once the font caches are warm.
 //
@@ -12,6 +14,8 @@
 
 #include "document/field_renderer.h"
 #include "platform/device_context.h"
+
+#include "plain_fields.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -95,60 +99,29 @@ void BM_Renderer(benchmark::State& state)
     doc.zoomFactor = 1.0f;
 }
 
-// What the floor draws for one field: its box, its font and where its text starts.
-struct Plain {
-    QImage box;
-    QFont font;
-    QPointF start;
-    double ascent;
-    qreal rotation;
-    QString text;
-};
-
-std::vector<Plain> PlainFields(int mix, double zoom)
+std::vector<bench::PlainField> PlainFields(int mix, double zoom)
 {
     FieldBoxList& doc = Document(mix);
-    std::vector<Plain> out;
-    for (Long k = 1; k <= kFields; ++k) {
-        const Campo& c = doc.campos[k];
-        Plain p;
-        p.box = QImage(std::max(1L, std::lround(zoom * c.anchonominal * platform::kDocumentDpi / 25.4)),
-                       std::max(1L, std::lround(zoom * c.altonominal * platform::kDocumentDpi / 25.4)),
-                       QImage::Format_RGB32);
-        p.font = QFont(c.fuente);
-        p.font.setPixelSize(std::max(1, static_cast<int>(std::lround(-c.altopx * zoom))));
-        p.font.setBold(c.negrita);
-        p.font.setItalic(c.cursiva);
-        p.font.setKerning(false);
-        p.font.setHintingPreference(QFont::PreferNoHinting);
-        p.start = QPointF(c.despx * zoom, c.despy * zoom);
-        p.ascent = QFontMetricsF(p.font).ascent();
-        p.rotation = -c.angulo;
-        p.text = c.texto;
-        out.push_back(p);
-    }
+    std::vector<bench::PlainField> out;
+    for (Long k = 1; k <= kFields; ++k)
+        out.push_back(bench::MakePlainField(doc.campos[k], doc.campos[k].texto, zoom));
     return out;
-}
-
-void DrawPlain(std::vector<Plain>& fields)
-{
-    for (Plain& f : fields) {
-        f.box.fill(Qt::white);
-        QPainter p(&f.box);
-        p.setFont(f.font);
-        p.setPen(Qt::black);
-        p.translate(f.start);
-        p.rotate(f.rotation);
-        p.drawText(QPointF(0, f.ascent), f.text);
-    }
 }
 
 void BM_BareQPainter(benchmark::State& state)
 {
-    std::vector<Plain> fields = PlainFields(static_cast<int>(state.range(0)), state.range(1) / 100.0);
-    DrawPlain(fields); // warm the caches
+    std::vector<bench::PlainField> fields = PlainFields(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    bench::DrawPlain(fields); // warm the caches
     for (auto _ : state)
-        DrawPlain(fields);
+        bench::DrawPlain(fields);
+}
+
+void BM_BareQPainterDrawText(benchmark::State& state)
+{
+    std::vector<bench::PlainField> fields = PlainFields(static_cast<int>(state.range(0)), state.range(1) / 100.0);
+    bench::DrawPlainText(fields); // warm the caches
+    for (auto _ : state)
+        bench::DrawPlainText(fields);
 }
 
 void Arguments(benchmark::internal::Benchmark* b)
@@ -158,6 +131,7 @@ void Arguments(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_Renderer)->Apply(Arguments);
 BENCHMARK(BM_BareQPainter)->Apply(Arguments);
+BENCHMARK(BM_BareQPainterDrawText)->Apply(Arguments);
 
 // Prints, after the usual table, the renderer's median against the floor's for each case.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -177,9 +151,12 @@ public:
             if (floor == medians_["BM_BareQPainter"].end())
                 continue;
             const bool typical = args.rfind("mix:0", 0) == 0;
-            std::printf("%-9s %s: renderer %6.2f ms, floor %6.2f ms, ratio %.2f (goal <= 1.5), %s 16 ms\n",
+            const double ratio = renderer / floor->second;
+            std::printf("%-9s %s: renderer %6.2f ms, floor (glyph runs) %6.2f ms, ratio %.2f (goal <= 1.5: %s), %s 16 ms; "
+                        "drawText floor %6.2f ms\n",
                         kMixNames[typical ? 0 : 1], args.substr(args.find("zoom:")).c_str(), renderer, floor->second,
-                        renderer / floor->second, renderer < 16 ? "under" : "over");
+                        ratio, ratio <= 1.5 ? "met" : "missed", renderer < 16 ? "under" : "over",
+                        medians_["BM_BareQPainterDrawText"][args]);
         }
     }
 

@@ -1,19 +1,35 @@
 // The ruler control: a full redraw of a 2,000-pixel ruler, and a move of its
-// reference line, through the library loaded by ProgID.
+// reference line, through the library loaded by ProgID. The redraw's floor,
+// measured in the same run, draws the same scale into an image of the same size
+// with bare calls: the tick columns and the labels' glyph runs worked out once
+// (the same decades, labels 3 mm apart and clear of each other), then at every pass the
+// background filled, the ticks written and the labels drawn.
 
 #include "window_benchmarks.h"
 #include "platform/class_registry.h"
 #include "platform/class_registry_file.h"
 #include "ruler/ruler_interface.h"
+#include "runtime/text_format.h"
+
+#include "glyph_texts.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -41,6 +57,76 @@ void BM_VisdataOn2000PixelRuler(benchmark::State& state)
 }
 BENCHMARK(BM_VisdataOn2000PixelRuler)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMicrosecond);
 
+// The same scale as the ruler draws it: 2,000 x 33 pixels at 96 dpi, unit 0 at 50
+// pixels, a tick every step (3 mm at decades, 2 mm at fives, 1 mm otherwise) up
+// from the bottom edge, and a label centred on each decade whose leading edge lies
+// more than 3 mm past the last one written, 7 mm above the bottom.
+class PlainScale {
+public:
+    explicit PlainScale(double step) : image_(2000, 33, QImage::Format_RGB32)
+    {
+        QFont font(QStringLiteral("Liberation Serif"));
+        font.setPointSizeF(6.0);
+        const bench::GlyphTexts glyphs(font);
+        const QFontMetricsF metrics(font, &image_);
+        const double px = 96 / 25.4; // pixels a millimetre
+        const double origin = 50 / px;
+        const double length = 2000 / px;
+        std::vector<int> depth(2000, 0);
+        const long first = std::lround(std::floor(-origin / step)), last = std::lround(std::ceil((length - origin) / step));
+        for (long u = first; u <= last; ++u) {
+            const int at = static_cast<int>(std::lround((origin + step * u) * px));
+            const int d = static_cast<int>(std::lround((u % 10 == 0 ? 3.0 : u % 5 == 0 ? 2.0 : 1.0) * px));
+            if (at >= 0 && at < 2000)
+                depth[static_cast<size_t>(at)] = std::max(depth[static_cast<size_t>(at)], std::min(33, d));
+        }
+        for (int i = 0; i < 2000; ++i)
+            for (int k = 1; k <= depth[static_cast<size_t>(i)]; ++k)
+                ticks_.push_back({i, 33 - k});
+        // Decades from 0 outwards on either side, each kept when its leading edge lies
+        // 3 mm past the last one's and its text clears the last one's text.
+        for (int side : {1, -1}) {
+            double lastEdge = side > 0 ? -10 : 1e9, lastRoom = side > 0 ? -1e9 : 1e9;
+            for (long u = 0; side > 0 ? u <= last : u >= first - 10; u += 10 * side) {
+                const QString text = rt::Str(static_cast<double>(u));
+                const double x = origin + step * u - metrics.horizontalAdvance(QString::number(u)) / px / 2;
+                const double end = x + metrics.horizontalAdvance(text) / px;
+                if (side > 0 ? x <= lastEdge + 3 || x < lastRoom : x >= lastEdge - 3 || end > lastRoom)
+                    continue;
+                lastEdge = x;
+                lastRoom = side > 0 ? end : x;
+                if (x > -20 && x < length + 20)
+                    labels_.push_back({QPointF(x * px, (33 / px - 7.0) * px + glyphs.ascent()), glyphs.Run(text)});
+            }
+        }
+    }
+
+    void Draw()
+    {
+        image_.fill(QColor(0xef, 0xef, 0xef));
+        const QRgb ink = qRgb(0, 0, 0);
+        for (const auto& [x, y] : ticks_)
+            reinterpret_cast<QRgb*>(image_.scanLine(y))[x] = ink;
+        QPainter p(&image_);
+        p.setPen(Qt::black);
+        for (const auto& [at, run] : labels_)
+            p.drawGlyphRun(at, run);
+    }
+
+private:
+    QImage image_;
+    std::vector<std::pair<int, int>> ticks_;
+    std::vector<std::pair<QPointF, QGlyphRun>> labels_;
+};
+
+void BM_FloorPlainScale(benchmark::State& state)
+{
+    PlainScale scale(static_cast<double>(state.range(0)) / 100.0);
+    for (auto _ : state)
+        scale.Draw();
+}
+BENCHMARK(BM_FloorPlainScale)->Arg(100)->Arg(25)->Arg(10)->Unit(benchmark::kMicrosecond);
+
 // Scrolling: the origin moves by 5 pixels between redraws.
 void BM_VisdataWhileScrolling(benchmark::State& state)
 {
@@ -65,6 +151,29 @@ void BM_PosxMoveAndRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_PosxMoveAndRepaint)->Unit(benchmark::kMicrosecond);
 
+// After the usual table, each redraw against its floor.
+class FloorReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& [arg, visdata] : times_["BM_VisdataOn2000PixelRuler"]) {
+            const double floor = times_["BM_FloorPlainScale"][arg];
+            std::printf("redraw of a 2,000-pixel ruler, %.2f mm a unit: %.1f us, floor %.1f us, ratio %.2f\n",
+                        std::stod(arg) / 100, visdata, floor, visdata / floor);
+        }
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> times_;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,7 +184,8 @@ int main(int argc, char** argv)
     QTemporaryDir registry;
     bench::RegisterBuiltLibrary(registry);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    FloorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,17 @@
 // Table generation and the table file through the table panel, each beside its
-// floor measured in the same run: the same rows filled into the table alone,
-// without keys, duplicate check or grid (and, for opening, the file codec alone).
+// floor measured in the same run: for a plain range, the same rows filled into the
+// table alone; for shares, the same rows with their keys (the program's key
+// routine on the system's random source) and repeats rejected with a plain flat
+// hash set; for opening, the same file read and parsed plainly into the same rows (the
+// program's own file codec is shown beside it).
 
 #include "document/table_file.h"
 #include "platform/services.h"
+#include "printing/control_key.h"
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
+
+#include "plain_table_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <map>
 #include <string>
@@ -134,6 +141,56 @@ void BM_FloorFillRows1M(benchmark::State& state)
 }
 BENCHMARK(BM_FloorFillRows1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A set of keys packed in 64 bits, sized once for a million: open addressing with
+// linear probing in a flat array (a node-based set spends more on allocating its
+// nodes than the keys cost to make).
+class PlainKeySet {
+public:
+    bool insert(uint64_t key)
+    {
+        size_t i = (key * 0x9E3779B97F4A7C15ull) >> (64 - kBits);
+        for (; slots_[i] != 0; i = (i + 1) & (slots_.size() - 1))
+            if (slots_[i] == key)
+                return false;
+        slots_[i] = key;
+        return true;
+    }
+
+private:
+    static constexpr int kBits = 21; // twice a million slots
+    std::vector<uint64_t> slots_ = std::vector<uint64_t>(size_t(1) << kBits, 0);
+};
+
+// The floor of the shares: 25,000 series x 10 fractions x 4 shares, each row with
+// a key no earlier row has, as a bare loop would make them.
+void BM_FloorSharesWithKeys1M(benchmark::State& state)
+{
+    for (auto _ : state) {
+        SystemRandomSource random;
+        Tabla tbl;
+        tbl.fila.reserve(kRows + 1);
+        tbl.fila.emplace_back();
+        PlainKeySet keys;
+        Long row = 0;
+        for (Long serie = 1; serie <= 25000; ++serie) {
+            for (Long fraccion = 1; fraccion <= 10; ++fraccion) {
+                for (int share = 0; share < 4; ++share) {
+                    ClaveBytes clave;
+                    uint64_t packed = 0;
+                    do {
+                        clave = CalculaClave(123, random);
+                        std::memcpy(&packed, clave.data(), sizeof packed);
+                    } while (!keys.insert(packed));
+                    tbl.fila.push_back(FilaTabla{++row, ClaveTexto(clave), serie, fraccion});
+                }
+            }
+        }
+        tbl.filas = row;
+        benchmark::DoNotOptimize(tbl);
+    }
+}
+BENCHMARK(BM_FloorSharesWithKeys1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 QString BigFile()
 {
     const QString path = Dir().filePath(QStringLiteral("big.tv0"));
@@ -169,7 +226,8 @@ void BM_OpenTableFile1M(benchmark::State& state)
 }
 BENCHMARK(BM_OpenTableFile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_FloorReadTableFile1M(benchmark::State& state)
+// The program's own file codec alone, for comparison.
+void BM_CodecReadTableFile1M(benchmark::State& state)
 {
     const QString path = BigFile();
     for (auto _ : state) {
@@ -178,7 +236,20 @@ void BM_FloorReadTableFile1M(benchmark::State& state)
         benchmark::DoNotOptimize(tbl);
     }
 }
-BENCHMARK(BM_FloorReadTableFile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CodecReadTableFile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor: a plain read and parse of the same file into the same rows.
+void BM_FloorPlainReadTableFile1M(benchmark::State& state)
+{
+    const QString path = BigFile();
+    for (auto _ : state) {
+        Tabla tbl;
+        if (!bench::ReadPlainTable(path, tbl) || tbl.filas != kRows)
+            state.SkipWithError("wrong row count");
+        benchmark::DoNotOptimize(tbl);
+    }
+}
+BENCHMARK(BM_FloorPlainReadTableFile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // After the usual table, each figure beside its floor and its goal.
 class FloorReporter : public benchmark::ConsoleReporter {
@@ -195,16 +266,19 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double fill = times_["BM_FloorFillRows1M"];
-        auto line = [&](const char* what, const char* name, double goal, double floor, const char* floorName) {
+        auto line = [&](const char* what, const char* name, double goal, const char* floorName, const char* floor) {
             const double t = times_[name];
             std::printf("%-40s %8.1f ms  (goal < %4.0f ms: %s)  floor %s %7.1f ms, ratio %.1f\n", what, t, goal,
-                        t < goal ? "met" : "MISSED", floorName, floor, t / floor);
+                        t < goal ? "met" : "MISSED", floorName, times_[floor], t / times_[floor]);
         };
-        line("plain range, 1,000,000 rows", "BM_PlainRange1M", 1000, fill, "fill");
-        line("shares with keys, no repeats, 1,000,000", "BM_SharesWithKeysNoRepeats1M", 2000, fill, "fill");
-        line("open table file into the panel, 1,000,000", "BM_OpenTableFile1M", 1000, times_["BM_FloorReadTableFile1M"],
-             "codec read");
+        line("plain range, 1,000,000 rows", "BM_PlainRange1M", 1000, "fill", "BM_FloorFillRows1M");
+        line("shares with keys, no repeats, 1,000,000", "BM_SharesWithKeysNoRepeats1M", 2000, "keys and hash set",
+             "BM_FloorSharesWithKeys1M");
+        line("open table file into the panel, 1,000,000", "BM_OpenTableFile1M", 1000, "plain read",
+             "BM_FloorPlainReadTableFile1M");
+        std::printf("%-40s %8.1f ms  floor plain read %7.1f ms, ratio %.1f\n", "  the program's file codec alone",
+                    times_["BM_CodecReadTableFile1M"], times_["BM_FloorPlainReadTableFile1M"],
+                    times_["BM_CodecReadTableFile1M"] / times_["BM_FloorPlainReadTableFile1M"]);
         std::printf("%-40s %8.1f MB  (goal < 150 MB: %s)\n", "memory of the opened table", tableMb_,
                     tableMb_ < 150 ? "met" : "MISSED");
     }

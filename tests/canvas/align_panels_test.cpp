@@ -60,8 +60,8 @@ TEST_F(AlignPanelsTest, ThePanelAndThePaletteAlignTheSelectionAlike)
             }
             const double expected[][2] = {{c.x1, c.y1}, {c.x2, c.y2}, {c.x3, c.y3}};
             for (Integer i = 1; i <= 3; ++i) {
-                EXPECT_NEAR(w.Campos[static_cast<size_t>(i)].x, expected[i - 1][0], 1e-4) << "field " << i;
-                EXPECT_NEAR(w.Campos[static_cast<size_t>(i)].y, expected[i - 1][1], 1e-4) << "field " << i;
+                EXPECT_NEAR(w.Campos.at(static_cast<size_t>(i)).x, expected[i - 1][0], 1e-4) << "field " << i;
+                EXPECT_NEAR(w.Campos.at(static_cast<size_t>(i)).y, expected[i - 1][1], 1e-4) << "field " << i;
             }
             TearDown();
         }
@@ -95,7 +95,7 @@ TEST_F(AlignPanelsTest, ZoomToTheSelectionFramesTheSelectedField)
     MakeActive(w);
     ASSERT_EQ(w.Zoom, 100);
     w.VISUAL(3, 0);
-    ASSERT_TRUE(w.Picture7[3]->Visible);
+    ASSERT_TRUE(w.Picture7.at(3)->Visible);
     m.Command3_Click(2);
     EXPECT_GT(w.Zoom, 100) << "the selected field is much smaller than the view";
 }

@@ -95,7 +95,7 @@ protected:
     {
         std::vector<Integer> out;
         for (Integer i = 1; i <= w.SelNum(); ++i)
-            out.push_back(w.Sel[static_cast<size_t>(i)].indice);
+            out.push_back(w.Sel.at(static_cast<size_t>(i)).indice);
         return out;
     }
     static int LoadedOutlines(const Form3& w) { return w.Shape8->UBound(); }
@@ -109,8 +109,8 @@ protected:
     // The rectangle grips 0 and 3 enclose.
     static RectMm GripFrame(const Form3& w)
     {
-        const CanvasShape& g0 = *w.Picture7[0];
-        const CanvasShape& g3 = *w.Picture7[3];
+        const CanvasShape& g0 = *w.Picture7.at(0);
+        const CanvasShape& g3 = *w.Picture7.at(3);
         return {g0.Left + g0.Width, g0.Top + g0.Height, g3.Left - (g0.Left + g0.Width), g3.Top - (g0.Top + g0.Height)};
     }
     static QStringList Tags(const Form3& w)

@@ -46,8 +46,8 @@ protected:
     static void NoMarks(Form3& w)
     {
         for (size_t i = 1; i < w.Campos.size(); ++i) {
-            w.Campos[i].marcaguiah = w.Campos[i].marcaguiav = -10;
-            w.Campos[i].borradah = w.Campos[i].borradav = true;
+            w.Campos.at(i).marcaguiah = w.Campos.at(i).marcaguiav = -10;
+            w.Campos.at(i).borradah = w.Campos.at(i).borradav = true;
         }
     }
     static void PutGuide(ItemArray<CanvasLine>& lines, int i, Single at, bool horizontal)
@@ -305,7 +305,7 @@ TEST_F(CanvasMouseTest, ABandSelectsTheBoxesWhollyInsideItEdgesIncluded)
         }
         // The last entry is published with the document's tool.
         EXPECT_EQ(CampoActual.numcampo, c.seleccionado);
-        EXPECT_EQ(w.Campos[static_cast<size_t>(c.seleccionado)].persiana, QStringLiteral("ESCALA"));
+        EXPECT_EQ(w.Campos.at(static_cast<size_t>(c.seleccionado)).persiana, QStringLiteral("ESCALA"));
         for (size_t i = 0; i < c.after.size(); ++i) {
             const RectMm box = Box(w, c.after[i]);
             const CanvasShape& o = (*w.Shape8)[static_cast<int>(i) + 1];
@@ -354,7 +354,7 @@ TEST_F(CanvasMouseTest, AShiftBandSkipsSelectedBoxesSoDeleteRemovesOnlyThoseOnce
     w.BorraSeleccion(kTeclaSuprimir, 0);
     ASSERT_EQ(w.PICTEXT->UBound(), 1);
     EXPECT_EQ(w.Campos.size(), 2u);
-    EXPECT_EQ(w.Campos[1].numcampo, 3);
+    EXPECT_EQ(w.Campos.at(1).numcampo, 3);
 }
 
 TEST_F(CanvasMouseTest, TheZoomToolZoomsByClickOrToTheRectangle)
@@ -483,9 +483,9 @@ TEST_F(CanvasMouseTest, ADraggedGuideStandsAtThePointerAndStoresItsPagePosition)
         EXPECT_EQ(h.Tag, QStringLiteral(" 100"));
         w.Picture2_MouseUp(1, 0, 300, 70);
         EXPECT_FALSE(w.GuiaHCogida);
-        EXPECT_DOUBLE_EQ(w.Pref.guiash[1], 100);
-        EXPECT_DOUBLE_EQ(rt::Val(h.Tag), w.Pref.guiash[1]);
-        EXPECT_DOUBLE_EQ(w.Pref.guiash[2], 120.5); // the other one is left alone
+        EXPECT_DOUBLE_EQ(w.Pref.guiash.at(1), 100);
+        EXPECT_DOUBLE_EQ(rt::Val(h.Tag), w.Pref.guiash.at(1));
+        EXPECT_DOUBLE_EQ(w.Pref.guiash.at(2), 120.5); // the other one is left alone
 
         w.Picture2_MouseDown(4, 0, 275, 400);
         ASSERT_TRUE(w.GuiaVCogida);
@@ -495,7 +495,7 @@ TEST_F(CanvasMouseTest, ADraggedGuideStandsAtThePointerAndStoresItsPagePosition)
         EXPECT_EQ(v.Tag, QStringLiteral(" 151"));
         w.Picture2_MouseUp(2, 0, 95.5f, 400); // any button drops it
         EXPECT_FALSE(w.GuiaVCogida);
-        EXPECT_DOUBLE_EQ(w.Pref.guiasv[1], 151);
+        EXPECT_DOUBLE_EQ(w.Pref.guiasv.at(1), 151);
         EXPECT_FALSE(w.BandaActiva);
 
         // The origin cross-hair follows the pointer the same way.
@@ -533,9 +533,9 @@ TEST_F(CanvasMouseTest, AGuideMarksTheBoxesItCrossesAndTheDropRemovesTheMarks)
     ASSERT_TRUE(w.GuiaVCogida);
     w.Picture2_MouseMove(1, 0, static_cast<Single>(a.Left + 3), 300);
     const int px = static_cast<int>(std::lround(3 * 96 / 25.4));
-    EXPECT_NEAR(w.Campos[1].marcaguiav, 3, 1e-4);
-    EXPECT_FALSE(w.Campos[1].borradav);
-    EXPECT_TRUE(w.Campos[2].borradav);
+    EXPECT_NEAR(w.Campos.at(1).marcaguiav, 3, 1e-4);
+    EXPECT_FALSE(w.Campos.at(1).borradav);
+    EXPECT_TRUE(w.Campos.at(2).borradav);
     EXPECT_EQ(column((*w.PICTEXT)[1].Picture(), px), inverted(column(before1, px)));
     EXPECT_EQ(column((*w.PICTEXT)[1].Picture(), px + 1), column(before1, px + 1));
     EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
@@ -544,13 +544,13 @@ TEST_F(CanvasMouseTest, AGuideMarksTheBoxesItCrossesAndTheDropRemovesTheMarks)
     EXPECT_EQ(column((*w.PICTEXT)[1].Picture(), px), column(before1, px));
     w.Picture2_MouseMove(1, 0, static_cast<Single>(b.Left + 2), 300);
     EXPECT_EQ((*w.PICTEXT)[1].Picture(), before1);
-    EXPECT_EQ(w.Campos[1].marcaguiav, -10);
-    EXPECT_TRUE(w.Campos[1].borradav);
+    EXPECT_EQ(w.Campos.at(1).marcaguiav, -10);
+    EXPECT_TRUE(w.Campos.at(1).borradav);
     EXPECT_NE((*w.PICTEXT)[2].Picture(), before2);
     w.Picture2_MouseUp(1, 0, static_cast<Single>(b.Left + 2), 300);
     EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
-    EXPECT_EQ(w.Campos[2].marcaguiav, -10);
-    EXPECT_TRUE(w.Campos[2].borradav);
+    EXPECT_EQ(w.Campos.at(2).marcaguiav, -10);
+    EXPECT_TRUE(w.Campos.at(2).borradav);
 
     // A horizontal guide through both boxes marks both; the drop clears both.
     w.Picture2_MouseDown(1, 0, 500, 400);
@@ -558,12 +558,12 @@ TEST_F(CanvasMouseTest, AGuideMarksTheBoxesItCrossesAndTheDropRemovesTheMarks)
     w.Picture2_MouseMove(1, 0, 500, static_cast<Single>(a.Top + 2));
     EXPECT_NE((*w.PICTEXT)[1].Picture(), before1);
     EXPECT_NE((*w.PICTEXT)[2].Picture(), before2);
-    EXPECT_NEAR(w.Campos[2].marcaguiah, 2, 1e-4);
+    EXPECT_NEAR(w.Campos.at(2).marcaguiah, 2, 1e-4);
     w.Picture2_MouseUp(1, 0, 500, static_cast<Single>(a.Top + 2));
     EXPECT_EQ((*w.PICTEXT)[1].Picture(), before1);
     EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
-    EXPECT_TRUE(w.Campos[1].borradah);
-    EXPECT_EQ(w.Campos[2].marcaguiah, -10);
+    EXPECT_TRUE(w.Campos.at(1).borradah);
+    EXPECT_EQ(w.Campos.at(2).marcaguiah, -10);
 }
 
 // A record may name a mark its box does not show: read so from a file (offset 0,
@@ -573,8 +573,8 @@ TEST_F(CanvasMouseTest, AMarkTheBoxDoesNotShowLeavesNoLineWhenTakenAway)
 {
     Form3& w = OpenNumbered(2);
     for (size_t i = 1; i < w.Campos.size(); ++i) {
-        w.Campos[i].marcaguiah = w.Campos[i].marcaguiav = 0;
-        w.Campos[i].borradah = w.Campos[i].borradav = false;
+        w.Campos.at(i).marcaguiah = w.Campos.at(i).marcaguiav = 0;
+        w.Campos.at(i).borradah = w.Campos.at(i).borradav = false;
     }
     const QImage before1 = (*w.PICTEXT)[1].Picture();
     const QImage before2 = (*w.PICTEXT)[2].Picture();
@@ -586,9 +586,9 @@ TEST_F(CanvasMouseTest, AMarkTheBoxDoesNotShowLeavesNoLineWhenTakenAway)
     ASSERT_TRUE(w.GuiaVCogida);
     w.Picture2_MouseMove(1, 0, static_cast<Single>(a.Left + 3), 300);
     EXPECT_EQ((*w.PICTEXT)[2].Picture(), before2);
-    EXPECT_TRUE(w.Campos[2].borradav);
+    EXPECT_TRUE(w.Campos.at(2).borradav);
     // Box 1 is drawn again under the guide: its mark is gone with the old picture.
-    const Campo& c = w.Campos[1];
+    const Campo& c = w.Campos.at(1);
     w.PintaCampo(true, false, false, 1, c.anchofuente, c.tamano, c.angulo, c.fuente, (*w.PICTEXT)[1].Tag, 0, c.compx,
                  c.compy);
     const QImage redrawn = (*w.PICTEXT)[1].Picture();
@@ -669,10 +669,10 @@ TEST_F(CanvasMouseTest, TheOriginToolMakesThePointTheCornerAndReexpressesThePosi
         EXPECT_NEAR((w.Shape1->Top - w.OrigenLienzoY) / w.FactorZoom, c.sup, 1e-2);
         if (c.fieldX == 0)
             continue;
-        EXPECT_NEAR(w.Campos[1].x, c.fieldX, 1e-3);
-        EXPECT_NEAR(w.Campos[1].y, c.fieldY, 1e-3);
-        EXPECT_NEAR(w.Pref.guiash[1], c.guiaH, 1e-3);
-        EXPECT_NEAR(w.Pref.guiasv[1], c.guiaV, 1e-3);
+        EXPECT_NEAR(w.Campos.at(1).x, c.fieldX, 1e-3);
+        EXPECT_NEAR(w.Campos.at(1).y, c.fieldY, 1e-3);
+        EXPECT_NEAR(w.Pref.guiash.at(1), c.guiaH, 1e-3);
+        EXPECT_NEAR(w.Pref.guiasv.at(1), c.guiaV, 1e-3);
         EXPECT_NEAR(rt::Val((*w.Line1)[1].Tag), c.guiaH, 1e-3);
         EXPECT_NEAR(rt::Val((*w.Line2)[1].Tag), c.guiaV, 1e-3);
         // Nothing moved on the page: the view shown afresh keeps every box and
@@ -694,13 +694,13 @@ TEST_F(CanvasMouseTest, TheMoveWritesThePagePositionAndTheRulerMarks)
     DpiPantallaX = 96;
     DpiPantallaY = 120;
     w.Picture2_MouseMove(0, 0, 257.5f, 105);
-    EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
+    EXPECT_EQ(main->Panels.at(1)->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
     EXPECT_FLOAT_EQ(w.UltimoX, 257.5f);
     EXPECT_FLOAT_EQ(w.UltimoY, 105);
     EXPECT_EQ(w.REGH->get_posx(), rt::CInt((257.5 - w.HScroll1->value()) * 96 / 25.4));
     EXPECT_EQ(w.REGV->get_posx(), rt::CInt((105.0 - w.VScroll1->value()) * 120 / 25.4));
     w.Picture2_MouseMove(0, 0, 240, 102);
-    EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: -5.00 -  Y: 0.00"));
+    EXPECT_EQ(main->Panels.at(1)->text(), QStringLiteral("X: -5.00 -  Y: 0.00"));
 }
 
 TEST_F(CanvasMouseTest, AutoScrollStepsTowardsTheEdgeThePointerIsNear)

@@ -19,7 +19,7 @@ protected:
     {
         w.guarda_deshacer(4);
         for (Integer i = 1; i <= w.SelNum(); ++i)
-            w.Campos[static_cast<size_t>(w.Sel[static_cast<size_t>(i)].indice)].x += dx;
+            w.Campos.at(static_cast<size_t>(w.Sel.at(static_cast<size_t>(i)).indice)).x += dx;
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(DeleteUndoTest, DeletingTwoOfSixThenUndoBringsThemBackAtTheEndWithTheirCo
         SCOPED_TRACE(j);
         const int old = kept[j - 1];
         const FieldBox& box = (*w.PICTEXT)[j];
-        EXPECT_EQ(w.Campos[static_cast<size_t>(j)].numcampo, old);
+        EXPECT_EQ(w.Campos.at(static_cast<size_t>(j)).numcampo, old);
         EXPECT_EQ(box.Tag, QStringLiteral("Nº 00%1").arg(old));
         EXPECT_EQ(box.BackColor(), Colour(old, 2));
         EXPECT_EQ(box.ForeColor, Colour(old, 1));
@@ -61,8 +61,8 @@ TEST_F(DeleteUndoTest, DeletingTwoOfSixThenUndoBringsThemBackAtTheEndWithTheirCo
         const int old = back[j - 5];
         SCOPED_TRACE(old);
         const FieldBox& box = (*w.PICTEXT)[j];
-        EXPECT_EQ(w.Campos[static_cast<size_t>(j)].numcampo, old);
-        EXPECT_EQ(w.Campos[static_cast<size_t>(j)].x, before[static_cast<size_t>(old)].x);
+        EXPECT_EQ(w.Campos.at(static_cast<size_t>(j)).numcampo, old);
+        EXPECT_EQ(w.Campos.at(static_cast<size_t>(j)).x, before[static_cast<size_t>(old)].x);
         EXPECT_EQ(box.Tag, QStringLiteral("Nº 00%1").arg(old));
         EXPECT_FALSE(box.isHidden());
         EXPECT_EQ(box.BackColor(), Colour(old, 2));
@@ -71,14 +71,14 @@ TEST_F(DeleteUndoTest, DeletingTwoOfSixThenUndoBringsThemBackAtTheEndWithTheirCo
     EXPECT_EQ(w.PosDeshacer, 0);
     EXPECT_FALSE(w.e1->isEnabled());
     EXPECT_TRUE(w.E11->isEnabled());
-    EXPECT_EQ(w.Deshacer[1].tipo, 7);
+    EXPECT_EQ(w.Deshacer.at(1).tipo, 7);
 
     // Redo deletes exactly the two again and leaves a single deletion point.
     w.E11_Click();
     EXPECT_EQ(w.PICTEXT->UBound(), 4);
     EXPECT_EQ(w.NumDeshacer, 1);
     EXPECT_EQ(w.PosDeshacer, 1);
-    EXPECT_EQ(w.Deshacer[1].tipo, 6);
+    EXPECT_EQ(w.Deshacer.at(1).tipo, 6);
     EXPECT_FALSE(w.E11->isEnabled());
 }
 
@@ -129,31 +129,31 @@ TEST_F(DeleteUndoTest, TheChangeListFollowsTheFieldsThatStay)
     w.Cambios.items.assign(5, Cambio{});
     const Integer fields[] = {3, 2, 7, 5};
     for (Integer i = 1; i <= 4; ++i) {
-        w.Cambios.items[static_cast<size_t>(i)].campo = fields[i - 1];
-        w.Cambios.items[static_cast<size_t>(i)].codigo = static_cast<Integer>(10 * i);
+        w.Cambios.items.at(static_cast<size_t>(i)).campo = fields[i - 1];
+        w.Cambios.items.at(static_cast<size_t>(i)).codigo = static_cast<Integer>(10 * i);
     }
     w.VISUAL(5, 0);
     w.VISUAL(2, 1);
     w.e13_Click();
     ASSERT_EQ(w.Cambios.num, 2);
-    EXPECT_EQ(w.Cambios.items[1].campo, 2); // was 3
-    EXPECT_EQ(w.Cambios.items[2].campo, 5); // was 7
-    EXPECT_EQ(w.Cambios.items[1].codigo, 10); // did not move
-    EXPECT_EQ(w.Cambios.items[2].codigo, 2);  // moved down to place 2
+    EXPECT_EQ(w.Cambios.items.at(1).campo, 2); // was 3
+    EXPECT_EQ(w.Cambios.items.at(2).campo, 5); // was 7
+    EXPECT_EQ(w.Cambios.items.at(1).codigo, 10); // did not move
+    EXPECT_EQ(w.Cambios.items.at(2).codigo, 2);  // moved down to place 2
 }
 
 TEST_F(DeleteUndoTest, DuplicateAddsOffsetCopiesSelectedAloneAndUndoRemovesThem)
 {
     Form3& w = OpenNumbered(2);
-    w.Campos[1].x = 20;
-    w.Campos[1].y = 30;
-    w.Campos[1].numcampo = 3;
+    w.Campos.at(1).x = 20;
+    w.Campos.at(1).y = 30;
+    w.Campos.at(1).numcampo = 3;
     w.VISUAL(2, 0);
     Move(w, 5); // an older edit
     w.VISUAL(1, 0);
     w.e12_Click();
     ASSERT_EQ(w.PICTEXT->UBound(), 3);
-    const Campo& copy = w.Campos[3];
+    const Campo& copy = w.Campos.at(3);
     EXPECT_EQ(copy.x, 30);
     EXPECT_EQ(copy.y, 20);
     EXPECT_EQ(copy.numcampo, 3);
@@ -165,7 +165,7 @@ TEST_F(DeleteUndoTest, DuplicateAddsOffsetCopiesSelectedAloneAndUndoRemovesThem)
     EXPECT_EQ(w.seleccionado, 3);
     EXPECT_EQ(LoadedOutlines(w), 1);
     EXPECT_TRUE(GripsShown(w));
-    EXPECT_EQ(w.Campos[1].x, 20);
+    EXPECT_EQ(w.Campos.at(1).x, 20);
 
     w.e1_Click();
     EXPECT_EQ(w.PICTEXT->UBound(), 2);
@@ -218,7 +218,7 @@ TEST_F(DeleteUndoTest, TheFieldLimitAsksBeforeReachingFifty)
     services().messages->expect(platform::vbYes);
     full.e1_Click();
     EXPECT_EQ(full.PICTEXT->UBound(), 50);
-    EXPECT_EQ(full.Campos[50].numcampo, 1);
+    EXPECT_EQ(full.Campos.at(50).numcampo, 1);
 }
 
 TEST_F(DeleteUndoTest, TheHistoryKeepsTheLastMaxpuntEdits)
@@ -229,19 +229,19 @@ TEST_F(DeleteUndoTest, TheHistoryKeepsTheLastMaxpuntEdits)
     w.VISUAL(1, 0);
     for (int k = 1; k <= 11; ++k)
         Move(w, 1);
-    EXPECT_EQ(w.Campos[1].x, 20 + 11);
+    EXPECT_EQ(w.Campos.at(1).x, 20 + 11);
     EXPECT_EQ(w.NumDeshacer, 10);
     for (int k = 1; k <= 10; ++k)
         w.e1_Click();
-    EXPECT_EQ(w.Campos[1].x, 20 + 1); // before the second move
+    EXPECT_EQ(w.Campos.at(1).x, 20 + 1); // before the second move
     EXPECT_FALSE(w.e1->isEnabled());
     services().messages->expect(platform::vbOK);
     w.e1_Click();
     EXPECT_EQ(Messages().back(), kNoDeshacer);
-    EXPECT_EQ(w.Campos[1].x, 21);
+    EXPECT_EQ(w.Campos.at(1).x, 21);
     // Redo walks forward again.
     w.E11_Click();
-    EXPECT_EQ(w.Campos[1].x, 22);
+    EXPECT_EQ(w.Campos.at(1).x, 22);
 }
 
 TEST_F(DeleteUndoTest, UndoAfterANewEditReappliesTheEditsUndoneBefore)
@@ -252,17 +252,17 @@ TEST_F(DeleteUndoTest, UndoAfterANewEditReappliesTheEditsUndoneBefore)
     Move(w, 2);   // 23
     w.e1_Click(); // 21
     w.e1_Click(); // 20
-    EXPECT_EQ(w.Campos[1].x, 20);
+    EXPECT_EQ(w.Campos.at(1).x, 20);
     Move(w, 100); // 120
     services().messages->expect(platform::vbOK);
     w.E11_Click();
     EXPECT_EQ(Messages().back(), kNoRehacer);
     w.e1_Click();
-    EXPECT_EQ(w.Campos[1].x, 20);
+    EXPECT_EQ(w.Campos.at(1).x, 20);
     w.e1_Click(); // the second move again
-    EXPECT_EQ(w.Campos[1].x, 23);
+    EXPECT_EQ(w.Campos.at(1).x, 23);
     w.e1_Click(); // then the first
-    EXPECT_EQ(w.Campos[1].x, 21);
+    EXPECT_EQ(w.Campos.at(1).x, 21);
 }
 
 TEST_F(DeleteUndoTest, NothingStoredOrSelectedLeavesTheHistoryAsItWas)
@@ -283,11 +283,11 @@ TEST_F(DeleteUndoTest, NothingStoredOrSelectedLeavesTheHistoryAsItWas)
     EXPECT_EQ(w.NumDeshacer, 1);
     EXPECT_FALSE(w.Modificado);
     w.e1_Click();
-    EXPECT_EQ(w.Campos[1].x, 20);
+    EXPECT_EQ(w.Campos.at(1).x, 20);
     EXPECT_EQ(Selected(w), std::vector<Integer>{1});
 
     // A point whose selection is empty cannot be restored.
-    w.Deshacer[1].sel.resize(1);
+    w.Deshacer.at(1).sel.resize(1);
     w.PosDeshacer = 1;
     services().messages->expect(platform::vbOK);
     w.Deflector(44, QStringLiteral("nada"));

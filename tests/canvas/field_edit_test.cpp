@@ -35,9 +35,9 @@ protected:
 TEST_F(FieldEditTest, AnAcceptedEditRebuildsTheTextByTheNewKindAndRefitsTheSelection)
 {
     Form3& w = OpenNumbered(2);
-    w.Campos[1].posterior = QStringLiteral(" fin");
-    w.Campos[1].anchopx = 7;
-    w.Campos[1].sindeformar = false;
+    w.Campos.at(1).posterior = QStringLiteral(" fin");
+    w.Campos.at(1).anchopx = 7;
+    w.Campos.at(1).sindeformar = false;
     w.VISUAL(1, 0);
     const Single left = (*w.PICTEXT)[1].Left();
     const Single widthBefore = (*w.PICTEXT)[1].Width();
@@ -47,7 +47,7 @@ TEST_F(FieldEditTest, AnAcceptedEditRebuildsTheTextByTheNewKindAndRefitsTheSelec
     ExpectEdit(QStringLiteral("ETIQUETA"));
     Integer index = 1;
     w.PICTEXT_DblClick(index);
-    const Campo& c = w.Campos[1];
+    const Campo& c = w.Campos.at(1);
     EXPECT_EQ(c.tipo, CampoEtiqueta);
     EXPECT_EQ(c.numcampo, 0);
     EXPECT_TRUE(c.posterior.isEmpty());
@@ -60,13 +60,13 @@ TEST_F(FieldEditTest, AnAcceptedEditRebuildsTheTextByTheNewKindAndRefitsTheSelec
     EXPECT_LT(box.Width(), widthBefore);
     EXPECT_FLOAT_EQ((*w.Shape8)[1].Width, box.Width() + 2);
     EXPECT_FLOAT_EQ((*w.Shape8)[1].Left, left - 1);
-    EXPECT_DOUBLE_EQ(w.Sel[1].width, box.Width());
+    EXPECT_DOUBLE_EQ(w.Sel.at(1).width, box.Width());
     EXPECT_NEAR(GripFrame(w).Width, box.Width(), 1e-4);
 
     // Back to a number with a number longer than the mask.
     ExpectEdit(QStringLiteral("NÚMERO"), QStringLiteral("1234"));
     w.Deflector(22, 1);
-    EXPECT_EQ(w.Campos[1].tipo, CampoNumero);
+    EXPECT_EQ(w.Campos.at(1).tipo, CampoNumero);
     EXPECT_EQ((*w.PICTEXT)[1].Tag, QStringLiteral("Nº 1234"));
 }
 
@@ -74,11 +74,11 @@ TEST_F(FieldEditTest, CancelOrAnythingButOneSelectedFieldChangesNothing)
 {
     Form3& w = OpenNumbered(3);
     w.VISUAL(2, 0);
-    const Campo before = w.Campos[2];
+    const Campo before = w.Campos.at(2);
     services().dialogs->expect([](QWidget* d) { static_cast<Form4*>(d)->Command1->click(); });
     services().messages->expect(platform::vbOK);
     w.Deflector(22, 2);
-    EXPECT_EQ(w.Campos[2], before);
+    EXPECT_EQ(w.Campos.at(2), before);
     EXPECT_EQ(Messages().back(), QStringLiteral("Se ha cancelado la edición de este campo."));
 
     // Two selected, or none: no editor at all.
@@ -107,6 +107,6 @@ TEST_F(FieldEditTest, ARealDoubleClickOpensTheEditor)
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, box.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
     QApplication::sendEvent(&box, &dbl);
-    EXPECT_EQ(w.Campos[2].tipo, CampoSerie);
+    EXPECT_EQ(w.Campos.at(2).tipo, CampoSerie);
     EXPECT_EQ(box.Tag, QStringLiteral("Nº 04"));
 }

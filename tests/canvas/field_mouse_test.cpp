@@ -53,12 +53,12 @@ protected:
     static Integer EntryOf(const Form3& w, Integer box)
     {
         for (Integer e = 1; e <= w.SelNum(); ++e)
-            if (w.Sel[static_cast<size_t>(e)].indice == box)
+            if (w.Sel.at(static_cast<size_t>(e)).indice == box)
                 return e;
         return 0;
     }
     static qint64 PictureKey(Form3& w, Integer i) { return Box(w, i).Picture().cacheKey(); }
-    QString Status() const { return main->Panels[1]->text(); }
+    QString Status() const { return main->Panels.at(1)->text(); }
 
     // A view laid out at 200 %, beyond the zoom commands' steps.
     static void LayOutAt200(Form3& w)
@@ -74,7 +74,7 @@ protected:
         RectMm all{1e9, 1e9, 0, 0};
         double right = -1e9, bottom = -1e9;
         for (Integer i = 1; i <= w.SelNum(); ++i) {
-            const FieldBox& box = Box(w, w.Sel[static_cast<size_t>(i)].indice);
+            const FieldBox& box = Box(w, w.Sel.at(static_cast<size_t>(i)).indice);
             const CanvasShape& o = (*w.Shape8)[i];
             EXPECT_TRUE(box.isVisibleTo(w.Picture2));
             EXPECT_TRUE(o.Visible);
@@ -140,13 +140,13 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
         std::map<Integer, qint64> pictures;
         for (Integer i : all) {
             place[i] = {Box(w, i).Left(), Box(w, i).Top()};
-            record[i] = {w.Campos[i].x, w.Campos[i].y};
+            record[i] = {w.Campos.at(i).x, w.Campos.at(i).y};
             pictures[i] = PictureKey(w, i);
         }
         const double x0 = place[3].first + 2, y0 = place[3].second + 1;
         Down(w, 3, 2, 0, x0, y0);
         EXPECT_EQ(w.NumDeshacer, 1);
-        EXPECT_EQ(w.Deshacer[1].tipo, 4);
+        EXPECT_EQ(w.Deshacer.at(1).tipo, 4);
         EXPECT_EQ(w.CampoArrastrado, 1);
         EXPECT_FALSE(GripsShown(w));
         // The moved boxes go behind the others.
@@ -154,7 +154,7 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
         auto level = [&](Integer i) { return stack.indexOf(&Box(w, i)); };
         EXPECT_LT(std::max(level(1), level(3)), std::min(level(2), level(4)));
         for (Integer e = 1; e <= 2; ++e) { // outlines on the boxes' own rectangles
-            const FieldBox& box = Box(w, w.Sel[static_cast<size_t>(e)].indice);
+            const FieldBox& box = Box(w, w.Sel.at(static_cast<size_t>(e)).indice);
             const CanvasShape& o = (*w.Shape8)[e];
             EXPECT_TRUE(o.Visible);
             EXPECT_FALSE(box.isVisibleTo(w.Picture2));
@@ -171,8 +171,8 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
             const FieldBox& box = Box(w, i);
             EXPECT_FLOAT_EQ(box.Left(), place[i].first + (moved ? 20 : 0));
             EXPECT_FLOAT_EQ(box.Top(), place[i].second + (moved ? 10 : 0));
-            EXPECT_NEAR(w.Campos[i].x, record[i].first + (moved ? 20 / f : 0), 1e-4);
-            EXPECT_NEAR(w.Campos[i].y, record[i].second + (moved ? 10 / f : 0), 1e-4);
+            EXPECT_NEAR(w.Campos.at(i).x, record[i].first + (moved ? 20 / f : 0), 1e-4);
+            EXPECT_NEAR(w.Campos.at(i).y, record[i].second + (moved ? 10 / f : 0), 1e-4);
             EXPECT_EQ(box.isVisibleTo(w.Picture2), !moved);
             EXPECT_EQ(PictureKey(w, i), pictures[i]); // moved, never drawn again
             if (!moved)
@@ -181,8 +181,8 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
             const CanvasShape& o = (*w.Shape8)[e];
             EXPECT_FLOAT_EQ(o.Left, box.Left());
             EXPECT_FLOAT_EQ(o.Top, box.Top());
-            EXPECT_FLOAT_EQ(w.Sel[static_cast<size_t>(e)].left, box.Left());
-            EXPECT_FLOAT_EQ(w.Sel[static_cast<size_t>(e)].top, box.Top());
+            EXPECT_FLOAT_EQ(w.Sel.at(static_cast<size_t>(e)).left, box.Left());
+            EXPECT_FLOAT_EQ(w.Sel.at(static_cast<size_t>(e)).top, box.Top());
         }
         EXPECT_TRUE(w.Shape5->Visible);
         EXPECT_TRUE(w.labelx->isVisibleTo(w.Picture2));
@@ -197,8 +197,8 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
         ExpectFramedWithGrips(w);
         EXPECT_EQ(w.seleccionado, 1);
         EXPECT_EQ(CampoActual.numcampo, 1);
-        EXPECT_DOUBLE_EQ(CampoActual.x, w.Campos[1].x);
-        EXPECT_EQ(w.Campos[1].persiana, QStringLiteral("POSICION"));
+        EXPECT_DOUBLE_EQ(CampoActual.x, w.Campos.at(1).x);
+        EXPECT_EQ(w.Campos.at(1).persiana, QStringLiteral("POSICION"));
         for (Integer i : all)
             EXPECT_EQ(PictureKey(w, i), pictures[i]);
         EXPECT_EQ(w.NumDeshacer, 1); // the release stores no further point
@@ -299,10 +299,10 @@ TEST_F(FieldMouseTest, ARightPressSelectsAnUnselectedBoxOnlyWhenNothingIsSelecte
             w.VISUAL(i, 1);
         // An entry of an earlier drag that is gone shows nothing on the status line.
         w.EntradaArrastrada = 5;
-        main->Panels[1]->setText(QStringLiteral("before"));
+        main->Panels.at(1)->setText(QStringLiteral("before"));
         std::vector<double> xs;
         for (Integer i = 1; i <= 3; ++i)
-            xs.push_back(w.Campos[i].x);
+            xs.push_back(w.Campos.at(i).x);
         const double x0 = Box(w, 2).Left() + 1, y0 = Box(w, 2).Top() + 1;
         Down(w, 2, 2, 0, x0, y0);
         Move(w, 2, 2, 0, x0 + 10, y0);
@@ -312,7 +312,7 @@ TEST_F(FieldMouseTest, ARightPressSelectsAnUnselectedBoxOnlyWhenNothingIsSelecte
             EXPECT_FALSE(Box(w, i).isVisibleTo(w.Picture2));
         for (Integer i = 1; i <= 3; ++i) {
             const bool moved = std::find(c.moved.begin(), c.moved.end(), i) != c.moved.end();
-            EXPECT_DOUBLE_EQ(w.Campos[i].x, xs[static_cast<size_t>(i - 1)] + (moved ? 10 : 0));
+            EXPECT_DOUBLE_EQ(w.Campos.at(i).x, xs[static_cast<size_t>(i - 1)] + (moved ? 10 : 0));
         }
         EXPECT_EQ(Status().startsWith(QStringLiteral("Moviendo")), !c.moved.empty());
         Up(w, 2, 2, 0, x0 + 10, y0);
@@ -331,7 +331,7 @@ TEST_F(FieldMouseTest, UndoPutsAMovedSelectionBack)
         w.Modificado = false;
         std::vector<std::pair<double, double>> records, places;
         for (Integer i = 1; i <= 3; ++i) {
-            records.emplace_back(w.Campos[i].x, w.Campos[i].y);
+            records.emplace_back(w.Campos.at(i).x, w.Campos.at(i).y);
             places.emplace_back(Box(w, i).Left(), Box(w, i).Top());
         }
         const double x0 = Box(w, 1).Left() + 1, y0 = Box(w, 1).Top() + 1;
@@ -340,14 +340,14 @@ TEST_F(FieldMouseTest, UndoPutsAMovedSelectionBack)
         Up(w, 1, 2, 0, x0 + d, y0 + d / 3);
         EXPECT_TRUE(w.Modificado);
         EXPECT_EQ(w.NumDeshacer, 1);
-        EXPECT_EQ(w.Deshacer[1].tipo, 4);
-        EXPECT_DOUBLE_EQ(w.Campos[3].x, records[2].first + d);
+        EXPECT_EQ(w.Deshacer.at(1).tipo, 4);
+        EXPECT_DOUBLE_EQ(w.Campos.at(3).x, records[2].first + d);
         ExpectFramedWithGrips(w);
         w.e1_Click();
         for (Integer i = 1; i <= 3; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_DOUBLE_EQ(w.Campos[i].x, records[static_cast<size_t>(i - 1)].first);
-            EXPECT_DOUBLE_EQ(w.Campos[i].y, records[static_cast<size_t>(i - 1)].second);
+            EXPECT_DOUBLE_EQ(w.Campos.at(i).x, records[static_cast<size_t>(i - 1)].first);
+            EXPECT_DOUBLE_EQ(w.Campos.at(i).y, records[static_cast<size_t>(i - 1)].second);
             EXPECT_FLOAT_EQ(Box(w, i).Left(), static_cast<Single>(places[static_cast<size_t>(i - 1)].first));
             EXPECT_FLOAT_EQ(Box(w, i).Top(), static_cast<Single>(places[static_cast<size_t>(i - 1)].second));
         }
@@ -398,7 +398,7 @@ TEST_F(FieldMouseTest, APressDropsANewGuideWhereItsLineStandsUnderThePointer)
         EXPECT_NEAR(c.horizontal ? line.Y1 : line.X1, at, 1e-4);
         EXPECT_NEAR(c.horizontal ? line.Y2 : line.X2, at, 1e-4);
         EXPECT_NEAR(rt::Val(line.Tag), page, 1e-3);
-        const Campo& marked = w.Campos[2];
+        const Campo& marked = w.Campos.at(2);
         EXPECT_FALSE(c.horizontal ? marked.borradah : marked.borradav);
         EXPECT_NEAR(c.horizontal ? marked.marcaguiah : marked.marcaguiav, c.horizontal ? 2.25 : 4.5, 1e-4);
         EXPECT_NE(box.Picture(), clean); // the mark is drawn into the box
@@ -406,7 +406,7 @@ TEST_F(FieldMouseTest, APressDropsANewGuideWhereItsLineStandsUnderThePointer)
         Down(w, 2, c.button, 0, cx, cy);
         EXPECT_FALSE(w.CreandoGuia);
         EXPECT_FALSE(c.horizontal ? w.GuiaHCogida : w.GuiaVCogida);
-        EXPECT_NEAR(c.horizontal ? w.Pref.guiash[g] : w.Pref.guiasv[g], page, 1e-4);
+        EXPECT_NEAR(c.horizontal ? w.Pref.guiash.at(g) : w.Pref.guiasv.at(g), page, 1e-4);
         EXPECT_TRUE(c.horizontal ? marked.borradah : marked.borradav);
         EXPECT_EQ(c.horizontal ? marked.marcaguiah : marked.marcaguiav, -10);
         EXPECT_EQ(box.Picture(), clean);
@@ -496,7 +496,7 @@ TEST_F(FieldMouseTest, RealRightButtonEventsMoveTheSelectionThroughTheCanvas)
     Form3& w = OpenNumbered(2);
     w.VISUAL(2, 0);
     FieldBox& box = Box(w, 2);
-    const double x = w.Campos[2].x;
+    const double x = w.Campos.at(2).x;
     const double kx = w.Picture2->PxPerMmX();
     const QPointF inBox(3, 3);
     const QPointF onCanvas = box.mapTo(w.Picture2, inBox);
@@ -512,6 +512,6 @@ TEST_F(FieldMouseTest, RealRightButtonEventsMoveTheSelectionThroughTheCanvas)
     QMouseEvent release(QEvent::MouseButtonRelease, to, w.Picture2->mapToGlobal(to), Qt::RightButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(w.Picture2, &release);
-    EXPECT_NEAR(w.Campos[2].x, x + 12, 0.01);
+    EXPECT_NEAR(w.Campos.at(2).x, x + 12, 0.01);
     ExpectFramedWithGrips(w);
 }

@@ -84,7 +84,7 @@ TEST_F(InsertionTest, AGroupPlacesItsBoxesBesideOrBelowWithTheGapAtAnyZoom)
             const double z = zoom / 100.0;
             for (Integer i = 1; i <= w.PICTEXT->UBound(); ++i) {
                 const FieldBox& box = (*w.PICTEXT)[i];
-                const Campo& f = w.Campos[static_cast<size_t>(i)];
+                const Campo& f = w.Campos.at(static_cast<size_t>(i));
                 EXPECT_EQ(f.tipo, c.kinds[static_cast<size_t>(i - 1)]);
                 EXPECT_EQ(f.numcampo, 7);
                 EXPECT_FALSE(box.isHidden());
@@ -119,10 +119,10 @@ TEST_F(InsertionTest, AGroupPlacesItsBoxesBesideOrBelowWithTheGapAtAnyZoom)
                            {p.fuenteserifrac, p.sizeserifrac, p.colorfraccion, p.fondofraccion},
                            {p.fuenclave, p.tamclave, p.colorclave, p.fondoclave}};
             for (Integer i = 1; i <= w.PICTEXT->UBound(); ++i) {
-                const auto& f = formats[w.Campos[static_cast<size_t>(i)].tipo - 1];
-                EXPECT_EQ(w.Campos[static_cast<size_t>(i)].fuente, f.face);
-                EXPECT_DOUBLE_EQ(w.Campos[static_cast<size_t>(i)].altopx, -f.size / 72 * 96);
-                EXPECT_EQ(w.Campos[static_cast<size_t>(i)].tamanooriginal, -f.size);
+                const auto& f = formats[w.Campos.at(static_cast<size_t>(i)).tipo - 1];
+                EXPECT_EQ(w.Campos.at(static_cast<size_t>(i)).fuente, f.face);
+                EXPECT_DOUBLE_EQ(w.Campos.at(static_cast<size_t>(i)).altopx, -f.size / 72 * 96);
+                EXPECT_EQ(w.Campos.at(static_cast<size_t>(i)).tamanooriginal, -f.size);
                 EXPECT_EQ((*w.PICTEXT)[i].ForeColor, f.fore);
                 EXPECT_EQ((*w.PICTEXT)[i].BackColor(), f.back);
             }
@@ -153,7 +153,7 @@ TEST_F(InsertionTest, FijoKeepsTheNumberAndCorrelativoCountsUpToTheMaximum)
         std::vector<Integer> got;
         for (int g = 0; g < 3; ++g) {
             w.InsertaGrupoNumeracion(300, static_cast<Single>(150 + 20 * g));
-            got.push_back(w.Campos[static_cast<size_t>(w.PICTEXT->UBound())].numcampo);
+            got.push_back(w.Campos.at(static_cast<size_t>(w.PICTEXT->UBound())).numcampo);
         }
         EXPECT_EQ(got, c.numbers);
         EXPECT_EQ(main->Text4->text(), QString::fromLatin1(c.shownAfter));
@@ -215,7 +215,7 @@ TEST_F(InsertionTest, ALabelTakesTheDialogsTextOrIsDroppedAgain)
     });
     w.InsertaEtiqueta(310, 220);
     ASSERT_EQ(w.PICTEXT->UBound(), 1);
-    const Campo& label = w.Campos[1];
+    const Campo& label = w.Campos.at(1);
     EXPECT_EQ(label.tipo, CampoEtiqueta);
     EXPECT_EQ(label.numcampo, 0);
     EXPECT_EQ(label.anterior, QStringLiteral("SORTEO"));
@@ -241,8 +241,8 @@ TEST_F(InsertionTest, ALabelTakesTheDialogsTextOrIsDroppedAgain)
     EXPECT_EQ(w.PICTEXT->UBound(), 1);
     EXPECT_EQ(w.Campos.size(), 2u);
     ASSERT_EQ(services().messages->shown.size(), 2u);
-    EXPECT_EQ(services().messages->shown[0].text, question);
-    EXPECT_EQ(services().messages->shown[0].title, QStringLiteral("Administrador de conflictos"));
+    EXPECT_EQ(services().messages->shown.at(0).text, question);
+    EXPECT_EQ(services().messages->shown.at(0).title, QStringLiteral("Administrador de conflictos"));
 
     // Cancel drops it even with a text typed.
     services().dialogs->expect([](QWidget* d) {

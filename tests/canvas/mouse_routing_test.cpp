@@ -92,17 +92,17 @@ TEST_F(MouseRoutingTest, ACanvasPressReachesTheCanvasInMillimetresWithItsButtonA
     // A move over the canvas is the canvas's; one over a box, with no drag, the box's.
     Form3& w = OpenNumbered(1);
     Move(w, w.Picture2, 257.5, 105, Qt::NoButton);
-    EXPECT_EQ(main->Panels[1]->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
+    EXPECT_EQ(main->Panels.at(1)->text(), QStringLiteral("X: 12.50 -  Y: 3.00"));
     const RectMm b = Box(w, 1);
     Move(w, BoxWidget(w, 1), b.Left + 1, b.Top + 1, Qt::NoButton);
-    EXPECT_NE(main->Panels[1]->text(), QStringLiteral("X: 21.00 -  Y: 31.00")); // the canvas's text there
+    EXPECT_NE(main->Panels.at(1)->text(), QStringLiteral("X: 21.00 -  Y: 31.00")); // the canvas's text there
 }
 
 TEST_F(MouseRoutingTest, APressOnAShownGripGoesToTheGripNotTheCanvas)
 {
     Form3& w = OpenNumbered(2);
     w.VISUAL(1, 0);
-    const CanvasShape& grip = *w.Picture7[3];
+    const CanvasShape& grip = *w.Picture7.at(3);
     const double x = grip.Left + grip.Width / 2;
     const double y = grip.Top + grip.Height / 2;
 

@@ -101,7 +101,7 @@ TEST_F(ResizeTest, PressAndReleaseWithoutMovingKeepsTheFieldsAndLeavesAnUndoPoin
         EXPECT_EQ(o.Width, boxes[i - 1].width);
     }
     EXPECT_EQ(w.NumDeshacer, 1);
-    EXPECT_EQ(w.Deshacer[1].tipo, 5);
+    EXPECT_EQ(w.Deshacer.at(1).tipo, 5);
 
     Release(w, 3);
     EXPECT_EQ(w.alargar, -1);
@@ -109,7 +109,7 @@ TEST_F(ResizeTest, PressAndReleaseWithoutMovingKeepsTheFieldsAndLeavesAnUndoPoin
     EXPECT_TRUE(GripsShown(w));
     for (Integer i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        const Campo& c = w.Campos[static_cast<size_t>(i)];
+        const Campo& c = w.Campos.at(static_cast<size_t>(i));
         const Campo& old = before[static_cast<size_t>(i)];
         EXPECT_FALSE(c.sindeformar);
         EXPECT_EQ(c.x, old.x);
@@ -128,9 +128,9 @@ TEST_F(ResizeTest, PressAndReleaseWithoutMovingKeepsTheFieldsAndLeavesAnUndoPoin
         EXPECT_FLOAT_EQ(o.Left, now.left - 1);
         EXPECT_FLOAT_EQ(o.Width, now.width + 2);
         EXPECT_FALSE((*w.Shape9)[i].Visible);
-        EXPECT_FLOAT_EQ(w.Sel[static_cast<size_t>(i)].width, now.width);
+        EXPECT_FLOAT_EQ(w.Sel.at(static_cast<size_t>(i)).width, now.width);
     }
-    EXPECT_EQ(w.Deshacer[1].campos[1], before[1]);
+    EXPECT_EQ(w.Deshacer.at(1).campos.at(1), before[1]);
 }
 
 TEST_F(ResizeTest, EachGripMovesItsOwnEdgesOfTheFrameAndOfTheField)
@@ -158,7 +158,7 @@ TEST_F(ResizeTest, EachGripMovesItsOwnEdgesOfTheFrameAndOfTheField)
         EXPECT_NEAR(frame.width - start.width, c.dWidth, 1e-4);
         EXPECT_NEAR(frame.height - start.height, c.dHeight, 1e-4);
         Release(w, c.grip);
-        const Campo& f = w.Campos[1];
+        const Campo& f = w.Campos.at(1);
         EXPECT_NEAR(f.x, 20 + c.dLeft, 1e-4);
         EXPECT_NEAR(f.y, 30 + c.dTop, 1e-4);
         EXPECT_NEAR(f.anchonominal, 20 + c.dWidth, 1e-4);
@@ -242,7 +242,7 @@ TEST_F(ResizeTest, SeveralBoxesGrowAndMoveByTheFramesChange)
         const double widths[] = {20, 40};
         for (Integer i = 1; i <= 2; ++i) {
             SCOPED_TRACE(i);
-            const Campo& f = w.Campos[static_cast<size_t>(i)];
+            const Campo& f = w.Campos.at(static_cast<size_t>(i));
             EXPECT_NEAR(f.anchonominal, widths[i - 1] + c.dWidth, 1e-4);
             EXPECT_NEAR(f.altonominal, 6 + c.dHeight, 1e-4);
             if (c.dPlaceX == 0 && c.dPlaceY == 0) {
@@ -252,7 +252,7 @@ TEST_F(ResizeTest, SeveralBoxesGrowAndMoveByTheFramesChange)
             }
             EXPECT_NEAR(f.x, 20 + 60.0 * (i - 1) + c.dPlaceX, 1e-4);
             EXPECT_NEAR(f.y, 30 + c.dPlaceY, 1e-4);
-            EXPECT_NEAR(w.Sel[static_cast<size_t>(i)].left, boxes[i - 1].left + c.dPlaceX, 1e-4);
+            EXPECT_NEAR(w.Sel.at(static_cast<size_t>(i)).left, boxes[i - 1].left + c.dPlaceX, 1e-4);
             EXPECT_FALSE((*w.Shape9)[i].Visible);
             EXPECT_FALSE((*w.PICTEXT)[i].isHidden());
         }
@@ -274,10 +274,10 @@ TEST_F(ResizeTest, StatusTextAndRulerMarksAtTheHighestZoom)
     const double dy = 12.7 - w.MarcoAlto;
     MoveBy(w, 3, dx, dy);
     MoveBy(w, 3, dx + 1, dy + 1);
-    EXPECT_EQ(m.Panels[1]->text(), QStringLiteral("Ancho: 31.75 mm -  Alto: 7.94 mm"));
+    EXPECT_EQ(m.Panels.at(1)->text(), QStringLiteral("Ancho: 31.75 mm -  Alto: 7.94 mm"));
     // The rulers mark the pointer: the grip's place plus the pointer in it, in
     // exact twips, less the scroll.
-    const CanvasShape& grip = *w.Picture7[3];
+    const CanvasShape& grip = *w.Picture7.at(3);
     const Single X = static_cast<Single>(kPress + (dx + 1) * kTwipsPorMm);
     const Single Y = static_cast<Single>(kPress + (dy + 1) * kTwipsPorMm);
     const double x = X * 25.4 / 1440 + grip.Left - w.HScroll1->value();
@@ -285,10 +285,10 @@ TEST_F(ResizeTest, StatusTextAndRulerMarksAtTheHighestZoom)
     EXPECT_EQ(w.REGH->get_posx(), std::lround(x * 96 / 25.4));
     EXPECT_EQ(w.REGV->get_posx(), std::lround(y * 96 / 25.4));
     // One field resized: its style goes to the toolbar.
-    w.Campos[1].cursiva = true;
+    w.Campos.at(1).cursiva = true;
     m.tbToolBar->Buttons(10)->setChecked(false);
     Release(w, 3);
-    EXPECT_NEAR(w.Campos[1].anchonominal, 20 + (50.8 + 1 - w.MarcoAncho) / 1.6, 1e-4);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 20 + (50.8 + 1 - w.MarcoAncho) / 1.6, 1e-4);
     EXPECT_TRUE(m.tbToolBar->Buttons(10)->isChecked());
 }
 
@@ -326,7 +326,7 @@ TEST_F(ResizeTest, RotatedFieldsKeepTheirSizesWithAWarning)
         EXPECT_EQ(m.style, platform::vbExclamation | platform::vbOKOnly);
         for (Integer i = 1; i <= w.SelNum(); ++i) {
             SCOPED_TRACE(i);
-            const Campo& f = w.Campos[static_cast<size_t>(i)];
+            const Campo& f = w.Campos.at(static_cast<size_t>(i));
             const bool straight = f.angulo == 0;
             EXPECT_NEAR(f.anchonominal, straight ? 30 : 20, 1e-4);
             if (!straight) {
@@ -358,7 +358,7 @@ TEST_F(ResizeTest, TheFontFollowsThePageAxesByTheRotation)
         Form3& w = OpenWidths({20}, c.angle);
         w.VISUAL(1, 0);
         Drag(w, 6, 10, 0);
-        const Campo& f = w.Campos[1];
+        const Campo& f = w.Campos.at(1);
         EXPECT_NEAR(f.tamano, c.tamano, 1e-4);
         EXPECT_NEAR(f.anchofuente, c.anchofuente, 1e-4);
         EXPECT_NEAR(f.anchonominal, 30, 1e-4);
@@ -372,7 +372,7 @@ TEST_F(ResizeTest, OnlyAPressOfTheLeftButtonAloneResizes)
     Form3& w = OpenWidths({20});
     w.VISUAL(1, 0);
     w.PERSIANA = QStringLiteral("ROTACION");
-    const Campo before = w.Campos[1];
+    const Campo before = w.Campos.at(1);
 
     // A right press starts nothing; its release only publishes the tool.
     w.Picture7_MouseDown(3, 2, 0, kPress, kPress);
@@ -382,9 +382,9 @@ TEST_F(ResizeTest, OnlyAPressOfTheLeftButtonAloneResizes)
     EXPECT_EQ(w.NumDeshacer, 0);
     MoveBy(w, 3, 10, 10, 2);
     Release(w, 3, 2);
-    EXPECT_EQ(w.Campos[1].persiana, QStringLiteral("ROTACION"));
+    EXPECT_EQ(w.Campos.at(1).persiana, QStringLiteral("ROTACION"));
     EXPECT_EQ(CampoActual.persiana, QStringLiteral("ROTACION"));
-    Campo published = w.Campos[1];
+    Campo published = w.Campos.at(1);
     published.persiana = before.persiana;
     EXPECT_EQ(published, before);
 
@@ -396,11 +396,11 @@ TEST_F(ResizeTest, OnlyAPressOfTheLeftButtonAloneResizes)
     EXPECT_EQ(FrameOf(*w.Shape4).height, start.height);
     MoveBy(w, 3, 10, 0);
     Release(w, 3);
-    EXPECT_NEAR(w.Campos[1].anchonominal, 30, 1e-4);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 30, 1e-4);
 
     // A second release with no press before it (a double click's) applies nothing again.
     Release(w, 3);
-    EXPECT_NEAR(w.Campos[1].anchonominal, 30, 1e-4);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 30, 1e-4);
     EXPECT_EQ(w.NumDeshacer, 1);
 }
 
@@ -408,14 +408,14 @@ TEST_F(ResizeTest, FieldsWithoutANominalSizeAndFailedReleasesShowEveryBoxAgain)
 {
     Form3& w = OpenWidths({20, 20, 30});
     SelectAll(w);
-    w.Campos[2].altonominal = 0;
-    const Campo empty = w.Campos[2];
+    w.Campos.at(2).altonominal = 0;
+    const Campo empty = w.Campos.at(2);
     const Rect box2 = BoxOf(w, 2);
     Drag(w, 6, 10, 0);
-    EXPECT_NEAR(w.Campos[1].anchonominal, 30, 1e-4);
-    EXPECT_EQ(w.Campos[2], empty);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 30, 1e-4);
+    EXPECT_EQ(w.Campos.at(2), empty);
     EXPECT_EQ(BoxOf(w, 2).width, box2.width);
-    EXPECT_NEAR(w.Campos[3].anchonominal, 40, 1e-4);
+    EXPECT_NEAR(w.Campos.at(3).anchonominal, 40, 1e-4);
     for (Integer i = 1; i <= 3; ++i)
         EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
 
@@ -426,7 +426,7 @@ TEST_F(ResizeTest, FieldsWithoutANominalSizeAndFailedReleasesShowEveryBoxAgain)
     services().messages->expect(platform::vbOK);
     Release(w, 6);
     EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 9: "))) << Messages().back().toStdString();
-    EXPECT_NEAR(w.Campos[1].anchonominal, 35, 1e-4);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 35, 1e-4);
     for (Integer i = 1; i <= 3; ++i) {
         EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
         EXPECT_FALSE((*w.Shape9)[i].Visible) << i;
@@ -444,11 +444,11 @@ TEST_F(ResizeTest, UndoGivesBackTheRecordsAndSizesOfAResize)
     const std::vector<Campo> before = w.Campos;
     const Rect boxes[] = {BoxOf(w, 1), BoxOf(w, 2)};
     Drag(w, 0, -6, -2);
-    ASSERT_NEAR(w.Campos[2].anchonominal, 46, 1e-4);
+    ASSERT_NEAR(w.Campos.at(2).anchonominal, 46, 1e-4);
     w.e1_Click();
     for (Integer i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.Campos[static_cast<size_t>(i)], before[static_cast<size_t>(i)]);
+        EXPECT_EQ(w.Campos.at(static_cast<size_t>(i)), before[static_cast<size_t>(i)]);
         const Rect now = BoxOf(w, i);
         EXPECT_FLOAT_EQ(now.left, boxes[i - 1].left);
         EXPECT_FLOAT_EQ(now.top, boxes[i - 1].top);
@@ -462,7 +462,7 @@ TEST_F(ResizeTest, AGripDraggedWithTheMouseOnTheCanvasResizes)
 {
     Form3& w = OpenWidths({20});
     w.VISUAL(1, 0);
-    const CanvasShape& grip = *w.Picture7[6];
+    const CanvasShape& grip = *w.Picture7.at(6);
     PageCanvas& canvas = *w.Picture2;
     const QPointF at((grip.Left + grip.Width / 2) * canvas.PxPerMmX(), (grip.Top + grip.Height / 2) * canvas.PxPerMmY());
     const QPointF to = at + QPointF(10 * canvas.PxPerMmX(), 0);
@@ -476,7 +476,7 @@ TEST_F(ResizeTest, AGripDraggedWithTheMouseOnTheCanvasResizes)
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_EQ(w.alargar, -1);
     // 10 mm in exact twips, taken at the grips' 56.7 twips to the millimetre.
-    EXPECT_NEAR(w.Campos[1].anchonominal, 20 + 10 * 1440 / 25.4 / 56.7, 1e-4);
+    EXPECT_NEAR(w.Campos.at(1).anchonominal, 20 + 10 * 1440 / 25.4 / 56.7, 1e-4);
     EXPECT_TRUE(GripsShown(w));
 }
 

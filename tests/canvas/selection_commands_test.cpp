@@ -34,12 +34,12 @@ TEST_F(CanvasTest, PositionPutsEverySelectedBoxOnOnePoint)
     w.Deflector(12);
     for (Integer i = 1; i <= 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.Campos[i].x, 12.5);
-        EXPECT_EQ(w.Campos[i].y, 40);
+        EXPECT_EQ(w.Campos.at(i).x, 12.5);
+        EXPECT_EQ(w.Campos.at(i).y, 40);
         EXPECT_FLOAT_EQ(PlaceOf(w, i).left, 245 + 12.5f);
         EXPECT_FLOAT_EQ(PlaceOf(w, i).top, 102 + 40.0f);
-        EXPECT_EQ(w.Sel[static_cast<size_t>(i)].left, PlaceOf(w, i).left);
-        EXPECT_EQ(w.Sel[static_cast<size_t>(i)].top, PlaceOf(w, i).top);
+        EXPECT_EQ(w.Sel.at(static_cast<size_t>(i)).left, PlaceOf(w, i).left);
+        EXPECT_EQ(w.Sel.at(static_cast<size_t>(i)).top, PlaceOf(w, i).top);
         EXPECT_TRUE((*w.PICTEXT)[i].isVisible());
     }
     EXPECT_TRUE(w.Modificado);
@@ -50,8 +50,8 @@ TEST_F(CanvasTest, RescaleRedrawsTheSelectedBoxesAndRecordsTheirNewSize)
 {
     Form3& w = OpenThree();
     Select(w, {1, 3});
-    const Campo untouched = w.Campos[2];
-    w.Campos[1].angulo = 90;
+    const Campo untouched = w.Campos.at(2);
+    w.Campos.at(1).angulo = 90;
     CampoActual.persiana = QStringLiteral("REESCALAR");
     CampoActual.tamano = -24;
     CampoActual.angulo = 0;
@@ -59,20 +59,20 @@ TEST_F(CanvasTest, RescaleRedrawsTheSelectedBoxesAndRecordsTheirNewSize)
     for (Integer i : {1, 3}) {
         SCOPED_TRACE(i);
         const FieldBox& box = (*w.PICTEXT)[i];
-        const Campo& c = w.Campos[i];
+        const Campo& c = w.Campos.at(i);
         EXPECT_EQ(c.tamano, -24);
         EXPECT_DOUBLE_EQ(c.altopx, -32);
         EXPECT_FLOAT_EQ(static_cast<float>(c.anchomm), box.Width());
         EXPECT_FLOAT_EQ(static_cast<float>(c.altomm), box.Height());
-        EXPECT_FLOAT_EQ(static_cast<float>(w.Sel[i == 1 ? 1 : 2].width), box.Width());
-        EXPECT_FLOAT_EQ(static_cast<float>(w.Sel[i == 1 ? 1 : 2].height), box.Height());
+        EXPECT_FLOAT_EQ(static_cast<float>(w.Sel.at(i == 1 ? 1 : 2).width), box.Width());
+        EXPECT_FLOAT_EQ(static_cast<float>(w.Sel.at(i == 1 ? 1 : 2).height), box.Height());
     }
     // Each field keeps its own angle: the first is drawn turned, taller than wide.
-    EXPECT_EQ(w.Campos[1].angulo, 90);
-    EXPECT_EQ(w.Campos[3].angulo, 0);
+    EXPECT_EQ(w.Campos.at(1).angulo, 90);
+    EXPECT_EQ(w.Campos.at(3).angulo, 0);
     EXPECT_GT((*w.PICTEXT)[1].Height(), (*w.PICTEXT)[1].Width());
     EXPECT_LT((*w.PICTEXT)[3].Height(), (*w.PICTEXT)[3].Width());
-    EXPECT_EQ(w.Campos[2], untouched);
+    EXPECT_EQ(w.Campos.at(2), untouched);
 }
 
 TEST_F(CanvasTest, AnEmptySelectionChangesNothing)
@@ -101,21 +101,21 @@ TEST_F(CanvasTest, AFailureOnTheSecondFieldStopsThereAndClosesThePanel)
     panel.show();
     MakeActive(w);
     Select(w, {1, 2, 3});
-    w.Campos[2].altonominal = 0; // no height to take a ratio of
-    const Campo third = w.Campos[3];
+    w.Campos.at(2).altonominal = 0; // no height to take a ratio of
+    const Campo third = w.Campos.at(3);
     CampoActual.persiana = QStringLiteral("TAMAÑO");
     CampoActual.anchotexto = 40;
     CampoActual.altotexto = 12;
     services().messages->expect(platform::vbOK);
     w.Deflector(12);
     ASSERT_EQ(services().messages->shown.size(), 1u);
-    const auto& shown = services().messages->shown[0];
+    const auto& shown = services().messages->shown.at(0);
     EXPECT_EQ(shown.text, QStringLiteral("SE HA PRODUCIDO EL ERROR: 11"));
     EXPECT_EQ(shown.title, QStringLiteral("A V I S O"));
     EXPECT_EQ(shown.style & platform::vbCritical, platform::vbCritical);
-    EXPECT_EQ(w.Campos[1].anchonominal, 40);
-    EXPECT_EQ(w.Campos[1].altonominal, 12);
-    EXPECT_EQ(w.Campos[3], third);
+    EXPECT_EQ(w.Campos.at(1).anchonominal, 40);
+    EXPECT_EQ(w.Campos.at(1).altonominal, 12);
+    EXPECT_EQ(w.Campos.at(3), third);
     EXPECT_FALSE(panel.IsLoaded());
     EXPECT_EQ(Form2Abierto, 0);
     EXPECT_NE(w.seleccionado, kNingunoSeleccionado); // the selection stays
@@ -133,7 +133,7 @@ TEST_F(CanvasTest, AlignMovesTheBoxesAndWritesTheirPagePositions)
         }
         Select(w, {3, 1, 2});
         const Single top3 = PlaceOf(w, 3).top;
-        const double y3 = w.Campos[3].y;
+        const double y3 = w.Campos.at(3).y;
         w.Modificado = false;
         // Left: every box on the leftmost box's left, field 1's (x 20 mm).
         w.Deflector(45, 0, -1);
@@ -141,24 +141,24 @@ TEST_F(CanvasTest, AlignMovesTheBoxesAndWritesTheirPagePositions)
         for (Integer i = 1; i <= 3; ++i) {
             SCOPED_TRACE(i);
             EXPECT_FLOAT_EQ(PlaceOf(w, i).left, w.OrigenLienzoX + 20 * w.FactorZoom);
-            EXPECT_NEAR(w.Campos[i].x, 20, 1e-4);
+            EXPECT_NEAR(w.Campos.at(i).x, 20, 1e-4);
         }
         EXPECT_EQ(PlaceOf(w, 3).top, top3);
-        EXPECT_EQ(w.Campos[3].y, y3);
-        EXPECT_EQ(w.Sel[1].left, PlaceOf(w, 3).left);
+        EXPECT_EQ(w.Campos.at(3).y, y3);
+        EXPECT_EQ(w.Sel.at(1).left, PlaceOf(w, 3).left);
 
         // Top: every box on field 1's top (y 30 mm); at 150 % a move of 75 mm on
         // the canvas changes the field's y by 50.
-        const double y2 = w.Campos[2].y;
+        const double y2 = w.Campos.at(2).y;
         const Single top2 = PlaceOf(w, 2).top;
         w.Deflector(45, 3, 0);
-        EXPECT_NEAR(w.Campos[2].y, 30, 1e-4);
-        EXPECT_NEAR(w.Campos[2].y - y2, (PlaceOf(w, 2).top - top2) / w.FactorZoom, 1e-4);
-        EXPECT_EQ(w.Sel[3].top, PlaceOf(w, 2).top);
+        EXPECT_NEAR(w.Campos.at(2).y, 30, 1e-4);
+        EXPECT_NEAR(w.Campos.at(2).y - y2, (PlaceOf(w, 2).top - top2) / w.FactorZoom, 1e-4);
+        EXPECT_EQ(w.Sel.at(3).top, PlaceOf(w, 2).top);
 
         // Put them back for the next zoom.
         for (Integer i = 1; i <= 3; ++i)
-            w.Campos[i] = canvastest::ThreeFields()[static_cast<size_t>(i)].campo;
+            w.Campos.at(i) = canvastest::ThreeFields()[static_cast<size_t>(i)].campo;
         w.RecolocaCampos();
     }
 }
@@ -179,6 +179,6 @@ TEST_F(CanvasTest, DistributionNeedsTwoFieldsAndALaidOutView)
     services().messages->expect(platform::vbOK);
     w.Deflector(45, 4, -1);
     ASSERT_EQ(services().messages->shown.size(), 1u);
-    EXPECT_TRUE(services().messages->shown[0].text.startsWith(QStringLiteral(" 11: ")));
+    EXPECT_TRUE(services().messages->shown.at(0).text.startsWith(QStringLiteral(" 11: ")));
     EXPECT_EQ(w.Campos, fields);
 }

@@ -70,7 +70,7 @@ TEST_F(SelectionTest, ClickRulesWithAndWithoutShift)
         }
         // Every outline frames its own box 1 mm outside.
         for (Integer i = 1; i <= w.SelNum(); ++i) {
-            const FieldBox& box = (*w.PICTEXT)[w.Sel[static_cast<size_t>(i)].indice];
+            const FieldBox& box = (*w.PICTEXT)[w.Sel.at(static_cast<size_t>(i)).indice];
             const CanvasShape& o = (*w.Shape8)[i];
             EXPECT_TRUE(o.Visible);
             EXPECT_FLOAT_EQ(o.Left, box.Left() - 1);
@@ -92,12 +92,12 @@ TEST_F(SelectionTest, GripsGoAroundOneLiveBoxOrAroundTheStoredSelection)
     EXPECT_NEAR(one.Top, 120, 1e-4);
     EXPECT_NEAR(one.Width, box.Width(), 1e-4);
     EXPECT_NEAR(one.Height, box.Height(), 1e-4);
-    EXPECT_NEAR(w.Picture7[0]->Width, 1.4993, 1e-4);
+    EXPECT_NEAR(w.Picture7.at(0)->Width, 1.4993, 1e-4);
 
     // Around a selection the stored rectangles count, not where the boxes are now.
     w.VISUAL(3, 1);
-    w.Sel[1] = Seleccion{2, 10, 10, 5, 5};
-    w.Sel[2] = Seleccion{3, 30, 2, 4, 20};
+    w.Sel.at(1) = Seleccion{2, 10, 10, 5, 5};
+    w.Sel.at(2) = Seleccion{3, 30, 2, 4, 20};
     w.ColocaTiradoresSeleccion();
     const RectMm both = GripFrame(w);
     EXPECT_NEAR(both.Left, 10, 1e-4);
@@ -115,10 +115,10 @@ TEST_F(SelectionTest, GripsGoAroundOneLiveBoxOrAroundTheStoredSelection)
 
 TEST_F(SelectionTest, SelectAllFramesEveryBox)
 {
-    for (int n : {1, 5}) {
+    for (int n : {1, 2, 5}) {
         SCOPED_TRACE(n);
         Form3& w = OpenNumbered(n);
-        w.Campos[1].persiana = QStringLiteral("ROTACION");
+        w.Campos.at(1).persiana = QStringLiteral("ROTACION");
         w.e14->trigger();
         ASSERT_EQ(w.SelNum(), n);
         EXPECT_EQ(LoadedOutlines(w), n);
@@ -130,7 +130,7 @@ TEST_F(SelectionTest, SelectAllFramesEveryBox)
         const RectMm frame = GripFrame(w);
         EXPECT_NEAR(frame.Left, first.Left(), 1e-4);
         EXPECT_NEAR(frame.Width, last.Left() + last.Width() - first.Left(), 1e-4);
-        EXPECT_EQ(w.Sel[1].valor, 0);
+        EXPECT_EQ(w.Sel.at(1).valor, 0);
     }
 }
 
@@ -203,7 +203,7 @@ TEST_F(SelectionTest, AClickPublishesTheFieldToTheMainWindow)
     w.PICTEXT_Click(2);
     EXPECT_EQ(CampoActual.numcampo, 2);
     EXPECT_EQ(CampoActual.persiana, QStringLiteral("ESCALA"));
-    EXPECT_EQ(w.Campos[2].persiana, QStringLiteral("ESCALA"));
+    EXPECT_EQ(w.Campos.at(2).persiana, QStringLiteral("ESCALA"));
     Form2Abierto = 0;
 }
 
@@ -220,8 +220,8 @@ TEST_F(SelectionTest, AToolKeywordGoesToTheSelectedFieldOrOnlyToTheDocument)
     w.VISUAL(2, 0);
     w.Deflector(13, QStringLiteral("POSICION"));
     EXPECT_EQ(w.PERSIANA, QStringLiteral("POSICION"));
-    EXPECT_EQ(w.Campos[2].persiana, QStringLiteral("POSICION"));
-    EXPECT_EQ(CampoActual, w.Campos[2]);
+    EXPECT_EQ(w.Campos.at(2).persiana, QStringLiteral("POSICION"));
+    EXPECT_EQ(CampoActual, w.Campos.at(2));
 
     // A selection naming no field is reported, not read past the records.
     w.seleccionado = 7;

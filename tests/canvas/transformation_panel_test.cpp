@@ -122,8 +122,8 @@ TEST_F(CanvasTest, PanelRefusesToDeformARotatedField)
         services().messages->expect(platform::vbOK);
         p.selecciona(QStringLiteral("ESCALA"));
         ASSERT_EQ(services().messages->shown.size(), 1u);
-        EXPECT_EQ(services().messages->shown[0].text, QStringLiteral("Este elemento no se puede deformar, por estar rotado."));
-        EXPECT_EQ(services().messages->shown[0].title, QStringLiteral("A T E N C I O N"));
+        EXPECT_EQ(services().messages->shown.at(0).text, QStringLiteral("Este elemento no se puede deformar, por estar rotado."));
+        EXPECT_EQ(services().messages->shown.at(0).title, QStringLiteral("A T E N C I O N"));
         EXPECT_EQ(SelectedText(p), QStringLiteral("Rotación"));
         EXPECT_EQ(p.Text1->text(), QString::number(angle));
         EXPECT_FALSE(p.Combo1->isVisible());
@@ -163,10 +163,10 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.keyword << " " << k.text1 << " / " << k.text2);
-        CampoActual = w.Campos[1];
+        CampoActual = w.Campos.at(1);
         CampoActual.persiana = QStringLiteral("COMPENSAR");
         const Campo before = CampoActual;
-        const Campo field = w.Campos[1];
+        const Campo field = w.Campos.at(1);
         EscalaX = EscalaY = 100;
         AnguloRelativo = 1;
         w.Modificado = false;
@@ -176,7 +176,7 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         services().messages->expect(platform::vbOK);
         p.Command2_Click();
         ASSERT_EQ(services().messages->shown.size(), 1u);
-        EXPECT_EQ(services().messages->shown[0].text, rt::DefaultDescription(k.error));
+        EXPECT_EQ(services().messages->shown.at(0).text, rt::DefaultDescription(k.error));
         EXPECT_EQ(CampoActual, before);
         EXPECT_EQ(EscalaX, 100);
         EXPECT_EQ(EscalaY, 100);
@@ -186,7 +186,7 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         EXPECT_EQ(refused->hasSelectedText(), !typed.isEmpty());
         // No command reached the document.
         EXPECT_FALSE(w.Modificado);
-        EXPECT_EQ(w.Campos[1], field);
+        EXPECT_EQ(w.Campos.at(1), field);
         services().messages->shown.clear();
     }
 }
@@ -225,17 +225,17 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
     Form2& p = Instance<Form2>();
     p.show();
     Select(w, {1, 3});
-    w.Campos[3].angulo = 30;
-    const Campo second = w.Campos[2];
+    w.Campos.at(3).angulo = 30;
+    const Campo second = w.Campos.at(2);
 
     // Relative rotation, twice: each click adds 90 to every selected field.
-    CampoActual = w.Campos[1];
+    CampoActual = w.Campos.at(1);
     Type(p, QStringLiteral("ROTACION"), QStringLiteral("90"));
     p.Combo1->setCurrentText(QStringLiteral("Ángulo relativo"));
     p.Command2_Click();
     p.Command2_Click();
-    EXPECT_EQ(w.Campos[1].angulo, 180);
-    EXPECT_EQ(w.Campos[3].angulo, 210);
+    EXPECT_EQ(w.Campos.at(1).angulo, 180);
+    EXPECT_EQ(w.Campos.at(3).angulo, 210);
     EXPECT_EQ(p.Text1->text(), QStringLiteral("90"));
     EXPECT_EQ(w.PERSIANA, QStringLiteral("ROTACION"));
 
@@ -244,23 +244,23 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
     p.Command2_Click();
     EXPECT_EQ(AnguloRelativo, 0);
     for (Integer i : {1, 3}) {
-        EXPECT_EQ(w.Campos[i].x, 12);
-        EXPECT_EQ(w.Campos[i].y, 0);
+        EXPECT_EQ(w.Campos.at(i).x, 12);
+        EXPECT_EQ(w.Campos.at(i).y, 0);
         EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Left(), 245 + 12.0f);
     }
-    EXPECT_EQ(w.Campos[1].angulo, 180);
-    EXPECT_EQ(w.Campos[3].angulo, 210);
+    EXPECT_EQ(w.Campos.at(1).angulo, 180);
+    EXPECT_EQ(w.Campos.at(3).angulo, 210);
 
     // Size 50 x 20 mm: the boxes take that size.
-    w.Campos[1].angulo = w.Campos[3].angulo = 0;
+    w.Campos.at(1).angulo = w.Campos.at(3).angulo = 0;
     CampoActual.angulo = 0;
     Type(p, QStringLiteral("TAMAÑO"), QStringLiteral("50"), QStringLiteral("20"));
     p.Command2_Click();
     for (Integer i : {1, 3}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.Campos[i].anchonominal, 50);
-        EXPECT_EQ(w.Campos[i].altonominal, 20);
-        EXPECT_FALSE(w.Campos[i].sindeformar);
+        EXPECT_EQ(w.Campos.at(i).anchonominal, 50);
+        EXPECT_EQ(w.Campos.at(i).altonominal, 20);
+        EXPECT_FALSE(w.Campos.at(i).sindeformar);
         EXPECT_NEAR((*w.PICTEXT)[i].Width(), 50, 0.3);
         EXPECT_NEAR((*w.PICTEXT)[i].Height(), 20, 0.3);
     }
@@ -270,8 +270,8 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
     Type(p, QStringLiteral("ESCALA"), QStringLiteral("200"), QStringLiteral("100"));
     p.Command2_Click();
     EXPECT_EQ(EscalaX, 200);
-    EXPECT_EQ(w.Campos[1].anchonominal, 100);
-    EXPECT_EQ(w.Campos[1].altonominal, 20);
+    EXPECT_EQ(w.Campos.at(1).anchonominal, 100);
+    EXPECT_EQ(w.Campos.at(1).altonominal, 20);
     EXPECT_NEAR((*w.PICTEXT)[1].Width(), 100, 0.3);
 
     // Reset: back to the size at creation, the explicit width cleared.
@@ -280,11 +280,11 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
     EXPECT_EQ(CampoActual.angulo, 400);
     for (Integer i : {1, 3}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(w.Campos[i].angulo, 40);
-        EXPECT_EQ(w.Campos[i].tamano, -12);
-        EXPECT_TRUE(w.Campos[i].sindeformar);
-        EXPECT_EQ(w.Campos[i].persiana, QStringLiteral("BORRAR"));
-        EXPECT_EQ(w.Campos[i].x, 12);
+        EXPECT_EQ(w.Campos.at(i).angulo, 40);
+        EXPECT_EQ(w.Campos.at(i).tamano, -12);
+        EXPECT_TRUE(w.Campos.at(i).sindeformar);
+        EXPECT_EQ(w.Campos.at(i).persiana, QStringLiteral("BORRAR"));
+        EXPECT_EQ(w.Campos.at(i).x, 12);
     }
-    EXPECT_EQ(w.Campos[2], second);
+    EXPECT_EQ(w.Campos.at(2), second);
 }

@@ -156,16 +156,23 @@ TEST_F(DocumentWindowTest, ApplyingPreferencesPlacesCloneLinesZonesAndMargins)
     EXPECT_TRUE(w.Line3->Visible);
     EXPECT_NEAR(w.Line3->Y1, 115, 1e-3);
     EXPECT_NEAR(w.Line5->Y1, 390, 1e-3); // a zero margin lies on the area's edge
+    // The paper's corner stands the left indent left of the block and the top one above.
+    EXPECT_NEAR(w.OrigenLienzoX, 245, 1e-3);
+    EXPECT_NEAR(w.OrigenLienzoY, 102, 1e-3);
 
-    // Fewer clones and guides unload the surplus lines.
+    // Fewer clones and guides unload the surplus lines; new indents move the corner.
     PrefsActivo = w.Pref;
     PrefsActivo.clonesv = 1;
     PrefsActivo.nguiash = 1;
     PrefsActivo.guiash.resize(2);
+    PrefsActivo.sangriaizq = 3;
+    PrefsActivo.sangriasup = 11;
     w.Deflector(2);
     EXPECT_EQ(w.Line4->UBound(), 1);
     EXPECT_EQ(w.Line1->UBound(), 1);
     EXPECT_NEAR((*w.Line4)[1].Y1, 180, 1e-3);
+    EXPECT_NEAR(w.OrigenLienzoX, 247, 1e-3);
+    EXPECT_NEAR(w.OrigenLienzoY, 99, 1e-3);
 }
 
 TEST_F(DocumentWindowTest, ScrollingMovesTheCanvasAndTheRulerOriginWithoutRedrawing)

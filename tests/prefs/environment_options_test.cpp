@@ -101,6 +101,26 @@ TEST_F(EnvironmentOptionsTest, ExclusiveGroupsKeepOneMemberAndAnEmptyGroupLeaves
     EXPECT_FALSE(Entorno.dupli == A4Document().dupli);
 }
 
+// The last fixed size of each group, 24 points, is stored like the others.
+TEST_F(EnvironmentOptionsTest, EachGroupStoresItsTwentyFourPointChoice)
+{
+    const struct {
+        int node;
+        double Preferencias::* field;
+    } cases[] = {{7, &Preferencias::sizenumero},
+                 {24, &Preferencias::sizeserifrac},
+                 {30, &Preferencias::tamclave},
+                 {36, &Preferencias::sizeetiqueta}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        Entorno.*c.field = 9;
+        ASSERT_FALSE(Checked(c.node));
+        Toggle(c.node);
+        Options().cmdOK_Click();
+        EXPECT_EQ(Entorno.*c.field, 24);
+    }
+}
+
 TEST_F(EnvironmentOptionsTest, CaptionsTakeOnlyALeadingNumberAboveZero)
 {
     struct Edit {

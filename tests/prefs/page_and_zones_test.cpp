@@ -29,16 +29,26 @@ Preferencias WholeSheet()
 TEST_F(PrefsDialogTest, TheBlockFollowsThePaperAndTheIndentsWhileItStaysPositive)
 {
     frmprefs& d = Filled();
+    // Filled from the record: left 9, top 12, right and bottom from the block.
+    EXPECT_EQ(d.Text1[1]->text(), QStringLiteral(" 9"));
+    EXPECT_EQ(d.Text1[0]->text(), QStringLiteral(" 12"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 11"));
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 8"));
     d.Text1[3]->setText(QStringLiteral("10"));
-    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 190"));
-    d.Text1[4]->setText(QStringLiteral("20"));
-    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 190"));
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 191"));
+    d.Text1[4]->setText(QStringLiteral("19"));
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 191"));
     d.Text1[4]->setText(QStringLiteral("210"));
     d.Text1[1]->setText(QString());
     EXPECT_EQ(d.H->Caption(), QStringLiteral(" 200"));
     d.Text1[2]->setText(QStringLiteral("20"));
-    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 267"));
-    EXPECT_EQ(d.Text1[0]->text(), QStringLiteral(" 10"));
+    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 265"));
+    EXPECT_EQ(d.Text1[0]->text(), QStringLiteral(" 12"));
+    d.Text1[0]->setText(QStringLiteral("7"));
+    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 270"));
+    d.Text1[5]->setText(QStringLiteral("300"));
+    EXPECT_EQ(d.V->Caption(), QStringLiteral(" 273"));
+    EXPECT_EQ(d.H->Caption(), QStringLiteral(" 200"));
 }
 
 TEST_F(PrefsDialogTest, APaperSizeTypedAfterAClickNamesTheFormatUserDefined)
@@ -63,14 +73,16 @@ TEST_F(PrefsDialogTest, TurningThePageExchangesSidesAndIndents)
     doc->pref.H = 190.5;
     doc->pref.V = 277;
     frmprefs& d = Filled();
-    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 9.5"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 10.5"));
     d.orient_Click(1);
     EXPECT_EQ(d.H->Caption(), QStringLiteral(" 277"));
     EXPECT_EQ(d.V->Caption(), QStringLiteral(" 190.5"));
     EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 297"));
     EXPECT_EQ(d.Text1[5]->text(), QStringLiteral(" 210"));
-    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 9.5"));
-    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 10"));
+    EXPECT_EQ(d.Text1[0]->text(), QStringLiteral(" 9"));
+    EXPECT_EQ(d.Text1[1]->text(), QStringLiteral(" 12"));
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 10.5"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 8"));
     EXPECT_TRUE(d.orient[1]->isHidden());
     EXPECT_FALSE(d.orient[0]->isHidden());
     EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A4"));

@@ -88,11 +88,19 @@ TEST_F(PrefsDialogTest, EachFieldIsShownInItsControlAndStoredBackByItsConversion
              EXPECT_EQ(p.anchopapel, 215.5);
              EXPECT_EQ(p.H, 195.5);
          }},
-        {"top indent", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Text1[0]); }, " 10",
+        {"top indent", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Text1[0]); }, " 12",
          [](frmprefs& d) { d.Text1[0]->setText(QStringLiteral("20")); },
          [](const Preferencias& p) {
              EXPECT_EQ(p.sangriasup, 20);
-             EXPECT_EQ(p.V, 267);
+             EXPECT_EQ(p.sangriaizq, 9);
+             EXPECT_EQ(p.V, 269); // less the bottom indent of 8
+         }},
+        {"left indent", [](Preferencias&) {}, [](frmprefs& d) { return TextOf(d.Text1[1]); }, " 9",
+         [](frmprefs& d) { d.Text1[1]->setText(QStringLiteral("14")); },
+         [](const Preferencias& p) {
+             EXPECT_EQ(p.sangriaizq, 14);
+             EXPECT_EQ(p.sangriasup, 12);
+             EXPECT_EQ(p.H, 185); // less the right indent of 11
          }},
         {"zone corner short text", [](Preferencias& p) { p.y2h = 0.75; }, [](frmprefs& d) { return TextOf(d.y2h); },
          "0.75", [](frmprefs& d) { d.y2h->setText(QStringLiteral("100.5")); },
@@ -190,8 +198,8 @@ TEST_F(PrefsDialogTest, ActivationCopiesTheDocumentAndFillsInOrder)
     EXPECT_EQ(d.Label8->text(), caption);
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 19.0f);
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Height, 27.7f);
-    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 10"));
-    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 10"));
+    EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 8"));
+    EXPECT_EQ(d.Text1[3]->text(), QStringLiteral(" 11"));
 }
 
 TEST_F(PrefsDialogTest, CancelKeepsTheDocumentsCopyAndThePrefsButtonAppliesNothing)
@@ -260,6 +268,9 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
          &frmprefs::SSTab2, 2, "no puede ser negativo"},
         {"negative clone count", [](frmprefs& d) { d.clonesh->setText(QStringLiteral("-2")); return d.clonesh.data(); },
          1, &frmprefs::SSTab2, 2, "no puede ser negativo"},
+        {"negative vertical clone count",
+         [](frmprefs& d) { d.clonesv->setText(QStringLiteral("-3")); return d.clonesv.data(); }, 1, &frmprefs::SSTab2, 2,
+         "no puede ser negativo"},
         {"quote in a text", [](frmprefs& d) { d.canterior->setText(QStringLiteral("a\"b")); return d.canterior.data(); },
          0, &frmprefs::SSTab1, 2, "comillas"},
         {"line break in a font name",

@@ -89,14 +89,16 @@ public:
 };
 
 // An A4 portrait document with one division across, margins and zones that fit.
+// Its four indents differ (left 9, top 12, right 11, bottom 8), so no exchange of
+// two of them goes unseen.
 inline Preferencias A4Document()
 {
     Preferencias p;
     p.tipo = QStringLiteral("A4");
     p.anchopapel = 210;
     p.altopapel = 297;
-    p.sangriaizq = 10;
-    p.sangriasup = 10;
+    p.sangriaizq = 9;
+    p.sangriasup = 12;
     p.H = 190;
     p.V = 277;
     p.Dh = 1;

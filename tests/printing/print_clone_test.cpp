@@ -96,24 +96,46 @@ TEST(PrintClone, MasksPadWithZerosAndNeverCut)
         EXPECT_EQ(FormateaConMascara(c.value, QString::fromLatin1(c.alias)), QString::fromLatin1(c.text)) << c.alias;
 }
 
+// Masks of three lengths and values shorter than each: a field padded with another
+// kind's mask shows.
+TEST(PrintClone, EachKindIsPaddedWithItsOwnMask)
+{
+    Preferencias pref;
+    pref.aliasnumero = QStringLiteral("0000");
+    pref.aliasserifrac = QStringLiteral("000");
+    pref.aliasfrac = QStringLiteral("00");
+    Tabla tabla = Rows(1, 1);
+    tabla.fila[1] = {5, QStringLiteral("K9"), 7, 3};
+    const struct {
+        Integer tipo;
+        const char* text;
+    } cases[] = {{CampoNumero, "N0005"}, {CampoSerie, "N007"}, {CampoFraccion, "N03"}, {CampoClave, "NK9"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TextoDeCampo(Field(c.tipo, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QString::fromLatin1(c.text))
+            << c.tipo;
+}
+
 TEST(PrintClone, ZonesDecideWhichClonesRepeatAField)
 {
-    // Horizontal zone 0..150 x 0..100 from the work block's corner (indent 5 mm).
+    // Horizontal zone 0..150 x 0..100 from the work block's corner (indents: left 5 mm,
+    // top 7 mm; right and bottom differ again).
     struct Case {
         double x, y;
         bool onEveryClone;
     } cases[] = {
         {60, 50, true},    // inside
-        {5, 5, true},      // on the zone's corner
-        {155, 105, true},  // on the far edges
+        {5, 7, true},      // on the zone's corner
+        {155, 107, true},  // on the far edges
         {155.01, 50, false},
-        {60, 105.01, false},
+        {60, 107.01, false},
         {4.99, 50, false},
+        {60, 6.99, false},
+        {156, 106, false}, // inside were the two indents exchanged
     };
     for (const Case& c : cases) {
         CloneFixture f;
         f.doc.pref.sangriaizq = 5;
-        f.doc.pref.sangriasup = 5;
+        f.doc.pref.sangriasup = 7;
         f.doc.Add(Field(CampoEtiqueta, 0, c.x, c.y, QStringLiteral("L")));
         Long counter = 0;
         EXPECT_EQ(f.Clone(counter, 1).size(), 1u);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace printtest;
 using testsupport::RecordingDeviceContext;
 using testsupport::Services;
@@ -96,6 +98,48 @@ TEST_F(Preview, MarksTheBlockEdgesAndTheIndents)
     EXPECT_TRUE(found);
     // The paper's top and left edges are drawn first, in black.
     EXPECT_EQ(dc.Find("LineTo")->args, (std::vector<long long>{800, 0}));
+}
+
+// Four different indents (left 7.25, top 12.5, right 90 - 7.25 - 60, bottom 140 -
+// 12.5 - 50): each line and each indent's figure stands on its own side.
+TEST_F(Preview, EachIndentAndBlockEdgeIsMarkedFromItsOwnSide)
+{
+    Preferencias pref;
+    pref.anchopapel = 90;
+    pref.altopapel = 140;
+    pref.H = 60;
+    pref.V = 50;
+    pref.sangriaizq = 7.25;
+    pref.sangriasup = 12.5;
+    const double rx = 96, ry = 192;
+    platform::ImageDeviceContext sheet(QSize(340, 1058), int(rx), int(ry));
+    RecordingDeviceContext dc(sheet);
+    MarcaBloque(dc, pref, QSize(340, 1058), int(rx), int(ry));
+    // The dotted lines: columns of vertical dots and rows of horizontal ones.
+    std::set<long long> columns, rows;
+    for (size_t i = 0; i + 1 < dc.calls.size(); ++i) {
+        const auto& from = dc.calls[i].args;
+        const auto& to = dc.calls[i + 1].args;
+        if (dc.calls[i].name != QLatin1String("MoveToEx") || dc.calls[i + 1].name != QLatin1String("LineTo"))
+            continue;
+        if (to.at(0) == from.at(0) && to.at(1) == from.at(1) + 1)
+            columns.insert(from[0]);
+        if (to.at(1) == from.at(1) && to.at(0) == from.at(0) + 1)
+            rows.insert(from[1]);
+    }
+    const auto px = [](double v) { return static_cast<long long>(std::lround(v)); };
+    const long long left = px(7.25 / 25.4 * rx), right = px(67.25 / 25.4 * rx - 10 * rx / 1440);
+    const long long top = px(12.5 / 25.4 * ry), bottom = px(62.5 / 25.4 * ry - 10 * ry / 1440);
+    EXPECT_EQ(columns, (std::set<long long>{left, right}));
+    EXPECT_EQ(rows, (std::set<long long>{top, bottom}));
+    const std::vector<Drawn> texts = TextsOf(dc.calls);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, QStringLiteral("12.50 mm"));
+    EXPECT_EQ(texts[0].x, px(7.25 / 25.4 * rx + 50 * rx / 1440));
+    EXPECT_LT(texts[0].y, top);
+    EXPECT_EQ(texts[1].text, QStringLiteral("7.25 mm"));
+    EXPECT_EQ(texts[1].x, left + px(50 * rx / 1440));
+    EXPECT_EQ(texts[1].y, 0);
 }
 
 TEST_F(Preview, PagesThroughTheDocumentAndWrapsAround)

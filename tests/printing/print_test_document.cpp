@@ -27,6 +27,8 @@ Preferencias Sheet(Integer Dh, Integer dV, Integer clonesh, Integer clonesv)
     p.altopapel = 297;
     p.H = 200;
     p.V = 280;
+    p.sangriaizq = 3; // four different indents: right 7, bottom 11
+    p.sangriasup = 6;
     p.Dh = Dh;
     p.dV = dV;
     p.clonesh = clonesh;

@@ -103,6 +103,56 @@ TEST_F(PrintWindow, TheTestPageIsAlwaysOneOfTheJobsPages)
     EXPECT_EQ(ImpHastaPag, 4);
 }
 
+// What each box shows once a typed text is corrected, with 12 pages and the range
+// 3 .. 8 chosen before: the boxes, not only the accepted pages, hold the rules.
+TEST_F(PrintWindow, EachBoxCorrectsWhatIsTypedIntoIt)
+{
+    struct Case {
+        QPointer<QLineEdit> Imprimir::* box;
+        const char* typed;
+        const char* desde;
+        const char* hasta;
+        const char* prueba;
+    } cases[] = {
+        {&Imprimir::Hasta, "2", "2", "3", "1"},     // below the first: swapped
+        {&Imprimir::Hasta, "20", "3", "12", "1"},   // beyond the last page
+        {&Imprimir::Hasta, "0", "1", "3", "1"},     // no page: the range starts at 1
+        {&Imprimir::Hasta, "-2", "1", "3", "1"},    // negative
+        {&Imprimir::Hasta, "x", "1", "3", "1"},     // not a number
+        {&Imprimir::Hasta, "12", "3", "12", "1"},   // the last page itself
+        {&Imprimir::Desde, "9", "8", "9", "1"},     // beyond the last: swapped
+        {&Imprimir::Desde, "40", "8", "12", "1"},   // beyond the job
+        {&Imprimir::Desde, "0", "1", "8", "1"},
+        {&Imprimir::Desde, "-3", "1", "8", "1"},
+        {&Imprimir::Desde, "x", "1", "8", "1"},
+        {&Imprimir::Desde, "8", "8", "8", "1"},     // from = to stays
+        {&Imprimir::prueba, "7", "3", "8", "7"},
+        {&Imprimir::prueba, "50", "3", "8", "12"},  // beyond the last page
+        {&Imprimir::prueba, "12", "3", "8", "12"},
+        {&Imprimir::prueba, "0", "3", "8", "1"},
+        {&Imprimir::prueba, "-4", "3", "8", "1"},
+        {&Imprimir::prueba, "x", "3", "8", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.box == &Imprimir::Desde ? "Desde" : c.box == &Imprimir::Hasta ? "Hasta" : "prueba")
+                                        << " " << c.typed);
+        Imprimir& w = Open();
+        w.Option2_Click(1);
+        w.Desde->setText(QStringLiteral("3"));
+        w.Hasta->setText(QStringLiteral("8"));
+        ASSERT_EQ(w.Desde->text(), QStringLiteral("3"));
+        ASSERT_EQ(w.Hasta->text(), QStringLiteral("8"));
+        (w.*c.box)->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.Desde->text(), QString::fromLatin1(c.desde));
+        EXPECT_EQ(w.Hasta->text(), QString::fromLatin1(c.hasta));
+        EXPECT_EQ(w.prueba->text(), QString::fromLatin1(c.prueba));
+        EXPECT_EQ(w.Command2->text(), QStringLiteral("PRUEBA DE PÁGINA ") + QString::fromLatin1(c.prueba));
+        w.Aceptar_Click();
+        EXPECT_EQ(ImpDesdePag, QString::fromLatin1(c.desde).toInt());
+        EXPECT_EQ(ImpHastaPag, QString::fromLatin1(c.hasta).toInt());
+    }
+}
+
 TEST_F(PrintWindow, CancelLeavesThePageValues)
 {
     ImpDesdePag = 4;

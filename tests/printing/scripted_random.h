@@ -1,6 +1,6 @@
 #pragma once
 // Random draws a test scripts: each key's draws are listed in the order the
-// key routine takes them. Running out of draws fails the test.
+// key routine takes them. Running out of draws fails and ends the test.
 
 #include "printing/control_key.h"
 
@@ -12,14 +12,18 @@
 
 class ScriptedRandom : public RandomSource {
 public:
+    struct OutOfDraws {};
+
     ScriptedRandom() = default;
     ScriptedRandom(std::initializer_list<float> draws) : draws_(draws) {}
     void add(std::initializer_list<float> draws) { draws_.insert(draws_.end(), draws); }
     float next() override
     {
+        // Any value returned here could keep a draw loop going for ever: the test
+        // ends instead, failed, with an exception no code under test catches.
         if (draws_.empty()) {
             ADD_FAILURE() << "no scripted draw left";
-            return 0;
+            throw OutOfDraws();
         }
         const float u = draws_.front();
         draws_.pop_front();

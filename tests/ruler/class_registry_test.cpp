@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -259,4 +260,62 @@ TEST(ClassRegistry, TheLibraryCarriesItsVersionBlock)
     EXPECT_TRUE(bytes.contains(QByteArray("FileVersion=1.00\0OLESelfRegister\0", 33)));
     EXPECT_TRUE(bytes.contains(QByteArray("_IID_USERCONTROL1=") + QByteArray(ruler::IUserControl1::kIid.data())));
     EXPECT_TRUE(bytes.contains(QByteArray("_SRCIID_USERCONTROL1=") + QByteArray(ruler::kEventInterfaceIid.data())));
+}
+
+// Registering and unregistering touch only the library's own entries: another
+// class and its type library stay as they were.
+TEST(ClassRegistry, RegistrationLeavesTheEntriesOfOtherClassesAlone)
+{
+    TemporaryRegistry registry;
+    const QByteArray other = R"({"classes": {"Otra.Clase": {"clsid": "{11111111-2222-3333-4444-555555555555}",
+        "library": "/opt/otra/libotra.so"}}, "typelibs": {"{66666666-7777-8888-9999-000000000000}": {"name": "Otra"}}})";
+    WriteRegistryFile(registry, other);
+    const auto entriesOfOthers = [&] {
+        QFile file(registry.file());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto read = platform::DecodeClassRegistry(file.readAll());
+        EXPECT_TRUE(read.has_value());
+        return std::pair{read->value(QStringLiteral("classes")).toObject().value(QStringLiteral("Otra.Clase")),
+                         read->value(QStringLiteral("typelibs")).toObject().value(QStringLiteral("{66666666-7777-8888-9999-000000000000}"))};
+    };
+    const auto before = entriesOfOthers();
+    ASSERT_TRUE(before.first.isObject() && before.second.isObject());
+
+    ASSERT_EQ(CallInstallerEntry(BuiltLibrary(), "DllRegisterServer"), platform::kOk);
+    EXPECT_TRUE(platform::LookUpClass(kProgId).has_value());
+    EXPECT_EQ(entriesOfOthers(), before);
+    ASSERT_EQ(CallInstallerEntry(BuiltLibrary(), "DllUnregisterServer"), platform::kOk);
+    EXPECT_FALSE(platform::LookUpClass(kProgId).has_value());
+    EXPECT_EQ(entriesOfOthers(), before);
+    EXPECT_EQ(platform::LookUpClass(QStringLiteral("Otra.Clase"))->library, QStringLiteral("/opt/otra/libotra.so"));
+}
+
+// A registered entry that names no library file, or a class the library does not
+// serve, is refused with its reason, and nothing falls back to another library.
+TEST(ClassRegistry, AnEntryNamingNoLibraryOrAnUnservedClassIsRefused)
+{
+    const QString clsid = QString::fromLatin1(ruler::kClsidUserControl1.data());
+    const struct {
+        const char* name;
+        QString library; // relative to the registry's folder
+        QString clsid;
+        const char* reason;
+    } cases[] = {
+        {"missing file", QStringLiteral("/absent/libGradulo.so"), clsid, "no es un archivo de biblioteca"},
+        {"a folder", QStringLiteral("/installed"), clsid, "no es un archivo de biblioteca"},
+        {"unserved class", QStringLiteral("/installed/libGradulo.so"), QStringLiteral("{00000000-0000-0000-0000-000000000001}"),
+         "no sirve"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryRegistry registry;
+        CopyLibraryInto(registry.folder() + QStringLiteral("/installed"));
+        const QString library = registry.folder() + c.library;
+        WriteRegistryFile(registry, QStringLiteral(R"({"classes": {"%1": {"clsid": "%2", "library": "%3"}}})")
+                                        .arg(kProgId, c.clsid, library)
+                                        .toUtf8());
+        const Refusal r = RefusalOf([] { platform::CreateObject(kProgId); });
+        EXPECT_EQ(r.number, platform::kErrCannotCreateObject);
+        EXPECT_TRUE(r.description.contains(QString::fromLatin1(c.reason))) << r.description.toStdString();
+    }
 }

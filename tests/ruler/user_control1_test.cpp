@@ -394,3 +394,62 @@ TEST_F(RulerTest, MovingTheReferenceLineRepaintsOnlyAStrip)
         dots += Dark(shown.pixel(220, y)) ? 1 : 0;
     EXPECT_GE(dots, 4); // the dotted line
 }
+
+TEST_F(RulerTest, DispatchRefusesAMemberCalledTheWrongWayOrWithTheWrongArguments)
+{
+    Variant one = 1.0;
+    Variant two[2] = {1.0, 2.0};
+    const struct {
+        const char* name;
+        int32_t id;
+        InvokeKind kind;
+        std::span<Variant> args;
+        int error;
+    } cases[] = {
+        {"VISDATA read as a property", ruler::dispid::VISDATA, InvokeKind::PropertyGet, {}, 438},
+        {"VISDATA written as a property", ruler::dispid::VISDATA, InvokeKind::PropertyPut, {&one, 1}, 438},
+        {"VISDATA with an argument", ruler::dispid::VISDATA, InvokeKind::Method, {&one, 1}, 450},
+        {"a property read with an argument", ruler::dispid::posx, InvokeKind::PropertyGet, {&one, 1}, 450},
+        {"a property written with two", ruler::dispid::posx, InvokeKind::PropertyPut, {two, 2}, 450},
+        {"a property called as a method", ruler::dispid::RWidth, InvokeKind::Method, {}, 438},
+        {"no such member", 0x7fff, InvokeKind::PropertyGet, {}, 438},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ErrorOf([&] { control->Invoke(c.id, c.kind, c.args); }), c.error);
+        EXPECT_EQ(control->get_posx(), 50); // nothing was written
+    }
+}
+
+// The middle button is 4; a left button released off the control is no click.
+TEST_F(RulerTest, OnlyALeftReleaseOverTheControlIsAClick)
+{
+    std::vector<MouseCall> calls;
+    ruler::UserControl1Events sink;
+    sink.MouseUp = [&calls](int16_t& b, int16_t& s, float& x, float& y) {
+        calls.push_back({ruler::dispid::MouseUp, b, s, x, y});
+    };
+    sink.Click = [&calls] { calls.push_back({ruler::dispid::Click, 0, 0, 0, 0}); };
+    control->Advise(&sink);
+    const struct {
+        QPointF at;
+        Qt::MouseButton button;
+        int16_t code;
+        bool click;
+    } cases[] = {
+        {{96, 24}, Qt::LeftButton, 1, true},   {{96, 40}, Qt::LeftButton, 1, false},
+        {{-3, 24}, Qt::LeftButton, 1, false},  {{96, 24}, Qt::MiddleButton, 4, false},
+        {{96, 24}, Qt::RightButton, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y() << " " << c.code);
+        calls.clear();
+        QMouseEvent e(QEvent::MouseButtonRelease, c.at, surface()->mapToGlobal(c.at), c.button, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(surface(), &e);
+        ASSERT_EQ(calls.size(), c.click ? 2u : 1u);
+        EXPECT_EQ(calls[0].button, c.code);
+        EXPECT_FLOAT_EQ(calls[0].y, static_cast<float>(c.at.y() * 25.4 / 96));
+    }
+    control->Advise(nullptr);
+}

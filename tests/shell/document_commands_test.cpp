@@ -290,6 +290,32 @@ TEST_F(DocumentCommandsTest, NoSaveTakesTheFilesOfAnotherOpenDocument)
     EXPECT_EQ(Names(), (std::vector<QString>{QString(), Path(QStringLiteral("a")), "Nuevo  2"}));
 }
 
+// The newest open document's files are refused like an older one's: its entry is the
+// last of the list, so a check that stops one short would let two windows share files.
+TEST_F(DocumentCommandsTest, SaveAsRefusesTheFilesOfTheNewestOpenDocument)
+{
+    Form3& older = NewDocument();
+    NewDocument();
+    Services().files->expectPath(Path(QStringLiteral("b.dv0")));
+    ExpectNoTableMessage();
+    m->comun(1, 4);
+    const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("b.dv0")));
+    ASSERT_FALSE(before.isEmpty());
+
+    m->mdiArea->setActiveSubWindow(m->mdiArea->subWindowList(QMdiArea::CreationOrder)[0]);
+    ASSERT_EQ(ActiveDocument(), &older);
+    older.Pref.H += 33;
+    Services().messages->shown.clear();
+    Services().files->expectPath(Path(QStringLiteral("b.dv0")));
+    Services().messages->expect(vbOK);
+    m->comun(1, 5);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
+    EXPECT_EQ(older.Caption(), QStringLiteral("Nuevo  1"));
+    EXPECT_EQ(Names(), (std::vector<QString>{QString(), "Nuevo  1", Path(QStringLiteral("b"))}));
+    EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("b.dv0"))), before);
+}
+
 TEST_F(DocumentCommandsTest, CloseAllStopsAtACancelAndKeepsTheMainWindowOpen)
 {
     for (int i = 0; i < 3; ++i)
@@ -384,6 +410,28 @@ TEST_F(DocumentCommandsTest, WindowArrangementTilesCascadesAndLinesUpIcons)
     EXPECT_EQ(subs[0]->geometry().bottom(), area.bottom());
     EXPECT_EQ(subs[0]->x(), area.left());
     EXPECT_EQ(subs[1]->x(), subs[0]->geometry().right() + 1);
+}
+
+// A minimised window keeps its place among the icons: the others share the whole area.
+TEST_F(DocumentCommandsTest, TilingLeavesAMinimisedWindowOut)
+{
+    for (int i = 0; i < 3; ++i)
+        NewDocument();
+    const QRect area = m->mdiArea->viewport()->rect();
+    const auto subs = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    m->comun(5, 3); // cascaded: none is maximised
+    subs[1]->showMinimized();
+    ASSERT_TRUE(subs[1]->isMinimized());
+    const QRect icon = subs[1]->geometry();
+    for (const auto& [command, halves] : {std::pair{4, QRect(area.left(), area.top(), area.width(), area.height() / 2)},
+                                          std::pair{5, QRect(area.left(), area.top(), area.width() / 2, area.height())}}) {
+        SCOPED_TRACE(command);
+        m->comun(5, command);
+        EXPECT_EQ(subs[0]->geometry(), halves);
+        EXPECT_EQ(subs[2]->geometry().bottomRight(), area.bottomRight());
+        EXPECT_TRUE(subs[1]->isMinimized());
+        EXPECT_EQ(subs[1]->geometry(), icon);
+    }
 }
 
 // The preferences dialog's openers need a document: with none open they have the
