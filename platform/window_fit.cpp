@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +15,6 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -35,6 +33,8 @@ namespace platform {
 namespace {
 
 const char* const kScaleProperty = "designScale";
+const char* const kUserRowsProperty = "userRows";
+constexpr double kLargestScale = 2.0;
 
 // A text as drawn: "&&" shows one ampersand, a single "&" marks the access key.
 QString ShownText(const QString& text)
@@ -53,9 +53,7 @@ QString ShownText(const QString& text)
 bool KeepsItsInsides(const QWidget* w)
 {
     return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
-           qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLabel*>(w) ||
-           qobject_cast<const QProgressBar*>(w) || qobject_cast<const QAbstractSlider*>(w);
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w);
 }
 
 bool PlacedByLayout(const QWidget* w)
@@ -64,19 +62,18 @@ bool PlacedByLayout(const QWidget* w)
     return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
 }
 
-// The widgets of window that the fit places: children placed by hand, and their
-// children down to the widgets that lay out their own insides.
+// Walks window's widgets down to those that lay out their own insides; f is told
+// whether the widget is placed by hand (the fit moves and sizes it) or by a layout.
 template <class F>
-void ForEachPlaced(QWidget* container, F f)
+void ForEachWidget(QWidget* container, F f)
 {
     for (QObject* o : container->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow())
             continue;
-        if (!PlacedByLayout(w))
-            f(w);
+        f(w, !PlacedByLayout(w));
         if (!KeepsItsInsides(w))
-            ForEachPlaced(w, f);
+            ForEachWidget(w, f);
     }
 }
 
@@ -110,6 +107,10 @@ double Need(const QWidget* w)
     auto ratio = [w](int needWidth, int needHeight) {
         return std::max(double(needWidth) / w->width(), double(needHeight) / w->height());
     };
+    if (QLayout* layout = w->layout()) {
+        const QSize least = layout->totalMinimumSize();
+        return ratio(least.width(), least.height());
+    }
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         if (label->text().isEmpty())
             return 1;
@@ -123,20 +124,22 @@ double Need(const QWidget* w)
             return 1;
         if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
             return ratio(button->sizeHint().width(), fm.height());
-        const QStyle* style = w->style();
-        int width = fm.horizontalAdvance(ShownText(button->text())) +
-                    2 * (style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w) +
-                         style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w));
+        // A caption may run over two lines.
+        const QStringList lines = ShownText(button->text()).split(u'\n');
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, fm.horizontalAdvance(line));
+        width += 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
         if (!button->icon().isNull())
             width += button->iconSize().width() + 4;
-        return ratio(width, fm.height());
+        return ratio(width, int(lines.size()) * fm.height());
     }
     if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
         if (group->title().isEmpty())
             return 1;
         return ratio(fm.horizontalAdvance(ShownText(group->title())) + 2 * fm.height(), 0);
     }
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(w)) {
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !HasUserRows(w)) {
         const int rows = ItemsWidth(view, view->rootIndex(), 0);
         if (rows <= 0)
             return 1;
@@ -168,7 +171,13 @@ bool Fit(QWidget* window)
         window->width() <= 0)
         return false;
     double need = double(TitleNeed(window)) / window->width();
-    ForEachPlaced(window, [&need](QWidget* w) { need = std::max(need, Need(w)); });
+    // Widgets placed by a layout get what their layout's container needs.
+    ForEachWidget(window, [&need](QWidget* w, bool byHand) {
+        if (byHand)
+            need = std::max(need, Need(w));
+    });
+    // Texts that no growth can fit must not grow the window without end.
+    need = std::min(need, kLargestScale / DesignScale(window));
     // A window laid out by a layout needs at least what its layout needs.
     QSize size = window->size();
     if (QLayout* layout = window->layout())
@@ -177,7 +186,10 @@ bool Fit(QWidget* window)
         return false;
     const double k = need > 1.0 ? std::ceil(need * 100) / 100 : 1.0;
     if (k > 1.0) {
-        ForEachPlaced(window, [k](QWidget* w) { Scale(w, k); });
+        ForEachWidget(window, [k](QWidget* w, bool byHand) {
+            if (byHand)
+                Scale(w, k);
+        });
         size = QSize(int(std::lround(window->width() * k)), int(std::lround(window->height() * k))).expandedTo(size);
         window->setProperty(kScaleProperty, DesignScale(window) * k);
     }
@@ -241,7 +253,7 @@ private:
     {
         window_->removeEventFilter(this);
         window_->installEventFilter(this);
-        ForEachPlaced(window_, [this](QWidget* w) {
+        ForEachWidget(window_, [this](QWidget* w, bool) {
             w->removeEventFilter(this);
             w->installEventFilter(this);
         });
@@ -275,6 +287,16 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
 {
     w->setGeometry(TwipsToPixelsX(w, left), TwipsToPixelsY(w, top), TwipsToPixelsX(w, width),
                    TwipsToPixelsY(w, height));
+}
+
+void MarkUserRows(QWidget* view)
+{
+    view->setProperty(kUserRowsProperty, true);
+}
+
+bool HasUserRows(const QWidget* view)
+{
+    return view->property(kUserRowsProperty).toBool();
 }
 
 void ResetDesignScale(QWidget* window)

@@ -29,6 +29,11 @@ void KeepTextsFitting(QWidget* window);
 // Grows window now until its texts fit.
 void FitTexts(QWidget* window);
 
+// The rows of view are the user's own data (paths, file names): the window is not
+// grown for them; the view scrolls instead.
+void MarkUserRows(QWidget* view);
+bool HasUserRows(const QWidget* view);
+
 // What the title bar needs to show the window's title whole, with its buttons.
 int TitleNeed(const QWidget* window);
 

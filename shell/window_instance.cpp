@@ -14,7 +14,9 @@ void VbWindow::Load()
     platform::ResetDesignScale(self_);
     CreateControls();
     loaded_ = true;
+    // Fitted before the load step too, which may lay out pictures by the controls' sizes.
     platform::KeepTextsFitting(self_);
+    platform::FitTexts(self_);
     Form_Load();
     if (loaded_)
         platform::FitTexts(self_);

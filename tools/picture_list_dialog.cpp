@@ -152,6 +152,7 @@ void Form7::CreateControls()
     listado = new QListWidget(this);
     listado->setFont(QFont(QStringLiteral("Arial"), 8));
     place(listado, "listado", 60, 60, 6990, 900);
+    platform::MarkUserRows(listado);
     label(Label1, "Label1", QStringLiteral("Orden"), 7080, 105, 510, 210);
     up = new UpDownControl(this);
     up->setRange(0, 10);

@@ -79,6 +79,8 @@ void Form1::CreateControls()
     File1->setObjectName(QStringLiteral("File1"));
     File1->setFont(ArialFont(false));
     PlaceTwips(File1, 3360, 75, 3180, 1770);
+    platform::MarkUserRows(Dir1);
+    platform::MarkUserRows(File1);
 
     Label1 = new QLabel(QStringLiteral("Archivo:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
