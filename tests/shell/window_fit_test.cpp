@@ -209,3 +209,52 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         }
     }
 }
+
+TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize)
+{
+    enum Sizing { Fixed, Sizable };
+    const struct {
+        WindowCase window;
+        Qt::WindowType type;
+        bool closeBox;
+        Sizing sizing;
+    } cases[] = {
+        {Window<asistente>("welcome"), Qt::Dialog, true, Fixed},
+        {Window<frmAbout>("about"), Qt::Dialog, true, Fixed},
+        {Window<dialog>("question"), Qt::Dialog, false, Fixed},
+        {Window<frmprefs>("preferences"), Qt::Dialog, false, Fixed},
+        {Window<frmOptions>("environment options"), Qt::Dialog, true, Fixed},
+        {Window<frmPers>("panels"), Qt::Tool, true, Fixed},
+        {Window<EDETI>("label text"), Qt::Dialog, false, Fixed},
+        {Window<guias>("guide lines"), Qt::Dialog, true, Fixed},
+        {Window<Form2>("transformation"), Qt::Tool, true, Fixed},
+        {Window<Form4>("field editor"), Qt::Tool, true, Fixed},
+        {Window<Alinear>("align"), Qt::Tool, true, Fixed},
+        {Window<Form7>("picture list"), Qt::Tool, false, Fixed},
+        {Window<Form1>("template chooser"), Qt::Dialog, true, Fixed},
+        {Window<asistlot2>("table wizard"), Qt::Dialog, true, Fixed},
+        {Window<Imprimir>("print parameters"), Qt::Dialog, false, Fixed},
+        {Window<Progreso>("print progress"), Qt::Dialog, false, Fixed},
+        {Window<Props>("property page", ZoomSheet), Qt::Tool, true, Sizable},
+        {Window<VentZoom>("zoom"), Qt::Tool, true, Sizable},
+        {Window<cprog>("generation progress"), Qt::Dialog, false, Sizable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        QWidget* w = c.window.open();
+        w->show();
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(w->windowType(), c.type);
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.sizing == Fixed)
+            << w->minimumWidth() << "x" << w->minimumHeight() << " to " << w->maximumWidth() << "x" << w->maximumHeight();
+        EXPECT_EQ(w->size(), w->minimumSize().expandedTo(w->size()).boundedTo(w->maximumSize()));
+        w->hide();
+        c.window.drop();
+    }
+}
