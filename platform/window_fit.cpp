@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTreeView>
 
 #include <xcb/xcb.h>
@@ -53,13 +54,24 @@ QString ShownText(const QString& text)
 bool KeepsItsInsides(const QWidget* w)
 {
     return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w);
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QTabWidget*>(w);
+}
+
+bool Holds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && Holds(item->layout(), w)))
+            return true;
+    }
+    return false;
 }
 
 bool PlacedByLayout(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    return parent && parent->layout() && parent->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+    return parent && parent->layout() && Holds(parent->layout(), w);
 }
 
 // Walks window's widgets down to those that lay out their own insides; f is told
@@ -96,6 +108,19 @@ int ItemsWidth(const QAbstractItemView* view, const QModelIndex& parent, int dep
         widest = std::max(widest, w);
     }
     return widest;
+}
+
+// The width a list or tree needs for its own rows and its vertical bar, whether or
+// not the bar shows now; 0 for any other widget and for rows of the user's data.
+int RowsWidth(const QWidget* w)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(w);
+    if (!view || HasUserRows(w))
+        return 0;
+    const int rows = ItemsWidth(view, view->rootIndex(), 0);
+    if (rows <= 0)
+        return 0;
+    return rows + 2 * view->frameWidth() + w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
 }
 
 // How much larger w must be for its text (or its rows) to show whole: 1 when it fits.
@@ -139,16 +164,8 @@ double Need(const QWidget* w)
             return 1;
         return ratio(fm.horizontalAdvance(ShownText(group->title())) + 2 * fm.height(), 0);
     }
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !HasUserRows(w)) {
-        const int rows = ItemsWidth(view, view->rootIndex(), 0);
-        if (rows <= 0)
-            return 1;
-        int frame = w->width() - view->viewport()->width();
-        // Room for the vertical bar, whether or not it shows now.
-        if (!view->verticalScrollBar()->isVisible())
-            frame += w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
-        return ratio(rows + frame, 0);
-    }
+    if (const int rows = RowsWidth(w); rows > 0)
+        return ratio(rows, 0);
     return 1;
 }
 
@@ -172,16 +189,23 @@ bool Fit(QWidget* window)
         return false;
     double need = double(TitleNeed(window)) / window->width();
     // Widgets placed by a layout get what their layout's container needs.
-    ForEachWidget(window, [&need](QWidget* w, bool byHand) {
+    // A list in a layout asks its layout for the room its rows need.
+    ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
+        if (!w->isVisibleTo(window))
+            return;
         if (byHand)
             need = std::max(need, Need(w));
+        else if (const int rows = RowsWidth(w); rows > w->minimumWidth())
+            w->setMinimumWidth(rows);
     });
     // Texts that no growth can fit must not grow the window without end.
     need = std::min(need, kLargestScale / DesignScale(window));
     // A window laid out by a layout needs at least what its layout needs.
     QSize size = window->size();
-    if (QLayout* layout = window->layout())
+    if (QLayout* layout = window->layout()) {
+        layout->invalidate();
         size = size.expandedTo(layout->totalMinimumSize());
+    }
     if (!(need > 1.0) && size == window->size())
         return false;
     const double k = need > 1.0 ? std::ceil(need * 100) / 100 : 1.0;
