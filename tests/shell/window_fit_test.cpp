@@ -26,6 +26,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -257,4 +259,32 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         w->hide();
         c.window.drop();
     }
+}
+
+TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
+{
+    // Each transformation shows its own captions and units.
+    Form2& panel = Instance<Form2>();
+    panel.show();
+    for (int row = 0; row < panel.List1->count(); ++row) {
+        SCOPED_TRACE(panel.List1->item(row)->text().toStdString());
+        panel.List1->setCurrentRow(row);
+        QApplication::processEvents();
+        for (const std::string& cut : Cut(&panel))
+            ADD_FAILURE() << cut;
+    }
+    panel.hide();
+    DropInstance<Form2>();
+
+    // The test page button names the page chosen.
+    ImpPaginas = 250;
+    Imprimir& print = Instance<Imprimir>();
+    print.show();
+    print.prueba->setText(QStringLiteral("248"));
+    QApplication::processEvents();
+    for (const std::string& cut : Cut(&print))
+        ADD_FAILURE() << cut;
+    print.hide();
+    DropInstance<Imprimir>();
+    ImpPaginas = 0;
 }
