@@ -202,10 +202,9 @@ bool Fit(QWidget* window)
     need = std::min(need, kLargestScale / DesignScale(window));
     // A window laid out by a layout needs at least what its layout needs.
     QSize size = window->size();
-    if (QLayout* layout = window->layout()) {
-        layout->invalidate();
+    // (A minimum raised above has already told the layout.)
+    if (QLayout* layout = window->layout())
         size = size.expandedTo(layout->totalMinimumSize());
-    }
     if (!(need > 1.0) && size == window->size())
         return false;
     const double k = need > 1.0 ? std::ceil(need * 100) / 100 : 1.0;
