@@ -188,8 +188,8 @@ bool Fit(QWidget* window)
         window->width() <= 0)
         return false;
     double need = double(TitleNeed(window)) / window->width();
-    // Widgets placed by a layout get what their layout's container needs.
-    // A list in a layout asks its layout for the room its rows need.
+    // Widgets placed by a layout get their room from it (its container's need counts
+    // for them); a list in a layout asks it for the room its rows need.
     ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
         if (!w->isVisibleTo(window))
             return;
@@ -200,9 +200,9 @@ bool Fit(QWidget* window)
     });
     // Texts that no growth can fit must not grow the window without end.
     need = std::min(need, kLargestScale / DesignScale(window));
-    // A window laid out by a layout needs at least what its layout needs.
+    // A window laid out by a layout needs at least what its layout needs (a minimum
+    // raised above has already told the layout).
     QSize size = window->size();
-    // (A minimum raised above has already told the layout.)
     if (QLayout* layout = window->layout())
         size = size.expandedTo(layout->totalMinimumSize());
     if (!(need > 1.0) && size == window->size())
