@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <xcb/xcb.h>
@@ -48,6 +49,13 @@ QString ShownText(const QString& text)
         shown += text[i];
     }
     return shown;
+}
+
+// A tool button that shows its picture alone: its text is for its tip.
+bool ShowsIconOnly(const QAbstractButton* button)
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    return tool && !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
 }
 
 // Widget kinds that lay out their own insides: the fit moves them as a whole.
@@ -145,7 +153,7 @@ double Need(const QWidget* w)
         return ratio(hint.width(), std::min(hint.height(), fm.height() + 2 * label->frameWidth()));
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-        if (button->text().isEmpty())
+        if (button->text().isEmpty() || ShowsIconOnly(button))
             return 1;
         if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
             return ratio(button->sizeHint().width(), fm.height());

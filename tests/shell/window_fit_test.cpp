@@ -10,6 +10,7 @@
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
 #include "printing/print_parameters_window.h"
+#include "printing/preview_window.h"
 #include "printing/print_progress_window.h"
 #include "printing/table_wizard.h"
 #include "tools/align_palette.h"
@@ -32,6 +33,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -97,7 +99,8 @@ int TextNeed(const QWidget* w)
         return Advance(w, l->buddy() ? Shown(l->text()) : l->text()) + 2 * l->margin() + 2 * l->frameWidth();
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        if (b->text().isEmpty())
+        const auto* tool = qobject_cast<const QToolButton*>(w);
+        if (b->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
             return 0;
         const int text = Advance(w, Shown(b->text()));
         if (qobject_cast<const QCheckBox*>(w))
@@ -188,6 +191,7 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         Window<Form1>("template chooser"),   Window<Form7>("picture list"),
         Window<asistlot2>("table wizard"),   Window<Imprimir>("print parameters"),
         Window<Progreso>("print progress"),  Window<cprog>("generation progress"),
+        Window<previo>("preview"),           Window<frmMain>("main"),
     };
     for (const double scale : {1.0, 1.25}) {
         QFont font = font_;
