@@ -1,5 +1,6 @@
 #include "app/bundled_classes.h"
 #include "platform/qt_services.h"
+#include "platform/toolkit_translation.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velantrio"));
     QApplication::setOrganizationName(QStringLiteral("Velantrio"));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    platform::InstallToolkitTranslation();
     platform::InstallQtServices();
     app::InstallBundledClasses();
     Main();

@@ -1,5 +1,6 @@
 #include "prefs/environment_options.h"
 
+#include "platform/window_fit.h"
 #include "document/preferences_file.h"
 #include "platform/services.h"
 #include "prefs/preference_texts.h"
@@ -137,7 +138,7 @@ constexpr int kPrevCheck = Qt::UserRole + 1;
 frmOptions::frmOptions() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("frmOptions"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 QTreeWidgetItem* frmOptions::Nodes(int index) const

@@ -1,5 +1,6 @@
 #include "prefs/panels_dialog.h"
 
+#include "platform/window_fit.h"
 #include "runtime/errors.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
@@ -33,7 +34,7 @@ bool WindowShown(const char* name)
 frmPers::frmPers() : QDialog(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("frmPers"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true);
 }
 
 void frmPers::CreateControls()

@@ -1,5 +1,6 @@
 #include "prefs/preferences_dialog.h"
 
+#include "platform/window_fit.h"
 #include "platform/cursors.h"
 #include "platform/font_faces.h"
 #include "platform/printer_setup.h"
@@ -114,7 +115,7 @@ void SetPair(QAbstractButton* zero, QAbstractButton* one, bool value)
 frmprefs::frmprefs() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("frmprefs"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false);
 }
 
 void frmprefs::Put(QLineEdit* box, const QString& text)

@@ -1,5 +1,6 @@
 #include "printing/generation_progress_window.h"
 
+#include "platform/window_fit.h"
 #include "printing/table_panel.h"
 #include "shell/main_window.h"
 
@@ -17,7 +18,7 @@ cprog::cprog() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("cprog"));
     // No control box: the window ends with its generation or by its button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false, platform::Sizing::Sizable);
 }
 
 void cprog::CreateControls()

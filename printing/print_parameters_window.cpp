@@ -52,7 +52,7 @@ QString Texto0(double v)
 Imprimir::Imprimir() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Imprimir"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false);
 }
 
 void Imprimir::CreateControls()
@@ -60,15 +60,13 @@ void Imprimir::CreateControls()
     setProperty("Tag", QStringLiteral("14"));
     setWindowTitle(QStringLiteral("Parámetros de impresión para"));
     setFixedSize(TwX(this, 6345), TwY(this, 4980));
-    auto place = [this](QWidget* w, double l, double t, double wd, double h) {
-        w->setGeometry(TwX(this, l), TwY(this, t), TwX(this, wd), TwY(this, h));
-    };
+    using platform::PlaceTwips;
     auto frame = [&](QPointer<QGroupBox>& f, const char* name, const char* caption, int tag, double l, double t,
                      double w, double h) {
         f = new QGroupBox(QString::fromUtf8(caption), this);
         f->setObjectName(QString::fromLatin1(name));
         f->setProperty("Tag", QString::number(tag));
-        place(f, l, t, w, h);
+        PlaceTwips(f, l, t, w, h);
     };
     auto label = [&](QPointer<QLabel>& l, QWidget* parent, const char* name, const QString& text, int tag,
                      const char* tip, double x, double y, double w, double h) {
@@ -78,7 +76,7 @@ void Imprimir::CreateControls()
             l->setProperty("Tag", QString::number(tag));
         if (tip)
             l->setToolTip(QString::fromUtf8(tip));
-        place(l, x, y, w, h);
+        PlaceTwips(l, x, y, w, h);
     };
 
     frame(Frame7, "Frame7", "DISPOSITIVO SELECCIONADO", 30, 120, 60, 6105, 735);
@@ -87,7 +85,7 @@ void Imprimir::CreateControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setProperty("Tag", QStringLiteral("15"));
     Command1->hide();
-    place(Command1, 4740, 240, 1215, 375);
+    PlaceTwips(Command1, 4740, 240, 1215, 375);
 
     frame(Frame1, "Frame1", "DATOS DE CLIENTE", 29, 120, 840, 6105, 1335);
     label(series, Frame1, "series", QString(), 0, "Indica el nº de series que forman nuestro trabajo.", 120, 270, 5865,
@@ -106,8 +104,8 @@ void Imprimir::CreateControls()
     Option2[0]->setToolTip(QStringLiteral("Seleccionando esta opción serán impresas todas las hojas del trabajo."));
     Option2[1]->setToolTip(QStringLiteral(
         "Seleccionando esta opción serán impresas las hojas comprendidas entre desde .. hasta, ambas incluidas."));
-    place(Option2[0], 120, 300, 255, 255);
-    place(Option2[1], 120, 720, 255, 255);
+    PlaceTwips(Option2[0], 120, 300, 255, 255);
+    PlaceTwips(Option2[1], 120, 720, 255, 255);
     Option2[0]->setChecked(true);
     label(Label4, Frame3, "Label4", QStringLiteral("Todo"), 20, nullptr, 420, 300, 2000, 255);
     label(Label2, Frame3, "Label2", QStringLiteral("Desde la hoja nº"), 21, nullptr, 420, 720, 2000, 255);
@@ -117,7 +115,7 @@ void Imprimir::CreateControls()
         b = new QLineEdit(text, parent);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(QString::fromUtf8(tip));
-        place(b, x, y, 975, 315);
+        PlaceTwips(b, x, y, 975, 315);
     };
     box(Desde, Frame3, "Desde", QString(), "Límite inferior en número de página de nuestro trabajo.", 2580, 690);
     box(Hasta, Frame3, "Hasta", QString(), "Límite superior en número de página de nuestro trabajo.", 2580, 1110);
@@ -136,7 +134,7 @@ void Imprimir::CreateControls()
     Command2->setProperty("Tag", QStringLiteral("16"));
     Command2->setToolTip(QStringLiteral("Imprimir página de prueba."));
     Command2->setAutoDefault(false);
-    place(Command2, 120, 270, 2025, 495);
+    PlaceTwips(Command2, 120, 270, 2025, 495);
     label(Label14, Frame10, "Label14", QStringLiteral("Hoja seleccionada:"), 17, nullptr, 120, 840, 2025, 255);
     box(prueba, Frame10, "prueba", QStringLiteral("1"), "Hoja seleccionada como página de prueba.", 120, 1110);
     prueba->setFixedWidth(TwX(this, 675));
@@ -145,13 +143,13 @@ void Imprimir::CreateControls()
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     Cancelar->setProperty("Tag", QStringLiteral("3"));
     Cancelar->setDefault(true);
-    place(Cancelar, 3480, 4020, 1335, 495);
+    PlaceTwips(Cancelar, 3480, 4020, 1335, 495);
     Aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
     Aceptar->setProperty("Tag", QStringLiteral("1"));
     Aceptar->setToolTip(QStringLiteral("¡ATENCION:  DEBERIA IMPRIMIR UNA HOJA DE PRUEBA ANTES!"));
     Aceptar->setAutoDefault(false);
-    place(Aceptar, 4890, 4020, 1335, 495);
+    PlaceTwips(Aceptar, 4890, 4020, 1335, 495);
 
     conceros = new QCheckBox(QStringLiteral("Añadir ceros a la izquierda de la numeración"), this);
     conceros->setObjectName(QStringLiteral("conceros"));

@@ -14,7 +14,7 @@ Progreso::Progreso() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Progreso"));
     // A fixed frame without a control box: the job closes it.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false);
 }
 
 void Progreso::CreateControls()
@@ -26,19 +26,19 @@ void Progreso::CreateControls()
     nombre = new QLabel(QStringLiteral("File to print"), this);
     nombre->setObjectName(QStringLiteral("nombre"));
     nombre->setAlignment(Qt::AlignCenter);
-    nombre->setGeometry(TwX(this, 120), TwY(this, 240), TwX(this, 5835), TwY(this, 495));
+    platform::PlaceTwips(nombre, 120, 240, 5835, 495);
     pages = new QLabel(QStringLiteral("Page n of p"), this);
     pages->setObjectName(QStringLiteral("pages"));
     pages->setAlignment(Qt::AlignCenter);
-    pages->setGeometry(TwX(this, 120), TwY(this, 840), TwX(this, 5835), TwY(this, 375));
+    platform::PlaceTwips(pages, 120, 840, 5835, 375);
     progress = new QProgressBar(this);
     progress->setObjectName(QStringLiteral("progress"));
     progress->setTextVisible(false);
-    progress->setGeometry(TwX(this, 120), TwY(this, 1560), TwX(this, 5835), TwY(this, 375));
+    platform::PlaceTwips(progress, 120, 1560, 5835, 375);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(TwX(this, 120), TwY(this, 2600), TwX(this, 5835), TwY(this, 1200));
+    platform::PlaceTwips(Frame1, 120, 2600, 5835, 1200);
     auto label = [this](QPointer<QLabel>& l, const char* name) {
         l = new QLabel(Frame1);
         l->setObjectName(QString::fromLatin1(name));
@@ -49,7 +49,7 @@ void Progreso::CreateControls()
     label(ppm, "ppm");
     Command1 = new QPushButton(QStringLiteral("Salir"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(TwX(this, 4680), TwY(this, 3900), TwX(this, 1215), TwY(this, 375));
+    platform::PlaceTwips(Command1, 4680, 3900, 1215, 375);
     connect(Command1.data(), &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 

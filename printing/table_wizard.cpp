@@ -29,8 +29,7 @@ constexpr int kAncho = 6900;
 asistlot2::asistlot2() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("asistlot2"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 void asistlot2::CreateControls()
@@ -38,10 +37,10 @@ void asistlot2::CreateControls()
     setWindowTitle(QStringLiteral("Asistente para la creación de tablas"));
     COPISTEROS = new QRadioButton(QStringLiteral("Selección del tramo de numeración"), this);
     COPISTEROS->setObjectName(QStringLiteral("COPISTEROS"));
-    COPISTEROS->setGeometry(TwX(this, 120), TwY(this, 100), TwX(this, 5100), TwY(this, 300));
+    platform::PlaceTwips(COPISTEROS, 120, 100, 5100, 300);
     LOTEROS = new QRadioButton(QStringLiteral("División en participaciones"), this);
     LOTEROS->setObjectName(QStringLiteral("LOTEROS"));
-    LOTEROS->setGeometry(TwX(this, 120), TwY(this, 400), TwX(this, 5100), TwY(this, 300));
+    platform::PlaceTwips(LOTEROS, 120, 400, 5100, 300);
     COPISTEROS->setChecked(true);
     connect(LOTEROS, &QRadioButton::clicked, this, [this] { LOTEROS_Click(); });
     connect(COPISTEROS, &QRadioButton::clicked, this, [this] { COPISTEROS_Click(); });
@@ -61,7 +60,7 @@ void asistlot2::CreateControls()
 
     Frame3 = new QGroupBox(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    Frame3->setGeometry(TwX(this, 120), TwY(this, 760), TwX(this, kAncho - 240), TwY(this, 2620));
+    platform::PlaceTwips(Frame3, 120, 760, kAncho - 240, 2620);
     auto* g3 = new QGridLayout(Frame3);
     DESDE = box(Frame3, "DESDE", QStringLiteral("1"));
     HASTA = box(Frame3, "HASTA", QStringLiteral("1"));
@@ -86,7 +85,7 @@ void asistlot2::CreateControls()
 
     Frame4 = new QGroupBox(this);
     Frame4->setObjectName(QStringLiteral("Frame4"));
-    Frame4->setGeometry(TwX(this, 120), TwY(this, 760), TwX(this, kAncho - 240), TwY(this, 1700));
+    platform::PlaceTwips(Frame4, 120, 760, kAncho - 240, 1700);
     auto* g4 = new QGridLayout(Frame4);
     Text1 = box(Frame4, "Text1", QString());
     row(g4, 0, QStringLiteral("Número inicial"), Text1);
@@ -117,9 +116,9 @@ void asistlot2::Disposicion(bool participaciones)
     const int linea = participaciones ? 3480 : 2590;
     const int botones = participaciones ? 3645 : 2750;
     const int alto = participaciones ? 4615 : 3715;
-    Frame2->setGeometry(TwX(this, 60), TwY(this, linea), TwX(this, kAncho - 120), TwY(this, 30));
-    Command1[0]->setGeometry(TwX(this, kAncho - 2640), TwY(this, botones), TwX(this, 1215), TwY(this, 375));
-    Command1[1]->setGeometry(TwX(this, kAncho - 1320), TwY(this, botones), TwX(this, 1215), TwY(this, 375));
+    platform::PlaceTwips(Frame2, 60, linea, kAncho - 120, 30);
+    platform::PlaceTwips(Command1[0], kAncho - 2640, botones, 1215, 375);
+    platform::PlaceTwips(Command1[1], kAncho - 1320, botones, 1215, 375);
     // The design height includes the title bar; the client area is what is laid out.
     setFixedSize(TwX(this, kAncho), TwY(this, alto - 400));
 }

@@ -27,7 +27,7 @@ QFrame* EngravedLine(QWidget* parent)
 frmAbout::frmAbout() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 void frmAbout::CreateControls()

@@ -29,7 +29,7 @@ dialog::dialog() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("dialog"));
     // A fixed frame with a title and no close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false);
 }
 
 void dialog::CreateControls()
@@ -45,19 +45,19 @@ void dialog::CreateControls()
     text1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     text1->document()->setDocumentMargin(0);
     text1->viewport()->setAutoFillBackground(false);
-    text1->setGeometry(TwX(this, kPromptLeft), TwY(this, kPromptTop), TwX(this, kPromptWidth), TwY(this, kPromptHeight));
+    platform::PlaceTwips(text1, kPromptLeft, kPromptTop, kPromptWidth, kPromptHeight);
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::HLine);
     Frame1->setFrameShadow(QFrame::Sunken);
-    Frame1->setGeometry(TwX(this, 105), TwY(this, kFrameTop), TwX(this, 5175), TwY(this, 75));
+    platform::PlaceTwips(Frame1, 105, kFrameTop, 5175, 75);
 
     auto button = [this](const char* name, const char* text, int tag, double left) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setObjectName(QString::fromLatin1(name));
         b->setProperty("Tag", QString::number(tag));
-        b->setGeometry(TwX(this, left), TwY(this, kButtonTop), TwX(this, kButtonWidth), TwY(this, kButtonHeight));
+        platform::PlaceTwips(b, left, kButtonTop, kButtonWidth, kButtonHeight);
         return b;
     };
     OKButton = button("OKButton", "&Sí", 4, 255);

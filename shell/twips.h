@@ -3,6 +3,7 @@
 // logical resolution.
 
 #include "platform/units.h"
+#include "platform/window_fit.h"
 
 #include <QWidget>
 
@@ -13,12 +14,13 @@ inline int TwipsToWholePixels(double twips, double dpi)
     return static_cast<int>(std::lround(platform::TwipsToPixels(twips, dpi)));
 }
 
+// At the scale the window has grown to for its texts.
 inline int TwX(const QWidget* w, double twips)
 {
-    return TwipsToWholePixels(twips, platform::LogicalDpi(w).x);
+    return platform::TwipsToPixelsX(w, twips);
 }
 
 inline int TwY(const QWidget* w, double twips)
 {
-    return TwipsToWholePixels(twips, platform::LogicalDpi(w).y);
+    return platform::TwipsToPixelsY(w, twips);
 }

@@ -46,7 +46,7 @@ const struct {
 asistente::asistente() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("asistente"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 QString asistente::ShippedHelpAddress()

@@ -1,5 +1,7 @@
 #include "shell/window_instance.h"
 
+#include "platform/window_fit.h"
+
 #include <QHash>
 #include <QLayout>
 
@@ -9,9 +11,15 @@ void VbWindow::Load()
 {
     if (loaded_)
         return;
+    platform::ResetDesignScale(self_);
     CreateControls();
     loaded_ = true;
+    // Fitted before the load step too, which may lay out pictures by the controls' sizes.
+    platform::KeepTextsFitting(self_);
+    platform::FitTexts(self_);
     Form_Load();
+    if (loaded_)
+        platform::FitTexts(self_);
 }
 
 bool VbWindow::Unload()

@@ -88,7 +88,7 @@ Alinear::Alinear() : QWidget(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("Alinear"));
     // A tool window of the main window: above it, never in the task bar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true);
 }
 
 void Alinear::CreateControls()
@@ -154,20 +154,18 @@ void Alinear::CreateControls()
 
 void Alinear::PlaceControls()
 {
-    auto place = [this](QWidget* w, int left, int top, int width, int height) {
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
-    };
-    place(PICTURE1, 30, 75, kSampleWidth, kSampleHeight);
-    place(Frame2, 1710, 75, kChoiceSize, 5 * kChoiceSize);
-    place(Frame1, 60, 1800, 5 * kChoiceSize, kChoiceSize);
+    using platform::PlaceTwips;
+    PlaceTwips(PICTURE1, 30, 75, kSampleWidth, kSampleHeight);
+    PlaceTwips(Frame2, 1710, 75, kChoiceSize, 5 * kChoiceSize);
+    PlaceTwips(Frame1, 60, 1800, 5 * kChoiceSize, kChoiceSize);
     for (int i = 0; i < 5; ++i) {
-        place(Option1[static_cast<size_t>(i)], 0, kSlot[i] * kChoiceSize, kChoiceSize, kChoiceSize);
-        place(Option2[static_cast<size_t>(i)], kSlot[i] * kChoiceSize, 0, kChoiceSize, kChoiceSize);
+        PlaceTwips(Option1[static_cast<size_t>(i)], 0, kSlot[i] * kChoiceSize, kChoiceSize, kChoiceSize);
+        PlaceTwips(Option2[static_cast<size_t>(i)], kSlot[i] * kChoiceSize, 0, kChoiceSize, kChoiceSize);
     }
-    place(ACEPTAR, 810, 2220, 1215, 315);
-    place(Picture2, 0, Expandido ? kStripTop : 0, 2100, 435);
-    place(tama[0], 90, 105, 240, 240);
-    place(tama[1], 375, 105, 240, 240);
+    PlaceTwips(ACEPTAR, 810, 2220, 1215, 315);
+    PlaceTwips(Picture2, 0, Expandido ? kStripTop : 0, 2100, 435);
+    PlaceTwips(tama[0], 90, 105, 240, 240);
+    PlaceTwips(tama[1], 375, 105, 240, 240);
     ACEPTAR->raise();
 }
 

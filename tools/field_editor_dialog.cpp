@@ -42,7 +42,7 @@ Form4::Form4() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Form4"));
     // A fixed tool window with a close box only.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true);
 }
 
 void Form4::CreateControls()
@@ -52,9 +52,9 @@ void Form4::CreateControls()
     setFont(ArialFont(8.25));
     setFixedSize(TwX(this, 4335), TwY(this, 2610));
 
-    auto place = [this](QWidget* w, const char* name, double left, double top, double width, double height) {
+    auto place = [](QWidget* w, const char* name, double left, double top, double width, double height) {
         w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
+        platform::PlaceTwips(w, left, top, width, height);
     };
     auto label = [this, &place](const char* name, const char* text, int tag, double l, double t, double w, double h) {
         auto* lb = new QLabel(QString::fromUtf8(text), this);

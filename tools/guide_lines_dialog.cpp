@@ -48,7 +48,7 @@ std::vector<double> PositionsOfRows(const QListWidget* list)
 guias::guias() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("guias"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 void guias::CreateControls()
@@ -59,9 +59,7 @@ void guias::CreateControls()
     setFont(base);
     setFixedSize(TwX(this, 4755), TwY(this, 4965));
 
-    auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
-    };
+    using platform::PlaceTwips;
     auto label = [&](QWidget* parent, const char* name, int tag, const char* text) {
         auto* l = new QLabel(QString::fromUtf8(text), parent);
         l->setObjectName(QString::fromLatin1(name));
@@ -83,62 +81,62 @@ void guias::CreateControls()
     title.setBold(true);
     Label1[1]->setFont(title);
     Label1[1]->setAlignment(Qt::AlignCenter);
-    place(Label1[1], 0, 45, 4740, 390);
+    PlaceTwips(Label1[1], 0, 45, 4740, 390);
     Label1[2] = label(this, "Label1_2", 31, "HORIZONTALES");
-    place(Label1[2], 135, 585, 2565, 240);
+    PlaceTwips(Label1[2], 135, 585, 2565, 240);
     horizontal = new QListWidget(this);
     horizontal->setObjectName(QStringLiteral("horizontal"));
-    place(horizontal, 120, 855, 2580, 900);
+    PlaceTwips(horizontal, 120, 855, 2580, 900);
     Label1[3] = label(this, "Label1_3", 32, "VERTICALES");
-    place(Label1[3], 120, 2235, 2580, 225);
+    PlaceTwips(Label1[3], 120, 2235, 2580, 225);
     vertical = new QListWidget(this);
     vertical->setObjectName(QStringLiteral("vertical"));
-    place(vertical, 120, 2520, 2580, 900);
+    PlaceTwips(vertical, 120, 2520, 2580, 900);
 
     TE1 = new QLineEdit(this);
     TE1->setObjectName(QStringLiteral("TE1"));
     TE1->setFrame(false);
-    place(TE1, 150, 900, 2520, 225);
+    PlaceTwips(TE1, 150, 900, 2520, 225);
     TE1->hide();
 
     Command1[0] = button("Command1_0", 1, "&Aceptar");
-    place(Command1[0], 3000, 600, 1650, 405);
+    PlaceTwips(Command1[0], 3000, 600, 1650, 405);
     Command1[1] = button("Command1_1", 3, "&Cancelar");
     Command1[1]->setAutoDefault(true);
     Command1[1]->setDefault(true);
-    place(Command1[1], 3000, 1080, 1650, 405);
+    PlaceTwips(Command1[1], 3000, 1080, 1650, 405);
     Command1[4] = button("Command1_4", 36, "&Quitar todas");
-    place(Command1[4], 3000, 1680, 1650, 405);
+    PlaceTwips(Command1[4], 3000, 1680, 1650, 405);
     Command2 = button("Command2", 40, "&Eliminar guía");
-    place(Command2, 3000, 2160, 1650, 405);
+    PlaceTwips(Command2, 3000, 2160, 1650, 405);
     Command3[5] = button("Command3_5", 38, "&Importar plantilla..");
-    place(Command3[5], 3000, 2760, 1650, 525);
+    PlaceTwips(Command3[5], 3000, 2760, 1650, 525);
     Command3[2] = button("Command3_2", 37, "E&xportar como plantilla..");
-    place(Command3[2], 3000, 3360, 1650, 525);
+    PlaceTwips(Command3[2], 3000, 3360, 1650, 525);
 
     // The etched line between the lists and the buttons.
     auto* etched = new QFrame(this);
     etched->setFrameShape(QFrame::VLine);
     etched->setFrameShadow(QFrame::Sunken);
-    place(etched, 2835, 465, 30, 3840 - 465);
+    PlaceTwips(etched, 2835, 465, 30, 3840 - 465);
 
     Frame1 = new QGroupBox(QStringLiteral("Configuración general"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setProperty("Tag", QStringLiteral("33"));
-    place(Frame1, 120, 3855, 4530, 1020);
+    PlaceTwips(Frame1, 120, 3855, 4530, 1020);
     Label2 = label(Frame1, "Label2", 35, "COLOR");
     Label2->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    place(Label2, 360, 330, 645, 270);
+    PlaceTwips(Label2, 360, 330, 645, 270);
     Picture1 = new PictureLabel(Frame1);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setFrameShape(QFrame::Panel);
     Picture1->setFrameShadow(QFrame::Sunken);
     Picture1->setAutoFillBackground(true);
-    place(Picture1, 352, 585, 660, 210);
+    PlaceTwips(Picture1, 352, 585, 660, 210);
     ocultar = new QCheckBox(QStringLiteral("&Ocultar todas las líneas guía"), Frame1);
     ocultar->setObjectName(QStringLiteral("ocultar"));
     ocultar->setProperty("Tag", QStringLiteral("34"));
-    place(ocultar, 1620, 510, 2400, 285);
+    PlaceTwips(ocultar, 1620, 510, 2400, 285);
 
     connect(horizontal.data(), &QListWidget::itemClicked, this, [this] { horizontal_Click(); });
     connect(vertical.data(), &QListWidget::itemClicked, this, [this] { vertical_Click(); });

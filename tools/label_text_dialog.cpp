@@ -16,7 +16,7 @@ EDETI::EDETI() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("EDETI"));
     // A fixed frame with a title and no system menu or close box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, false);
 }
 
 void EDETI::CreateControls()
@@ -25,10 +25,10 @@ void EDETI::CreateControls()
     setWindowTitle(QStringLiteral("Edición de texto"));
     setFixedSize(TwX(this, 6585), TwY(this, 1650));
 
-    auto place = [this](QWidget* w, const char* name, double left, double top, double width, double height, double points) {
+    auto place = [](QWidget* w, const char* name, double left, double top, double width, double height, double points) {
         w->setObjectName(QString::fromLatin1(name));
         w->setFont(ArialFont(points));
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
+        platform::PlaceTwips(w, left, top, width, height);
     };
     Label1 = new QLabel(QStringLiteral("Introduzca el texto que desea para la etiqueta:"), this);
     Label1->setProperty("Tag", QStringLiteral("94"));

@@ -116,7 +116,7 @@ Form7::Form7() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Form7"));
     // A tool window that closes only through Aceptar or Cancelar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, false);
 }
 
 QString Form7::OpenFilter()
@@ -139,9 +139,9 @@ void Form7::CreateControls()
     small.setPointSizeF(8);
     setFont(small);
     setFixedSize(TwX(this, 7605), TwY(this, 7110));
-    auto place = [this](QWidget* w, const char* name, int left, int top, int width, int height) {
+    auto place = [](QWidget* w, const char* name, int left, int top, int width, int height) {
         w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
+        platform::PlaceTwips(w, left, top, width, height);
     };
     auto label = [&](QPointer<QLabel>& l, const char* name, const QString& text, int left, int top, int width, int height) {
         l = new QLabel(text, this);
@@ -152,6 +152,7 @@ void Form7::CreateControls()
     listado = new QListWidget(this);
     listado->setFont(QFont(QStringLiteral("Arial"), 8));
     place(listado, "listado", 60, 60, 6990, 900);
+    platform::MarkUserRows(listado);
     label(Label1, "Label1", QStringLiteral("Orden"), 7080, 105, 510, 210);
     up = new UpDownControl(this);
     up->setRange(0, 10);

@@ -48,7 +48,7 @@ Props::Props() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Props"));
     // A sizable tool window with a close box only.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true, platform::Sizing::Sizable);
 }
 
 void Props::CreateControls()

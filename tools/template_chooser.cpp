@@ -50,7 +50,7 @@ void WarnOnFailure(F&& change)
 Form1::Form1() : QDialog(nullptr), VbWindow(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Dialog, true);
 }
 
 QString Form1::Tag() const
@@ -67,35 +67,35 @@ void Form1::SetTag(const QString& tag)
 void Form1::CreateControls()
 {
     setFixedSize(TwX(this, 6690), TwY(this, 4455));
-    auto place = [this](QWidget* w, double left, double top, double width, double height) {
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
-    };
+    using platform::PlaceTwips;
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    place(Drive1, 105, 90, 3150, 330);
+    PlaceTwips(Drive1, 105, 90, 3150, 330);
     Dir1 = new QListWidget(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    place(Dir1, 60, 510, 3225, 1290);
+    PlaceTwips(Dir1, 60, 510, 3225, 1290);
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setFont(ArialFont(false));
-    place(File1, 3360, 75, 3180, 1770);
+    PlaceTwips(File1, 3360, 75, 3180, 1770);
+    platform::MarkUserRows(Dir1);
+    platform::MarkUserRows(File1);
 
     Label1 = new QLabel(QStringLiteral("Archivo:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setProperty("Tag", QStringLiteral("96"));
     Label1->setFont(ArialFont(false));
-    place(Label1, 120, 2040, 795, 240);
+    PlaceTwips(Label1, 120, 2040, 795, 240);
     archivo = new QLineEdit(this);
     archivo->setObjectName(QStringLiteral("archivo"));
-    place(archivo, 960, 2010, 5595, 300);
+    PlaceTwips(archivo, 960, 2010, 5595, 300);
 
     Frame1 = new QGroupBox(QStringLiteral("Tipo de archivo"), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setProperty("Tag", QStringLiteral("97"));
     Frame1->setFont(ArialFont(true));
-    place(Frame1, 120, 2400, 3975, 1965);
+    PlaceTwips(Frame1, 120, 2400, 3975, 1965);
     const struct {
         int index;
         int tag;
@@ -110,7 +110,7 @@ void Form1::CreateControls()
         b->setObjectName(QStringLiteral("Option1_%1").arg(o.index));
         b->setProperty("Tag", QString::number(o.tag));
         b->setFont(ArialFont(false));
-        place(b, o.left, o.top, 3400, 300);
+        PlaceTwips(b, o.left, o.top, 3400, 300);
         Option1[static_cast<size_t>(o.index)] = b;
         connect(b, &QRadioButton::clicked, this, [this, i = o.index] { Option1_Click(i); });
     }
@@ -130,7 +130,7 @@ void Form1::CreateControls()
         b->setFont(ArialFont(true));
         // Enter is Cancelar whichever button has the focus.
         b->setAutoDefault(i == 2);
-        place(b, 4245, buttons[i].top, 2295, 495);
+        PlaceTwips(b, 4245, buttons[i].top, 2295, 495);
         Command1[static_cast<size_t>(i)] = b;
         connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     }

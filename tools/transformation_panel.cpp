@@ -134,7 +134,7 @@ Form2::Form2() : QDialog(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("Form2"));
     // A fixed tool window with a close box only and no task-bar button.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true);
 }
 
 void Form2::CreateControls()
@@ -144,9 +144,9 @@ void Form2::CreateControls()
     setFont(ArialFont(8.25));
     setFixedSize(TwX(this, 2175), TwY(this, 3105));
 
-    auto place = [this](QWidget* w, const char* name, double left, double top, double width, double height) {
+    auto place = [](QWidget* w, const char* name, double left, double top, double width, double height) {
         w->setObjectName(QString::fromLatin1(name));
-        w->setGeometry(TwX(this, left), TwY(this, top), TwX(this, width), TwY(this, height));
+        platform::PlaceTwips(w, left, top, width, height);
     };
     QFont labelFont(QStringLiteral("MS Sans Serif"));
     labelFont.setPointSizeF(8.25);

@@ -21,7 +21,7 @@ VentZoom::VentZoom() : QWidget(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("VentZoom"));
     // Sizable, without minimise and maximise; above the main window, never in the task bar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    platform::SetFrame(this, platform::FrameKind::Tool, true, platform::Sizing::Sizable);
 }
 
 void VentZoom::CreateControls()
@@ -35,7 +35,7 @@ void VentZoom::CreateControls()
         b->setFocusPolicy(Qt::NoFocus);
         b->setIconSize(QSize(16, 16));
         b->setToolTip(QString::fromUtf8(kBotonesZoom[static_cast<size_t>(i)].tip));
-        b->setGeometry(TwX(this, 15 + 330 * i), TwY(this, 15), TwX(this, 330), TwY(this, 330));
+        platform::PlaceTwips(b, 15 + 330 * i, 15, 330, 330);
         Command3[static_cast<size_t>(i)] = b;
         connect(b, &QToolButton::clicked, this, [this, i] { Command3_Click(static_cast<Integer>(i)); });
     }
@@ -44,7 +44,7 @@ void VentZoom::CreateControls()
     tama->setAutoRaise(true);
     tama->setFocusPolicy(Qt::NoFocus);
     tama->setIconSize(QSize(8, 8));
-    tama->setGeometry(TwX(this, 2250), TwY(this, 90), TwX(this, 240), TwY(this, 240));
+    platform::PlaceTwips(tama, 2250, 90, 240, 240);
     // Docking unloads this window and with it the button: it runs once the click has returned.
     connect(tama.data(), &QToolButton::clicked, this,
             [this] { QMetaObject::invokeMethod(this, [this] { tama_Click(); }, Qt::QueuedConnection); });

@@ -1,0 +1,462 @@
+#include "platform/window_fit.h"
+
+#include "platform/units.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+const char* const kScaleProperty = "designScale";
+const char* const kUserRowsProperty = "userRows";
+constexpr double kLargestScale = 2.0;
+
+// A text as drawn: "&&" shows one ampersand, a single "&" marks the access key.
+QString ShownText(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size())
+            ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+// A tool button that shows its picture alone: its text is for its tip.
+bool ShowsIconOnly(const QAbstractButton* button)
+{
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    return tool && !tool->icon().isNull() && tool->toolButtonStyle() == Qt::ToolButtonIconOnly;
+}
+
+// Widget kinds that lay out their own insides: the fit moves them as a whole.
+bool KeepsItsInsides(const QWidget* w)
+{
+    return qobject_cast<const QAbstractScrollArea*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+           qobject_cast<const QTabWidget*>(w);
+}
+
+bool Holds(const QLayout* layout, const QWidget* w)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || (item->layout() && Holds(item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+bool PlacedByLayout(const QWidget* w)
+{
+    const QWidget* parent = w->parentWidget();
+    return parent && parent->layout() && Holds(parent->layout(), w);
+}
+
+// Walks window's widgets down to those that lay out their own insides; f is told
+// whether the widget is placed by hand (the fit moves and sizes it) or by a layout.
+template <class F>
+void ForEachWidget(QWidget* container, F f)
+{
+    for (QObject* o : container->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow())
+            continue;
+        f(w, !PlacedByLayout(w));
+        if (!KeepsItsInsides(w))
+            ForEachWidget(w, f);
+    }
+}
+
+// The width an item view's own rows need, every row counted whether expanded or not.
+int ItemsWidth(const QAbstractItemView* view, const QModelIndex& parent, int depth)
+{
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return 0;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    int widest = 0;
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        const QModelIndex index = model->index(row, 0, parent);
+        int w = view->sizeHintForIndex(index).width();
+        if (tree) {
+            w += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+            if (model->hasChildren(index))
+                w = std::max(w, ItemsWidth(view, index, depth + 1));
+        }
+        widest = std::max(widest, w);
+    }
+    return widest;
+}
+
+// The width a list or tree needs for its own rows and its vertical bar, whether or
+// not the bar shows now; 0 for any other widget and for rows of the user's data.
+int RowsWidth(const QWidget* w)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(w);
+    if (!view || HasUserRows(w))
+        return 0;
+    const int rows = ItemsWidth(view, view->rootIndex(), 0);
+    if (rows <= 0)
+        return 0;
+    return rows + 2 * view->frameWidth() + w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
+}
+
+// How much larger w must be for its text (or its rows) to show whole: 1 when it fits.
+double Need(const QWidget* w)
+{
+    if (w->isHidden() || w->width() <= 0 || w->height() <= 0)
+        return 1;
+    const QFontMetrics fm(w->font());
+    auto ratio = [w](int needWidth, int needHeight) {
+        return std::max(double(needWidth) / w->width(), double(needHeight) / w->height());
+    };
+    if (QLayout* layout = w->layout()) {
+        const QSize least = layout->totalMinimumSize();
+        return ratio(least.width(), least.height());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty())
+            return 1;
+        if (label->wordWrap())
+            return ratio(0, label->heightForWidth(label->width()));
+        const QSize hint = label->sizeHint();
+        return ratio(hint.width(), std::min(hint.height(), fm.height() + 2 * label->frameWidth()));
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty() || ShowsIconOnly(button))
+            return 1;
+        if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+            return ratio(button->sizeHint().width(), fm.height());
+        // A caption may run over two lines.
+        const QStringList lines = ShownText(button->text()).split(u'\n');
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, fm.horizontalAdvance(line));
+        width += 2 * w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        if (!button->icon().isNull())
+            width += button->iconSize().width() + 4;
+        return ratio(width, int(lines.size()) * fm.height());
+    }
+    if (const auto* group = qobject_cast<const QGroupBox*>(w)) {
+        if (group->title().isEmpty())
+            return 1;
+        return ratio(fm.horizontalAdvance(ShownText(group->title())) + 2 * fm.height(), 0);
+    }
+    if (const int rows = RowsWidth(w); rows > 0)
+        return ratio(rows, 0);
+    return 1;
+}
+
+void Scale(QWidget* w, double k)
+{
+    auto s = [k](int v) { return int(std::lround(v * k)); };
+    if (w->minimumWidth() == w->maximumWidth())
+        w->setFixedWidth(s(w->width()));
+    if (w->minimumHeight() == w->maximumHeight())
+        w->setFixedHeight(s(w->height()));
+    const QRect r = w->geometry();
+    w->setGeometry(s(r.x()), s(r.y()), s(r.width()), s(r.height()));
+}
+
+// Grows window by the largest need of its texts; false when they all fit.
+bool Fit(QWidget* window)
+{
+    const Qt::WindowType type = window->windowType();
+    if (!window->isWindow() || (type != Qt::Dialog && type != Qt::Tool) || qobject_cast<QMainWindow*>(window) ||
+        window->width() <= 0)
+        return false;
+    double need = double(TitleNeed(window)) / window->width();
+    // Widgets placed by a layout get their room from it (its container's need counts
+    // for them); a list in a layout asks it for the room its rows need.
+    ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
+        if (!w->isVisibleTo(window))
+            return;
+        if (byHand)
+            need = std::max(need, Need(w));
+        else if (const int rows = RowsWidth(w); rows > w->minimumWidth())
+            w->setMinimumWidth(rows);
+    });
+    // Texts that no growth can fit must not grow the window without end.
+    need = std::min(need, kLargestScale / DesignScale(window));
+    // A window laid out by a layout needs at least what its layout needs (a minimum
+    // raised above has already told the layout).
+    QSize size = window->size();
+    if (QLayout* layout = window->layout())
+        size = size.expandedTo(layout->totalMinimumSize());
+    if (!(need > 1.0) && size == window->size())
+        return false;
+    const double k = need > 1.0 ? std::ceil(need * 100) / 100 : 1.0;
+    if (k > 1.0) {
+        ForEachWidget(window, [k](QWidget* w, bool byHand) {
+            if (byHand)
+                Scale(w, k);
+        });
+        size = QSize(int(std::lround(window->width() * k)), int(std::lround(window->height() * k))).expandedTo(size);
+        window->setProperty(kScaleProperty, DesignScale(window) * k);
+    }
+    // A window centred on its screen stays centred.
+    const QScreen* screen = window->screen();
+    const bool centred = screen && (window->geometry().center() - screen->geometry().center()).manhattanLength() <= 2;
+    if (window->minimumSize() == window->maximumSize()) {
+        window->setFixedSize(size);
+    } else {
+        const QSize least = window->minimumSize();
+        window->setMinimumSize(int(std::lround(least.width() * k)), int(std::lround(least.height() * k)));
+        window->resize(size);
+    }
+    if (centred)
+        window->move(screen->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    return true;
+}
+
+// Fits its window again whenever it is shown or a text in it changes (a label or a
+// button asks its container to lay out again when its text changes).
+class TextFitter : public QObject {
+public:
+    explicit TextFitter(QWidget* window) : QObject(window), window_(window) { Watch(); }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Show:
+            if (watched == window_)
+                Refit();
+            break;
+        case QEvent::ShowToParent:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+            // Texts changed while the window is up; before it shows, its Show fits it.
+            if (window_ && window_->isVisible())
+                Refit();
+            break;
+        case QEvent::ChildAdded:
+            if (watched == window_)
+                Watch();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    void Refit()
+    {
+        if (busy_ || !window_)
+            return;
+        busy_ = true;
+        Watch();
+        Fit(window_);
+        busy_ = false;
+    }
+
+private:
+    void Watch()
+    {
+        window_->removeEventFilter(this);
+        window_->installEventFilter(this);
+        ForEachWidget(window_, [this](QWidget* w, bool) {
+            w->removeEventFilter(this);
+            w->installEventFilter(this);
+        });
+    }
+
+    QPointer<QWidget> window_;
+    bool busy_ = false;
+};
+
+} // namespace
+
+double DesignScale(const QWidget* w)
+{
+    if (!w)
+        return 1;
+    const QVariant v = w->window()->property(kScaleProperty);
+    return v.isValid() ? v.toDouble() : 1.0;
+}
+
+int TwipsToPixelsX(const QWidget* w, double twips)
+{
+    return int(std::lround(TwipsToPixels(twips * DesignScale(w), LogicalDpi(w).x)));
+}
+
+int TwipsToPixelsY(const QWidget* w, double twips)
+{
+    return int(std::lround(TwipsToPixels(twips * DesignScale(w), LogicalDpi(w).y)));
+}
+
+void PlaceTwips(QWidget* w, double left, double top, double width, double height)
+{
+    w->setGeometry(TwipsToPixelsX(w, left), TwipsToPixelsY(w, top), TwipsToPixelsX(w, width),
+                   TwipsToPixelsY(w, height));
+}
+
+void MarkUserRows(QWidget* view)
+{
+    view->setProperty(kUserRowsProperty, true);
+}
+
+bool HasUserRows(const QWidget* view)
+{
+    return view->property(kUserRowsProperty).toBool();
+}
+
+void ResetDesignScale(QWidget* window)
+{
+    window->setProperty(kScaleProperty, QVariant());
+}
+
+namespace {
+
+TextFitter* FitterOf(const QWidget* window)
+{
+    for (QObject* child : window->children())
+        if (auto* fitter = dynamic_cast<TextFitter*>(child))
+            return fitter;
+    return nullptr;
+}
+
+} // namespace
+
+void KeepTextsFitting(QWidget* window)
+{
+    if (!FitterOf(window))
+        new TextFitter(window);
+}
+
+void FitTexts(QWidget* window)
+{
+    if (TextFitter* fitter = FitterOf(window))
+        fitter->Refit();
+    else
+        Fit(window);
+}
+
+int TitleNeed(const QWidget* window)
+{
+    if (window->windowTitle().isEmpty() || !(window->windowFlags() & Qt::WindowTitleHint))
+        return 0;
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    // The window's icon and close box, and the frame's margins.
+    return fm.horizontalAdvance(window->windowTitle()) + 4 * fm.height();
+}
+
+namespace {
+
+const char* const kFixedProperty = "fixedFrame";
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Tells an X11 window manager, just before the window maps, that the window has no
+// minimise or maximise button and, unless it has one, no close box. The Motif hints
+// say it to managers that read them; some managers ignore their buttons and take a
+// window's kind from the first type they know, so a toolbar type, which they draw
+// without those two buttons, goes before the window's own.
+void TellWindowManager(QWidget* window)
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_window_t id = xcb_window_t(window->winId());
+    const Qt::WindowFlags flags = window->windowFlags();
+    const bool closeBox = flags.testFlag(Qt::WindowCloseButtonHint);
+    const bool fixed = window->property(kFixedProperty).toBool();
+    constexpr uint32_t FlagFunctions = 1, FlagDecorations = 2;
+    constexpr uint32_t FuncResize = 2, FuncMove = 4, FuncClose = 32;
+    constexpr uint32_t DecorBorder = 2, DecorResizeHandle = 4, DecorTitle = 8, DecorMenu = 16;
+    constexpr uint32_t None = 0;
+    const uint32_t motif[5] = {FlagFunctions | FlagDecorations,
+                               FuncMove | (closeBox ? FuncClose : None) | (fixed ? None : FuncResize),
+                               DecorBorder | DecorTitle | (closeBox ? DecorMenu : None) | (fixed ? None : DecorResizeHandle), 0, 0};
+    const xcb_atom_t motifAtom = Atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifAtom, motifAtom, 32, 5, motif);
+    const bool tool = window->windowType() == Qt::Tool;
+    const xcb_atom_t types[3] = {Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                 Atom(connection, tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG"),
+                                 Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                        32, 3, types);
+    xcb_flush(connection);
+}
+
+// One watcher serves every framed window; it outlives their controls, which an
+// unload deletes.
+class FrameKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+    static FrameKeeper* Instance()
+    {
+        static QPointer<FrameKeeper> keeper;
+        if (!keeper)
+            keeper = new FrameKeeper(QCoreApplication::instance());
+        return keeper;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        // The show event comes after the native window exists and before it maps.
+        if (e->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->property(kFixedProperty).toBool() && window->minimumSize() != window->maximumSize())
+                window->setFixedSize(window->size());
+            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                TellWindowManager(window);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetFrame(QWidget* window, FrameKind kind, bool closeBox, Sizing sizing)
+{
+    Qt::WindowFlags flags = (kind == FrameKind::Tool ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint |
+                            Qt::WindowTitleHint;
+    if (closeBox)
+        flags |= Qt::WindowCloseButtonHint;
+    window->setWindowFlags(flags);
+    window->setProperty(kFixedProperty, sizing == Sizing::Fixed);
+    window->installEventFilter(FrameKeeper::Instance());
+}
+
+} // namespace platform

@@ -1,0 +1,48 @@
+#pragma once
+// Windows are designed in twips for the design font; at the desktop's fonts their
+// texts may need more room. A window placed through these helpers grows, as a whole
+// and keeping its arrangement, until every label, button, check box, list and title
+// shows its text whole; it stays so whenever it is shown or one of its texts changes.
+
+#include <QtGlobal>
+
+class QWidget;
+
+namespace platform {
+
+// The factor the window holding w has grown by (1 until its texts needed more).
+double DesignScale(const QWidget* w);
+
+// Twips of the design to whole pixels of w's window, at its resolution and scale.
+int TwipsToPixelsX(const QWidget* w, double twips);
+int TwipsToPixelsY(const QWidget* w, double twips);
+
+// Places w at a design rectangle in twips, in its parent's coordinates.
+void PlaceTwips(QWidget* w, double left, double top, double width, double height);
+
+// Back to the design scale, before a window builds its controls again.
+void ResetDesignScale(QWidget* window);
+
+// From now on, grows window whenever it is shown or one of its texts changes.
+// Only dialogs and tool windows are fitted; other windows are left alone.
+void KeepTextsFitting(QWidget* window);
+// Grows window now until its texts fit.
+void FitTexts(QWidget* window);
+
+// The rows of view are the user's own data (paths, file names): the window is not
+// grown for them; the view scrolls instead.
+void MarkUserRows(QWidget* view);
+bool HasUserRows(const QWidget* view);
+
+// What the title bar needs to show the window's title whole, with its buttons.
+int TitleNeed(const QWidget* window);
+
+// A frame without minimise and maximise buttons, as a dialog or a tool window, with
+// or without a close box. A fixed frame keeps the size the window has when it shows
+// (its texts may still grow it); a sizable one lets the user resize it. Window
+// managers are told so in the terms they honour.
+enum class FrameKind { Dialog, Tool };
+enum class Sizing { Fixed, Sizable };
+void SetFrame(QWidget* window, FrameKind kind, bool closeBox, Sizing sizing = Sizing::Fixed);
+
+} // namespace platform

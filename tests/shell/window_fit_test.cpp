@@ -1,0 +1,294 @@
+// Every window and palette, at the desktop's font and at 1.25 times it: once shown,
+// each label, button, check box and title shows its text whole, and no list or tree
+// needs a horizontal scroll bar for its own rows.
+
+#include "window_fixture.h"
+
+#include "platform/window_fit.h"
+#include "shell/state.h"
+#include "prefs/environment_options.h"
+#include "prefs/panels_dialog.h"
+#include "printing/generation_progress_window.h"
+#include "printing/print_parameters_window.h"
+#include "printing/preview_window.h"
+#include "printing/print_progress_window.h"
+#include "printing/table_wizard.h"
+#include "tools/align_palette.h"
+#include "tools/field_editor_dialog.h"
+#include "tools/guide_lines_dialog.h"
+#include "tools/label_text_dialog.h"
+#include "tools/picture_list_dialog.h"
+#include "tools/property_page.h"
+#include "tools/template_chooser.h"
+#include "tools/transformation_panel.h"
+#include "tools/zoom_palette.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct WindowCase {
+    const char* name;
+    std::function<QWidget*()> open;
+    std::function<void()> drop;
+};
+
+template <class W>
+WindowCase Window(const char* name, std::function<void()> before = [] {})
+{
+    return {name, [before] {
+                before();
+                return static_cast<QWidget*>(&Instance<W>());
+            },
+            [] { DropInstance<W>(); }};
+}
+
+// The rows the zoom sheet gives the property page.
+void ZoomSheet()
+{
+    TituloPropiedades = QStringLiteral("Propiedades de ZOOM");
+    NumPropiedades = 2;
+    Propiedades.assign(2, FilaPropiedad{});
+    Propiedades[0].nombre = QStringLiteral("Escalado de ZOOM");
+    Propiedades[0].valor = QStringLiteral("15");
+    Propiedades[1].nombre = QStringLiteral("ZOOM actual del documento Nuevo documento 1");
+    Propiedades[1].valor = QStringLiteral("100");
+}
+
+// A text as drawn when it marks an access key.
+QString Shown(QString text)
+{
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text;
+}
+
+int Advance(const QWidget* w, const QString& text)
+{
+    int widest = 0;
+    for (const QString& line : text.split(u'\n'))
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+int Metric(const QWidget* w, QStyle::PixelMetric m)
+{
+    return w->style()->pixelMetric(m, nullptr, w);
+}
+
+// The width w's text needs, or 0 when w shows no text of its own.
+int TextNeed(const QWidget* w)
+{
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+            return 0;
+        return Advance(w, l->buddy() ? Shown(l->text()) : l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+    }
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        const auto* tool = qobject_cast<const QToolButton*>(w);
+        if (b->text().isEmpty() || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull()))
+            return 0;
+        const int text = Advance(w, Shown(b->text()));
+        if (qobject_cast<const QCheckBox*>(w))
+            return Metric(w, QStyle::PM_IndicatorWidth) + Metric(w, QStyle::PM_CheckBoxLabelSpacing) + text;
+        if (qobject_cast<const QRadioButton*>(w))
+            return Metric(w, QStyle::PM_ExclusiveIndicatorWidth) + Metric(w, QStyle::PM_RadioButtonLabelSpacing) + text;
+        return text + 2 * Metric(w, QStyle::PM_DefaultFrameWidth);
+    }
+    if (const auto* g = qobject_cast<const QGroupBox*>(w))
+        return g->title().isEmpty() ? 0 : Advance(w, Shown(g->title()));
+    return 0;
+}
+
+// The rows of a list or tree wider than its visible area, as "row text".
+void WideRows(const QAbstractItemView* view, const QModelIndex& parent, int depth, std::vector<std::string>& out)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const int room = tree ? std::min(view->viewport()->width(), tree->columnWidth(0)) : view->viewport()->width();
+    for (int row = 0; row < view->model()->rowCount(parent); ++row) {
+        const QModelIndex index = view->model()->index(row, 0, parent);
+        int need = view->sizeHintForIndex(index).width();
+        if (tree)
+            need += tree->indentation() * (depth + (tree->rootIsDecorated() ? 1 : 0));
+        if (need > room)
+            out.push_back(index.data().toString().toStdString());
+        if (tree)
+            WideRows(view, index, depth + 1, out);
+    }
+}
+
+// What does not show whole in window, one line each.
+std::vector<std::string> Cut(QWidget* window)
+{
+    std::vector<std::string> cut;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    if (window->windowFlags().testFlag(Qt::WindowTitleHint) && !window->windowTitle().isEmpty() &&
+        QFontMetrics(titleFont).horizontalAdvance(window->windowTitle()) + 2 * QFontMetrics(titleFont).height() >
+            window->width())
+        cut.push_back("title " + window->windowTitle().toStdString());
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible())
+            continue;
+        const int need = TextNeed(w);
+        if (need > w->width())
+            cut.push_back(std::string(w->metaObject()->className()) + " " + w->objectName().toStdString() + " needs " +
+                          std::to_string(need) + ", has " + std::to_string(w->width()));
+        // Paths and file names scroll; the program's own rows must not.
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
+            view && view->model() && !platform::HasUserRows(view))
+            WideRows(view, view->rootIndex(), 0, cut);
+    }
+    return cut;
+}
+
+class WindowFitTest : public StartupWindows {
+protected:
+    void SetUp() override
+    {
+        StartupWindows::SetUp();
+        style_ = QApplication::style()->name();
+        font_ = QApplication::font();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+    void TearDown() override
+    {
+        QApplication::setFont(font_);
+        QApplication::setStyle(style_);
+        StartupWindows::TearDown();
+    }
+    QString style_;
+    QFont font_;
+};
+
+} // namespace
+
+TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
+{
+    const WindowCase windows[] = {
+        Window<frmSplash>("splash"),         Window<asistente>("welcome"),
+        Window<selectidioma>("language"),    Window<frmAbout>("about"),
+        Window<dialog>("question"),          Window<frmprefs>("preferences"),
+        Window<frmPers>("panels"),           Window<frmOptions>("environment options"),
+        Window<esperar>("font wait"),        Window<guias>("guide lines"),
+        Window<Alinear>("align"),            Window<Form4>("field editor"),
+        Window<Props>("property page", ZoomSheet),      Window<EDETI>("label text"),
+        Window<VentZoom>("zoom"),            Window<Form2>("transformation"),
+        Window<Form1>("template chooser"),   Window<Form7>("picture list"),
+        Window<asistlot2>("table wizard"),   Window<Imprimir>("print parameters"),
+        Window<Progreso>("print progress"),  Window<cprog>("generation progress"),
+        Window<previo>("preview"),           Window<frmMain>("main"),
+    };
+    for (const double scale : {1.0, 1.25}) {
+        QFont font = font_;
+        font.setPointSizeF(font_.pointSizeF() * scale);
+        QApplication::setFont(font);
+        for (const WindowCase& c : windows) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            QWidget* w = nullptr;
+            try {
+                w = c.open();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "opening failed: " << e.what();
+                continue;
+            }
+            w->show();
+            QApplication::processEvents();
+            for (const std::string& cut : Cut(w))
+                ADD_FAILURE() << cut;
+            w->hide();
+            c.drop();
+        }
+    }
+}
+
+TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize)
+{
+    enum Sizing { Fixed, Sizable };
+    const struct {
+        WindowCase window;
+        Qt::WindowType type;
+        bool closeBox;
+        Sizing sizing;
+    } cases[] = {
+        {Window<asistente>("welcome"), Qt::Dialog, true, Fixed},
+        {Window<frmAbout>("about"), Qt::Dialog, true, Fixed},
+        {Window<dialog>("question"), Qt::Dialog, false, Fixed},
+        {Window<frmprefs>("preferences"), Qt::Dialog, false, Fixed},
+        {Window<frmOptions>("environment options"), Qt::Dialog, true, Fixed},
+        {Window<frmPers>("panels"), Qt::Tool, true, Fixed},
+        {Window<EDETI>("label text"), Qt::Dialog, false, Fixed},
+        {Window<guias>("guide lines"), Qt::Dialog, true, Fixed},
+        {Window<Form2>("transformation"), Qt::Tool, true, Fixed},
+        {Window<Form4>("field editor"), Qt::Tool, true, Fixed},
+        {Window<Alinear>("align"), Qt::Tool, true, Fixed},
+        {Window<Form7>("picture list"), Qt::Tool, false, Fixed},
+        {Window<Form1>("template chooser"), Qt::Dialog, true, Fixed},
+        {Window<asistlot2>("table wizard"), Qt::Dialog, true, Fixed},
+        {Window<Imprimir>("print parameters"), Qt::Dialog, false, Fixed},
+        {Window<Progreso>("print progress"), Qt::Dialog, false, Fixed},
+        {Window<Props>("property page", ZoomSheet), Qt::Tool, true, Sizable},
+        {Window<VentZoom>("zoom"), Qt::Tool, true, Sizable},
+        {Window<cprog>("generation progress"), Qt::Dialog, false, Sizable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        QWidget* w = c.window.open();
+        w->show();
+        QApplication::processEvents();
+        const Qt::WindowFlags flags = w->windowFlags();
+        EXPECT_EQ(w->windowType(), c.type);
+        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.sizing == Fixed)
+            << w->minimumWidth() << "x" << w->minimumHeight() << " to " << w->maximumWidth() << "x" << w->maximumHeight();
+        EXPECT_EQ(w->size(), w->minimumSize().expandedTo(w->size()).boundedTo(w->maximumSize()));
+        w->hide();
+        c.window.drop();
+    }
+}
+
+TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
+{
+    // Each transformation shows its own captions and units.
+    Form2& panel = Instance<Form2>();
+    panel.show();
+    for (int row = 0; row < panel.List1->count(); ++row) {
+        SCOPED_TRACE(panel.List1->item(row)->text().toStdString());
+        panel.List1->setCurrentRow(row);
+        QApplication::processEvents();
+        for (const std::string& cut : Cut(&panel))
+            ADD_FAILURE() << cut;
+    }
+    panel.hide();
+    DropInstance<Form2>();
+
+    // The test page button names the page chosen.
+    ImpPaginas = 250;
+    Imprimir& print = Instance<Imprimir>();
+    print.show();
+    print.prueba->setText(QStringLiteral("248"));
+    QApplication::processEvents();
+    for (const std::string& cut : Cut(&print))
+        ADD_FAILURE() << cut;
+    print.hide();
+    DropInstance<Imprimir>();
+    ImpPaginas = 0;
+}
