@@ -1,5 +1,7 @@
 #include "platform/printer_setup_dialog.h"
 
+#include "platform/window_fit.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -43,6 +45,8 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* o
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Configurar impresión"));
     setModal(true);
+    // A fixed dialog: its layout gives it the size its texts need.
+    SetFrame(this, FrameKind::Dialog, true);
 
     printer = new QComboBox(this);
     printer->setObjectName(QStringLiteral("printer"));

@@ -9,6 +9,7 @@
 #include "tools/tool_window.h"
 #include "tools/number_text.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
@@ -90,21 +91,27 @@ void Form4::CreateControls()
     }
     tipo->setSortingEnabled(true);
     tipo->sortItems();
+    // The design height shows two kinds at the design font; the list shows all five
+    // at once, and the separator, the buttons and the window move down with it.
+    const int grow = std::max(0, tipo->sizeHintForRow(0) * tipo->count() + 2 * tipo->frameWidth() - tipo->height());
+    tipo->resize(tipo->width(), tipo->height() + grow);
+    setFixedSize(width(), height() + grow);
 
     // The etched separator above the buttons.
     Line2 = new QFrame(this);
     Line2->setObjectName(QStringLiteral("Line2"));
-    Line2->setGeometry(TwX(this, 90), TwY(this, 2040), TwX(this, 4245 - 90), 1);
+    Line2->setGeometry(TwX(this, 90), TwY(this, 2040) + grow, TwX(this, 4245 - 90), 1);
     Line2->setStyleSheet(QStringLiteral("background: palette(dark)"));
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setGeometry(TwX(this, 105), TwY(this, 2040) + 1, TwX(this, 4245 - 105), 2);
+    Line1->setGeometry(TwX(this, 105), TwY(this, 2040) + grow + 1, TwX(this, 4245 - 105), 2);
     Line1->setStyleSheet(QStringLiteral("background: palette(light)"));
 
-    auto button = [this, &place](const char* name, const char* text, int tag, double left) {
+    auto button = [this, &place, grow](const char* name, const char* text, int tag, double left) {
         auto* b = new QPushButton(QString::fromUtf8(text), this);
         b->setProperty("Tag", QString::number(tag));
         place(b, name, left, 2145, 1695, 375);
+        b->move(b->x(), b->y() + grow);
         return b;
     };
     Command1 = button("Command1", "&Cancelar", 3, 240);

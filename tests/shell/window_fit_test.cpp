@@ -4,6 +4,8 @@
 
 #include "window_fixture.h"
 
+#include "platform/printer_service.h"
+#include "platform/printer_setup_dialog.h"
 #include "platform/window_fit.h"
 #include "shell/state.h"
 #include "prefs/environment_options.h"
@@ -37,6 +39,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,21 @@ WindowCase Window(const char* name, std::function<void()> before = [] {})
                 return static_cast<QWidget*>(&Instance<W>());
             },
             [] { DropInstance<W>(); }};
+}
+
+// The printer set-up dialog is made for each capture, not kept as an instance.
+WindowCase PrinterSetup()
+{
+    static std::unique_ptr<platform::PrinterSetupDialog> dialog;
+    return {"printer set-up",
+            [] {
+                dialog = std::make_unique<platform::PrinterSetupDialog>(
+                    platform::PrinterSettings{platform::Printers().CurrentDeviceName(), {}, {}, 0, 9,
+                                              platform::kPortrait},
+                    nullptr);
+                return static_cast<QWidget*>(dialog.get());
+            },
+            [] { dialog.reset(); }};
 }
 
 // The rows the zoom sheet gives the property page.
@@ -192,6 +210,7 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         Window<asistlot2>("table wizard"),   Window<Imprimir>("print parameters"),
         Window<Progreso>("print progress"),  Window<cprog>("generation progress"),
         Window<previo>("preview"),           Window<frmMain>("main"),
+        PrinterSetup(),
     };
     for (const double scale : {1.0, 1.25}) {
         QFont font = font_;
@@ -244,6 +263,7 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         {Window<Props>("property page", ZoomSheet), Qt::Tool, true, Sizable},
         {Window<VentZoom>("zoom"), Qt::Tool, true, Sizable},
         {Window<cprog>("generation progress"), Qt::Dialog, false, Sizable},
+        {PrinterSetup(), Qt::Dialog, true, Fixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.name);

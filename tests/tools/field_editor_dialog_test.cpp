@@ -4,6 +4,7 @@
 #include "tool_dialog_support.h"
 #include "tools/field_editor_dialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,21 @@ TEST_F(FieldEditorTest, TheKindListIsSortedAndTheWindowCarriesTheTableTexts)
     EXPECT_EQ(f.Command2->text(), QStringLiteral("&Aceptar"));
     EXPECT_TRUE(f.Command1->isDefault());
     EXPECT_FALSE(f.Command2->isDefault());
+}
+
+TEST_F(FieldEditorTest, EveryKindShowsWithoutScrollingAndTheButtonsStayBelowTheList)
+{
+    CampoActual = Numbered(CampoNumero, 1);
+    Form4& f = Instance<Form4>();
+    f.show();
+    QApplication::processEvents();
+    for (int i = 0; i < f.tipo->count(); ++i) {
+        SCOPED_TRACE(f.tipo->item(i)->text().toStdString());
+        EXPECT_TRUE(f.tipo->viewport()->rect().contains(f.tipo->visualItemRect(f.tipo->item(i))));
+    }
+    EXPECT_GT(f.Command1->y(), f.tipo->geometry().bottom());
+    EXPECT_LE(f.Command1->geometry().bottom(), f.height());
+    f.hide();
 }
 
 TEST_F(FieldEditorTest, ChoosingALabelAndBackTakesTheNumberAndTextAfterFromTheRecordAgain)
