@@ -793,7 +793,8 @@ void frmMain::RefreshClock()
     if (!Panels[3] || !Panels[4])
         return;
     const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale;
+    // The program speaks Spanish whatever the machine's locale, and so do its date and time.
+    const QLocale locale(QLocale::Spanish, QLocale::Spain);
     Panels[3]->setText(locale.toString(now.date(), QLocale::ShortFormat));
     Panels[4]->setText(locale.toString(now.time(), QLocale::ShortFormat));
 }

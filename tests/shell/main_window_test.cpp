@@ -7,6 +7,7 @@
 #include "support/key_presses.h"
 #include "support/scripted_services.h"
 
+#include <QDate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -146,7 +147,8 @@ TEST_F(MainWindowTest, TheTimersStartOffAndTheStatusBarShowsItsPanels)
     EXPECT_TRUE(m.Timer2.SingleShot());
     EXPECT_EQ(m.Panels[1]->text(), QStringLiteral("Estado:   Modo edición"));
     EXPECT_EQ(m.Panels[2]->property("Key").toString(), QStringLiteral("ESC"));
-    EXPECT_FALSE(m.Panels[3]->text().isEmpty());
+    // Day before month, in Spanish, whatever the machine's locale.
+    EXPECT_EQ(m.Panels[3]->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
     EXPECT_FALSE(m.Panels[4]->text().isEmpty());
 }
 
