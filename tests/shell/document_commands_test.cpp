@@ -102,6 +102,7 @@ protected:
         p.dV = 1;
         p.clonesv = 4;
         p.clonesh = 1;
+        p.alineacion = 6; // centred
         return p;
     }
     Form3* OpenFromFiles(const QString& name)
@@ -415,13 +416,15 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsOwnSettingsAtOnce)
         EXPECT_EQ((*doc->Line1)[i].BorderColor, p.colorguias) << i;
         EXPECT_TRUE((*doc->Line1)[i].Visible) << i;
     }
-    EXPECT_EQ(doc->Line4->UBound(), 4);
+    ASSERT_EQ(doc->Line4->UBound(), 4);
     EXPECT_EQ(doc->Line6->UBound(), 1);
     EXPECT_TRUE((*doc->Line4)[1].Visible);
     EXPECT_EQ(m->CV->text(), QStringLiteral(" 4"));
     EXPECT_EQ(m->CH->text(), QStringLiteral(" 1"));
     EXPECT_EQ(m->area->text(), QStringLiteral("(") + Texto(123) + QStringLiteral("  100 x 140 mm)."));
     EXPECT_EQ(m->Label7->text(), QStringLiteral("ZOOM:") + rt::Str(doc->Zoom) + QStringLiteral(" %"));
+    EXPECT_TRUE(doc->e22->isChecked());
+    EXPECT_TRUE(m->tbToolBar->Buttons(14)->isChecked()) << "the centred alignment button";
 }
 
 // Opening, activating and showing a selected field's font leave a document

@@ -164,15 +164,21 @@ TEST_F(DocumentDialogs, GuidesSavedRemovedAndImportedComeBack)
     };
     for (const auto& opener : openers) {
         SCOPED_TRACE(opener.name);
-        Answer<guias>([this](guias& g) {
+        Answer<guias>([&](guias& g) {
             services().messages->expect(platform::vbOK);
             g.Command1_Click(4);
+            EXPECT_EQ(doc.Line1->UBound(), 0) << "the lines go at once";
+            // The window may become active again before it applies the dialog's answer.
+            doc.Form_Activate();
+            EXPECT_EQ(doc.Line1->UBound(), doc.Pref.nguiash);
         });
         opener.open();
         expectGuides(0, 0);
         Answer<guias>([&](guias& g) {
             services().files->expectPath(path);
             g.Command3_Click(5);
+            EXPECT_EQ(doc.Line1->UBound(), before.nguiash) << "the imported guides have their lines";
+            EXPECT_EQ(doc.Line2->UBound(), before.nguiasv);
         });
         opener.open();
         expectGuides(before.nguiash, before.nguiasv);
