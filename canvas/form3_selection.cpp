@@ -152,8 +152,8 @@ void Form3::ColocaTiradoresSeleccion()
 
 void Form3::VISUAL(Integer Index, Integer shift)
 {
+    // Selecting changes nothing in the document: the gestures that follow mark it.
     Trapped([this, Index, shift] {
-        Modificado = true;
         OcultaTiradores();
         if (shift == 0) {
             ColocaTiradores(Index);

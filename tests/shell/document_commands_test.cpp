@@ -436,27 +436,37 @@ TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
     EXPECT_FALSE(doc->Modificado) << "opened";
     doc->Form_Activate();
     EXPECT_FALSE(doc->Modificado) << "activated";
-    doc->Sel.assign(1, Seleccion{});
-    doc->Sel.push_back(Seleccion{1});
-    doc->seleccionado = 1;
+    doc->PICTEXT_MouseDown(1, 1, 0, 0, 0);
+    EXPECT_EQ(doc->seleccionado, 1);
     m->Timer1_Timer();
     m->Timer1_Timer();
     ASSERT_FALSE(m->FONT->currentText().isEmpty());
-    EXPECT_FALSE(doc->Modificado) << "polled with a field selected";
+    EXPECT_FALSE(doc->Modificado) << "a field selected and polled";
     m->comun(1, 3);
     EXPECT_EQ(m->docment, 0) << "closed without a question";
 
-    doc = OpenFromFiles(QStringLiteral("intacto.dv0"));
-    ASSERT_TRUE(doc);
-    doc->Sel.assign(1, Seleccion{});
-    doc->Sel.push_back(Seleccion{1});
-    doc->seleccionado = 1;
-    doc->Deflector(15, true);
-    EXPECT_TRUE(doc->Modificado) << "bold";
-    AnswerQuestion(false, true);
-    m->comun(1, 3);
-    EXPECT_EQ(Services().dialogs->shown.size(), 1u);
-    EXPECT_EQ(m->docment, 0);
+    const struct {
+        const char* name;
+        std::function<void(Form3&)> edit;
+    } edits[] = {
+        {"bold", [](Form3& d) {
+             d.PICTEXT_MouseDown(1, 1, 0, 0, 0);
+             d.Deflector(15, true);
+         }},
+        {"a guide pulled from the ruler", [](Form3& d) { d.REGH_MouseDown(1, 0, 50, 5); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        doc = OpenFromFiles(QStringLiteral("intacto.dv0"));
+        ASSERT_TRUE(doc);
+        e.edit(*doc);
+        EXPECT_TRUE(doc->Modificado);
+        AnswerQuestion(false, true);
+        const size_t asked = Services().dialogs->shown.size();
+        m->comun(1, 3);
+        EXPECT_EQ(Services().dialogs->shown.size(), asked + 1);
+        EXPECT_EQ(m->docment, 0);
+    }
 }
 
 // Cascade leaves every window a usable size: one size for all, at least half the
