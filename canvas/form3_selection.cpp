@@ -11,16 +11,14 @@
 #include "runtime/text_format.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
+#include "shell/palette_hooks.h"
 #include "shell/resource_pictures.h"
 #include "shell/state.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QToolButton>
 
@@ -28,17 +26,6 @@ namespace {
 
 constexpr platform::ColorRef kAzul = 0xFF0000;
 constexpr platform::ColorRef kRojo = 0x0000FF;
-
-// Tells the open transformation panel which tool to show; the panel is reached by
-// name, as the windows reach each other.
-void SeleccionaEnPanel(const QString& tipo)
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QStringLiteral("Form2")) {
-            QMetaObject::invokeMethod(w, "selecciona", Qt::DirectConnection, Q_ARG(QString, tipo));
-            return;
-        }
-}
 
 } // namespace
 
@@ -165,8 +152,8 @@ void Form3::ColocaTiradoresSeleccion()
 
 void Form3::VISUAL(Integer Index, Integer shift)
 {
+    // Selecting changes nothing in the document: the gestures that follow mark it.
     Trapped([this, Index, shift] {
-        Modificado = true;
         OcultaTiradores();
         if (shift == 0) {
             ColocaTiradores(Index);
@@ -308,7 +295,7 @@ void Form3::PICTEXT_Click(Integer Index)
             m->inver->setChecked(box.BackColor() == 0);
             m->NIN = false;
             m->FONT->setCurrentText(c.fuente);
-            m->Combo1->setCurrentText(QLocale().toString(-c.tamano, 'g', QLocale::FloatingPointShortest));
+            m->Combo1->setCurrentText(TextoTamanoFuente(c.tamano));
             m->FONT->setEnabled(true);
             m->Combo1->setEnabled(true);
         }
@@ -332,7 +319,7 @@ void Form3::AsignaHerramienta(const QString& key)
         c.persiana = key;
         CampoActual = c;
         if (Form2Abierto != 0)
-            SeleccionaEnPanel(PERSIANA);
+            palettes::SelectInOpenTransformationPanel(PERSIANA);
         PERSIANA = key;
     });
 }

@@ -8,6 +8,7 @@
 #include "runtime/regular_file.h"
 #include "runtime/text_format.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <variant>
 
@@ -284,9 +285,8 @@ std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)
     auto masked = [&](const QString& mask) {
         if (mask.isEmpty())
             return campo.anterior + signedNumber + campo.posterior;
-        const qsizetype keep = mask.size() - digits.size();
-        if (keep < 0)
-            rt::Raise(rt::ErrInvalidProcedureCall);
+        // The mask only pads: a number with more digits than the mask shows them all.
+        const qsizetype keep = std::max<qsizetype>(0, mask.size() - digits.size());
         return campo.anterior + mask.left(keep) + digits + campo.posterior;
     };
     switch (campo.tipo) {

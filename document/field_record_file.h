@@ -103,8 +103,8 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
 FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, const rt::ErrorSink& report);
 
 // The text a field of kinds 1 to 5 shows, from its texts, its number and the
-// document's masks; nothing for any other kind. Raises 5 when the number has more
-// digits than its mask.
+// document's masks; nothing for any other kind. A mask pads the number with zeros
+// on the left and never cuts it.
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref);
 
 // The text before the last "|" of TEXTO, also written back into TEXTO. A text

@@ -226,6 +226,8 @@ public:
 
     // ---- Page view (form3_page_view.cpp) ----
     void AplicaZoom(Single x, Single y, Integer mode);
+    // The main window's zoom label shows this document's zoom.
+    void MuestraZoom();
     void RecolocaCampos();
     void MuestraGuias();
     void OcultaGuias();
@@ -251,7 +253,13 @@ public:
 
     // ---- Preferences (form3_preferences.cpp) ----
     void ActualizaDocumento();
+    // Rebuilds the guide lines 1..n of both directions for the counts of p, hidden
+    // until the preferences are next applied.
+    void RecargaGuias(const Preferencias& p);
     void AplicaPreferenciasActivas();
+    // The same without marking the document modified, for a document that takes
+    // back preferences it already holds (one just opened from its files).
+    void AdoptaPreferenciasActivas();
     void CambiaOrientacion(Integer valor);
     void LeePreferencias(const QString& path);
     void GuardaEntorno(const QString& nom);
@@ -420,8 +428,6 @@ private:
     void PlaceRuler(ruler::IUserControl1* r, double leftMm, double topMm);
     double RulerThickness(ruler::IUserControl1* r, bool horizontal) const;
     void SetRulerLength(ruler::IUserControl1* r, Long twips);
-    // Rebuilds the guide lines 1..n of both directions for the counts of p.
-    void RecargaGuias(const Preferencias& p);
     void PlaceField(Integer i);
     void RenderField(Integer i, bool fullPrecision);
     void ApplyViewToSelection(Integer i);
@@ -483,6 +489,9 @@ public:
     Single Picture2Left() const;
     Single Picture2Top() const;
 };
+
+// A field's size (Campo::tamano, negative points) as the size box shows it.
+QString TextoTamanoFuente(double tamano);
 
 // Renames a document's entry in NombresDocs: every entry equal to the base name of
 // oldCaption becomes the base name of newPath.

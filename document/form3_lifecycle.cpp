@@ -378,6 +378,7 @@ void Form3::Form_Activate()
             v2->setChecked(m->ShowStBar);
             v3->setChecked(m->ShowPropBar);
             m->Text4->setText(rt::Str(IDEN));
+            MuestraZoom();
         }
         if (Pref.alineacion == 0 || Pref.alineacion == 2 || Pref.alineacion == 6) {
             e21->setChecked(Pref.alineacion == 0);

@@ -582,6 +582,7 @@ void Form3::IG_Click()
     for (Long i = 1; i <= count; ++i)
         Imagenes.push_back(ListaImagenes[static_cast<size_t>(i)]);
     IMGS = count;
+    Modificado = true;
 }
 
 void Form3::LoadPic_Click()

@@ -116,19 +116,19 @@ void Form3::PlaceCloneLines(const RectMm& area, double z, bool restyle)
 
 void Form3::PlaceCloneZones(const RectMm& area, double z)
 {
+    // The hatched zones stay where the page items were laid down, just above the
+    // work area: every line, guide and frame drawn on the page shows over them.
     if (!Pref.vgrid)
         return;
     if (Pref.clonesh != 0) {
         CanvasShape& zone = (*Shape12)[1];
         PlaceShape(zone, HorizontalCloneZone(Pref, z, area));
-        Picture2->BringToFront(zone);
         zone.FillColor = 0xFF0000; // blue, whatever the preferences say
         zone.Visible = true;
     }
     if (Pref.clonesv != 0) {
         CanvasShape& zone = (*Shape12)[0];
         PlaceShape(zone, VerticalCloneZone(Pref, z, area));
-        Picture2->BringToFront(zone);
         zone.FillColor = Pref.colorzonas;
         zone.Visible = true;
     }
@@ -181,6 +181,12 @@ void Form3::PintaCampo(bool stretch, bool measure, bool keepFont, Integer index,
         (*PICTEXT)[index].Refresh();
 }
 
+void Form3::MuestraZoom()
+{
+    if (frmMain* m = PeekInstance<frmMain>(); m && m->Label7)
+        m->Label7->setText(QStringLiteral("ZOOM:") + rt::Str(Zoom) + QStringLiteral(" %"));
+}
+
 void Form3::AplicaZoom(Single x, Single y, Integer mode)
 {
     CanvasFreeze freeze(Picture2);
@@ -202,8 +208,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             // them until the whole page is laid out.
             (*Shape12)[0].Visible = false;
             (*Shape12)[1].Visible = false;
-            if (frmMain* m = PeekInstance<frmMain>(); m && m->Label7)
-                m->Label7->setText(QStringLiteral("ZOOM:") + rt::Str(Zoom) + QStringLiteral(" %"));
+            MuestraZoom();
             // Without an earlier layout (a factor of 0, as an empty preferences file
             // gives) the point is taken at the work area's corner.
             const Single px = z0 != 0 ? (x - L0) / z0 : 0.0f;

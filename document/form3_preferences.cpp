@@ -58,10 +58,12 @@ void Form3::ActualizaDocumento()
 {
     platform::HourglassGuard hourglass;
     Trapped([this] {
+        // Every guide of the preferences has its line, whichever lines a dialog or a
+        // file loaded or unloaded before.
         for (int i = 1; i <= Pref.nguiash; ++i)
-            (*Line1)[i].Visible = false;
+            (Line1->Loaded(i) ? (*Line1)[i] : Line1->Load(i)).Visible = false;
         for (int i = 1; i <= Pref.nguiasv; ++i)
-            (*Line2)[i].Visible = false;
+            (Line2->Loaded(i) ? (*Line2)[i] : Line2->Load(i)).Visible = false;
         frmMain* m = PeekInstance<frmMain>();
         if (m && !m->IsLoaded())
             m = nullptr;
@@ -117,10 +119,15 @@ void Form3::ActualizaDocumento()
             m->tipo->setText(Pref.tipo + QStringLiteral(",") + rt::Str(Pref.anchopapel) + QStringLiteral(" x")
                              + rt::Str(Pref.altopapel) + QStringLiteral(" mm"));
         }
-        if (Pref.reglas)
-            MuestraReglas();
-        else
-            OcultaReglas();
+        {
+            // The rulers' commands mark the document; showing its own setting does not.
+            const bool modificado = Modificado;
+            if (Pref.reglas)
+                MuestraReglas();
+            else
+                OcultaReglas();
+            Modificado = modificado;
+        }
         for (CanvasLine* l : {Line3, Line5, Line7, Line8})
             l->BorderColor = Pref.colormargenes;
         for (int i = 1; i <= Line4->UBound(); ++i)
@@ -174,8 +181,13 @@ void Form3::ActualizaDocumento()
 
 void Form3::AplicaPreferenciasActivas()
 {
+    Modificado = true;
+    AdoptaPreferenciasActivas();
+}
+
+void Form3::AdoptaPreferenciasActivas()
+{
     Trapped([this] {
-        Modificado = true;
         OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
         OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 frmMain* LoadedMainWindow()
@@ -229,16 +231,24 @@ void Form3::aplica_alineacion_predet()
     });
 }
 
+QString TextoTamanoFuente(double tamano)
+{
+    // A measured size carries many decimals the narrow size box cannot show: it
+    // shows the points to one decimal, and none for a whole size.
+    const double points = std::round(-tamano * 10) / 10;
+    return QLocale().toString(points, 'f', points == std::trunc(points) ? 0 : 1);
+}
+
 void Form3::MuestraFuenteSeleccion()
 {
+    // Showing the field's own font changes nothing in the document.
     Trapped([this] {
         if (seleccionado == kNingunoSeleccionado)
             return;
-        Modificado = true;
         const Campo& c = Elemento(Campos, seleccionado);
         if (frmMain* m = LoadedMainWindow()) {
             m->FONT->setCurrentText(c.fuente);
-            m->Combo1->setCurrentText(QLocale().toString(-c.tamano, 'g', QLocale::FloatingPointShortest));
+            m->Combo1->setCurrentText(TextoTamanoFuente(c.tamano));
         }
     });
 }

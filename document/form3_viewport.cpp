@@ -154,6 +154,8 @@ void Form3::StartGuide(bool horizontal)
         if (grabbed || Herramienta != HerrSeleccion)
             return;
         grabbed = true;
+        // A new guide is a change of the document, wherever it is dropped.
+        Modificado = true;
         ItemArray<CanvasLine>& lines = horizontal ? *Line1 : *Line2;
         const Integer n = rt::CheckedInt16(lines.UBound() + 1LL);
         CanvasLine& g = lines.Load(n);

@@ -36,12 +36,12 @@ Qt::BrushStyle BrushFor(FillStyle fill)
 
 void RaiseMissingElement()
 {
-    rt::Raise(340, QStringLiteral("Control array element does not exist"));
+    rt::Raise(rt::ErrMissingElement);
 }
 
 void RaiseElementLoaded()
 {
-    rt::Raise(360, QStringLiteral("Control array element already loaded"));
+    rt::Raise(rt::ErrElementLoaded);
 }
 
 void CanvasLine::Paint(QPainter& p, double kx, double ky) const

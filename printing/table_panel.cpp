@@ -262,6 +262,10 @@ void TablePanel::CreateControls()
     connect(COSTEPART, &QLineEdit::textChanged, this, [this] { COSTEPART_Change(); });
     connect(FRACSERIE, &QLineEdit::textChanged, this, [this] { FRACSERIE_Change(); });
     connect(Text4, &QLineEdit::textChanged, this, [this] { Text4_Change(); });
+    // What the user types into the figures is saved with the document; the texts
+    // the panel shows itself are the document's own and change nothing.
+    for (QLineEdit* caja : {DESDE.data(), HASTA.data(), COSTESERIE.data(), COSTEPART.data(), FRACSERIE.data(), Text4.data()})
+        connect(caja, &QLineEdit::textEdited, this, [this] { MarcaModificado(); });
     connect(gen, &QPushButton::clicked, this, [this] { gen_Click(); });
     connect(Command2[0], &QPushButton::clicked, this, [this] { Command2_Click(0); });
     connect(Command2[1], &QPushButton::clicked, this, [this] { Command2_Click(1); });
@@ -411,11 +415,16 @@ void TablePanel::recalcula_participaciones()
     PARTSERIElab->setText(rt::NumberText(ParticipacionesSerie(c, cajas)) + Texto(79));
 }
 
+void TablePanel::MarcaModificado()
+{
+    if (doc_.MarcaModificado)
+        doc_.MarcaModificado();
+}
+
 void TablePanel::inicializa_modulo()
 {
     Trapped([this] {
-        if (doc_.MarcaModificado)
-            doc_.MarcaModificado();
+        MarcaModificado();
         repelab->setText(doc_.Pref->dupli
                              ? rt::NumberText(REPE) + Texto(125) + rt::NumberText(NUM) + Texto(126)
                              : Texto(124));

@@ -165,6 +165,8 @@ private:
     void MuestraIndicadorTabla();
     void FijaAncho(double mm);
     void ColoresConmutador(bool hundido);
+    // The document has changes to save.
+    void MarcaModificado();
 
     TablePanelDocument doc_;
     TableGridModel* model_ = nullptr;

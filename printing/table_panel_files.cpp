@@ -56,6 +56,7 @@ void TablePanel::Command2_Click(Integer Index)
     if (Trapped([&] { ReadTableFile(*path, nueva); })) {
         *doc_.Tbl = std::move(nueva);
         MuestraTablaDocumento();
+        MarcaModificado();
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
@@ -101,8 +102,7 @@ void TablePanel::e220_Click()
         VaciaFilas(*doc_.Tbl);
         MSFlexGrid1->hide();
         inicializa_grid();
-        if (doc_.MarcaModificado)
-            doc_.MarcaModificado();
+        MarcaModificado();
         MSFlexGrid1->show();
     });
 }

@@ -134,6 +134,8 @@ void TablePanel::gen_Click()
         ventana.ProgressBar1->setValue(0);
     });
     model_->MuestraFilas(tbl.filas);
+    // Whether it ran to the end or was cancelled, the table has changed.
+    MarcaModificado();
     if (completo && fin == FinGeneracion::Completa) {
         tbl.costepart = costpar = lectura.costepart;
         tbl.costeserie = lectura.costeserie;

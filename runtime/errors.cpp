@@ -22,7 +22,10 @@ QString DefaultDescription(int number)
     case ErrInputPastEnd: return QStringLiteral("Se ha leído más allá del final del archivo");
     case ErrPathFileAccess: return QStringLiteral("Error de acceso a la ruta o al archivo");
     case ErrPathNotFound: return QStringLiteral("No se ha encontrado la ruta de acceso");
+    case ErrObjectNotSet: return QStringLiteral("Variable de objeto o bloque With no establecida");
     case 326: return QStringLiteral("No se ha encontrado el recurso");
+    case ErrMissingElement: return QStringLiteral("El elemento de la matriz de controles no existe");
+    case ErrElementLoaded: return QStringLiteral("El elemento de la matriz de controles ya está cargado");
     case 380: return QStringLiteral("Valor de propiedad no válido");
     case 429: return QStringLiteral("No se puede crear el objeto");
     case 438: return QStringLiteral("El objeto no admite esta propiedad o método");

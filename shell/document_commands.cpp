@@ -20,6 +20,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -225,9 +226,20 @@ void frmMain::OPFILE(const QString& SFILE)
             chooser->SetTag(QString());
         }
         nuevodoc();
-        if (Form3* doc = ActiveDocument())
+        QPointer<Form3> doc = ActiveDocument();
+        if (doc) {
             doc->Deflector(OrdAbreDocumento, SFILE);
+            // The new window was brought up to date before it held the document:
+            // it now shows the document's own page, bars and labels, as when its
+            // preferences are accepted.
+            doc->PublicaPreferencias();
+            doc->AdoptaPreferenciasActivas();
+            doc->Form_Activate();
+        }
         Command3_Click(5);
+        // Nothing has changed since the files were read.
+        if (doc)
+            doc->Modificado = false;
     });
     platform::ResetPointer();
 }

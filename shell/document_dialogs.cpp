@@ -65,7 +65,7 @@ Form3& RequireActiveDocument()
 {
     Form3* doc = ActiveDocument();
     if (!doc)
-        rt::Raise(91, QStringLiteral("Variable de objeto o bloque With no establecida"));
+        rt::Raise(rt::ErrObjectNotSet);
     return *doc;
 }
 

@@ -299,3 +299,7 @@ bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption);
 // The windows of a multiple-document area laid out side by side (vertical tiling)
 // or one above another (horizontal tiling), each the full height or width.
 std::vector<QRect> MosaicoVentanas(const QRect& area, int count, bool horizontal);
+// Cascade: each window one step (a title bar) below and right of the one before,
+// all of one size that keeps the last one inside the area, and never smaller than
+// half the area; a window that would leave the area starts again at the corner.
+std::vector<QRect> CascadaVentanas(const QRect& area, int count, int step);

@@ -15,7 +15,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -55,20 +59,53 @@ std::vector<QRect> MosaicoVentanas(const QRect& area, int count, bool horizontal
     return rects;
 }
 
+std::vector<QRect> CascadaVentanas(const QRect& area, int count, int step)
+{
+    std::vector<QRect> rects;
+    if (count <= 0 || area.isEmpty())
+        return rects;
+    step = std::max(step, 1);
+    const int width = std::max(area.width() - (count - 1) * step, area.width() / 2);
+    const int height = std::max(area.height() - (count - 1) * step, area.height() / 2);
+    const int places = std::max(1, std::min(area.width() - width, area.height() - height) / step + 1);
+    for (int i = 0; i < count; ++i) {
+        const int offset = (i % places) * step;
+        rects.emplace_back(area.left() + offset, area.top() + offset, width, height);
+    }
+    return rects;
+}
+
 namespace {
 
-// The windows that are neither hidden nor minimised share the area.
-void Mosaico(QMdiArea* area, bool horizontal)
+// The windows that are neither hidden nor minimised, in the order they were made
+// (the active one last when it is to end on top), restored from maximised and given
+// the rectangles of an arrangement, each laid over the ones before.
+void Dispone(QMdiArea* area, bool activeOnTop, const std::function<std::vector<QRect>(const QRect&, int)>& arrangement)
 {
     QList<QMdiSubWindow*> open;
     for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::CreationOrder))
         if (sub->isVisible() && !sub->isMinimized())
             open.push_back(sub);
+    if (QMdiSubWindow* active = area->activeSubWindow(); activeOnTop && open.removeOne(active))
+        open.push_back(active);
     for (QMdiSubWindow* sub : open)
         sub->showNormal();
-    const std::vector<QRect> rects = MosaicoVentanas(area->viewport()->rect(), int(open.size()), horizontal);
-    for (size_t i = 0; i < rects.size(); ++i)
+    const std::vector<QRect> rects = arrangement(area->viewport()->rect(), int(open.size()));
+    for (size_t i = 0; i < rects.size(); ++i) {
         open[qsizetype(i)]->setGeometry(rects[i]);
+        open[qsizetype(i)]->raise();
+    }
+}
+
+void Mosaico(QMdiArea* area, bool horizontal)
+{
+    Dispone(area, false, [horizontal](const QRect& r, int n) { return MosaicoVentanas(r, n, horizontal); });
+}
+
+void Cascada(QMdiArea* area)
+{
+    const int step = area->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, area);
+    Dispone(area, true, [step](const QRect& r, int n) { return CascadaVentanas(r, n, step); });
 }
 
 } // namespace
@@ -194,7 +231,7 @@ void frmMain::nuevaventana()
 
 void frmMain::cascada()
 {
-    Trapped([this] { mdiArea->cascadeSubWindows(); });
+    Trapped([this] { Cascada(mdiArea); });
 }
 
 void frmMain::mosaicohorizontal()

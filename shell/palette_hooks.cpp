@@ -60,6 +60,12 @@ bool ShowTransformationPanel(const QString& key)
     return true;
 }
 
+void SelectInOpenTransformationPanel(const QString& key)
+{
+    if (Form2* panel = PeekInstance<Form2>(); panel && panel->IsLoaded())
+        panel->selecciona(key);
+}
+
 bool ShowAlignPalette()
 {
     Alinear& palette = Instance<Alinear>();

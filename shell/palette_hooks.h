@@ -22,5 +22,8 @@ void SetZoomToSelectionEnabled(bool enabled);
 bool ShowTransformationPanel(const QString& key);
 bool ShowAlignPalette();
 bool ShowZoomPalette();
+// Form2, when it exists: selects the edit tool `key` in the panel's list, which shows
+// that tool's values for the published field. Never creates the panel.
+void SelectInOpenTransformationPanel(const QString& key);
 
 } // namespace palettes

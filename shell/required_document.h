@@ -12,6 +12,6 @@ inline Form3& RequireActiveDocument()
 {
     Form3* doc = ActiveDocument();
     if (!doc)
-        rt::Raise(91, QStringLiteral("Object variable not set"));
+        rt::Raise(rt::ErrObjectNotSet);
     return *doc;
 }

@@ -1,5 +1,6 @@
 #include "tools/guide_lines_dialog.h"
 
+#include "document/form3.h"
 #include "platform/colour.h"
 #include "platform/services.h"
 #include "runtime/numbers.h"
@@ -272,6 +273,7 @@ void guias::Command1_Click(int Index)
             PrefsActivo.nguiasv = 0;
             PrefsActivo.guiash.assign(1, 0.0);
             PrefsActivo.guiasv.assign(1, 0.0);
+            LineasDelDocumento();
             CommonEnding();
             break;
         default:
@@ -295,11 +297,20 @@ void guias::Command3_Click(int Index)
     } else if (Index == 5) {
         if (!ImportGuidesCommand(PrefsActivo))
             return;
+        LineasDelDocumento();
         cok = true;
         // The import ends the dialog without storing colour or visibility; the
         // caller unloads it.
         hide();
     }
+}
+
+void guias::LineasDelDocumento()
+{
+    // The active document's guide lines follow the counts at once; applying the
+    // preferences then places and shows them.
+    if (Form3* doc = ActiveDocument())
+        Trapped([doc] { doc->RecargaGuias(PrefsActivo); });
 }
 
 void guias::Picture1_Click()

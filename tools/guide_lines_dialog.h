@@ -68,6 +68,8 @@ private:
     void SyncDeleteButton();
     void SetSwatch(int rgb);
     void CommonEnding();
+    // Loads or unloads the active document's guide lines to the counts of PrefsActivo.
+    void LineasDelDocumento();
 
     Integer FilaEditada = -1;
     bool EditaHorizontal = false;

@@ -54,7 +54,7 @@ TEST_F(SelectionTest, ClickRulesWithAndWithoutShift)
         if (c.message)
             services().messages->expect(platform::vbOK);
         w.VISUAL(c.box, c.shift);
-        EXPECT_TRUE(w.Modificado);
+        EXPECT_FALSE(w.Modificado) << "selecting changes nothing";
         EXPECT_EQ(Selected(w), c.selected);
         EXPECT_EQ(w.seleccionado, c.seleccionado);
         EXPECT_EQ(w.SELECCIONADOS, c.selected.size() > 1);

@@ -110,6 +110,24 @@ TEST_F(CanvasTest, PanelShowsEachToolsValues)
     EXPECT_EQ(SelectedText(p), QStringLiteral("Reescalado de fuente"));
 }
 
+// Clicking a field on the page while the panel is open shows that field's values.
+TEST_F(CanvasTest, PanelFollowsTheFieldClickedOnThePage)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    w.Campos[1].angulo = 30;
+    w.Campos[2].angulo = 0;
+    Form2& p = Instance<Form2>();
+    p.show();
+    p.selecciona(QStringLiteral("ROTACION"));
+    for (const auto& [box, angle] : {std::pair{1, "30"}, std::pair{2, "0"}, std::pair{1, "30"}}) {
+        w.PICTEXT_MouseDown(static_cast<Integer>(box), 1, 0, 0, 0);
+        w.PICTEXT_Click(static_cast<Integer>(box));
+        EXPECT_EQ(p.Text1->text(), QString::fromLatin1(angle)) << "field " << box;
+        EXPECT_EQ(SelectedText(p), QStringLiteral("Rotación"));
+    }
+}
+
 TEST_F(CanvasTest, PanelRefusesToDeformARotatedField)
 {
     Form3& w = OpenThree();

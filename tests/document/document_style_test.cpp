@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 
 using namespace doctest;
@@ -106,11 +107,32 @@ TEST_F(DocumentStyleTest, FaceAndSizeCommandsActOnlyWithASelection)
     EXPECT_FLOAT_EQ(static_cast<float>(w.Sel[1].width), box.Width());
     EXPECT_FLOAT_EQ(static_cast<float>(c.anchomm), box.Width());
 
-    // The selected field's face and size go to the main window's boxes.
+    // The selected field's face and size go to the main window's boxes; showing
+    // them changes nothing in the document.
     w.Modificado = false;
     w.Deflector(30);
-    EXPECT_TRUE(w.Modificado);
+    EXPECT_FALSE(w.Modificado);
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("24"));
+}
+
+// A measured size has many decimals; the narrow size box shows it to one decimal.
+TEST_F(DocumentStyleTest, TheSizeBoxShowsTheSelectedFieldsSizeToOneDecimal)
+{
+    frmMain& m = Instance<frmMain>();
+    Form3& w = OpenThree();
+    Select(w, {1});
+    const struct {
+        double tamano;
+        const char* shown; // "." stands for the user's decimal separator
+    } cases[] = {
+        {-12, "12"}, {-10.4999999999944, "10.5"}, {-7.15800000001, "7.2"}, {-8.04, "8"}, {-0.5, "0.5"},
+    };
+    for (const auto& c : cases) {
+        w.Campos[1].tamano = c.tamano;
+        w.Deflector(30);
+        EXPECT_EQ(m.Combo1->currentText(), QString::fromLatin1(c.shown).replace(u'.', QLocale().decimalPoint()))
+            << c.tamano;
+    }
 }
 
 TEST_F(DocumentStyleTest, DefaultsChangeThePreferencesButNoField)

@@ -10,11 +10,14 @@
 #include "printing/generation_progress_window.h"
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
+#include "tools/picture_list_dialog.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+
+#include <functional>
 
 using namespace doctest;
 using platform::vbOK;
@@ -163,6 +166,45 @@ TEST_F(DocumentTablePanelTest, ErasingMarksTheDocumentAndTheNextSaveWritesNoRows
     ReadTableFile(Path(QStringLiteral("borrada.tv0")), onDisk);
     EXPECT_EQ(onDisk.filas, 0);
     EXPECT_EQ(onDisk.fracserie, 10);
+}
+
+// The table and the pictures are saved with the document: every change of them by
+// the user leaves it to be saved.
+TEST_F(DocumentTablePanelTest, ChangesOfTheTableAndPicturesMarkTheDocument)
+{
+    const QString tablePath = Path(QStringLiteral("otra.tv0"));
+    Tabla other = DesignTable();
+    WriteTableFile(tablePath, other);
+    Form3& w = OpenDocument();
+    TablePanel* panel = w.PanelTabla();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a table generated", [&] { w.Deflector(50); }},
+        {"a table file loaded", [&] {
+             services().files->expectPath(tablePath);
+             panel->Command2_Click(1);
+         }},
+        {"a figure typed", [&] {
+             panel->COSTEPART->setText(QStringLiteral("300"));
+             emit panel->COSTEPART->textEdited(panel->COSTEPART->text());
+         }},
+        {"the picture list accepted", [&] {
+             services().dialogs->expect([](QWidget* d) { static_cast<Form7*>(d)->Command1_Click(2); });
+             w.IG_Click();
+         }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        w.Modificado = false;
+        c.change();
+        EXPECT_TRUE(w.Modificado);
+    }
+    // The texts the panel shows by itself change nothing.
+    w.Modificado = false;
+    panel->FijaRango(QStringLiteral("5"), QStringLiteral("9"), true);
+    EXPECT_FALSE(w.Modificado);
 }
 
 TEST_F(DocumentTablePanelTest, AFigureTheTableLacksIsSavedFromItsBox)

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace doctest;
@@ -737,4 +738,55 @@ TEST_F(DocumentWindowTest, ThePreferencesDialogsLinkDrivesTheActiveDocument)
     EXPECT_EQ(link.Caption(), QString());
     link.Deflector(2); // no document: nothing to reach, nothing fails
     SetActiveDocumentProvider(nullptr);
+}
+
+// A table's counts rebuild the masks when a document opens; a group number with
+// more digits than its mask is shown whole, with no error.
+TEST_F(DocumentWindowTest, AGroupNumberWiderThanItsMaskIsShownWhole)
+{
+    Campo fraction = NumberField(10, 20, 30);
+    fraction.tipo = CampoFraccion;
+    Tabla table = DesignTable();
+    table.fracserie = 7; // a one-digit fraction mask
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), {StoredField{}, Stored(fraction)}, table);
+    Form3& w = NewWindow();
+    w.AbreDocumento(path);
+    EXPECT_EQ(w.Pref.aliasfrac, QStringLiteral("0"));
+    EXPECT_EQ((*w.PICTEXT)[1].Tag, QStringLiteral("Nº 10"));
+    EXPECT_TRUE(testsupport::Services().messages->shown.empty());
+}
+
+// The hatched clone zones lie under the guides and the zoom rectangle, after
+// applying the preferences and after every zoom step.
+TEST_F(DocumentWindowTest, GuidesAndTheZoomRectangleShowAboveTheCloneZones)
+{
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields());
+    Form3& w = NewWindow();
+    w.AbreDocumento(path);
+    auto depth = [&w](const CanvasItem& item) {
+        const auto& items = w.Picture2->Items();
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].get() == &item)
+                return static_cast<int>(i);
+        ADD_FAILURE() << "not on the canvas";
+        return -1;
+    };
+    auto expectUnder = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int zones = std::max(depth((*w.Shape12)[0]), depth((*w.Shape12)[1]));
+        for (int i = 1; i <= w.Pref.nguiash; ++i)
+            EXPECT_LT(zones, depth((*w.Line1)[i])) << "horizontal guide " << i;
+        for (int i = 1; i <= w.Pref.nguiasv; ++i)
+            EXPECT_LT(zones, depth((*w.Line2)[i])) << "vertical guide " << i;
+        EXPECT_LT(zones, depth(*w.Shape13)) << "zoom rectangle";
+    };
+    w.Deflector(9);
+    w.Deflector(2);
+    ASSERT_TRUE((*w.Shape12)[0].Visible);
+    expectUnder("applied");
+    w.AplicaZoom(350, 250, 1);
+    expectUnder("zoomed in");
+    w.Deflector(9);
+    w.Deflector(2);
+    expectUnder("applied again");
 }

@@ -312,16 +312,20 @@ TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
     EXPECT_EQ(ShownText(number, noMask), QStringLiteral(" 5"));
     number.tipo = 9;
     EXPECT_EQ(ShownText(number, p), std::nullopt);
+    // The mask only pads: more digits than it has are all shown, never cut or refused.
     number.tipo = CampoNumero;
     number.numcampo = 1000;
-    EXPECT_THROW(ShownText(number, p), rt::RuntimeError) << "more digits than the mask";
+    EXPECT_EQ(ShownText(number, p), QStringLiteral("1000"));
+    number.tipo = CampoSerie;
+    number.numcampo = -123;
+    EXPECT_EQ(ShownText(number, p), QStringLiteral("123"));
 }
 
 TEST(FieldRecordFile, ReadingReportsEachFailureAndGoesOn)
 {
     StoredField wide = DistinctField();
     wide.campo.tipo = CampoNumero;
-    wide.campo.numcampo = 1000; // cannot be shown under "000"
+    wide.campo.numcampo = 1000; // more digits than "000": shown whole
     StoredField fine = wide;
     fine.campo.numcampo = 7;
     StoredField other = DistinctField(); // tipo 0
@@ -329,10 +333,10 @@ TEST(FieldRecordFile, ReadingReportsEachFailureAndGoesOn)
 
     Reports reports;
     const FieldFileContents read = DecodeFieldFile(bytes, Masks(), reports.sink());
-    EXPECT_EQ(reports.numbers, std::vector<int>{5});
+    EXPECT_EQ(reports.numbers, std::vector<int>{});
     ASSERT_EQ(read.fields.size(), 4u);
-    EXPECT_EQ(read.fields[1].tag, QString());
-    EXPECT_EQ(read.fields[1].campo.texto, QString()) << "the text of a freshly loaded box";
+    EXPECT_EQ(read.fields[1].tag, QStringLiteral("Nº1000post"));
+    EXPECT_EQ(read.fields[1].campo.texto, read.fields[1].tag);
     EXPECT_EQ(read.fields[2].tag, QStringLiteral("Nº007post"));
     EXPECT_EQ(read.fields[2].campo.texto, read.fields[2].tag);
     EXPECT_EQ(read.fields[3].tag, QString()) << "no shown text for an unknown kind";

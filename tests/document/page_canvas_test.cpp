@@ -1,8 +1,10 @@
 #include "document/page_canvas.h"
+#include "runtime/errors.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -29,4 +31,35 @@ TEST(PageCanvas, AHiddenBoxTakesThePlaceItWasMovedToWhenShown)
     EXPECT_EQ(box.Top(), 45);
     box.show();
     EXPECT_EQ(box.pos(), Pixels(canvas, 35, 45));
+}
+
+// The errors of an element array reach the user through the error reporter, in Spanish.
+TEST(PageCanvas, ElementArrayErrorsAreDescribedInSpanish)
+{
+    PageCanvas canvas;
+    ItemArray<CanvasLine> lines(&canvas);
+    lines.LoadDesign();
+    lines.Load(1);
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int number;
+        QString description;
+    };
+    const Case cases[] = {
+        {"an element not loaded", [&] { static_cast<void>(lines[2]); }, 340,
+         QStringLiteral("El elemento de la matriz de controles no existe")},
+        {"an element loaded twice", [&] { lines.Load(1); }, 360,
+         QStringLiteral("El elemento de la matriz de controles ya está cargado")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error raised";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.number);
+            EXPECT_EQ(e.description(), c.description);
+        }
+    }
 }

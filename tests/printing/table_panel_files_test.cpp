@@ -56,7 +56,7 @@ TEST_F(PanelFileTest, SaveThenOpenGivesTheSameTable)
     Tabla written;
     ReadTableFile(Path("t.tv0"), written);
     EXPECT_EQ(written, generated);
-    EXPECT_EQ(modified, 1); // saving the table alone does not mark the document
+    EXPECT_EQ(modified, 2); // loading and generating; saving the table alone does not mark the document
 
     panel->e220_Click();
     panel->BASEAL->setText(QStringLiteral("9"));

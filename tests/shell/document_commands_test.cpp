@@ -4,9 +4,12 @@
 
 #include "window_fixture.h"
 
+#include "document/document_window_fixture.h"
+
 #include "document/form3.h"
 #include "prefs/environment_options.h"
 #include "prefs/preferences_openers.h"
+#include "runtime/text_format.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
@@ -14,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -85,6 +90,31 @@ protected:
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // A document with a coloured desktop, 2 x 2 areas, clones, guides and one field,
+    // written to its three files; opened through Open, as the user does.
+    static Preferencias ColouredPreferences()
+    {
+        Preferencias p = doctest::RoundPreferences();
+        p.colorescritorio = 0x00C0FF;
+        p.colorguias = 0xFF00FF;
+        p.Dh = 1;
+        p.dV = 1;
+        p.clonesv = 4;
+        p.clonesh = 1;
+        p.alineacion = 6; // centred
+        return p;
+    }
+    Form3* OpenFromFiles(const QString& name)
+    {
+        const QString path = Path(name);
+        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+        SaveDocumentFiles(path, DocumentFilesContents{ColouredPreferences(), fields, ListaCambios(), doctest::DesignTable(),
+                                                      std::vector<Imagen>(1), 0});
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        return ActiveDocument();
+    }
 
     QTemporaryDir dir;
     frmMain* m = nullptr;
@@ -432,6 +462,99 @@ TEST_F(DocumentCommandsTest, TilingLeavesAMinimisedWindowOut)
         EXPECT_TRUE(subs[1]->isMinimized());
         EXPECT_EQ(subs[1]->geometry(), icon);
     }
+}
+
+// An opened document shows its own page, bars and labels at once, as after
+// accepting its preferences, without waiting for another activation.
+TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsOwnSettingsAtOnce)
+{
+    const Preferencias p = ColouredPreferences();
+    Form3* doc = OpenFromFiles(QStringLiteral("coloreado.dv0"));
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Picture2->BackColor(), p.colorescritorio);
+    ASSERT_EQ(doc->Line1->UBound(), p.nguiash);
+    for (int i = 1; i <= p.nguiash; ++i) {
+        EXPECT_EQ((*doc->Line1)[i].BorderColor, p.colorguias) << i;
+        EXPECT_TRUE((*doc->Line1)[i].Visible) << i;
+    }
+    ASSERT_EQ(doc->Line4->UBound(), 4);
+    EXPECT_EQ(doc->Line6->UBound(), 1);
+    EXPECT_TRUE((*doc->Line4)[1].Visible);
+    EXPECT_EQ(m->CV->text(), QStringLiteral(" 4"));
+    EXPECT_EQ(m->CH->text(), QStringLiteral(" 1"));
+    EXPECT_EQ(m->area->text(), QStringLiteral("(") + Texto(123) + QStringLiteral("  100 x 140 mm)."));
+    EXPECT_EQ(m->Label7->text(), QStringLiteral("ZOOM:") + rt::Str(doc->Zoom) + QStringLiteral(" %"));
+    EXPECT_TRUE(doc->e22->isChecked());
+    EXPECT_TRUE(m->tbToolBar->Buttons(14)->isChecked()) << "the centred alignment button";
+}
+
+// Opening, activating and showing a selected field's font leave a document
+// unmodified, so closing it asks nothing; an edit still asks.
+TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
+{
+    Form3* doc = OpenFromFiles(QStringLiteral("intacto.dv0"));
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->Modificado) << "opened";
+    doc->Form_Activate();
+    EXPECT_FALSE(doc->Modificado) << "activated";
+    doc->PICTEXT_MouseDown(1, 1, 0, 0, 0);
+    EXPECT_EQ(doc->seleccionado, 1);
+    m->Timer1_Timer();
+    m->Timer1_Timer();
+    ASSERT_FALSE(m->FONT->currentText().isEmpty());
+    EXPECT_FALSE(doc->Modificado) << "a field selected and polled";
+    m->comun(1, 3);
+    EXPECT_EQ(m->docment, 0) << "closed without a question";
+
+    const struct {
+        const char* name;
+        std::function<void(Form3&)> edit;
+    } edits[] = {
+        {"bold", [](Form3& d) {
+             d.PICTEXT_MouseDown(1, 1, 0, 0, 0);
+             d.Deflector(15, true);
+         }},
+        {"a guide pulled from the ruler", [](Form3& d) { d.REGH_MouseDown(1, 0, 50, 5); }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        doc = OpenFromFiles(QStringLiteral("intacto.dv0"));
+        ASSERT_TRUE(doc);
+        e.edit(*doc);
+        EXPECT_TRUE(doc->Modificado);
+        AnswerQuestion(false, true);
+        const size_t asked = Services().dialogs->shown.size();
+        m->comun(1, 3);
+        EXPECT_EQ(Services().dialogs->shown.size(), asked + 1);
+        EXPECT_EQ(m->docment, 0);
+    }
+}
+
+// Cascade leaves every window a usable size: one size for all, at least half the
+// area, each a step further down and right, all inside the area.
+TEST_F(DocumentCommandsTest, CascadeGivesEveryWindowAUsableSize)
+{
+    for (int i = 0; i < 4; ++i)
+        NewDocument();
+    Form3* active = ActiveDocument();
+    const QRect area = m->mdiArea->viewport()->rect();
+    m->comun(5, 3);
+    const auto subs = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(subs.size(), 4);
+    for (qsizetype i = 0; i < subs.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRect r = subs[i]->geometry();
+        EXPECT_FALSE(subs[i]->isMaximized());
+        EXPECT_EQ(r.size(), subs[0]->size());
+        EXPECT_GE(r.width(), area.width() / 2);
+        EXPECT_GE(r.height(), area.height() / 2);
+        EXPECT_TRUE(area.contains(r));
+        if (i > 0) {
+            EXPECT_GT(r.left(), subs[i - 1]->geometry().left());
+            EXPECT_GT(r.top(), subs[i - 1]->geometry().top());
+        }
+    }
+    EXPECT_EQ(ActiveDocument(), active);
 }
 
 // The preferences dialog's openers need a document: with none open they have the

@@ -133,6 +133,66 @@ TEST_F(DocumentDialogs, TheGuideDialogAlwaysShowsTheGuidesOfTheDocumentAtHand)
     EXPECT_EQ(first.Pref.nguiash, 2);
 }
 
+// Saving the guides to a file, removing them all and importing the file again brings
+// them back, through either opener, and every later apply finds its lines.
+TEST_F(DocumentDialogs, GuidesSavedRemovedAndImportedComeBack)
+{
+    const QString path = Path(QStringLiteral("marco.gv0"));
+    Form3& doc = OpenDocument(QStringLiteral("doc"));
+    const Preferencias before = doc.Pref;
+    auto expectGuides = [&doc](Integer h, Integer v) {
+        EXPECT_EQ(doc.Pref.nguiash, h);
+        EXPECT_EQ(doc.Pref.nguiasv, v);
+        EXPECT_EQ(doc.Line1->UBound(), h);
+        EXPECT_EQ(doc.Line2->UBound(), v);
+        for (int i = 1; i <= doc.Line1->UBound(); ++i)
+            EXPECT_TRUE((*doc.Line1)[i].Visible) << i;
+    };
+    Answer<guias>([&](guias& g) {
+        services().files->expectPath(path);
+        g.Command3_Click(2);
+        g.Command1_Click(1);
+    });
+    main().lineasguia();
+
+    const struct {
+        const char* name;
+        std::function<void()> open; // the menu item or the side panel's button
+    } openers[] = {
+        {"menu", [this] { main().lineasguia(); }},
+        {"side panel", [this] { main().Command2_Click(2); }},
+    };
+    for (const auto& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        Answer<guias>([&](guias& g) {
+            services().messages->expect(platform::vbOK);
+            g.Command1_Click(4);
+            EXPECT_EQ(doc.Line1->UBound(), 0) << "the lines go at once";
+            // The window may become active again before it applies the dialog's answer.
+            doc.Form_Activate();
+            EXPECT_EQ(doc.Line1->UBound(), doc.Pref.nguiash);
+        });
+        opener.open();
+        expectGuides(0, 0);
+        Answer<guias>([&](guias& g) {
+            services().files->expectPath(path);
+            g.Command3_Click(5);
+            EXPECT_EQ(doc.Line1->UBound(), before.nguiash) << "the imported guides have their lines";
+            EXPECT_EQ(doc.Line2->UBound(), before.nguiasv);
+        });
+        opener.open();
+        expectGuides(before.nguiash, before.nguiasv);
+        EXPECT_EQ(doc.Pref.guiash, before.guiash);
+        // Accepting the guides or the preferences afterwards finds every line.
+        Answer<guias>([](guias& g) { g.Command1_Click(0); });
+        opener.open();
+        doc.Deflector(9);
+        doc.Deflector(2);
+        expectGuides(before.nguiash, before.nguiasv);
+    }
+    EXPECT_EQ(services().messages->shown.size(), 2u) << "only the two questions of Eliminar TODAS";
+}
+
 TEST_F(DocumentDialogs, ThePrinterSetUpShowsThePreferencesBesideTheFrameOnTheSizeTab)
 {
     Form3& doc = OpenDocument(QStringLiteral("doc"));

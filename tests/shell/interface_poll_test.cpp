@@ -177,7 +177,7 @@ TEST_F(PollTest, EachStateOfTheActiveDocumentSetsItsRowOfControls)
     ExpectRow(m, &w, one);
     EXPECT_EQ(m.FONT->currentText(), QStringLiteral("Arial"));
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("12"));
-    EXPECT_TRUE(w.Modificado) << "the font display marks the document modified";
+    EXPECT_FALSE(w.Modificado) << "showing the field's font changes nothing in the document";
 
     Select(w, {1, 3});
     m.Timer1_Timer();

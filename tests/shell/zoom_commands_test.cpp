@@ -134,6 +134,21 @@ TEST_F(ZoomCommands, InAndOutStepAroundTheViewCentreAndOtherIndexesDoNothing)
     EXPECT_TRUE(services().messages->shown.empty());
 }
 
+// The zoom label shows the zoom of whichever document becomes the active one.
+TEST_F(ZoomCommands, TheZoomLabelFollowsTheActiveDocument)
+{
+    Form3& first = OpenDocument(QStringLiteral("primero"));
+    main().Command3_Click(4);
+    ASSERT_EQ(first.Zoom, 100);
+    Form3& second = OpenDocument(QStringLiteral("segundo"));
+    ASSERT_EQ(second.Zoom, 25);
+    const auto subs = main().mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (const auto& [window, shown] : {std::pair{0, "ZOOM: 100 %"}, std::pair{1, "ZOOM: 25 %"}, std::pair{0, "ZOOM: 100 %"}}) {
+        main().mdiArea->setActiveSubWindow(subs[window]);
+        EXPECT_EQ(main().Label7->text(), QString::fromLatin1(shown)) << "window " << window;
+    }
+}
+
 TEST_F(ZoomCommands, WholePageFitsThePaperAndCentresIt)
 {
     Form3& doc = OpenDocument(QStringLiteral("Nuevo  1"));
