@@ -1,8 +1,9 @@
 #pragma once
 // An auto-redraw picture box: a picture of whole pixels in a back colour that keeps
-// what is drawn into it through its device context. A field box on the page shows
-// one (PictureBoxWidget); hidden buffers use one alone. Its device context starts
-// with a transparent text background in the box's back colour.
+// what is drawn into it through its device context. A field box on the page is one
+// that the page canvas paints; a widget shows one on its own (PictureBoxWidget);
+// hidden buffers use one alone. Its device context starts with a transparent text
+// background in the box's back colour.
 
 #include "platform/painter_device_context.h"
 #include "platform/units.h"
@@ -64,8 +65,7 @@ private:
     int markColumn_ = -1;
 };
 
-// A borderless widget showing a picture box at its own size: the backing picture of
-// a field box on the page canvas.
+// A borderless widget showing a picture box at its own size (the print preview's sheet).
 class PictureBoxWidget : public QWidget, public PictureBox {
     Q_OBJECT
 public:
