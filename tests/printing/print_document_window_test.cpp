@@ -490,6 +490,13 @@ TEST_F(PrintDocumentWindow, ADocumentOfTheMostFieldsOpensShowsEditsSavesReopensP
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0], Words(QStringLiteral("PRIMERO MEDIO ULTIMO")));
     EXPECT_EQ(services().messages->shown.size(), 1u) << "only the soft limit's question";
+
+    // Any field, the 30,000th too, is a selection of its own that Backspace deletes.
+    again.VISUAL(30000, 0);
+    again.BorraSeleccion(8, 0);
+    ASSERT_EQ(again.PICTEXT->UBound(), kFields - 1);
+    EXPECT_EQ((*again.PICTEXT)[30000].Tag, QString());
+    EXPECT_EQ((*again.PICTEXT)[kFields - 1].Tag, QStringLiteral("ULTIMO"));
     again.Modificado = false;
     ASSERT_TRUE(again.Unload());
     g_active = nullptr;
