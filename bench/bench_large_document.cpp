@@ -74,15 +74,23 @@ QString Document(int count)
     return path;
 }
 
+// A document window as the user sees it before a document is opened into it.
+std::unique_ptr<Form3> EmptyWindow()
+{
+    auto w = std::make_unique<Form3>();
+    w->resize(1400, 900);
+    w->Load();
+    w->show();
+    QApplication::processEvents();
+    return w;
+}
+
 void BM_Open(benchmark::State& state)
 {
     const QString path = Document(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto w = std::make_unique<Form3>();
-        w->resize(1400, 900);
-        w->Load();
-        w->show();
+        std::unique_ptr<Form3> w = EmptyWindow();
         state.ResumeTiming();
         w->AbreDocumento(path);
         state.PauseTiming();
@@ -135,11 +143,7 @@ void BM_HeapOfTheLargestDocument(benchmark::State& state)
 {
     const QString path = Document(kLimit);
     for (auto _ : state) {
-        auto w = std::make_unique<Form3>();
-        w->resize(1400, 900);
-        w->Load();
-        w->show();
-        QApplication::processEvents();
+        std::unique_ptr<Form3> w = EmptyWindow();
         const double before = HeapBytes();
         w->AbreDocumento(path);
         QApplication::processEvents();
