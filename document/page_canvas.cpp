@@ -246,7 +246,7 @@ void PageCanvas::PlaceBox(FieldBox& box, bool front)
 FieldBox* PageCanvas::BoxAt(QPoint at) const
 {
     for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
-        if (it->second->visible_ && it->second->geometry().contains(at))
+        if (it->second->visible_ && it->second->shown_.contains(at))
             return it->second;
     return nullptr;
 }
