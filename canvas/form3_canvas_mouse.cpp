@@ -415,6 +415,10 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
             GRID->Visible = false;
             BandaActiva = false;
             Integer counter = SelNum();
+            // A box already selected (a band with Shift keeps the selection) stays in
+            // it once. The grips are placed once, around all that the band added.
+            const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
+            bool added = false;
             for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
                 if (!PICTEXT->Loaded(i))
                     continue;
@@ -422,15 +426,16 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
                 const bool inside = b.Left() >= GRID->Left && b.Top() >= GRID->Top
                                     && GRID->Left + GRID->Width >= b.Left() + b.Width()
                                     && GRID->Top + GRID->Height >= b.Top() + b.Height();
-                // A box already selected (a band with Shift keeps the selection) stays
-                // in it once.
-                if (!inside || EntryIndexOf(i) != 0)
+                if (!inside || !entries[static_cast<size_t>(i)].empty())
                     continue;
                 counter = rt::CheckedInt16(counter + 1LL);
                 Sel.push_back(EntryOf(i));
                 FrameOutline(counter, i);
+                added = true;
+            }
+            if (added) {
                 if (SelNum() < 2)
-                    ColocaTiradores(i);
+                    ColocaTiradores(Sel.back().indice);
                 else
                     ColocaTiradoresSeleccion();
                 MuestraTiradores();

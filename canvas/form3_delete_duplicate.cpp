@@ -44,7 +44,8 @@ void QuitaDeListaCambios(ListaCambios& cambios, const std::vector<Integer>& remo
     cambios.num = num;
     for (Long i = 1; i <= num; ++i) {
         Cambio& c = cambios.items[static_cast<size_t>(i)];
-        const auto below = std::count_if(removed.begin(), removed.end(), [&](Integer d) { return d < c.campo; });
+        // `removed` is ascending: the fields removed below this one come before it.
+        const auto below = std::lower_bound(removed.begin(), removed.end(), c.campo) - removed.begin();
         c.campo = static_cast<Integer>(c.campo - below);
     }
 }

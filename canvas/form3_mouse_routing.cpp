@@ -26,29 +26,15 @@ bool Form3::CanvasMouseEvent(QObject* watched, QEvent* event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease
         && type != QEvent::MouseButtonDblClick)
         return false;
-    if (!Picture2 || !PICTEXT || !watched->isWidgetType())
+    // The field boxes are painted by the canvas, which takes their events: the box
+    // under the pointer is the front-most shown one there.
+    if (!Picture2 || !PICTEXT || watched != Picture2.data())
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    Integer box = 0;
-    if (widget != Picture2.data()) {
-        if (widget->parentWidget() != Picture2.data())
-            return false;
-        for (Long i = 1; i <= PICTEXT->UBound(); ++i)
-            if (PICTEXT->Loaded(i) && &(*PICTEXT)[i] == widget) {
-                box = i;
-                break;
-            }
-        if (box == 0)
-            return false; // the coordinates box and the design box keep their events
-    }
     auto* mouse = static_cast<QMouseEvent*>(event);
-    // A hidden box's widget may not have followed the box yet: its place is then
-    // taken from the box itself.
     const QPointF at = mouse->position();
-    const bool stale = box != 0 && widget->isHidden();
-    const QPointF onCanvas = box == 0 || stale ? at : widget->mapTo(Picture2, at);
-    const Single cx = static_cast<Single>((stale ? (*PICTEXT)[box].Left() : 0.0) + onCanvas.x() / Picture2->PxPerMmX());
-    const Single cy = static_cast<Single>((stale ? (*PICTEXT)[box].Top() : 0.0) + onCanvas.y() / Picture2->PxPerMmY());
+    Integer box = static_cast<Integer>(PICTEXT->IndexAt(at.toPoint()));
+    const Single cx = static_cast<Single>(at.x() / Picture2->PxPerMmX());
+    const Single cy = static_cast<Single>(at.y() / Picture2->PxPerMmY());
     const Integer shift = VbShift(mouse->modifiers());
 
     using Destino = CapturaRaton::Destino;

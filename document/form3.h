@@ -430,7 +430,11 @@ private:
     void SetRulerLength(ruler::IUserControl1* r, Long twips);
     void PlaceField(Integer i);
     void RenderField(Integer i, bool fullPrecision);
-    void ApplyViewToSelection(Integer i);
+    // The selection entries (numbers) of each box, so that a pass over every box
+    // visits each entry once however large the selection.
+    std::vector<std::vector<Long>> SelectionEntriesByBox() const;
+    // Entries (of one box) take the box's rectangle as it now stands.
+    void ApplyViewToSelection(Integer i, const std::vector<Long>& entries);
     void PlaceShape(CanvasShape& s, const RectMm& r);
     // The page items for a zoom factor, from the work area as it stands.
     RectMm AreaNow() const;

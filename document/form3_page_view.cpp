@@ -157,13 +157,22 @@ void Form3::RenderField(Integer i, bool fullPrecision)
     PintaCampo(true, false, false, i, width, height, c.angulo, c.fuente, (*PICTEXT)[i].Tag, 0, c.compx, c.compy);
 }
 
-void Form3::ApplyViewToSelection(Integer i)
+std::vector<std::vector<Long>> Form3::SelectionEntriesByBox() const
+{
+    std::vector<std::vector<Long>> out(static_cast<size_t>(std::max(PICTEXT->UBound(), 0)) + 1);
+    for (Long j = 1; j <= SelNum(); ++j) {
+        const Integer box = Sel[static_cast<size_t>(j)].indice;
+        if (box >= 0 && static_cast<size_t>(box) < out.size())
+            out[static_cast<size_t>(box)].push_back(j);
+    }
+    return out;
+}
+
+void Form3::ApplyViewToSelection(Integer i, const std::vector<Long>& entries)
 {
     const FieldBox& box = (*PICTEXT)[i];
-    for (Long j = 1; j <= SelNum(); ++j) {
+    for (const Long j : entries) {
         Seleccion& s = Sel[static_cast<size_t>(j)];
-        if (s.indice != i)
-            continue;
         s.left = box.Left();
         s.top = box.Top();
         s.height = box.Height();
@@ -241,12 +250,13 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             const RectMm placed = AreaNow();
             PlaceCloneLines(placed, z, false);
             PlaceCloneZones(placed, z);
+            const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
             for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
                 PlaceField(i);
                 RenderField(i, false);
-                ApplyViewToSelection(i);
-                for (Long j = 1; j <= SelNum(); ++j)
-                    if (Sel[static_cast<size_t>(j)].indice == i && Shape8->Loaded(j))
+                ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
+                for (const Long j : entries[static_cast<size_t>(i)])
+                    if (Shape8->Loaded(j))
                         (*Shape8)[j].Visible = false;
             }
             ZoomAnterior = Zoom;
@@ -299,10 +309,11 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
 void Form3::RecolocaCampos()
 {
     Trapped([this] {
+        const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
         for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
             PlaceField(i);
             RenderField(i, true);
-            ApplyViewToSelection(i);
+            ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
             (*PICTEXT)[i].show();
         }
     });

@@ -75,14 +75,19 @@ QRectF CanvasShape::BoundsMm() const
     return QRectF(Left, Top, Width, Height).normalized().adjusted(-1, -1, 1, 1);
 }
 
-FieldBox::FieldBox(PageCanvas* canvas) : platform::PictureBoxWidget(canvas), canvas_(canvas)
+FieldBox::FieldBox(PageCanvas* canvas) : canvas_(canvas)
 {
-    // The pointer is followed with no button held too (rulers, status line, a new guide).
-    setMouseTracking(true);
-    // Not opaque to the toolkit: it would otherwise work out the region of hundreds
-    // of boxes again whenever anything on the canvas moves; the canvas painting
-    // underneath is cheap.
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    if (canvas_)
+        canvas_->AddBox(*this);
+}
+
+FieldBox::~FieldBox()
+{
+    if (!canvas_)
+        return;
+    if (visible_)
+        canvas_->UpdateRect(shown_);
+    canvas_->RemoveBox(*this);
 }
 
 Single FieldBox::Width() const
@@ -99,25 +104,77 @@ void FieldBox::Move(Single left, Single top)
 {
     left_ = left;
     top_ = top;
-    if (isHidden()) {
-        placePending_ = true;
-        return;
-    }
-    Place();
+    Repaint();
 }
 
 void FieldBox::setVisible(bool visible)
 {
-    if (visible && placePending_)
-        Place();
-    PictureBoxWidget::setVisible(visible);
+    if (visible == visible_)
+        return;
+    visible_ = visible;
+    Repaint();
 }
 
-void FieldBox::Place()
+bool FieldBox::isVisible() const
 {
-    placePending_ = false;
-    move(static_cast<int>(std::lround(left_ * canvas_->PxPerMmX())),
-         static_cast<int>(std::lround(top_ * canvas_->PxPerMmY())));
+    return visible_ && canvas_ && canvas_->isVisible();
+}
+
+bool FieldBox::isVisibleTo(const QWidget* ancestor) const
+{
+    return visible_ && canvas_ && (ancestor == canvas_ || canvas_->isVisibleTo(ancestor));
+}
+
+void FieldBox::lower()
+{
+    if (canvas_)
+        canvas_->PlaceBox(*this, false);
+    Refresh();
+}
+
+void FieldBox::raise()
+{
+    if (canvas_)
+        canvas_->PlaceBox(*this, true);
+    Refresh();
+}
+
+QPoint FieldBox::pos() const
+{
+    if (!canvas_)
+        return {};
+    return {static_cast<int>(std::lround(left_ * canvas_->PxPerMmX())),
+            static_cast<int>(std::lround(top_ * canvas_->PxPerMmY()))};
+}
+
+QSize FieldBox::ShownSize() const
+{
+    const QSize picture = SizePx();
+    if (!canvas_)
+        return picture;
+    return {static_cast<int>(std::lround(picture.width() * canvas_->PxPerMmX() * platform::kMmPerInch / DpiX())),
+            static_cast<int>(std::lround(picture.height() * canvas_->PxPerMmY() * platform::kMmPerInch / DpiY()))};
+}
+
+void FieldBox::Refresh()
+{
+    if (visible_ && canvas_)
+        canvas_->UpdateRect(shown_);
+}
+
+void FieldBox::SizeChanged()
+{
+    Repaint();
+}
+
+void FieldBox::Repaint()
+{
+    // A hidden box costs the canvas nothing: moving or resizing it paints nothing.
+    if (!canvas_ || (!visible_ && shown_.isNull()))
+        return;
+    canvas_->UpdateRect(shown_);
+    shown_ = visible_ ? geometry() : QRect();
+    canvas_->UpdateRect(shown_);
 }
 
 PageCanvas::PageCanvas(QWidget* parent) : QWidget(parent)
@@ -145,16 +202,25 @@ void PageCanvas::MoveMm(double left, double top)
     move(static_cast<int>(std::lround(left * PxPerMmX())), static_cast<int>(std::lround(top * PxPerMmY())));
 }
 
+// Items are most often taken away or brought forward just after they were added
+// (outlines of a selection, unloaded from the last one down), so the search for
+// one starts at the front of the z-order.
+std::vector<std::unique_ptr<CanvasItem>>::iterator PageCanvas::Find(const CanvasItem& item)
+{
+    const auto it = std::find_if(items_.rbegin(), items_.rend(), [&](const auto& p) { return p.get() == &item; });
+    return it == items_.rend() ? items_.end() : std::prev(it.base());
+}
+
 void PageCanvas::Remove(const CanvasItem& item)
 {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
+    const auto it = Find(item);
     if (it != items_.end())
         items_.erase(it);
 }
 
 void PageCanvas::BringToFront(const CanvasItem& item)
 {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == &item; });
+    const auto it = Find(item);
     if (it != items_.end())
         std::rotate(it, it + 1, items_.end());
 }
@@ -164,7 +230,54 @@ void PageCanvas::UpdateItem(const CanvasItem& item)
     const QRectF mm = item.BoundsMm();
     const double kx = PxPerMmX();
     const double ky = PxPerMmY();
-    update(QRectF(mm.x() * kx, mm.y() * ky, mm.width() * kx, mm.height() * ky).toAlignedRect().adjusted(-1, -1, 1, 1));
+    UpdateRect(QRectF(mm.x() * kx, mm.y() * ky, mm.width() * kx, mm.height() * ky).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void PageCanvas::AddBox(FieldBox& box)
+{
+    box.z_ = ++frontZ_;
+    boxes_.emplace(box.z_, &box);
+}
+
+void PageCanvas::RemoveBox(FieldBox& box)
+{
+    boxes_.erase(box.z_);
+}
+
+void PageCanvas::PlaceBox(FieldBox& box, bool front)
+{
+    const long long z = front ? ++frontZ_ : --backZ_;
+    boxes_.erase(box.z_);
+    box.z_ = z;
+    boxes_.emplace(z, &box);
+}
+
+FieldBox* PageCanvas::BoxAt(QPoint at) const
+{
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it)
+        if (it->second->visible_ && it->second->shown_.contains(at))
+            return it->second;
+    return nullptr;
+}
+
+std::vector<const FieldBox*> PageCanvas::BoxOrder() const
+{
+    std::vector<const FieldBox*> out;
+    out.reserve(boxes_.size());
+    for (const auto& [z, box] : boxes_)
+        out.push_back(box);
+    return out;
+}
+
+void PageCanvas::UpdateRect(const QRect& rect)
+{
+    constexpr int kMostRects = 256;
+    if (rect.isEmpty() || pendingRects_ > kMostRects)
+        return;
+    if (++pendingRects_ > kMostRects)
+        update();
+    else
+        update(rect);
 }
 
 void PageCanvas::SetBackColor(platform::ColorRef color)
@@ -184,6 +297,10 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     for (const auto& item : items_)
         if (item->Visible && item->BoundsMm().intersects(exposedMm))
             item->Paint(p, kx, ky);
+    for (const auto& [z, box] : boxes_)
+        if (box->visible_ && box->shown_.intersects(event->rect()))
+            p.drawImage(box->shown_, box->Picture());
+    pendingRects_ = 0;
 }
 
 FieldBox& FieldBoxArray::operator[](int index) const
@@ -208,10 +325,9 @@ FieldBox& FieldBoxArray::Load(int index)
     if (Loaded(index))
         RaiseElementLoaded();
     if (index >= static_cast<int>(boxes_.size()))
-        boxes_.resize(static_cast<size_t>(index) + 1, nullptr);
-    auto* box = new FieldBox(canvas_);
-    box->setObjectName(QStringLiteral("PICTEXT_%1").arg(index));
-    box->hide();
+        boxes_.resize(static_cast<size_t>(index) + 1);
+    auto box = std::make_unique<FieldBox>(canvas_);
+    box->index_ = index;
     if (Loaded(0)) {
         const FieldBox& design = *boxes_[0];
         box->SetBackColor(design.BackColor());
@@ -220,16 +336,15 @@ FieldBox& FieldBoxArray::Load(int index)
         box->Tag = design.Tag;
         box->Move(design.Left(), design.Top());
     }
-    boxes_[static_cast<size_t>(index)] = box;
-    return *box;
+    boxes_[static_cast<size_t>(index)] = std::move(box);
+    return *boxes_[static_cast<size_t>(index)];
 }
 
 void FieldBoxArray::Unload(int index)
 {
     if (!Loaded(index))
         RaiseMissingElement();
-    delete boxes_[static_cast<size_t>(index)];
-    boxes_[static_cast<size_t>(index)] = nullptr;
+    boxes_[static_cast<size_t>(index)].reset();
     while (!boxes_.empty() && !boxes_.back())
         boxes_.pop_back();
 }
@@ -250,15 +365,25 @@ void FieldBoxArray::Remove(const std::vector<int>& indexes)
     size_t kept = 0;
     for (size_t i = 0; i < boxes_.size(); ++i) {
         if (next < indexes.size() && static_cast<size_t>(indexes[next]) == i) {
-            delete boxes_[i];
+            boxes_[i].reset();
             ++next;
             continue;
         }
-        if (kept != i && boxes_[i])
-            boxes_[i]->setObjectName(QStringLiteral("PICTEXT_%1").arg(kept));
-        boxes_[kept++] = boxes_[i];
+        if (boxes_[i])
+            boxes_[i]->index_ = static_cast<int>(kept);
+        if (kept != i)
+            boxes_[kept] = std::move(boxes_[i]);
+        ++kept;
     }
     boxes_.resize(kept);
     while (!boxes_.empty() && !boxes_.back())
         boxes_.pop_back();
+}
+
+int FieldBoxArray::IndexAt(QPoint at) const
+{
+    const FieldBox* box = canvas_ ? canvas_->BoxAt(at) : nullptr;
+    return box && box->index_ > 0 && Loaded(box->index_) && boxes_[static_cast<size_t>(box->index_)].get() == box
+        ? box->index_
+        : 0;
 }

@@ -2,8 +2,9 @@
 // The page canvas and what lies on it. Lines and shapes (paper, shadows, work
 // area, margins, clone lines and zones, guides, outlines) are lightweight items:
 // not widgets, but entries of one list kept in z-order that the canvas paints
-// itself, underneath its windowed children, the field boxes. Hundreds of guides
-// and outlines therefore cost no window each.
+// itself; the field boxes, lightweight too, are painted in front of them from a
+// z-order of their own. Hundreds of guides and outlines and tens of thousands of
+// fields therefore cost no window each.
 //
 // Every position is in canvas millimetres (millimetres of screen at the zoom in
 // force). Items are plain data: whoever changes them calls PageCanvas::update().
@@ -11,8 +12,11 @@
 #include "document/records.h"
 #include "platform/picture_box.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <map>
 
 #include <memory>
 #include <vector>
@@ -61,12 +65,15 @@ protected:
     QRectF BoundsMm() const override;
 };
 
-// A field box: a picture-box widget on the canvas holding its rendered field, with
-// its position kept in canvas millimetres.
-class FieldBox : public platform::PictureBoxWidget {
-    Q_OBJECT
+// A field box: the rendered picture of one field, placed on the canvas in canvas
+// millimetres. Not a widget: the canvas paints the boxes itself, above its lines
+// and shapes, from a z-order of its own, and finds the box under the pointer, so a
+// page of tens of thousands of fields costs no window each. A change repaints only
+// where the box stood and where it stands.
+class FieldBox : public platform::PictureBox {
 public:
     explicit FieldBox(PageCanvas* canvas);
+    ~FieldBox() override;
 
     Single Left() const { return left_; }
     Single Top() const { return top_; }
@@ -74,20 +81,47 @@ public:
     Single Width() const;
     Single Height() const;
     void Move(Single left, Single top);
-    // A hidden box takes its place on the canvas when it is shown again, so moving
-    // hidden boxes (a drag shows only their outlines) costs the canvas nothing.
-    void setVisible(bool visible) override;
+
+    void setVisible(bool visible);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+    bool isHidden() const { return !visible_; }
+    // Shown, on a canvas that is shown (or would be, were `ancestor` shown).
+    bool isVisible() const;
+    bool isVisibleTo(const QWidget* ancestor) const;
+    // Behind or in front of every other box (still in front of the lines and shapes).
+    void lower();
+    void raise();
+    // Where the box stands on the canvas, in its pixels.
+    QPoint pos() const;
+    // The picture is drawn at 96 per inch, the resolution the stored sizes are in; on
+    // the canvas it takes its size in millimetres at the screen's resolution, so a box
+    // keeps its proportion to the page on any desktop.
+    QSize ShownSize() const;
+    QRect geometry() const { return QRect(pos(), ShownSize()); }
+
+    void Refresh() override;
 
     platform::ColorRef ForeColor = platform::kBlack;
     // The text the renderer draws.
     QString Tag;
 
+protected:
+    void SizeChanged() override;
+
 private:
-    void Place();
-    PageCanvas* canvas_;
+    friend class PageCanvas;
+    friend class FieldBoxArray;
+    // Paints again where the box was shown and where it is shown now.
+    void Repaint();
+
+    QPointer<PageCanvas> canvas_;
     Single left_ = 0;
     Single top_ = 0;
-    bool placePending_ = false;
+    bool visible_ = false;
+    QRect shown_;       // where it was last painted, empty when hidden
+    long long z_ = 0;   // its place in the canvas's z-order, larger in front
+    int index_ = 0;     // its index in the array holding it
 };
 
 // An indexed array of canvas items (Line1(0..n), Shape12(0..1), ...): elements are
@@ -157,11 +191,32 @@ public:
     platform::ColorRef BackColor() const { return backColor_; }
     void SetBackColor(platform::ColorRef color);
 
+    // The front-most shown field box at a point of the canvas (pixels), if any.
+    FieldBox* BoxAt(QPoint at) const;
+    // The field boxes in z-order, back first.
+    std::vector<const FieldBox*> BoxOrder() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    friend class FieldBox;
+    std::vector<std::unique_ptr<CanvasItem>>::iterator Find(const CanvasItem& item);
+    void AddBox(FieldBox& box);
+    void RemoveBox(FieldBox& box);
+    void PlaceBox(FieldBox& box, bool front);
+    // Marks part of the canvas for painting. Past a few hundred marks before the
+    // next paint (a whole page of boxes hidden or moved at once) the whole canvas
+    // is marked instead, which costs the toolkit far less than a region of
+    // thousands of rectangles.
+    void UpdateRect(const QRect& rect);
+
     std::vector<std::unique_ptr<CanvasItem>> items_;
+    // The field boxes by z-order, back first.
+    std::map<long long, FieldBox*> boxes_;
+    long long frontZ_ = 0;
+    long long backZ_ = 0;
+    int pendingRects_ = 0;
     platform::ColorRef backColor_ = platform::kWhite;
 };
 
@@ -257,8 +312,11 @@ public:
     // a removed one moves down with what it shows (picture, text, colours), as if
     // each took the next one's contents.
     void Remove(const std::vector<int>& indexes);
+    // The index of the front-most shown box above 0 at a point of the canvas
+    // (pixels); 0 when there is none.
+    int IndexAt(QPoint at) const;
 
 private:
     PageCanvas* canvas_;
-    std::vector<FieldBox*> boxes_; // children of the canvas, which deletes them with itself
+    std::vector<std::unique_ptr<FieldBox>> boxes_;
 };

@@ -253,8 +253,9 @@ struct PuntoDeshacer {
     bool operator==(const PuntoDeshacer&) const = default;
 };
 
-// No field selected.
-constexpr Integer kNingunoSeleccionado = 30000;
+// No field selected: a value no field index takes, since a document may hold
+// fields 1 to 32,767.
+constexpr Integer kNingunoSeleccionado = -1;
 
 // Canvas tools.
 enum HerramientaCanvas : Integer { HerrNinguna = 0, HerrSeleccion = 1, HerrNumero = 3, HerrEtiqueta = 4, HerrZoom = 5, HerrLinea = 6, HerrRectangulo = 7 };

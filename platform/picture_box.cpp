@@ -4,8 +4,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace platform {
 
 PictureBox::PictureBox(int dpiX, int dpiY, ColorRef backColor)
@@ -70,13 +68,7 @@ void PictureBox::RemoveMark(bool horizontal)
 PictureBoxWidget::PictureBoxWidget(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    SizeChanged();
-}
-
-void PictureBoxWidget::ShowPixelForPixel(bool on)
-{
-    pixelForPixel_ = on;
-    SizeChanged();
+    resize(SizePx());
 }
 
 void PictureBoxWidget::Refresh()
@@ -92,14 +84,7 @@ void PictureBoxWidget::paintEvent(QPaintEvent*)
 
 void PictureBoxWidget::SizeChanged()
 {
-    const QSize picture = SizePx();
-    if (pixelForPixel_) {
-        resize(picture);
-        return;
-    }
-    const Dpi screen = LogicalDpi(this);
-    resize(static_cast<int>(std::lround(picture.width() * screen.x / DpiX())),
-           static_cast<int>(std::lround(picture.height() * screen.y / DpiY())));
+    resize(SizePx());
 }
 
 } // namespace platform

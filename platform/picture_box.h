@@ -1,8 +1,9 @@
 #pragma once
 // An auto-redraw picture box: a picture of whole pixels in a back colour that keeps
-// what is drawn into it through its device context. A field box on the page shows
-// one (PictureBoxWidget); hidden buffers use one alone. Its device context starts
-// with a transparent text background in the box's back colour.
+// what is drawn into it through its device context. A field box on the page is one
+// that the page canvas paints; a widget shows one on its own (PictureBoxWidget);
+// hidden buffers use one alone. Its device context starts with a transparent text
+// background in the box's back colour.
 
 #include "platform/painter_device_context.h"
 #include "platform/units.h"
@@ -64,23 +65,16 @@ private:
     int markColumn_ = -1;
 };
 
-// A borderless widget showing a picture box: the backing picture of a field box on
-// the page canvas. It shows the picture at the screen's resolution, so a box keeps
-// its size in millimetres, and with it its proportion to the page, whatever the
-// screen; or, when told, pixel for pixel.
+// A borderless widget showing a picture box at its own size (the print preview's sheet).
 class PictureBoxWidget : public QWidget, public PictureBox {
     Q_OBJECT
 public:
     explicit PictureBoxWidget(QWidget* parent = nullptr);
     void Refresh() override;
-    void ShowPixelForPixel(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void SizeChanged() override;
-
-private:
-    bool pixelForPixel_ = false;
 };
 
 } // namespace platform

@@ -82,8 +82,6 @@ void previo::CreateControls()
     Picture1->setPalette(pal);
     hoja = new platform::PictureBoxWidget(Picture1);
     hoja->setObjectName(QStringLiteral("hoja"));
-    // The sheet is drawn at its own resolution and scrolled by its pixels.
-    hoja->ShowPixelForPixel(true);
     picclip = std::make_unique<platform::PictureBox>();
     HScroll1 = new QScrollBar(Qt::Horizontal, Picture1);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));

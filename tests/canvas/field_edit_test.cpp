@@ -103,10 +103,11 @@ TEST_F(FieldEditTest, ARealDoubleClickOpensTheEditor)
     w.VISUAL(2, 0);
     ExpectEdit(QStringLiteral("SERIE"), QStringLiteral("4"));
     FieldBox& box = (*w.PICTEXT)[2];
-    const QPointF at(2, 2);
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, box.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+    // The canvas paints the boxes and takes their events.
+    const QPointF at = QPointF(box.pos()) + QPointF(2, 2);
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, at, w.Picture2->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                     Qt::NoModifier);
-    QApplication::sendEvent(&box, &dbl);
+    QApplication::sendEvent(w.Picture2, &dbl);
     EXPECT_EQ(w.Campos.at(2).tipo, CampoSerie);
     EXPECT_EQ(box.Tag, QStringLiteral("Nº 04"));
 }

@@ -150,8 +150,8 @@ TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsThe
         EXPECT_EQ(w.CampoArrastrado, 1);
         EXPECT_FALSE(GripsShown(w));
         // The moved boxes go behind the others.
-        const QObjectList stack = w.Picture2->children();
-        auto level = [&](Integer i) { return stack.indexOf(&Box(w, i)); };
+        const std::vector<const FieldBox*> stack = w.Picture2->BoxOrder();
+        auto level = [&](Integer i) { return std::find(stack.begin(), stack.end(), &Box(w, i)) - stack.begin(); };
         EXPECT_LT(std::max(level(1), level(3)), std::min(level(2), level(4)));
         for (Integer e = 1; e <= 2; ++e) { // outlines on the boxes' own rectangles
             const FieldBox& box = Box(w, w.Sel.at(static_cast<size_t>(e)).indice);
@@ -498,11 +498,11 @@ TEST_F(FieldMouseTest, RealRightButtonEventsMoveTheSelectionThroughTheCanvas)
     FieldBox& box = Box(w, 2);
     const double x = w.Campos.at(2).x;
     const double kx = w.Picture2->PxPerMmX();
-    const QPointF inBox(3, 3);
-    const QPointF onCanvas = box.mapTo(w.Picture2, inBox);
-    QMouseEvent press(QEvent::MouseButtonPress, inBox, box.mapToGlobal(inBox), Qt::RightButton, Qt::RightButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(&box, &press);
+    // The canvas paints the boxes and takes their events.
+    const QPointF onCanvas = QPointF(box.pos()) + QPointF(3, 3);
+    QMouseEvent press(QEvent::MouseButtonPress, onCanvas, w.Picture2->mapToGlobal(onCanvas), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w.Picture2, &press);
     // The canvas holds the pointer: the moves and the release reach it, not the hidden box.
     const QPointF to = onCanvas + QPointF(12 * kx, 0);
     QMouseEvent move(QEvent::MouseMove, to, w.Picture2->mapToGlobal(to), Qt::NoButton, Qt::RightButton,

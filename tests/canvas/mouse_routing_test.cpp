@@ -41,7 +41,8 @@ protected:
     {
         Send(w, target, QEvent::MouseButtonRelease, x, y, button, Qt::NoButton);
     }
-    static FieldBox* BoxWidget(Form3& w, int i) { return &(*w.PICTEXT)[i]; }
+    // The widget that takes the events over box i: the canvas, which paints the boxes.
+    static QWidget* BoxWidget(Form3& w, int /*i*/) { return w.Picture2; }
     static RectMm Box(const Form3& w, int i)
     {
         const FieldBox& b = (*w.PICTEXT)[i];

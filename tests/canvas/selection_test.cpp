@@ -238,12 +238,14 @@ TEST_F(SelectionTest, ARealClickOnABoxPublishesIt)
     frmMain& m = Instance<frmMain>();
     Form3& w = OpenNumbered(2);
     m.Combo1->setCurrentText(QStringLiteral("x"));
-    FieldBox& box = (*w.PICTEXT)[2];
-    const QPointF at(2, 2);
-    QMouseEvent press(QEvent::MouseButtonPress, at, box.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, box.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+    // The canvas paints the boxes and takes their events.
+    const QPointF at = QPointF((*w.PICTEXT)[2].pos()) + QPointF(2, 2);
+    QWidget* canvas = w.Picture2;
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
-    QApplication::sendEvent(&box, &press);
-    QApplication::sendEvent(&box, &release);
+    QApplication::sendEvent(canvas, &press);
+    QApplication::sendEvent(canvas, &release);
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("12"));
 }

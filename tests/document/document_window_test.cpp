@@ -108,7 +108,7 @@ TEST_F(DocumentWindowTest, OpensAtItsOwnZoomWithBoxesGuidesAndRulersPlaced)
         FieldBox& number = (*w.PICTEXT)[1];
         EXPECT_NEAR(number.Left(), z * 20 + o.x(), 1e-3);
         EXPECT_NEAR(number.Top(), z * 30 + o.y(), 1e-3);
-        EXPECT_EQ(number.x(), std::lround(number.Left() * kPxPerMm));
+        EXPECT_EQ(number.pos().x(), std::lround(number.Left() * kPxPerMm));
         EXPECT_TRUE(number.isVisible());
         EXPECT_EQ(number.Tag, QStringLiteral("Nº 007"));
         EXPECT_EQ(w.Campos[1].texto, QStringLiteral("Nº 007"));

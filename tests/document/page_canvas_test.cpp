@@ -1,6 +1,9 @@
 #include "document/page_canvas.h"
 #include "runtime/errors.h"
 
+#include <QApplication>
+#include <QPaintEvent>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,5 +64,124 @@ TEST(PageCanvas, ElementArrayErrorsAreDescribedInSpanish)
             EXPECT_EQ(e.number(), c.number);
             EXPECT_EQ(e.description(), c.description);
         }
+    }
+}
+
+namespace {
+
+constexpr platform::ColorRef kRed = 0x0000FF;
+constexpr platform::ColorRef kGreen = 0x00FF00;
+constexpr platform::ColorRef kBlue = 0xFF0000;
+
+// A canvas with a red shape under two boxes: green box 1 at (1, 1) mm and blue box 2,
+// loaded after it, at (3, 3) mm, each 20 pixels square, so they overlap.
+struct TwoBoxes {
+    TwoBoxes()
+    {
+        canvas.resize(120, 120);
+        CanvasShape& shape = canvas.Add<CanvasShape>();
+        shape.Left = shape.Top = 0;
+        shape.Width = shape.Height = 30;
+        shape.BackOpaque = true;
+        shape.BackColor = kRed;
+        shape.Visible = true;
+        Paint(boxes.Load(1), kGreen, 1);
+        Paint(boxes.Load(2), kBlue, 3);
+    }
+    static void Paint(FieldBox& box, platform::ColorRef colour, Single at)
+    {
+        box.SetBackColor(colour);
+        box.SetSizePx(QSize(20, 20));
+        box.Cls();
+        box.Move(at, at);
+        box.show();
+    }
+    QPoint Overlap() const { return (*this)[2].pos() + QPoint(2, 2); }
+    QPoint FirstAlone() const { return (*this)[1].pos() + QPoint(1, 1); }
+    QPoint Outside() const { return (*this)[2].geometry().bottomRight() + QPoint(5, 5); }
+    FieldBox& operator[](int i) const { return boxes[i]; }
+
+    PageCanvas canvas;
+    FieldBoxArray boxes{&canvas};
+};
+
+// Records what the canvas paints.
+class PaintSpy : public QObject {
+public:
+    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion painted;
+};
+
+} // namespace
+
+TEST(PageCanvas, BoxesArePaintedInFrontOfTheItemsInTheirOwnOrderAndTheFrontShownOneTakesThePointer)
+{
+    const struct {
+        const char* name;
+        std::function<void(TwoBoxes&)> change;
+        platform::ColorRef overlap, first, outside;
+        int indexAtOverlap, indexAtFirst;
+    } cases[] = {
+        {"both shown: the later in front", [](TwoBoxes&) {}, kBlue, kGreen, kRed, 2, 1},
+        {"the front one hidden", [](TwoBoxes& t) { t[2].hide(); }, kGreen, kGreen, kRed, 1, 1},
+        {"the front one sent back", [](TwoBoxes& t) { t[2].lower(); }, kGreen, kGreen, kRed, 1, 1},
+        {"sent back, then brought forward", [](TwoBoxes& t) { t[2].lower(); t[2].raise(); }, kBlue, kGreen, kRed, 2, 1},
+        {"the back one brought forward", [](TwoBoxes& t) { t[1].raise(); }, kGreen, kGreen, kRed, 1, 1},
+        {"both hidden", [](TwoBoxes& t) { t[1].hide(); t[2].hide(); }, kRed, kRed, kRed, 0, 0},
+        {"the front one unloaded", [](TwoBoxes& t) { t.boxes.Unload(2); }, kGreen, kGreen, kRed, 1, 1},
+        {"the back one removed: the front one is box 1 now", [](TwoBoxes& t) { t.boxes.Remove({1}); }, kBlue, kRed,
+         kRed, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoBoxes t;
+        const QPoint overlap = t.Overlap(), first = t.FirstAlone(), outside = t.Outside();
+        c.change(t);
+        const QImage shown = t.canvas.grab().toImage();
+        EXPECT_EQ(shown.pixelColor(overlap), platform::ToQColor(c.overlap));
+        EXPECT_EQ(shown.pixelColor(first), platform::ToQColor(c.first));
+        EXPECT_EQ(shown.pixelColor(outside), platform::ToQColor(c.outside));
+        EXPECT_EQ(t.boxes.IndexAt(overlap), c.indexAtOverlap);
+        EXPECT_EQ(t.boxes.IndexAt(first), c.indexAtFirst);
+        EXPECT_EQ(t.boxes.IndexAt(outside), 0);
+    }
+}
+
+TEST(PageCanvas, AChangedBoxRepaintsWhereItStoodAndWhereItStandsAndAHiddenOneNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(FieldBox&)> change;
+    } cases[] = {
+        {"moved", [](FieldBox& b) { b.Move(20, 20); }},
+        {"redrawn", [](FieldBox& b) { b.Refresh(); }},
+        {"grown", [](FieldBox& b) { b.SetSizePx(QSize(30, 25)); }},
+        {"sent back", [](FieldBox& b) { b.lower(); }},
+        {"hidden", [](FieldBox& b) { b.hide(); }},
+        {"hidden and moved", [](FieldBox& b) { b.hide(); b.Move(20, 20); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoBoxes t;
+        t[2].hide();
+        t.canvas.show();
+        QApplication::processEvents();
+        PaintSpy spy(&t.canvas);
+        const QRect stood = t[1].geometry();
+        c.change(t[1]);
+        QApplication::processEvents();
+        EXPECT_EQ(spy.painted, QRegion(stood) + (t[1].isHidden() ? QRegion() : QRegion(t[1].geometry())));
+
+        spy.painted = QRegion();
+        t[2].Move(25, 25);
+        t[2].SetSizePx(QSize(5, 5));
+        QApplication::processEvents();
+        EXPECT_TRUE(spy.painted.isEmpty());
     }
 }

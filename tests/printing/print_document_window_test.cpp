@@ -332,8 +332,8 @@ TEST_F(PrintDocumentWindow, AFieldInsertedAt12PointsPrintsAt12PointsWhateverTheS
         ASSERT_TRUE(word.hasMatch()) << words.toStdString();
         Form3& opened = Open(QStringLiteral("abierto%1.dv0").arg(dpi));
         const FieldBox& header = (*opened.PICTEXT)[1];
-        seen.push_back({c.altopx, c.anchopx, double(box.width()) / w.Picture2->width(),
-                        double(header.width()) / opened.Picture2->width(),
+        seen.push_back({c.altopx, c.anchopx, double(box.geometry().width()) / w.Picture2->width(),
+                        double(header.geometry().width()) / opened.Picture2->width(),
                         word.captured(2).toDouble() - word.captured(1).toDouble()});
     }
     // Stored as at 96 per inch, printed at 12 points, on screen in the page's proportion
@@ -495,4 +495,72 @@ TEST_F(PrintDocumentWindow, MetafilePicturesAreShownPrintedAndPreviewedAtTheirNa
         ASSERT_TRUE(w.Unload());
         g_active = nullptr;
     }
+}
+
+TEST_F(PrintDocumentWindow, ADocumentOfTheMostFieldsOpensShowsEditsSavesReopensPrintsAndCloses)
+{
+    constexpr int kFields = 32767;
+    // Three labels that print, at the first, a middle and the last index; every other
+    // field an empty label, spread over the page the window shows.
+    std::vector<StoredField> fields(1);
+    fields.reserve(kFields + 1);
+    for (int i = 1; i <= kFields; ++i)
+        fields.push_back(Stored(LabelField(QString(), 10 + i % 180, 60 + i / 180 % 200)));
+    const std::pair<int, QString> printed[] = {
+        {1, QStringLiteral("PRIMERO")}, {30000, QStringLiteral("MEDIO")}, {kFields, QStringLiteral("ULTIMO")}};
+    for (size_t k = 0; k < std::size(printed); ++k)
+        fields[size_t(printed[k].first)] = Stored(LabelField(printed[k].second, 15, 10 + 10.0 * k));
+    Preferencias p = RoundPreferences();
+    p.clonesh = p.clonesv = 0;
+    const QString path = WriteDocument(QStringLiteral("grande.dv0"), p, fields, Table(1));
+    auto holdsEveryField = [&](const Form3& w, const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(w.PICTEXT->UBound(), kFields);
+        ASSERT_EQ(w.Campos.size(), size_t(kFields) + 1);
+        for (const auto& [i, text] : printed) {
+            EXPECT_EQ((*w.PICTEXT)[i].Tag, text);
+            EXPECT_FALSE((*w.PICTEXT)[i].isHidden());
+        }
+    };
+
+    Form3& w = NewWindow();
+    w.AbreDocumento(path);
+    holdsEveryField(w, "opened");
+    // Scrolled and painted whole: the canvas shows the last box as its picture holds it.
+    w.HScroll1->setValue(w.HScroll1->value() + 10);
+    const FieldBox& last = (*w.PICTEXT)[kFields];
+    EXPECT_EQ(w.Picture2->grab().toImage().copy(last.geometry()).convertToFormat(QImage::Format_RGB32),
+              last.Picture().convertToFormat(QImage::Format_RGB32));
+
+    w.e14_Click();
+    EXPECT_EQ(w.SelNum(), kFields);
+    w.e13_Click();
+    EXPECT_EQ(w.PICTEXT->UBound(), 0);
+    EXPECT_EQ(w.SelNum(), 0);
+    services().messages->expect(platform::vbYes); // the soft limit asks before the fields come back
+    w.e1_Click();
+    holdsEveryField(w, "deleted and undone");
+    EXPECT_EQ(w.SelNum(), kFields);
+
+    const QString copy = Path(QStringLiteral("copia.dv0"));
+    w.GuardaDocumento(copy);
+    EXPECT_FALSE(w.Modificado);
+    Form3& again = NewWindow();
+    again.AbreDocumento(copy);
+    holdsEveryField(again, "saved and reopened");
+    g_active = &again;
+    const std::vector<QStringList> pages = PrintToPdf([](Imprimir& d) { d.Aceptar_Click(); });
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], Words(QStringLiteral("PRIMERO MEDIO ULTIMO")));
+    EXPECT_EQ(services().messages->shown.size(), 1u) << "only the soft limit's question";
+
+    // Any field, the 30,000th too, is a selection of its own that Backspace deletes.
+    again.VISUAL(30000, 0);
+    again.BorraSeleccion(8, 0);
+    ASSERT_EQ(again.PICTEXT->UBound(), kFields - 1);
+    EXPECT_EQ((*again.PICTEXT)[30000].Tag, QString());
+    EXPECT_EQ((*again.PICTEXT)[kFields - 1].Tag, QStringLiteral("ULTIMO"));
+    again.Modificado = false;
+    ASSERT_TRUE(again.Unload());
+    g_active = nullptr;
 }
