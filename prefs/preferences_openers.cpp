@@ -92,6 +92,9 @@ bool ConfigurarImpresora()
         // would otherwise name one closed since.
         if (made)
             dialog.setWindowTitle(TitleFor(doc));
+        // The size page lies inside the document structure page: the user must see it
+        // whichever outer page was chosen last.
+        dialog.SSTab3->setCurrentWidget(dialog.SSTab2->parentWidget());
         dialog.SSTab2->setCurrentIndex(frmprefs::kTabTamano);
         dialog.MostrarNoModal();
         shown = true;

@@ -309,9 +309,11 @@ TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEdits
 {
     frmprefs& d = Dialog();
     d.SSTab2->setCurrentIndex(0);
+    d.SSTab3->setCurrentIndex(0); // the user left it on the field pages
     ASSERT_TRUE(ConfigurarImpresora());
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(d.SSTab2->currentIndex(), frmprefs::kTabTamano);
+    EXPECT_TRUE(d.SSTab2->isVisible()) << "the size page is hidden behind another outer page";
     d.clonesh->setText(QStringLiteral("9"));
 
     QEvent activate(QEvent::WindowActivate);
