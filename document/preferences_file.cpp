@@ -198,6 +198,34 @@ bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, c
     return true;
 }
 
+// How many items lie before the next Boolean literal: the guide positions still to
+// come, since the item after both runs (cursiva) is always written as one.
+qint64 PositionsAhead(StrictItemReader probe)
+{
+    qint64 n = 0;
+    while (!probe.atEnd()) {
+        QString text;
+        try {
+            text = probe.text();
+        } catch (const rt::RuntimeError&) {
+        }
+        if (text == QLatin1String("#TRUE#") || text == QLatin1String("#FALSE#"))
+            break;
+        ++n;
+    }
+    return n;
+}
+
+void SkipItems(StrictItemReader& in, qint64 n)
+{
+    for (; n > 0 && !in.atEnd(); --n) {
+        try {
+            in.text();
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+}
+
 } // namespace
 
 PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults)
@@ -230,9 +258,15 @@ PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias&
     for (const PreferencesItem& item : PreferencesFileItems()) {
         if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
             GuideList& run = runOf(*g);
-            // A count not taken from the file keeps its default positions, and the
-            // file holds none for it.
-            if (run.countRead) {
+            if (!run.countRead) {
+                // The count keeps its default with its default positions; whatever
+                // positions the file holds for it are passed over, so every later
+                // item is still read from its own line.
+                const GuideList& vertical = runs[1];
+                const bool horizontal = &run == &runs[0];
+                const qint64 later = horizontal && vertical.countRead ? p.*vertical.count : 0;
+                SkipItems(in, std::max<qint64>(PositionsAhead(in) - later, 0));
+            } else {
                 bool damaged = false;
                 if (!ReadGuidePositions(in, run, p, defaults, damaged)) {
                     cut(item);

@@ -49,6 +49,13 @@ Preferencias StoredPreferences()
     return p;
 }
 
+Preferencias WithGuides(Preferencias p)
+{
+    p.nguiash = 3;
+    p.guiash = {0, 11, 22, 33};
+    return p;
+}
+
 } // namespace
 
 TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageAndSavesWhatItShows)
@@ -105,6 +112,14 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
              EXPECT_EQ(p.nguiash, start.nguiash);
              EXPECT_EQ(p.guiash, start.guiash);
              EXPECT_EQ(p.nguiasv, 1);
+         }},
+        {"a negative count before its guide positions", write(WithLine(EncodePreferences(WithGuides(stored)), 37, "-1")),
+         false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.nguiash, start.nguiash);
+             EXPECT_EQ(p.guiash, start.guiash);
+             EXPECT_EQ(p.guiasv, stored.guiasv);
+             EXPECT_EQ(p.zoom, 75) << "every later item read from its own line";
          }},
         {"a file cut after item 20", write(FirstLines(file, 20)), false, [&](const Preferencias& p) {
              keepsTheRest(p);

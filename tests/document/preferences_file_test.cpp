@@ -191,6 +191,14 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
              p.nguiash = 1;
              p.guiash = {0, 5};
          })},
+        {"a negative count before its positions", WithLine(guides, 37, "-1"), {"nguiash"}, [&](P& p) {
+             p.nguiash = 1;
+             p.guiash = {0, 5};
+         }},
+        {"a negative vertical count before its positions", WithLine(guides, 38, "-2"), {"nguiasv"}, [&](P& p) {
+             p.nguiasv = defaults.nguiasv;
+             p.guiasv = defaults.guiasv;
+         }},
         {"a guide position that is not a number", WithLine(guides, 40, "\"x"), {"guiash"},
          [](P& p) { p.guiash[2] = 0; }},
     };
