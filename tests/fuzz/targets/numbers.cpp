@@ -52,7 +52,8 @@ void CheckWholeText(QStringView text)
         const double v = rt::CDbl(text);
         FUZZ_CHECK(ok && Same(v, parsed));
     } catch (const rt::RuntimeError& e) {
-        FUZZ_CHECK(!ok && e.number() == rt::ErrTypeMismatch);
+        // Not a number, or one beyond the Double range.
+        FUZZ_CHECK(!ok && (e.number() == rt::ErrTypeMismatch || e.number() == rt::ErrOverflow));
     }
 }
 

@@ -17,6 +17,7 @@ Preferencias Defaults()
     p.altopapel = 297;
     p.nguiash = 1;
     p.guiash = {0, 12.5};
+    p.guiasv = {0};
     return p;
 }
 
