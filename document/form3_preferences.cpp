@@ -303,7 +303,7 @@ void Form3::LeePreferencias(const QString& path)
             m->Timer1.setEnabled(true);
     });
     // Whatever happened to the guide lines, they match the preferences kept.
-    if (reading && !done)
+    if (!done)
         Trapped([this] { RecargaGuias(Pref); });
     if (!reading || !reading->whole()) {
         Modificado = true;

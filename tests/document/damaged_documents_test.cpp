@@ -168,6 +168,21 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
         EXPECT_EQ(saved.pref, w.Pref);
         windows.clear();
     }
+
+    // Loaded as a template, a file that cannot be read leaves the document's own
+    // preferences and puts back the guide lines the load took down.
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields());
+    Form3& w = NewWindow();
+    w.AbreDocumento(path);
+    const Preferencias before = w.Pref;
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    w.CargaArchivo(0, Path(QStringLiteral("ninguno.dv0")));
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(Path(QStringLiteral("ninguno.dv0"))));
+    EXPECT_EQ(w.Pref, before);
+    EXPECT_EQ(w.Line1->UBound(), before.nguiash);
+    EXPECT_EQ(w.Line2->UBound(), before.nguiasv);
 }
 
 TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
