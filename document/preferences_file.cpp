@@ -226,9 +226,7 @@ void SkipItems(StrictItemReader& in, qint64 n)
     }
 }
 
-} // namespace
-
-PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults)
+PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
 {
     PreferencesReading r{defaults, {}, {}};
     Preferencias& p = r.pref;
@@ -297,6 +295,35 @@ PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias&
     }
     return r;
 }
+
+// The clones of a sheet that has more columns or rows than it can lay out are
+// brought down to fit beside its areas; the names of the counts changed.
+QStringList FitSheet(Preferencias& p)
+{
+    QStringList changed;
+    const auto fit = [&](Integer areas, Integer& clones, const char* name) {
+        const Integer most = static_cast<Integer>(kMaxColumnas / (std::max<Integer>(areas, 0) + 1) - 1);
+        if (clones > most) {
+            clones = std::max<Integer>(most, 0);
+            changed << QString::fromLatin1(name);
+        }
+    };
+    fit(p.Dh, p.clonesh, "clonesh");
+    fit(p.dV, p.clonesv, "clonesv");
+    return changed;
+}
+
+} // namespace
+
+PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults)
+{
+    PreferencesReading r = DecodeItems(data, defaults);
+    for (const QString& name : FitSheet(r.pref))
+        if (!r.replaced.contains(name))
+            r.replaced << name;
+    return r;
+}
+
 
 PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults)
 {

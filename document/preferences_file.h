@@ -35,13 +35,16 @@ constexpr qint64 kMaxPreferencesFileBytes = qint64(16) << 20;
 
 inline const QString kCabeceraEntorno = QStringLiteral("Archivo de Entorno. Velantriov1.0");
 
-// Areas and clones per direction: a division narrower than a millimetre of a
-// metre-wide sheet cannot be laid out.
-constexpr Integer kMaxRepeticiones = 999;
+// Columns (areas times clones across) and rows (down) of one sheet: a share
+// narrower than a centimetre of a metre-wide sheet cannot be laid out, and within
+// this bound the shares of a sheet, even of the largest clone, stay countable.
+constexpr Integer kMaxColumnas = 100;
+// So a division or clone count alone is at most one less.
+constexpr Integer kMaxRepeticiones = kMaxColumnas - 1;
 
 // Limits applied to a value read from a file: the division and clone counts are
-// divisors plus one, so a negative one is taken as 0, and they stay within what a
-// sheet can lay out; the zoom is kept in 10..160.
+// divisors plus one, so a negative one is taken as 0, and none is beyond
+// kMaxRepeticiones; the zoom is kept in 10..160.
 Integer LimitReadInteger(Integer Preferencias::* field, Integer value);
 
 // The file's bytes. Raises 9 when a guide list holds fewer positions than its count.

@@ -94,7 +94,7 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
          [&](const Preferencias& p) { EXPECT_EQ(p.zoom, 10); }},
         {"clones of 32767", write(WithLine(file, 16, "32767")), false, [&](const Preferencias& p) {
              keepsTheRest(p);
-             EXPECT_EQ(p.clonesh, kMaxRepeticiones);
+             EXPECT_EQ(p.clonesh, kMaxColumnas / 2 - 1) << "beside its two areas across";
              EXPECT_EQ(p.zoom, 75);
          }},
         {"negative areas", write(WithLine(file, kDhLine, "-3")), false, [&](const Preferencias& p) {

@@ -129,7 +129,8 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         // more than a sheet can lay out.
         {78, "-3", [](const Preferencias& p) { return p.Dh; }, 0},
         {17, "-1", [](const Preferencias& p) { return p.clonesv; }, 0},
-        {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxRepeticiones},
+        {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumnas / 3 - 1}, // beside 3 areas
+        {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeticiones},
         // The zoom stays in 10..160.
         {88, "175", [](const Preferencias& p) { return p.zoom; }, 160},
         {88, "5", [](const Preferencias& p) { return p.zoom; }, 10},
@@ -181,6 +182,12 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
          from([](P& p) {
              p.clonesh = kMaxRepeticiones;
              p.Dh = 0;
+         })},
+        {"areas and clones beyond the sheet", WithLine(WithLine(noGuides, 78, "500"), 79, "32767"), {"Dh", "dV", "clonesh", "clonesv"},
+         from([](P& p) {
+             p.Dh = kMaxRepeticiones;
+             p.dV = kMaxRepeticiones;
+             p.clonesh = p.clonesv = 0;
          })},
         {"a sheet of no size", WithLine(WithLine(noGuides, 91, "0"), 92, "-5"), {"anchopapel", "altopapel"},
          from([](P& p) {

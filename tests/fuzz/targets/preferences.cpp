@@ -1,6 +1,6 @@
 // The preferences file reader: any bytes give a whole record whose guide lists
-// match their counts, and that record, written and read again, reads whole and
-// back to the same file.
+// match their counts and whose sheet can be laid out, and that record, written and
+// read again, reads whole and back to the same file.
 
 #include "document/preferences_file.h"
 #include "fuzz/fuzz_target.h"
@@ -31,6 +31,9 @@ FUZZ_TARGET(preferences)
     FUZZ_CHECK(p.nguiash >= 0 && p.guiash.size() == static_cast<size_t>(p.nguiash) + 1);
     FUZZ_CHECK(p.nguiasv >= 0 && p.guiasv.size() == static_cast<size_t>(p.nguiasv) + 1);
     FUZZ_CHECK(p.zoom >= 10 && p.zoom <= 160 && p.anchopapel > 0 && p.altopapel > 0);
+    // A sheet the window can lay out: every count a divisor, at most kMaxColumnas across and down.
+    FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
+    FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumnas && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumnas);
     try {
         const QByteArray written = EncodePreferences(p);
         const PreferencesReading again = DecodePreferences(written, defaults);
