@@ -107,7 +107,7 @@ void BM_ReadDocument1000Fields(benchmark::State& state)
     SaveDocumentFiles(base, {pref, ManyFields(1000), ListaCambios(), BigTable(1000), std::vector<Imagen>(1), 0});
     for (auto _ : state) {
         FieldFileContents fields = ReadFieldFile(base + QStringLiteral(".mv0"), pref, {});
-        Preferencias read = ReadPreferencesFile(base + QStringLiteral(".dv0"));
+        Preferencias read = ReadPreferencesFile(base + QStringLiteral(".dv0"), pref).pref;
         Tabla tabla;
         std::vector<Imagen> imagenes;
         ReadTableFile(base + QStringLiteral(".tv0"), tabla, &imagenes);

@@ -2,6 +2,7 @@
 
 #include "document/preferences_file.h"
 #include "document/table_file.h"
+#include "platform/services.h"
 #include "runtime/errors.h"
 
 #include <QFile>
@@ -244,4 +245,48 @@ void SaveDocumentFiles(const QString& path, const DocumentFilesContents& content
     set.stage(base + QStringLiteral(".mv0"), fields);
     set.stage(base + QStringLiteral(".tv0"), table);
     set.commit();
+}
+
+void AvisaArchivoDocumento(const QString& texto)
+{
+    platform::MsgBox(texto, platform::vbExclamation, QStringLiteral("Velantrio"));
+}
+
+QString TextoPreferenciasIlegibles(const QString& path)
+{
+    return QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las preferencias "
+                          "por defecto.")
+        .arg(path);
+}
+
+QString TextoPreferenciasDanadas(const QString& path, const QStringList& replaced, const QString& endsBefore)
+{
+    QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
+    if (!replaced.isEmpty())
+        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(replaced.join(u", "));
+    if (!endsBefore.isEmpty())
+        text += QStringLiteral(" El archivo termina antes de %1: esa preferencia y las siguientes toman sus valores "
+                               "por defecto.")
+                    .arg(endsBefore);
+    return text;
+}
+
+QString TextoCamposIlegibles(const QString& path)
+{
+    return QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(path);
+}
+
+QString TextoCamposDanados(const QString& path, qsizetype fields, const QString& firstFailure)
+{
+    return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con los %3 campos que "
+                          "contiene; los textos que no se pueden formar quedan vacíos.")
+        .arg(path, firstFailure)
+        .arg(fields);
+}
+
+QString TextoTablaIlegible(const QString& path)
+{
+    return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
+                          "imágenes.")
+        .arg(path);
 }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -74,3 +75,19 @@ struct DocumentFilesContents {
 // contents are built, then written beside their targets, then put in place
 // together. On any failure (raised as rt::RuntimeError) no target has changed.
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents);
+
+// The one message each of a document's files gives when it cannot be read whole:
+// it names the file and says what the document opens with. Shown as a warning.
+void AvisaArchivoDocumento(const QString& texto);
+// Nothing of the preferences file could be read.
+QString TextoPreferenciasIlegibles(const QString& path);
+// Some items were replaced (their field names, in file order), or the file ends
+// before the item endsBefore (empty when it does not).
+QString TextoPreferenciasDanadas(const QString& path, const QStringList& replaced, const QString& endsBefore);
+// Nothing of the field file could be read.
+QString TextoCamposIlegibles(const QString& path);
+// The field file was read with failures (the first one given); the document opens
+// with the fields it holds.
+QString TextoCamposDanados(const QString& path, qsizetype fields, const QString& firstFailure);
+// The table file could not be read whole.
+QString TextoTablaIlegible(const QString& path);

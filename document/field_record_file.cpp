@@ -8,6 +8,8 @@
 #include "runtime/regular_file.h"
 #include "runtime/text_format.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cstdlib>
 #include <variant>
@@ -272,8 +274,11 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
         if (report && e.number() != rt::ErrFileNotFound)
             report(e);
     };
-    if (!rt::ReportFailure(missingIsEmpty, [&] { data = rt::ReadRegularFile(path, kMaxFieldFileBytes); }))
-        return FieldFileContents();
+    if (!rt::ReportFailure(missingIsEmpty, [&] { data = rt::ReadRegularFile(path, kMaxFieldFileBytes); })) {
+        FieldFileContents none;
+        none.unreadable = QFileInfo::exists(path);
+        return none;
+    }
     return DecodeFieldFile(data, pref, report);
 }
 

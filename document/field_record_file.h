@@ -83,6 +83,7 @@ struct FieldFileContents {
     std::vector<StoredField> fields = std::vector<StoredField>(1); // elements 1..N
     bool hasChangeList = false; // without one the document keeps its own list
     ListaCambios cambios;
+    bool unreadable = false; // the file exists but could not be read: no field was
 };
 
 // The file's bytes for fields 1..N of the list (element 0 unused) and the change

@@ -481,8 +481,13 @@ private:
     // Fills the Window menu's list of the frame's document windows.
     void ListaVentanas();
 
+    // Where the window's failures go: the error reporter, or, while a field file is
+    // read, the one message about that file.
+    void InformaError(const rt::RuntimeError& e);
+    rt::ErrorSink gatherFailures_;
+
     Boxes boxes_{*this};
-    FieldRenderer renderer_{boxes_, GestionErrores};
+    FieldRenderer renderer_{boxes_, [this](const rt::RuntimeError& e) { InformaError(e); }};
     // The main window's child frame whose activation activates this document.
     QPointer<QWidget> activationSource_;
 

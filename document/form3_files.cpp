@@ -69,12 +69,10 @@ void Form3::ReadTableOfDocument(const QString& base)
         // No table file: the document simply has no table yet. A damaged one is
         // said once, and nothing half-read is kept.
         if (e.number() != rt::ErrFileNotFound)
-            platform::MsgBox(QStringLiteral("No se puede leer la tabla de numeración del archivo ") + path
-                                 + QStringLiteral(". El documento se abre sin tabla ni imágenes."),
-                             platform::vbExclamation, QStringLiteral("Velantrio"));
+            AvisaArchivoDocumento(TextoTablaIlegible(path));
         return;
     } catch (const std::bad_alloc&) {
-        GestionErrores(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
+        AvisaArchivoDocumento(TextoTablaIlegible(path));
         return;
     }
     Tbl = std::move(table);
@@ -110,14 +108,35 @@ void Form3::GuardaDocumento(const QString& path)
     });
 }
 
+void Form3::InformaError(const rt::RuntimeError& e)
+{
+    if (gatherFailures_)
+        gatherFailures_(e);
+    else
+        GestionErrores(e);
+}
+
 void Form3::LeeCampos(const QString& path)
 {
     platform::HourglassGuard hourglass;
-    const FieldFileContents file = ReadFieldFile(path, Pref, GestionErrores);
-    const Integer n = static_cast<Integer>(file.fields.size() - 1);
+    // Every failure while the file is read and its boxes are placed is gathered into
+    // one message that names the file: a damaged file never shows a box per record.
+    qsizetype failures = 0;
+    QString firstFailure;
+    const rt::ErrorSink gather = [&](const rt::RuntimeError& e) {
+        if (failures++ == 0)
+            firstFailure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+    };
+    gatherFailures_ = gather;
+    const struct Restore {
+        Form3& w;
+        ~Restore() { w.gatherFailures_ = nullptr; }
+    } restore{*this};
+    const FieldFileContents file = ReadFieldFile(path, Pref, gather);
+    const Long n = static_cast<Long>(file.fields.size()) - 1;
     for (Long i = 1; i <= n; ++i) {
         const StoredField& stored = file.fields[static_cast<size_t>(i)];
-        Trapped([&] {
+        rt::ReportFailure(gather, [&] {
             if (!PICTEXT->Loaded(i))
                 PICTEXT->Load(i);
         });
@@ -127,7 +146,7 @@ void Form3::LeeCampos(const QString& path)
         c.base = 0;
         // The text colour the field is drawn in is the fore colour kept with it.
         c.color = stored.frente;
-        Trapped([&] {
+        rt::ReportFailure(gather, [&] {
             FieldBox& box = (*PICTEXT)[i];
             box.Move(static_cast<Single>(OrigenLienzoX + c.x), static_cast<Single>(OrigenLienzoY + c.y));
             box.SetBackColor(stored.fondo);
@@ -140,6 +159,10 @@ void Form3::LeeCampos(const QString& path)
     if (file.hasChangeList)
         Cambios = file.cambios;
     RecolocaCampos();
+    if (file.unreadable)
+        AvisaArchivoDocumento(TextoCamposIlegibles(path));
+    else if (failures > 0)
+        AvisaArchivoDocumento(TextoCamposDanados(path, n, firstFailure));
 }
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)

@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -282,10 +283,17 @@ void Form3::CambiaOrientacion(Integer valor)
 void Form3::LeePreferencias(const QString& path)
 {
     platform::HourglassGuard hourglass;
-    const bool done = Trapped([this, &path] {
-        // Read whole first: a file that fails leaves the preferences and the view
-        // exactly as the document keeps them.
-        const Preferencias read = ReadPreferencesFile(path);
+    // Item by item over the document's own preferences: an item the file cannot give
+    // keeps its value alone, and the document is marked modified, so the user knows
+    // a save will write what is now shown.
+    std::optional<PreferencesReading> reading;
+    try {
+        reading = ReadPreferencesFile(path, Pref);
+    } catch (const rt::RuntimeError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    const bool done = reading && Trapped([this, &reading] {
+        const Preferencias& read = reading->pref;
         RecargaGuias(read);
         Pref = read;
         PrefsActivo = Pref;
@@ -309,6 +317,11 @@ void Form3::LeePreferencias(const QString& path)
     // Whatever happened to the guide lines, they match the preferences kept.
     if (!done)
         Trapped([this] { RecargaGuias(Pref); });
+    if (!reading || !reading->whole()) {
+        Modificado = true;
+        AvisaArchivoDocumento(reading ? TextoPreferenciasDanadas(path, reading->replaced, reading->endsBefore)
+                                      : TextoPreferenciasIlegibles(path));
+    }
 }
 
 void Form3::GuardaEntorno(const QString& nom)

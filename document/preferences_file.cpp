@@ -27,42 +27,93 @@ constexpr ItemConversion ConversionOf()
 }
 
 template <class T>
-PreferencesItem I(T P::* field)
+PreferencesItem I(T P::* field, const char* name)
 {
-    return {field, ConversionOf<T>()};
+    return {field, ConversionOf<T>(), name};
 }
 
-PreferencesItem Nearest(Long P::* field)
+PreferencesItem Nearest(Long P::* field, const char* name)
 {
-    return {field, ItemConversion::Nearest};
+    return {field, ItemConversion::Nearest, name};
 }
 
-PreferencesItem Run(GuideRun run)
+PreferencesItem Run(GuideRun run, const char* name)
 {
-    return {run, ItemConversion::Number};
+    return {run, ItemConversion::Number, name};
 }
+
+#define ITEM(f) I(&P::f, #f)
+#define NEAREST(f) Nearest(&P::f, #f)
 
 std::array<PreferencesItem, 93> BuildItems()
 {
     return {{
-        I(&P::alineacion), I(&P::comp), Nearest(&P::base), I(&P::negrita), I(&P::CABECERA), I(&P::calias),
-        I(&P::AUTOCLAVE), I(&P::canterior), I(&P::fondoclave), I(&P::colorclave), I(&P::dupli), I(&P::fuenclave),
-        I(&P::cposterior), I(&P::tamclave), I(&P::clonesh), I(&P::clonesv), I(&P::colordocumento),
-        I(&P::colorescritorio), I(&P::colorguias), I(&P::colormargenes), I(&P::colorzonas), I(&P::compx),
-        I(&P::compy), I(&P::correlativo), I(&P::doctrans), I(&P::ordenareas), I(&P::ordenclones), I(&P::etiqueta2),
-        I(&P::etiqueta1), I(&P::fondoetiqueta), I(&P::coloretiqueta), I(&P::etiqueta4), I(&P::etiqueta3),
-        I(&P::sizeetiqueta), I(&P::fonttransp), I(&P::nguiash), I(&P::nguiasv), Run(GuideRun::Horizontal),
-        Run(GuideRun::Vertical), I(&P::cursiva), I(&P::MARGEND), I(&P::MARGENI), I(&P::aliasnumero),
-        I(&P::cabezanumero), I(&P::fondonumero), I(&P::colornumero), I(&P::fuentnumero), I(&P::POSTERIOR),
-        I(&P::sizenumero), I(&P::ascendente), I(&P::paginanormal), I(&P::orient), I(&P::PIE), I(&P::serieenlinea),
-        I(&P::reglas), I(&P::y2h), I(&P::x1h), I(&P::x2h), I(&P::y1h), I(&P::y2v), I(&P::x1v), I(&P::x2v),
-        I(&P::y1v), I(&P::aliasserifrac), I(&P::aliasfrac), I(&P::autom), I(&P::anteriorFraccion),
-        Nearest(&P::fondofraccion), Nearest(&P::colorfraccion), I(&P::posteriorfraccion), I(&P::fuenteserifrac),
-        I(&P::hor), I(&P::anteriorSerie), I(&P::fondoserie), I(&P::colorserie), I(&P::posteriorserie),
-        I(&P::sizeserifrac), I(&P::ver), I(&P::Dh), I(&P::dV), I(&P::tipo), I(&P::H), I(&P::V), I(&P::subrayado),
-        I(&P::vgrid), I(&P::verguias), I(&P::origenx), I(&P::origeny), I(&P::zoom), I(&P::sangriaizq),
-        I(&P::sangriasup), I(&P::anchopapel), I(&P::altopapel),
+        ITEM(alineacion), ITEM(comp), NEAREST(base), ITEM(negrita), ITEM(CABECERA), ITEM(calias), ITEM(AUTOCLAVE),
+        ITEM(canterior), ITEM(fondoclave), ITEM(colorclave), ITEM(dupli), ITEM(fuenclave), ITEM(cposterior),
+        ITEM(tamclave), ITEM(clonesh), ITEM(clonesv), ITEM(colordocumento), ITEM(colorescritorio), ITEM(colorguias),
+        ITEM(colormargenes), ITEM(colorzonas), ITEM(compx), ITEM(compy), ITEM(correlativo), ITEM(doctrans),
+        ITEM(ordenareas), ITEM(ordenclones), ITEM(etiqueta2), ITEM(etiqueta1), ITEM(fondoetiqueta),
+        ITEM(coloretiqueta), ITEM(etiqueta4), ITEM(etiqueta3), ITEM(sizeetiqueta), ITEM(fonttransp), ITEM(nguiash),
+        ITEM(nguiasv), Run(GuideRun::Horizontal, "guiash"), Run(GuideRun::Vertical, "guiasv"), ITEM(cursiva),
+        ITEM(MARGEND), ITEM(MARGENI), ITEM(aliasnumero), ITEM(cabezanumero), ITEM(fondonumero), ITEM(colornumero),
+        ITEM(fuentnumero), ITEM(POSTERIOR), ITEM(sizenumero), ITEM(ascendente), ITEM(paginanormal), ITEM(orient),
+        ITEM(PIE), ITEM(serieenlinea), ITEM(reglas), ITEM(y2h), ITEM(x1h), ITEM(x2h), ITEM(y1h), ITEM(y2v), ITEM(x1v),
+        ITEM(x2v), ITEM(y1v), ITEM(aliasserifrac), ITEM(aliasfrac), I(&P::autom, "auto"), ITEM(anteriorFraccion),
+        NEAREST(fondofraccion), NEAREST(colorfraccion), ITEM(posteriorfraccion), ITEM(fuenteserifrac), ITEM(hor),
+        ITEM(anteriorSerie), ITEM(fondoserie), ITEM(colorserie), ITEM(posteriorserie), ITEM(sizeserifrac), ITEM(ver),
+        ITEM(Dh), ITEM(dV), ITEM(tipo), ITEM(H), ITEM(V), ITEM(subrayado), ITEM(vgrid), ITEM(verguias),
+        ITEM(origenx), ITEM(origeny), ITEM(zoom), ITEM(sangriaizq), ITEM(sangriasup), ITEM(anchopapel),
+        ITEM(altopapel),
     }};
+}
+
+#undef ITEM
+#undef NEAREST
+
+// A guide count sizes its list, so a negative one cannot be taken; a sheet of no
+// width or height cannot be drawn.
+template <class T>
+bool Acceptable(T P::* field, T value)
+{
+    if constexpr (std::is_same_v<T, Integer>)
+        return value >= 0 || (field != &P::nguiash && field != &P::nguiasv);
+    else if constexpr (std::is_same_v<T, double>)
+        return value > 0 || (field != &P::anchopapel && field != &P::altopapel);
+    else
+        return true;
+}
+
+// Reads one item into a field: false when the item cannot be taken, leaving the
+// field as it was.
+template <class T>
+bool ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Preferencias& p, bool& limited)
+{
+    T value{};
+    try {
+        if constexpr (std::is_same_v<T, QString>)
+            value = in.text();
+        else if constexpr (std::is_same_v<T, bool>)
+            value = in.flag();
+        else if constexpr (std::is_same_v<T, Integer>)
+            value = in.floorInteger();
+        else if constexpr (std::is_same_v<T, Long>)
+            value = item.conversion == ItemConversion::Nearest ? in.nearestLong() : in.floorLong();
+        else if constexpr (std::is_same_v<T, Single>)
+            value = in.single();
+        else
+            value = in.number();
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+    if (!Acceptable(f, value))
+        return false;
+    if constexpr (std::is_same_v<T, Integer>) {
+        const Integer inRange = LimitReadInteger(f, value);
+        limited = inRange != value;
+        value = inRange;
+    }
+    p.*f = value;
+    return true;
 }
 
 } // namespace
@@ -76,7 +127,7 @@ const std::array<PreferencesItem, 93>& PreferencesFileItems()
 Integer LimitReadInteger(Integer P::* field, Integer value)
 {
     if (field == &P::Dh || field == &P::dV || field == &P::clonesh || field == &P::clonesv)
-        return std::max<Integer>(value, 0);
+        return std::clamp<Integer>(value, 0, kMaxRepeticiones);
     if (field == &P::zoom)
         return std::clamp<Integer>(value, 10, 160);
     return value;
@@ -112,46 +163,171 @@ QByteArray EncodePreferences(const Preferencias& pref)
     return out.take();
 }
 
-Preferencias DecodePreferences(const QByteArray& data)
+namespace {
+
+// One guide run: its count as read (or its default when the count item was not
+// taken) and the list the positions go into.
+struct GuideList {
+    Integer Preferencias::* count;
+    std::vector<double> Preferencias::* list;
+    bool countRead = false; // the count came from the file, so its positions follow it
+    bool done = false;
+};
+
+// Reads the positions of a run whose count came from the file. False when the file
+// ends inside the run; a position that cannot be read takes its default (or 0).
+bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, const Preferencias& defaults,
+                        bool& damaged)
 {
-    Preferencias p;
-    if (data.isEmpty())
-        return p;
-    StrictItemReader in(data);
-    in.text(); // the header: any one item
-    auto positions = [&](Integer count, std::vector<double>& list) {
-        if (count < 0)
-            rt::Raise(rt::ErrSubscriptOutOfRange);
-        in.requireRoom(count, 1);
-        list.assign(static_cast<size_t>(count) + 1, 0.0);
-        for (int i = 1; i <= count; ++i)
+    const Integer count = p.*run.count;
+    if (count > in.remainingBytes())
+        return false;
+    std::vector<double> list(static_cast<size_t>(count) + 1, 0.0);
+    const std::vector<double>& fallback = defaults.*run.list;
+    for (int i = 1; i <= count; ++i) {
+        if (in.atEnd())
+            return false;
+        try {
             list[static_cast<size_t>(i)] = in.number();
-    };
-    for (const PreferencesItem& item : PreferencesFileItems()) {
-        std::visit(Overloaded{
-                       [&](QString P::* f) { p.*f = in.text(); },
-                       [&](bool P::* f) { p.*f = in.flag(); },
-                       [&](Integer P::* f) { p.*f = LimitReadInteger(f, in.floorInteger()); },
-                       [&](Long P::* f) {
-                           p.*f = item.conversion == ItemConversion::Nearest ? in.nearestLong() : in.floorLong();
-                       },
-                       [&](Single P::* f) { p.*f = in.single(); },
-                       [&](double P::* f) { p.*f = in.number(); },
-                       [&](GuideRun run) {
-                           if (run == GuideRun::Horizontal)
-                               positions(p.nguiash, p.guiash);
-                           else
-                               positions(p.nguiasv, p.guiasv);
-                       },
-                   },
-                   item.field);
+        } catch (const rt::RuntimeError&) {
+            damaged = true;
+            list[static_cast<size_t>(i)] = static_cast<size_t>(i) < fallback.size() ? fallback[static_cast<size_t>(i)] : 0.0;
+        }
     }
-    return p;
+    p.*run.list = std::move(list);
+    return true;
 }
 
-Preferencias ReadPreferencesFile(const QString& path)
+// How many items lie before the next Boolean literal: the guide positions still to
+// come, since the item after both runs (cursiva) is always written as one.
+qint64 PositionsAhead(StrictItemReader probe)
 {
-    return DecodePreferences(rt::ReadRegularFile(path, kMaxPreferencesFileBytes));
+    qint64 n = 0;
+    while (!probe.atEnd()) {
+        QString text;
+        try {
+            text = probe.text();
+        } catch (const rt::RuntimeError&) {
+        }
+        if (text == QLatin1String("#TRUE#") || text == QLatin1String("#FALSE#"))
+            break;
+        ++n;
+    }
+    return n;
+}
+
+void SkipItems(StrictItemReader& in, qint64 n)
+{
+    for (; n > 0 && !in.atEnd(); --n) {
+        try {
+            in.text();
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+}
+
+PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
+{
+    PreferencesReading r{defaults, {}, {}};
+    Preferencias& p = r.pref;
+    StrictItemReader in(data);
+    GuideList runs[2] = {{&P::nguiash, &P::guiash}, {&P::nguiasv, &P::guiasv}};
+    auto runOf = [&](GuideRun g) -> GuideList& { return runs[g == GuideRun::Horizontal ? 0 : 1]; };
+
+    // The file ends before item: it and every later item keep their defaults, and a
+    // guide count whose positions were not reached goes back to its default with them.
+    auto cut = [&](const PreferencesItem& item) {
+        r.endsBefore = QString::fromLatin1(item.name);
+        for (GuideList& run : runs)
+            if (run.countRead && !run.done) {
+                p.*run.count = defaults.*run.count;
+                p.*run.list = defaults.*run.list;
+            }
+    };
+
+    if (in.atEnd()) {
+        cut(PreferencesFileItems().front());
+        return r;
+    }
+    try {
+        in.text(); // the header: any one item
+    } catch (const rt::RuntimeError&) {
+    }
+    for (const PreferencesItem& item : PreferencesFileItems()) {
+        if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
+            GuideList& run = runOf(*g);
+            if (!run.countRead) {
+                // The count keeps its default with its default positions; whatever
+                // positions the file holds for it are passed over, so every later
+                // item is still read from its own line.
+                const GuideList& vertical = runs[1];
+                const bool horizontal = &run == &runs[0];
+                const qint64 later = horizontal && vertical.countRead ? p.*vertical.count : 0;
+                SkipItems(in, std::max<qint64>(PositionsAhead(in) - later, 0));
+            } else {
+                bool damaged = false;
+                if (!ReadGuidePositions(in, run, p, defaults, damaged)) {
+                    cut(item);
+                    break;
+                }
+                if (damaged)
+                    r.replaced << QString::fromLatin1(item.name);
+            }
+            run.done = true;
+            continue;
+        }
+        if (in.atEnd()) {
+            cut(item);
+            break;
+        }
+        bool limited = false;
+        const bool taken = std::visit(Overloaded{
+                                          [&](GuideRun) { return true; },
+                                          [&](auto f) { return ReadInto(in, item, f, p, limited); },
+                                      },
+                                      item.field);
+        if (!taken || limited)
+            r.replaced << QString::fromLatin1(item.name);
+        for (GuideList& run : runs)
+            if (taken && std::holds_alternative<Integer P::*>(item.field)
+                && std::get<Integer P::*>(item.field) == run.count)
+                run.countRead = true;
+    }
+    return r;
+}
+
+// The clones of a sheet that has more columns or rows than it can lay out are
+// brought down to fit beside its areas; the names of the counts changed.
+QStringList FitSheet(Preferencias& p)
+{
+    QStringList changed;
+    const auto fit = [&](Integer areas, Integer& clones, const char* name) {
+        const Integer most = static_cast<Integer>(kMaxColumnas / (std::max<Integer>(areas, 0) + 1) - 1);
+        if (clones > most) {
+            clones = std::max<Integer>(most, 0);
+            changed << QString::fromLatin1(name);
+        }
+    };
+    fit(p.Dh, p.clonesh, "clonesh");
+    fit(p.dV, p.clonesv, "clonesv");
+    return changed;
+}
+
+} // namespace
+
+PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults)
+{
+    PreferencesReading r = DecodeItems(data, defaults);
+    for (const QString& name : FitSheet(r.pref))
+        if (!r.replaced.contains(name))
+            r.replaced << name;
+    return r;
+}
+
+
+PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults)
+{
+    return DecodePreferences(rt::ReadRegularFile(path, kMaxPreferencesFileBytes), defaults);
 }
 
 void WritePreferencesFile(const QString& path, const Preferencias& pref)

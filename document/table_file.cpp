@@ -40,6 +40,18 @@ QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes
     return out.take();
 }
 
+namespace {
+
+// A count the file states, refused when no table the program makes can hold it.
+Long CountWithin(Long count, Long most, const char* what)
+{
+    if (count < 0 || count > most)
+        rt::Raise(rt::ErrOverflow, QString::fromUtf8(what).arg(count));
+    return count;
+}
+
+} // namespace
+
 void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* imagenes)
 {
     StrictItemReader in(data);
@@ -49,7 +61,7 @@ void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* im
     tbl.fracserie = in.nearestLong();
     tbl.hasta = in.nearestLong();
     tbl.desde = in.nearestLong();
-    const Long filas = std::max<Long>(in.nearestLong(), 0);
+    const Long filas = CountWithin(in.nearestLong(), kMaxTableRows, "La tabla declara %1 filas");
     in.requireRoom(filas, 4);
     tbl.filas = filas;
     tbl.fila.assign(static_cast<size_t>(filas) + 1, FilaTabla());
@@ -62,7 +74,7 @@ void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* im
     }
     if (!imagenes || in.atEnd())
         return;
-    const Long count = std::max<Long>(in.nearestLong(), 0);
+    const Long count = CountWithin(in.nearestLong(), kMaxTablePictures, "La tabla declara %1 imágenes");
     in.requireRoom(count, 3);
     imagenes->assign(static_cast<size_t>(count) + 1, Imagen());
     for (Long p = 1; p <= count; ++p) {

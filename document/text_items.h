@@ -81,6 +81,7 @@ public:
     explicit StrictItemReader(QByteArray data) : in_(std::move(data)) {}
 
     bool atEnd() const { return in_.atEnd(); }
+    qint64 remainingBytes() const { return in_.remainingBytes(); }
     QString text();
     bool flag();
     Integer floorInteger();

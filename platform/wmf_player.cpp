@@ -22,6 +22,8 @@ namespace platform::metafile {
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+// The largest glyph, in device pixels, that a picture's text is drawn at.
+constexpr double kMaxGlyphPixels = 16384;
 
 struct Device {
     QPainter* painter = nullptr;
@@ -259,6 +261,20 @@ void DrawText(wmfAPI* api, wmfDrawText_t* d)
     // is on the baseline).
     const double s = d->font_height / 100.0;
     p.scale(s * (d->font_ratio > 0 ? d->font_ratio : 1), s);
+    // The toolkit renders each glyph at the size it lands on the device: a mapping
+    // that squeezes it to less than a pixel in some direction, or stretches it beyond
+    // any picture, leaves it nothing it can rasterise (and it fails on that), and
+    // shows nothing legible either.
+    // The thinnest extent is the area the 100-pixel square lands on over its longest side.
+    const QTransform& t = p.worldTransform();
+    const double across = 100 * std::hypot(t.m11(), t.m12());
+    const double down = 100 * std::hypot(t.m21(), t.m22());
+    const double longest = std::max(across, down);
+    const double thinnest = longest > 0 ? 100 * 100 * std::fabs(t.determinant()) / longest : 0;
+    if (!(thinnest >= 1 && longest <= kMaxGlyphPixels)) {
+        p.restore();
+        return;
+    }
     p.setFont(font);
     p.setPen(Colour(WMF_DC_TEXTCOLOR(d->dc)));
     p.drawText(QPointF(0, 0), QString::fromLatin1(d->str));

@@ -35,7 +35,7 @@ void frmMain::a10_Click()
 
 void frmMain::vistapreliminar()
 {
-    Trapped([this] {
+    Trapped([] {
         if (Form3* doc = ActiveDocument())
             doc->Deflector(43);
     });

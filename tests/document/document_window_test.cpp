@@ -428,6 +428,8 @@ TEST_F(DocumentWindowTest, AMissingTableFileOpensSilentlyAndADamagedOneOpensWith
         whole.left(whole.indexOf("\"CD\"")),                       // ends inside the rows
         whole.left(whole.lastIndexOf("\"a.bmp\"")),                // a picture count with no pictures
         QByteArray("1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n999\r\n\"K\"\r\n1\r\n1\r\n1\r\n"), // a count beyond the file
+        QByteArray("1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n"),                          // a negative row count
+        whole.left(whole.lastIndexOf("\r\n1\r\n\"a.bmp\"")) + "\r\n-7\r\n",       // a negative picture count
     };
     for (const QByteArray& bytes : damaged) {
         services().messages->shown.clear();
@@ -493,35 +495,6 @@ TEST_F(DocumentWindowTest, TemplateLoadsReplaceOnlyTheirOwnPart)
     w.CargaArchivo(0, QStringLiteral("ab"));
     EXPECT_FALSE(w.Modificado);
     (void)other;
-}
-
-TEST_F(DocumentWindowTest, AFailedPreferencesReadKeepsTheDocumentAndItsGuides)
-{
-    Form3& w = NewWindow();
-    const Preferencias before = w.Pref;
-    const QByteArray full = EncodePreferences(RoundPreferences());
-    testsupport::WriteBytes(Path(QStringLiteral("corto.dv0")), full.left(200));
-    services().messages->expect(vbOK);
-    w.CargaArchivo(0, Path(QStringLiteral("corto.dv0")));
-    EXPECT_EQ(services().messages->shown.size(), 1u);
-    EXPECT_EQ(w.Pref, before);
-    EXPECT_EQ(w.Line1->UBound(), before.nguiash);
-    EXPECT_EQ(w.Line2->UBound(), before.nguiasv);
-    w.Form_Activate(); // brought up to date: the guides are all there
-    EXPECT_NEAR((*w.Line1)[2].Y1, w.FactorZoom * 120.5 + w.OrigenLienzoY, 1e-3);
-}
-
-TEST_F(DocumentWindowTest, AnEmptyPreferencesFileGivesZerosAtTenPercent)
-{
-    Form3& w = NewWindow();
-    testsupport::WriteBytes(Path(QStringLiteral("vacio.dv0")), QByteArray());
-    w.CargaArchivo(0, Path(QStringLiteral("vacio.dv0")));
-    EXPECT_TRUE(services().messages->shown.empty());
-    EXPECT_EQ(w.Zoom, 10);
-    EXPECT_EQ(w.Pref.anchopapel, 0);
-    EXPECT_EQ(w.Pref.tipo, QString());
-    EXPECT_EQ(w.Line1->UBound(), 0);
-    EXPECT_FLOAT_EQ(w.Shape14->Width, 0);
 }
 
 TEST_F(DocumentWindowTest, RulerPressesStartGuidesOnlyWithGuidesOnAndTheSelectTool)

@@ -27,9 +27,12 @@ QByteArray FirstLines(const QByteArray& file, int n)
     return lines.mid(0, n).join('\n') + '\n';
 }
 
-int DecodeError(const QByteArray& file)
+// A file that must read whole.
+Preferencias Decode(const QByteArray& file)
 {
-    return testsupport::ErrorOf([&] { DecodePreferences(file); });
+    const PreferencesReading read = DecodePreferences(file, Preferencias());
+    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString() << " / " << read.endsBefore.toStdString();
+    return read.pref;
 }
 
 Preferencias NoGuides(Preferencias p)
@@ -73,19 +76,19 @@ TEST(PreferencesFile, WritesOneCrLfLinePerItemInFileOrder)
 TEST(PreferencesFile, RoundTripsEveryField)
 {
     const Preferencias p = DistinctPreferences();
-    EXPECT_EQ(DecodePreferences(EncodePreferences(p)), p);
-    EXPECT_EQ(DecodePreferences(EncodePreferences(NoGuides(p))), NoGuides(p));
+    EXPECT_EQ(Decode(EncodePreferences(p)), p);
+    EXPECT_EQ(Decode(EncodePreferences(NoGuides(p))), NoGuides(p));
 
     // LF-only lines, a missing last line end, and several items on a line.
     QByteArray lf = EncodePreferences(p).replace("\r\n", "\n");
     lf.chop(1);
-    EXPECT_EQ(DecodePreferences(lf), p);
+    EXPECT_EQ(Decode(lf), p);
     QByteArray joined = EncodePreferences(p);
     joined.replace("\"Arial\"\r\n", "\"Arial\",");
-    EXPECT_EQ(DecodePreferences(joined), p);
+    EXPECT_EQ(Decode(joined), p);
 
     // Any first item is accepted and dropped.
-    EXPECT_EQ(DecodePreferences(WithLine(EncodePreferences(p), 1, "cualquier cosa")), p);
+    EXPECT_EQ(Decode(WithLine(EncodePreferences(p), 1, "cualquier cosa")), p);
 }
 
 TEST(PreferencesFile, QuotesAndLineBreaksNeverShiftTheItems)
@@ -98,7 +101,7 @@ TEST(PreferencesFile, QuotesAndLineBreaksNeverShiftTheItems)
     Preferencias expected = p;
     expected.calias = QStringLiteral("say 'hi'  there");
     expected.tipo = QStringLiteral("a b");
-    EXPECT_EQ(DecodePreferences(bytes), expected);
+    EXPECT_EQ(Decode(bytes), expected);
 }
 
 TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
@@ -122,31 +125,140 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         {3, "5", [](const Preferencias& p) { return p.comp; }, 1},                   // a number reads as a flag
         {3, "0", [](const Preferencias& p) { return p.comp; }, 0},
         {3, "#FALSE#", [](const Preferencias& p) { return p.comp; }, 0},
-        // Division and clone counts are divisors plus one: never negative.
+        // Division and clone counts are divisors plus one: never negative, and no
+        // more than a sheet can lay out.
         {78, "-3", [](const Preferencias& p) { return p.Dh; }, 0},
         {17, "-1", [](const Preferencias& p) { return p.clonesv; }, 0},
+        {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumnas / 3 - 1}, // beside 3 areas
+        {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeticiones},
         // The zoom stays in 10..160.
         {88, "175", [](const Preferencias& p) { return p.zoom; }, 160},
         {88, "5", [](const Preferencias& p) { return p.zoom; }, 10},
         {88, "75", [](const Preferencias& p) { return p.zoom; }, 75},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.field(DecodePreferences(WithLine(file, c.line, c.text))), c.expected) << c.line << " " << c.text.toStdString();
+        EXPECT_EQ(c.field(DecodePreferences(WithLine(file, c.line, c.text), Preferencias()).pref), c.expected) << c.line << " " << c.text.toStdString();
 }
 
-TEST(PreferencesFile, AFileThatIsNotWholeRaisesItsError)
+TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore)
 {
-    const QByteArray file = EncodePreferences(NoGuides(DistinctPreferences()));
-    EXPECT_EQ(DecodeError(FirstLines(file, 20)), rt::ErrInputPastEnd) << "stops after item 20";
-    EXPECT_EQ(DecodeError(FirstLines(file, 91)), rt::ErrInputPastEnd) << "lacks its last item";
-    EXPECT_EQ(DecodeError(WithLine(file, 3, "yes")), rt::ErrTypeMismatch) << "a word in a Boolean item";
-    EXPECT_EQ(DecodeError(WithLine(file, 2, "40000")), rt::ErrOverflow) << "outside the 16-bit range";
-    EXPECT_EQ(DecodeError(WithLine(file, 4, "3e9")), rt::ErrOverflow) << "outside the 32-bit range";
-    EXPECT_EQ(DecodeError(WithLine(file, 7, "\"unclosed")), rt::ErrInputPastEnd) << "a damaged text item";
-    EXPECT_EQ(DecodeError(WithLine(file, 37, "-1")), rt::ErrSubscriptOutOfRange) << "a guide count that cannot size a list";
-    EXPECT_EQ(DecodeError(WithLine(file, 38, "30000")), rt::ErrInputPastEnd) << "more guides than the file holds";
+    const Preferencias stored = DistinctPreferences();
+    const QByteArray noGuides = EncodePreferences(NoGuides(stored));
+    const QByteArray guides = EncodePreferences(stored);
+    Preferencias defaults;
+    defaults.alineacion = 1;
+    defaults.comp = false;
+    defaults.base = 7;
+    defaults.calias = QStringLiteral("def");
+    defaults.zoom = 100;
+    defaults.anchopapel = 210;
+    defaults.altopapel = 297;
+    defaults.nguiash = 1;
+    defaults.guiash = {0, 5};
+    using P = Preferencias;
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QStringList replaced;
+        std::function<void(P&)> expect; // from the stored record (guides as in the file)
+    };
+    const auto from = [](std::function<void(P&)> change) {
+        return [change](P& p) {
+            p = NoGuides(p);
+            change(p);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"outside the 16-bit range", WithLine(noGuides, 2, "40000"), {"alineacion"},
+         from([&](P& p) { p.alineacion = defaults.alineacion; })},
+        {"a word in a Boolean item", WithLine(noGuides, 3, "yes"), {"comp"}, from([&](P& p) { p.comp = false; })},
+        {"outside the 32-bit range", WithLine(noGuides, 4, "3e9"), {"base"}, from([&](P& p) { p.base = 7; })},
+        {"a text never closed", WithLine(noGuides, 7, "\"unclosed"), {"calias"},
+         from([&](P& p) { p.calias = defaults.calias; })},
+        {"a zoom beyond 16 bits", WithLine(noGuides, 88, "99999"), {"zoom"}, from([](P& p) { p.zoom = 100; })},
+        {"a zoom of 0 is clamped", WithLine(noGuides, 88, "0"), {"zoom"}, from([](P& p) { p.zoom = 10; })},
+        {"a zoom of -32768 is clamped", WithLine(noGuides, 88, "-32768"), {"zoom"}, from([](P& p) { p.zoom = 10; })},
+        {"counts beyond the sheet and negative", WithLine(WithLine(noGuides, 16, "32767"), 78, "-3"), {"clonesh", "Dh"},
+         from([](P& p) {
+             p.clonesh = kMaxRepeticiones;
+             p.Dh = 0;
+         })},
+        {"areas and clones beyond the sheet", WithLine(WithLine(noGuides, 78, "500"), 79, "32767"), {"Dh", "dV", "clonesh", "clonesv"},
+         from([](P& p) {
+             p.Dh = kMaxRepeticiones;
+             p.dV = kMaxRepeticiones;
+             p.clonesh = p.clonesv = 0;
+         })},
+        {"a sheet of no size", WithLine(WithLine(noGuides, 91, "0"), 92, "-5"), {"anchopapel", "altopapel"},
+         from([](P& p) {
+             p.anchopapel = 210;
+             p.altopapel = 297;
+         })},
+        {"a negative guide count", WithLine(noGuides, 37, "-1"), {"nguiash"}, from([&](P& p) {
+             p.nguiash = 1;
+             p.guiash = {0, 5};
+         })},
+        {"a negative count before its positions", WithLine(guides, 37, "-1"), {"nguiash"}, [&](P& p) {
+             p.nguiash = 1;
+             p.guiash = {0, 5};
+         }},
+        {"a negative vertical count before its positions", WithLine(guides, 38, "-2"), {"nguiasv"}, [&](P& p) {
+             p.nguiasv = defaults.nguiasv;
+             p.guiasv = defaults.guiasv;
+         }},
+        {"a guide position that is not a number", WithLine(guides, 40, "\"x"), {"guiash"},
+         [](P& p) { p.guiash[2] = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PreferencesReading read = DecodePreferences(c.file, defaults);
+        EXPECT_EQ(read.replaced, c.replaced);
+        EXPECT_TRUE(read.endsBefore.isEmpty());
+        Preferencias expected = stored;
+        c.expect(expected);
+        EXPECT_EQ(read.pref, expected);
+    }
 
-    EXPECT_EQ(DecodePreferences(QByteArray()), Preferencias()) << "an empty file is a record of zeros";
+    // A file that ends early: what came before the cut is kept, the rest is default.
+    struct Cut {
+        const char* what;
+        QByteArray file;
+        QString endsBefore;
+        std::function<void(const P&)> check;
+    };
+    const std::vector<Cut> cuts = {
+        {"after item 20", FirstLines(noGuides, 20), "colormargenes", [&](const P& p) {
+             EXPECT_EQ(p.alineacion, stored.alineacion);
+             EXPECT_EQ(p.clonesv, stored.clonesv);
+             EXPECT_EQ(p.colorguias, stored.colorguias);
+             EXPECT_EQ(p.colormargenes, defaults.colormargenes);
+             EXPECT_EQ(p.zoom, 100);
+             EXPECT_EQ(p.anchopapel, 210);
+         }},
+        {"inside the guide positions", FirstLines(guides, 39), "guiash", [&](const P& p) {
+             EXPECT_EQ(p.sizeetiqueta, stored.sizeetiqueta);
+             // Both counts go back to their defaults with their lists.
+             EXPECT_EQ(p.nguiash, 1);
+             EXPECT_EQ(p.guiash, defaults.guiash);
+             EXPECT_EQ(p.nguiasv, defaults.nguiasv);
+             EXPECT_EQ(p.guiasv, defaults.guiasv);
+         }},
+        {"more guides than the file holds", WithLine(noGuides, 38, "30000"), "guiasv", [&](const P& p) {
+             EXPECT_EQ(p.nguiash, 0);
+             EXPECT_EQ(p.guiash, std::vector<double>{0.0});
+             EXPECT_EQ(p.nguiasv, defaults.nguiasv);
+             EXPECT_EQ(p.cursiva, defaults.cursiva);
+         }},
+        {"an empty file", QByteArray(), "alineacion", [&](const P& p) { EXPECT_EQ(p, defaults); }},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.what);
+        const PreferencesReading read = DecodePreferences(c.file, defaults);
+        EXPECT_TRUE(read.replaced.isEmpty());
+        EXPECT_EQ(read.endsBefore, c.endsBefore);
+        EXPECT_FALSE(read.whole());
+        c.check(read.pref);
+    }
 }
 
 TEST(PreferencesFile, WritesAndReadsExactlyTheGivenPath)
@@ -156,10 +268,10 @@ TEST(PreferencesFile, WritesAndReadsExactlyTheGivenPath)
     const Preferencias p = DistinctPreferences();
     WritePreferencesFile(path, p);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Inicio")}) << "no extension, no leftovers";
-    EXPECT_EQ(ReadPreferencesFile(path), p);
+    EXPECT_EQ(ReadPreferencesFile(path, Preferencias()).pref, p);
 
     try {
-        ReadPreferencesFile(dir.filePath(QStringLiteral("missing.dv0")));
+        ReadPreferencesFile(dir.filePath(QStringLiteral("missing.dv0")), p);
         ADD_FAILURE() << "a missing file must raise";
     } catch (const rt::RuntimeError& e) {
         EXPECT_EQ(e.number(), rt::ErrFileNotFound);
@@ -179,5 +291,5 @@ TEST(PreferencesFile, TheLargestGuideCountsRoundTrip)
     }
     const QByteArray file = EncodePreferences(p);
     EXPECT_EQ(CrLfLines(file).size(), 92 + 2 * 32767);
-    EXPECT_EQ(DecodePreferences(file), p);
+    EXPECT_EQ(Decode(file), p);
 }

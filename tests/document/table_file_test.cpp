@@ -99,7 +99,7 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
 
     // A row count the rest of the file cannot hold fails before anything is sized.
     QByteArray huge = file;
-    huge.replace("\r\n3\r\n\"ABC", "\r\n2000000000\r\n\"ABC");
+    huge.replace("\r\n3\r\n\"ABC", "\r\n9000000\r\n\"ABC");
     t = Tabla();
     t.filas = 5;
     EXPECT_EQ(DecodeError(huge, t), rt::ErrInputPastEnd);
@@ -115,17 +115,34 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     QByteArray wide = file;
     wide.replace("\r\n20\r\n", "\r\n3e9\r\n");
     EXPECT_EQ(DecodeError(wide, t), rt::ErrOverflow) << "hasta outside the 32-bit range";
+}
 
-    // Negative counts read as 0.
-    QByteArray negative = EncodeTableFile(Tabla(), TwoPictures(), 2);
-    negative.replace("\r\n0\r\n2\r\n", "\r\n-4\r\n-1\r\n");
-    negative = negative.left(negative.indexOf("\"/home"));
-    imgs.clear();
-    t = Tabla();
-    EXPECT_EQ(DecodeError(negative, t, &imgs), 0);
-    EXPECT_EQ(t.filas, 0);
-    EXPECT_EQ(t.fila.size(), 1u);
-    EXPECT_EQ(imgs.size(), 1u);
+TEST(TableFile, ACountNoTableCanHoldIsRefusedBeforeAnythingIsSized)
+{
+    const QByteArray header = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+    // Files long enough to hold what they state: only the bound refuses them.
+    const QByteArray manyRows = QByteArray::number(kMaxTableRows + 1) + "\r\n" + QByteArray(",,,\n").repeated(kMaxTableRows + 1);
+    const QByteArray pictures = QByteArray(",,\n").repeated(kMaxTablePictures + 1);
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"a negative row count", header + "-1\r\n"},
+        {"a negative picture count", header + "0\r\n-7\r\n"},
+        {"more rows than any table", header + manyRows},
+        {"more pictures than any document", header + "0\r\n" + QByteArray::number(kMaxTablePictures + 1) + "\r\n" + pictures},
+    };
+    for (const auto& c : cases) {
+        Tabla t;
+        std::vector<Imagen> imgs;
+        EXPECT_EQ(DecodeError(c.file, t, &imgs), rt::ErrOverflow) << c.what;
+        EXPECT_LE(t.fila.size(), 1u) << c.what << ": no row beyond the stated ones";
+        EXPECT_TRUE(imgs.empty()) << c.what;
+    }
+    Tabla t;
+    std::vector<Imagen> imgs;
+    EXPECT_EQ(DecodeError(header + "0\r\n" + QByteArray::number(kMaxTablePictures) + "\r\n" + pictures, t, &imgs), 0);
+    EXPECT_EQ(imgs.size(), static_cast<size_t>(kMaxTablePictures) + 1);
 }
 
 TEST(TableFile, ACountIsCheckedAgainstTheItemsEachEntryNeeds)

@@ -37,7 +37,7 @@ def colour(r, g, b):
     return [value & 0xFFFF, value >> 16]
 
 
-def wmf(records, placeable=True, objects=8):
+def wmf(records, placeable=True, objects=8, box=(400, 300)):
     records = b"".join(records) + wmf_record(0x0000)
     largest, at = 0, 0
     while at < len(records):
@@ -47,8 +47,8 @@ def wmf(records, placeable=True, objects=8):
     header = struct.pack("<HHHIHIH", 1, 9, 0x0300, 9 + len(records) // 2, objects, largest, 0)
     if not placeable:
         return header + records
-    # A 40 x 30 mm frame in tenths of a millimetre (254 units an inch).
-    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 400, 300, 254, 0)
+    # A 40 x 30 mm frame by default, in tenths of a millimetre (254 units an inch).
+    head = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, box[0], box[1], 254, 0)
     checksum = 0
     for (word,) in struct.iter_unpack("<H", head):
         checksum ^= word
@@ -86,6 +86,12 @@ def wmf_seeds():
         wmf_record(0x0521, 2, tail=b"HH" + struct.pack("<HH", 100, 220)),  # text out
     ]
     write("wmf", "text", wmf(text))
+
+    # Text turned under a frame one unit wide and ten thousand high: its glyphs land
+    # on the device thinner than a pixel.
+    turned = wmf_record(0x02FB, (-100) & 0xFFFF, 0, 228, 228, 700, 0x0001, 0x0000, 0x0000, tail=face)
+    squeezed = [turned, select(0), wmf_record(0x0521, 2, tail=b"HH" + struct.pack("<HH", 1, 1))]
+    write("wmf", "text_squeezed", wmf(squeezed, box=(1, 10000)))
 
     info, bits = dib_1x1(0, 0, 255)
     picture = frame + [

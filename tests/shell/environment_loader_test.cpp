@@ -207,7 +207,9 @@ TEST(EnvironmentLoader, AShortFileRepeatsItsLastItem)
 TEST(EnvironmentLoader, TheShippedFileHoldsSensibleDefaults)
 {
     const QString shipped = QStringLiteral(VELANTRIO_SOURCE_DIR "/resources/Inicio.STP");
-    const Preferencias p = ReadPreferencesFile(shipped); // a whole file, every item of its type
+    const PreferencesReading read = ReadPreferencesFile(shipped, Preferencias());
+    EXPECT_TRUE(read.whole()) << "a whole file, every item of its type and in range";
+    const Preferencias& p = read.pref;
     EXPECT_EQ(ReadEnvironmentFile(shipped), p);
     EXPECT_EQ(p.tipo, QStringLiteral("A4"));
     EXPECT_EQ(p.anchopapel, 210);

@@ -1,24 +1,45 @@
-// The preferences file reader: a file it reads, written again, reads back to the
-// same file. An empty file is the record of zeros, which the read limits (the
-// zoom's 10..160) never touched, so it is left out of that comparison.
+// The preferences file reader: any bytes give a whole record whose guide lists
+// match their counts and whose sheet can be laid out, and that record, written and
+// read again, reads whole and back to the same file.
 
 #include "document/preferences_file.h"
 #include "fuzz/fuzz_target.h"
 #include "runtime/errors.h"
 
+namespace {
+
+// Defaults that a reading may fall back on: every value in range.
+Preferencias Defaults()
+{
+    Preferencias p;
+    p.zoom = 100;
+    p.anchopapel = 210;
+    p.altopapel = 297;
+    p.nguiash = 1;
+    p.guiash = {0, 12.5};
+    p.guiasv = {0};
+    return p;
+}
+
+} // namespace
+
 FUZZ_TARGET(preferences)
 {
-    QByteArray written;
+    const Preferencias defaults = Defaults();
+    const PreferencesReading first = DecodePreferences(fuzz::Bytes(data, size), defaults);
+    const Preferencias& p = first.pref;
+    FUZZ_CHECK(p.nguiash >= 0 && p.guiash.size() == static_cast<size_t>(p.nguiash) + 1);
+    FUZZ_CHECK(p.nguiasv >= 0 && p.guiasv.size() == static_cast<size_t>(p.nguiasv) + 1);
+    FUZZ_CHECK(p.zoom >= 10 && p.zoom <= 160 && p.anchopapel > 0 && p.altopapel > 0);
+    // A sheet the window can lay out: every count a divisor, at most kMaxColumnas across and down.
+    FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
+    FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumnas && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumnas);
     try {
-        written = EncodePreferences(DecodePreferences(fuzz::Bytes(data, size)));
+        const QByteArray written = EncodePreferences(p);
+        const PreferencesReading again = DecodePreferences(written, defaults);
+        FUZZ_CHECK(again.whole());
+        FUZZ_CHECK(EncodePreferences(again.pref) == written);
     } catch (const rt::RuntimeError&) {
-        return; // a damaged file is refused with an error number
-    }
-    if (size == 0)
-        return;
-    try {
-        FUZZ_CHECK(EncodePreferences(DecodePreferences(written)) == written);
-    } catch (const rt::RuntimeError&) {
-        FUZZ_CHECK(!"a written preferences file reads back");
+        FUZZ_CHECK(!"a record read is written and reads back");
     }
 }

@@ -88,9 +88,14 @@ FUZZ_TARGET(text_items)
         if (item.damaged)
             continue;
         CheckTextRoundTrip(ItemText(item));
-        const double v = rt::Val(item.bytes);
-        if (std::isfinite(v))
-            CheckNumberRoundTrip(v);
+        double v = 0;
+        try {
+            v = rt::Val(item.bytes);
+        } catch (const rt::RuntimeError& e) {
+            FUZZ_CHECK(e.number() == rt::ErrOverflow); // beyond the Double range
+            continue;
+        }
+        CheckNumberRoundTrip(v);
     }
     FUZZ_CHECK(left == 0);
     ReadTyped(bytes);

@@ -1,0 +1,220 @@
+// Damaged documents opened through the document window: each file reports at most
+// once, naming itself, and the document opens with what could be read.
+
+#include "document_window_fixture.h"
+
+#include "document/preferences_file.h"
+#include "support/document_fixtures.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <functional>
+
+using namespace doctest;
+using platform::vbOK;
+
+namespace {
+
+std::vector<StoredField> TwoFields()
+{
+    return {StoredField{}, Stored(NumberField(7, 20, 30), 0x0000FF), Stored(LabelField(QStringLiteral("Hola"), 60, 40))};
+}
+
+// The file with line n (from 1) replaced by text.
+QByteArray WithLine(const QByteArray& file, int n, const QByteArray& text)
+{
+    QList<QByteArray> lines = file.split('\n');
+    lines[n - 1] = text + '\r';
+    return lines.join('\n');
+}
+
+QByteArray FirstLines(const QByteArray& file, int n)
+{
+    return file.split('\n').mid(0, n).join('\n') + '\n';
+}
+
+// A document that differs from the start-up preferences (RoundPreferences) in the
+// items the cases look at. No horizontal guides and one vertical: items 2 to 38 lie
+// on their own line, items from 41 on the line before their number.
+Preferencias StoredPreferences()
+{
+    Preferencias p = RoundPreferences();
+    p.nguiash = 0;
+    p.guiash = {0};
+    p.clonesh = 3;
+    p.Dh = 1;
+    p.CABECERA = 7;
+    p.zoom = 75;
+    return p;
+}
+
+Preferencias WithGuides(Preferencias p)
+{
+    p.nguiash = 3;
+    p.guiash = {0, 11, 22, 33};
+    return p;
+}
+
+} // namespace
+
+TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageAndSavesWhatItShows)
+{
+    const Preferencias stored = StoredPreferences();
+    // What a new window holds before a document is read into it.
+    const Preferencias start = NewWindow().Pref;
+    windows.clear();
+    const QByteArray file = EncodePreferences(stored);
+    constexpr int kZoomLine = 89, kDhLine = 79, kWidthLine = 92, kHeightLine = 93;
+    struct Case {
+        const char* what;
+        std::function<void(const QString& dv0)> damage;
+        bool unreadable;
+        std::function<void(const Preferencias& opened)> check;
+    };
+    const auto write = [](QByteArray bytes) {
+        return [bytes](const QString& dv0) { testsupport::WriteBytes(dv0, bytes); };
+    };
+    const auto keepsTheRest = [&](const Preferencias& p) {
+        EXPECT_EQ(p.CABECERA, 7);
+        EXPECT_EQ(p.clonesv, stored.clonesv);
+    };
+    const std::vector<Case> cases = {
+        {"a zoom beyond 16 bits", write(WithLine(file, kZoomLine, "99999")), false,
+         [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.zoom, start.zoom);
+             EXPECT_EQ(p.clonesh, 3);
+         }},
+        {"a zoom of 0", write(WithLine(file, kZoomLine, "0")), false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.zoom, 10);
+         }},
+        {"a zoom of -32768", write(WithLine(file, kZoomLine, "-32768")), false,
+         [&](const Preferencias& p) { EXPECT_EQ(p.zoom, 10); }},
+        {"clones of 32767", write(WithLine(file, 16, "32767")), false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.clonesh, kMaxColumnas / 2 - 1) << "beside its two areas across";
+             EXPECT_EQ(p.zoom, 75);
+         }},
+        {"negative areas", write(WithLine(file, kDhLine, "-3")), false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.Dh, 0);
+         }},
+        {"a sheet of 0 x -5", write(WithLine(WithLine(file, kWidthLine, "0"), kHeightLine, "-5")), false,
+         [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.anchopapel, start.anchopapel);
+             EXPECT_EQ(p.altopapel, start.altopapel);
+         }},
+        {"a negative guide count", write(WithLine(file, 37, "-1")), false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.nguiash, start.nguiash);
+             EXPECT_EQ(p.guiash, start.guiash);
+             EXPECT_EQ(p.nguiasv, 1);
+         }},
+        {"a negative count before its guide positions", write(WithLine(EncodePreferences(WithGuides(stored)), 37, "-1")),
+         false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.nguiash, start.nguiash);
+             EXPECT_EQ(p.guiash, start.guiash);
+             EXPECT_EQ(p.guiasv, stored.guiasv);
+             EXPECT_EQ(p.zoom, 75) << "every later item read from its own line";
+         }},
+        {"a file cut after item 20", write(FirstLines(file, 20)), false, [&](const Preferencias& p) {
+             keepsTheRest(p);
+             EXPECT_EQ(p.clonesh, 3);
+             EXPECT_EQ(p.Dh, start.Dh);
+             EXPECT_EQ(p.zoom, start.zoom);
+         }},
+        {"an empty file", write(QByteArray()), false, [&](const Preferencias& p) {
+             EXPECT_EQ(p.clonesh, start.clonesh);
+             EXPECT_EQ(p.anchopapel, start.anchopapel);
+         }},
+        {"a file over its size limit", write(QByteArray(kMaxPreferencesFileBytes + 1, '0')), true,
+         [&](const Preferencias& p) { EXPECT_EQ(p.clonesh, start.clonesh); }},
+        {"no preferences file", [](const QString& dv0) { QFile::remove(dv0); }, true,
+         [&](const Preferencias& p) { EXPECT_EQ(p.CABECERA, start.CABECERA); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = WriteDocument(QStringLiteral("doc.dv0"), stored, TwoFields());
+        const QString dv0 = Path(QStringLiteral("doc.dv0"));
+        c.damage(dv0);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3& w = NewWindow();
+        w.Modificado = false;
+        w.AbreDocumento(path);
+
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        EXPECT_TRUE(message.contains(dv0)) << message.toStdString();
+        EXPECT_EQ(message.startsWith(QStringLiteral("No se pueden leer")), c.unreadable) << message.toStdString();
+        EXPECT_TRUE(w.Modificado);
+        c.check(w.Pref);
+        EXPECT_EQ(w.Zoom, w.Pref.zoom);
+        EXPECT_EQ(w.Line1->UBound(), w.Pref.nguiash);
+        w.AplicaPreferenciasActivas(); // laid out: one clone line per clone boundary
+        EXPECT_EQ(w.Line6->UBound(), w.Pref.clonesh);
+        EXPECT_EQ(w.PICTEXT->UBound(), 2) << "the fields open all the same";
+
+        // A save writes what the document shows: a whole file, nothing of the damage.
+        services().messages->expect(vbOK); // no table generated yet
+        w.GuardaDocumento(path);
+        EXPECT_FALSE(w.Modificado);
+        const PreferencesReading saved = ReadPreferencesFile(dv0, Preferencias());
+        EXPECT_TRUE(saved.whole());
+        EXPECT_EQ(saved.pref, w.Pref);
+        windows.clear();
+    }
+
+    // Loaded as a template, a file that cannot be read leaves the document's own
+    // preferences and puts back the guide lines the load took down.
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields());
+    Form3& w = NewWindow();
+    w.AbreDocumento(path);
+    const Preferencias before = w.Pref;
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    w.CargaArchivo(0, Path(QStringLiteral("ninguno.dv0")));
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(Path(QStringLiteral("ninguno.dv0"))));
+    EXPECT_EQ(w.Pref, before);
+    EXPECT_EQ(w.Line1->UBound(), before.nguiash);
+    EXPECT_EQ(w.Line2->UBound(), before.nguiasv);
+}
+
+TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
+{
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields());
+    const QString mv0 = Path(QStringLiteral("doc.mv0"));
+    // Ten records of noise: numbers beyond every range, texts without their marks.
+    QByteArray noise(10 * 1018, '\0');
+    QRandomGenerator rnd(7);
+    for (char& b : noise)
+        b = static_cast<char>(rnd.bounded(256));
+    const struct {
+        const char* what;
+        std::function<void()> damage;
+        qsizetype fields;
+    } cases[] = {
+        {"ten records of noise", [&] { testsupport::WriteBytes(mv0, noise); }, 10},
+        {"a folder in its place", [&] {
+             QFile::remove(mv0);
+             QDir().mkdir(mv0);
+         }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3& w = NewWindow();
+        w.AbreDocumento(path);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_TRUE(services().messages->shown[0].text.contains(mv0));
+        EXPECT_EQ(w.PICTEXT->UBound(), c.fields);
+        windows.clear();
+    }
+}
