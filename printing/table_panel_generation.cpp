@@ -1,4 +1,5 @@
 #include "printing/generation_progress_window.h"
+#include "document/table_file.h"
 #include "printing/table_generation.h"
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
@@ -38,6 +39,14 @@ bool LeeCajasTabla(const QString& desde, const QString& hasta, const QString& co
     }
     out.cifras.series = SeriesEntre(out.desde, out.hasta);
     RecalculaCifras(out.cifras, CajasParticipacion{costeserie, fracserie, costepart});
+    // A table the table file cannot hold would save but never open again.
+    if (out.cifras.PARTTOTAL > kMaxTableRows) {
+        platform::MsgBox(QStringLiteral("La tabla tendría %1 filas; una tabla tiene como mucho %2. Reduzca las series "
+                                        "o las participaciones.")
+                             .arg(rt::NumberText(out.cifras.PARTTOTAL).trimmed(), rt::NumberText(kMaxTableRows).trimmed()),
+                         platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
+        return false;
+    }
     return true;
 }
 

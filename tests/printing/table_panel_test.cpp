@@ -1,5 +1,7 @@
 #include "panel_fixture.h"
 
+#include "document/table_file.h"
+
 #include "platform/cursors.h"
 #include "printing/table_grid_model.h"
 
@@ -276,6 +278,21 @@ TEST_F(PanelTest, BadBoxLeavesThePreviousTable)
     ExpectMessage([&] { panel->Text4->setText(QStringLiteral("x")); });
     ExpectMessage([&] { panel->gen_Click(); });
     EXPECT_EQ(tbl, before);
+}
+
+// A table the table file could not hold again is never made: it would save but not open.
+TEST_F(PanelTest, ATableBeyondWhatItsFileHoldsIsRefusedBeforeGenerating)
+{
+    Load();
+    panel->gen_Click();
+    ASSERT_EQ(tbl.filas, 40);
+    const Tabla before = tbl;
+    panel->HASTA->setText(QStringLiteral("300000")); // series of 40 shares each
+    ASSERT_GT(panel->PARTTOTAL, kMaxTableRows);
+    const auto shown = ExpectMessage([&] { panel->gen_Click(); });
+    EXPECT_TRUE(shown.text.contains(QString::number(panel->PARTTOTAL))) << shown.text.toStdString();
+    EXPECT_EQ(tbl, before);
+    EXPECT_EQ(panel->Modelo().rowCount(), 40);
 }
 
 TEST_F(PanelTest, NoSharesEmptiesTheTable)
