@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -75,6 +76,9 @@ protected:
             GTEST_SKIP() << "the CUPS scheduler or the cups-pdf driver is not installed (scripts/deps installs them)";
         if (geteuid() != 0)
             GTEST_SKIP() << "adding a cups-pdf queue needs root";
+        // ctest runs each test in a process of its own, in parallel: one test stopping
+        // the scheduler it started must not pull it from under another's job.
+        ASSERT_TRUE(machineLock_.lock());
         if (!SchedulerRunning()) {
             scheduler_ = std::make_unique<QProcess>();
             scheduler_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -120,8 +124,11 @@ protected:
                 scheduler_->waitForFinished();
             }
         }
+        if (machineLock_.isLocked())
+            machineLock_.unlock();
     }
 
+    QLockFile machineLock_{QDir::temp().filePath(QStringLiteral("velantrio-cups-test.lock"))};
     std::unique_ptr<QProcess> scheduler_;
     QString queue_;
     QString config_;
