@@ -6,7 +6,7 @@
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
-#include "document/document_files.h"
+#include "document_builder.h"
 
 #include <cstdio>
 #include <map>
@@ -27,39 +27,17 @@ public:
 // numbering sheet, with the sizes a saved document keeps.
 QString Document(const QTemporaryDir& dir)
 {
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-    const double sizes[] = {7, 8, 9, 10, 12, 14, 16, 24};
-    std::vector<StoredField> fields(1);
-    for (int i = 0; i < 500; ++i) {
-        StoredField f;
-        Campo& c = f.campo;
-        c.tipo = static_cast<Integer>(1 + i % 5);
-        // Numbers of one digit fit every mask, the one digit an empty table gives included.
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i % 9);
-        c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO") : QStringLiteral("Nº ");
-        c.fuente = QString::fromLatin1(faces[i % 3]);
-        c.tamano = -sizes[i % 8];
-        c.altopx = c.tamano * platform::kDocumentDpi / 72;
-        c.sindeformar = true;
-        c.anchonominal = 12 + i % 7;
-        c.altonominal = 4 + i % 3;
-        c.x = (i % 10) * 20;
-        c.y = (i / 10 % 28) * 10;
-        f.fondo = 0xFFFFFF;
-        fields.push_back(f);
-    }
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Times New Roman", "Courier New"};
+    grid.sizes = {7, 8, 9, 10, 12, 14, 16, 24};
+    grid.label = QStringLiteral("SORTEO");
+    grid.prefix = QStringLiteral("Nº ");
+    grid.widths = {12, 13, 14, 15, 16, 17, 18};
+    grid.heights = {4, 5, 6};
     const QString path = dir.filePath(QStringLiteral("canvas.dv0"));
-    const ListaCambios none;
     // An empty table whose figures the table panel accepts (series 1 to 100, 10
     // fractions, shares of 4 in a series of 200), so opening reports nothing.
-    Tabla table;
-    table.base = 1;
-    table.desde = 1;
-    table.hasta = 100;
-    table.fracserie = 10;
-    table.costeserie = 200;
-    table.costepart = 4;
-    SaveDocumentFiles(path, DocumentFilesContents{Page(), fields, none, table, std::vector<Imagen>(1), 0});
+    bench::WriteDocument(path, Page(), bench::GridFields(grid, 500), bench::PricedTable(1, 100, 10, 200, 4));
     return path;
 }
 
@@ -143,11 +121,11 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double draw = medians_["BM_DrawFields"];
+        const double draw = Figure("BM_DrawFields");
         std::printf("drawing 500 fields %.2f ms\n", draw);
         for (const char* name : {"BM_SelectAll", "BM_Duplicate", "BM_UndoDuplicate", "BM_DeleteOne"}) {
-            const double ratio = medians_[name] / draw;
-            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5): %s\n", name, medians_[name], ratio,
+            const double ratio = Figure(name) / draw;
+            std::printf("%s %.2f ms, ratio %.2f (goal <= 1.5): %s\n", name, Figure(name), ratio,
                         ratio <= 1.5 ? "goal met" : "goal missed");
         }
     }

@@ -21,6 +21,8 @@
 #include "platform/services.h"
 #include "shell/state.h"
 
+#include "document_builder.h"
+#include "median_reporter.h"
 #include "plain_fields.h"
 
 #include <QApplication>
@@ -45,23 +47,18 @@ namespace {
 // measured once at 100 % as a saved document holds them.
 std::vector<StoredField> Fields(int count)
 {
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-    const double sizes[] = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Times New Roman", "Courier New"};
+    grid.sizes = {7, 8, 9, 10, 12, 14, 16, 10, 12, 24};
+    grid.label = QStringLiteral("SORTEO EXTRAORDINARIO");
+    grid.prefix = QStringLiteral("Nº ");
+    grid.numberEvery = 5;
     const Integer angles[] = {0, 0, 90, 0, 270, 45, 0, 180, 315, 0, 90};
     FieldBoxList list;
     for (int i = 0; i < count; ++i) {
-        Campo c;
-        c.tipo = static_cast<Integer>(1 + i % 5);
-        // Numbers of one digit: they fit every mask, the one digit an empty table gives included.
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i / 5 % 9);
-        c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO EXTRAORDINARIO") : QStringLiteral("Nº ");
-        c.fuente = QString::fromUtf8(faces[i % 3]);
-        c.altopx = -sizes[i % 10] * platform::kDocumentDpi / 72;
-        c.sindeformar = true;
+        Campo c = bench::GridField(grid, i);
         c.negrita = i % 4 == 1;
         c.angulo = angles[i % 11];
-        c.x = (i % 10) * 20;
-        c.y = (i / 10 % 28) * 10;
         c.texto = ShownText(c, bench::Page()).value_or(QString());
         list.Add(c, std::make_unique<platform::PictureBox>());
     }
@@ -81,13 +78,7 @@ std::vector<StoredField> Fields(int count)
 
 Tabla Table(Long rows)
 {
-    Tabla t;
-    t.base = 1;
-    t.desde = 1;
-    t.hasta = 100;
-    t.fracserie = 10;
-    t.costeserie = 200;
-    t.costepart = 4;
+    Tabla t = bench::PricedTable(1, 100, 10, 200, 4);
     t.filas = rows;
     t.fila.resize(static_cast<size_t>(rows) + 1);
     for (Long r = 1; r <= rows; ++r)
@@ -108,10 +99,7 @@ QString Document(int fields, Long rows)
     auto& path = written[{fields, rows}];
     if (path.isEmpty()) {
         path = Folder().filePath(QStringLiteral("doc_%1_%2.dv0").arg(fields).arg(rows));
-        const std::vector<StoredField> f = Fields(fields);
-        const ListaCambios none;
-        const std::vector<Imagen> pictures(1);
-        SaveDocumentFiles(path, DocumentFilesContents{bench::Page(), f, none, Table(rows), pictures, 0});
+        bench::WriteDocument(path, bench::Page(), Fields(fields), Table(rows));
     }
     return path;
 }
@@ -236,37 +224,24 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)
 BENCHMARK(BM_MemoryOfAMillionRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Prints, after the usual table, the figures against their goals.
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median" || run.run_type == Run::RT_Iteration)
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (const auto it = run.counters.find("MB_above_idle"); it != run.counters.end())
-                memoryMb_ = it->second;
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double zoom = medians_["BM_ZoomStep"], alone = medians_["BM_RendererAlone"];
-        const double floor = medians_["BM_PlainBoxes"];
-        const double scroll = medians_["BM_ScrollStep"] / 1000, open = medians_["BM_Open"];
+        const double zoom = Figure("BM_ZoomStep"), alone = Figure("BM_RendererAlone");
+        const double floor = Figure("BM_PlainBoxes");
+        const double scroll = Figure("BM_ScrollStep") / 1000, open = Figure("BM_Open");
+        const double memoryMb = Counter("MB_above_idle");
         const auto goal = [](bool met) { return met ? "goal met" : "goal missed"; };
         std::printf("zoom step %.2f ms, floor (plain boxes) %.2f ms, ratio %.2f (goal <= 1.3): %s; renderer alone %.2f ms\n",
                     zoom, floor, zoom / floor, goal(zoom <= 1.3 * floor), alone);
         std::printf("scroll step %.3f ms median (goal < 1 ms): %s; %.3f ms with the window painted\n", scroll,
-                    goal(scroll < 1), medians_["BM_ScrollStepPainted"] / 1000);
+                    goal(scroll < 1), Figure("BM_ScrollStepPainted") / 1000);
         std::printf("open 1,000 fields and 100,000 rows %.0f ms (goal < 500 ms): %s\n", open, goal(open < 500));
-        std::printf("open 1,000,000 rows: %.1f MB above the idle program (goal < 200 MB): %s\n", memoryMb_,
-                    goal(memoryMb_ < 200));
+        std::printf("open 1,000,000 rows: %.1f MB above the idle program (goal < 200 MB): %s\n", memoryMb,
+                    goal(memoryMb < 200));
     }
-
-private:
-    std::map<std::string, double> medians_;
-    double memoryMb_ = 0;
 };
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 
+#include "document_builder.h"
 #include "fresh_process.h"
+#include "median_reporter.h"
 #include "plain_table_file.h"
 
 #include <benchmark/benchmark.h>
@@ -25,13 +27,7 @@ namespace {
 
 Tabla BigTable(Long rows)
 {
-    Tabla t;
-    t.base = 1;
-    t.costepart = 2.5;
-    t.costeserie = 100;
-    t.fracserie = 10;
-    t.desde = 1;
-    t.hasta = rows / 10;
+    Tabla t = bench::PricedTable(1, rows / 10, 10, 100, 2.5);
     t.filas = rows;
     t.fila.resize(static_cast<size_t>(rows) + 1);
     for (Long r = 1; r <= rows; ++r) {
@@ -104,7 +100,7 @@ void BM_ReadDocument1000Fields(benchmark::State& state)
 {
     const Preferencias pref = SomePreferences();
     const QString base = Dir().filePath(QStringLiteral("read"));
-    SaveDocumentFiles(base, {pref, ManyFields(1000), ListaCambios(), BigTable(1000), std::vector<Imagen>(1), 0});
+    bench::WriteDocument(base, pref, ManyFields(1000), BigTable(1000));
     for (auto _ : state) {
         FieldFileContents fields = ReadFieldFile(base + QStringLiteral(".mv0"), pref, {});
         Preferencias read = ReadPreferencesFile(base + QStringLiteral(".dv0"), pref).pref;
@@ -173,28 +169,15 @@ void BM_ReadTable1MRowsPeakMemory(benchmark::State& state)
 BENCHMARK(BM_ReadTable1MRowsPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // After the usual table, the table read against its floor.
-class FloorReporter : public benchmark::ConsoleReporter {
+class FloorReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (const auto it = run.counters.find("peak_MB"); it != run.counters.end())
-                peakMb_ = it->second;
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double read = times_["BM_ReadTable1MRows"], floor = times_["BM_FloorPlainReadTable1MRows"];
+        const double read = Figure("BM_ReadTable1MRows"), floor = Figure("BM_FloorPlainReadTable1MRows");
         std::printf("read 1,000,000 rows %.1f ms, floor plain read %.1f ms, ratio %.2f; peak %.1f MB in a fresh process\n",
-                    read, floor, read / floor, peakMb_);
+                    read, floor, read / floor, Counter("peak_MB", -1));
     }
-
-private:
-    std::map<std::string, double> times_;
-    double peakMb_ = -1;
 };
 
 } // namespace
@@ -209,9 +192,6 @@ int main(int argc, char** argv)
             benchmark::DoNotOptimize(tabla);
         });
     }
-    benchmark::Initialize(&argc, argv);
     FloorReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -9,7 +9,7 @@
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
-#include "document/document_files.h"
+#include "document_builder.h"
 
 #include <QApplication>
 
@@ -26,36 +26,19 @@ constexpr Integer kMovidos = 100;
 // 500 fields in 10 columns of 50 rows, the kinds, faces and sizes taking turns.
 QString Document(const QTemporaryDir& dir)
 {
-    const char* faces[] = {"Arial", "Courier New", "Times New Roman"};
-    const double sizes[] = {8, 10, 12, 9, 14};
-    std::vector<StoredField> fields(1);
-    for (int i = 0; i < kCampos; ++i) {
-        StoredField f;
-        Campo& c = f.campo;
-        c.tipo = static_cast<Integer>(1 + i % 5);
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i % 9); // one digit: the masks a one-row table gives
-        c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("PREMIO") : QStringLiteral("N.");
-        c.fuente = QString::fromLatin1(faces[i % 3]);
-        c.tamano = -sizes[i % 5];
-        c.altopx = c.tamano * platform::kDocumentDpi / 72;
-        c.sindeformar = true;
-        c.anchonominal = 15;
-        c.altonominal = 4;
-        c.x = (i % 10) * 19.5;
-        c.y = (i / 10) * 5.6;
-        f.fondo = 0xFFFFFF;
-        fields.push_back(f);
-    }
-    // A table with its prices, so the panel opens without asking for them.
-    Tabla table;
-    table.base = 1;
-    table.costepart = 500;
-    table.costeserie = 20000;
-    table.fracserie = 10;
-    table.desde = table.hasta = 1;
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Courier New", "Times New Roman"};
+    grid.sizes = {8, 10, 12, 9, 14};
+    grid.label = QStringLiteral("PREMIO");
+    grid.prefix = QStringLiteral("N.");
+    grid.stepX = 19.5;
+    grid.rows = kCampos / grid.columns;
+    grid.stepY = 5.6;
+    grid.widths = {15};
+    grid.heights = {4};
     const QString path = dir.filePath(QStringLiteral("gestures.dv0"));
-    const ListaCambios none;
-    SaveDocumentFiles(path, DocumentFilesContents{Page(), fields, none, table, std::vector<Imagen>(1), 0});
+    // A table with its prices, so the panel opens without asking for them.
+    bench::WriteDocument(path, Page(), bench::GridFields(grid, kCampos), bench::PricedTable(1, 1, 10, 20000, 500));
     return path;
 }
 
@@ -188,15 +171,15 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double status = medians_["BM_StatusOnlyMove"];
-        const double one = medians_["BM_DrawOneField"];
+        const double status = Figure("BM_StatusOnlyMove");
+        const double one = Figure("BM_DrawOneField");
         std::printf("move updating the rulers and status line %.3f ms; drawing one field %.3f ms\n", status, one);
         for (const char* name : {"BM_DragOutlines100", "BM_DragOutlines100Handler", "BM_DragGuide"})
             std::printf("%s %.3f ms (goal < 1 ms), %.2f times the status move, %.2f times one field\n", name,
-                        medians_[name], medians_[name] / status, medians_[name] / one);
-        const double draw = medians_["BM_DrawFields100"];
+                        Figure(name), Figure(name) / status, Figure(name) / one);
+        const double draw = Figure("BM_DrawFields100");
         std::printf("drawing 100 fields %.2f ms\nBM_ReleaseLiveMove100 %.2f ms, ratio %.2f (goal <= 1.5)\n", draw,
-                    medians_["BM_ReleaseLiveMove100"], medians_["BM_ReleaseLiveMove100"] / draw);
+                    Figure("BM_ReleaseLiveMove100"), Figure("BM_ReleaseLiveMove100") / draw);
     }
 };
 

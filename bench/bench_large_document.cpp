@@ -11,7 +11,7 @@
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
-#include "document/document_files.h"
+#include "document_builder.h"
 
 #include <QScrollBar>
 
@@ -38,39 +38,19 @@ QString Document(int count)
     QString& path = written[count];
     if (!path.isEmpty())
         return path;
-    const char* faces[] = {"Arial", "Times New Roman", "Courier New"};
-    const double sizes[] = {7, 8, 9, 10, 12};
-    std::vector<StoredField> fields(1);
-    fields.reserve(static_cast<size_t>(count) + 1);
-    const int across = 40;
-    const int down = (count + across - 1) / across;
-    for (int i = 0; i < count; ++i) {
-        StoredField f;
-        Campo& c = f.campo;
-        c.tipo = static_cast<Integer>(1 + i % 5);
-        // Numbers within the one-digit masks a document without table rows takes.
-        c.numcampo = static_cast<Integer>(c.tipo == CampoEtiqueta ? 0 : 1 + i % 9);
-        c.anterior = c.tipo == CampoEtiqueta ? QStringLiteral("SORTEO") : QStringLiteral("Nº ");
-        c.fuente = QString::fromLatin1(faces[i % 3]);
-        c.tamano = -sizes[i % 5];
-        c.altopx = c.tamano * platform::kDocumentDpi / 72;
-        c.sindeformar = true;
-        c.anchonominal = 12;
-        c.altonominal = 4;
-        c.x = (i % across) * (Page().H / across);
-        c.y = (i / across) * (Page().V / down);
-        f.fondo = 0xFFFFFF;
-        fields.push_back(f);
-    }
-    Tabla prices;
-    prices.base = prices.desde = 1;
-    prices.hasta = 100;
-    prices.fracserie = 10;
-    prices.costepart = 5;
-    prices.costeserie = 500;
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Times New Roman", "Courier New"};
+    grid.sizes = {7, 8, 9, 10, 12};
+    grid.label = QStringLiteral("SORTEO");
+    grid.prefix = QStringLiteral("Nº ");
+    grid.columns = 40;
+    grid.rows = (count + grid.columns - 1) / grid.columns;
+    grid.stepX = Page().H / grid.columns;
+    grid.stepY = Page().V / grid.rows;
+    grid.widths = {12};
+    grid.heights = {4};
     path = dir.filePath(QStringLiteral("large_%1.dv0").arg(count));
-    const ListaCambios none;
-    SaveDocumentFiles(path, DocumentFilesContents{Page(), fields, none, prices, std::vector<Imagen>(1), 0});
+    bench::WriteDocument(path, Page(), bench::GridFields(grid, count), bench::PricedTable(1, 100, 10, 500, 5));
     return path;
 }
 
@@ -166,41 +146,23 @@ BENCHMARK(BM_HeapOfTheLargestDocument)->Unit(benchmark::kMillisecond)->Iteration
 
 class GoalReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        MedianReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median")
-                byArg_[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
-            if (const auto it = run.counters.find("MB_held"); it != run.counters.end())
-                heldMb_ = it->second;
-            if (const auto it = run.counters.find("MB_pictures"); it != run.counters.end())
-                picturesMb_ = it->second;
-        }
-    }
     void Finalize() override
     {
         MedianReporter::Finalize();
-        const std::string small = "/" + std::to_string(kSmall);
-        const std::string limit = "/" + std::to_string(kLimit);
         for (const char* name : {"BM_Open", "BM_ZoomStep", "BM_Repaint"}) {
-            const double a = byArg_[name + small];
-            const double b = byArg_[name + limit];
+            const double a = Figure(name, std::to_string(kSmall));
+            const double b = Figure(name, std::to_string(kLimit));
             const double growth = (b / kLimit) / (a / kSmall);
             std::printf("%s: %.2f ms for %d fields, %.2f ms for %d (%.1f times the fields, %.1f times the time): "
                         "%.2f times the time per field (goal <= 2)%s\n",
                         name, a, kSmall, b, kLimit, double(kLimit) / kSmall, b / a, growth,
                         growth <= 2 ? "" : "  ** GOAL MISSED **");
         }
-        const double allowed = picturesMb_ + kLimit * 3.0 / 1024;
+        const double heldMb = Counter("MB_held"), picturesMb = Counter("MB_pictures");
+        const double allowed = picturesMb + kLimit * 3.0 / 1024;
         std::printf("open %d fields: %.1f MB of heap held, %.1f MB of it the boxes' pictures (goal <= %.1f MB)%s\n",
-                    kLimit, heldMb_, picturesMb_, allowed, heldMb_ <= allowed ? "" : "  ** GOAL MISSED **");
+                    kLimit, heldMb, picturesMb, allowed, heldMb <= allowed ? "" : "  ** GOAL MISSED **");
     }
-
-private:
-    std::map<std::string, double> byArg_;
-    double heldMb_ = 0;
-    double picturesMb_ = 0;
 };
 
 } // namespace

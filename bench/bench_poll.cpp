@@ -161,10 +161,10 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double floor = medians_["BM_FontDisplayAlone"];
+        const double floor = Figure("BM_FontDisplayAlone");
         for (const char* name : {"BM_PollTickOneField", "BM_PollTickNothingSelected", "BM_PollTickSeveralFields"})
             std::printf("%s: %.1f us median (goal < 200 us), %.2f times the font display alone (%.1f us)\n", name,
-                        medians_[name], medians_[name] / floor, floor);
+                        Figure(name), Figure(name) / floor, floor);
     }
 
 };

@@ -23,6 +23,7 @@
 
 #include "fresh_process.h"
 #include "glyph_texts.h"
+#include "median_reporter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -345,53 +346,35 @@ BENCHMARK(PrintJobOnSheet)->Arg(10000)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // After the usual table, each figure against its floor and goal.
-class GoalReporter : public benchmark::ConsoleReporter {
+class GoalReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            // One run's figure, or the median of its repetitions.
-            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred && times_.count(name) == 0)
-                times_[name] = run.GetAdjustedRealTime();
-            if (run.aggregate_name == "median")
-                times_[name] = run.GetAdjustedRealTime();
-            if (const auto it = run.counters.find("peak_MB_above_idle"); it != run.counters.end())
-                peakMb_ = it->second;
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         const auto goal = [](bool met) { return met ? "goal met" : "goal missed"; };
-        const auto has = [this](const char* name) { return times_.count(name) != 0; };
-        const double job = times_["PrintJob/1000"];
-        if (has("PrintJob/1000") && has("BarePdfWriter/1000")) {
-            const double floor = times_["BarePdfWriter/1000"];
+        const double job = Figure("PrintJob", "1000");
+        if (Has("PrintJob", "1000") && Has("BarePdfWriter", "1000")) {
+            const double floor = Figure("BarePdfWriter", "1000");
             std::printf("print job, 1,000 sheets %.0f ms; floor (glyph runs) %.0f ms, ratio %.2f (goal <= 1.2): %s\n",
                         job, floor, job / floor, goal(job <= 1.2 * floor));
         }
-        if (has("PrintJob/1000") && has("BarePdfWriterDrawText/1000"))
-            std::printf("  floor with drawText %.0f ms, ratio %.2f\n", times_["BarePdfWriterDrawText/1000"],
-                        job / times_["BarePdfWriterDrawText/1000"]);
-        if (has("PrintJob/1000") && has("PrintJob/10000")) {
-            const double job10k = times_["PrintJob/10000"];
+        if (Has("PrintJob", "1000") && Has("BarePdfWriterDrawText", "1000"))
+            std::printf("  floor with drawText %.0f ms, ratio %.2f\n", Figure("BarePdfWriterDrawText", "1000"),
+                        job / Figure("BarePdfWriterDrawText", "1000"));
+        if (Has("PrintJob", "1000") && Has("PrintJob", "10000")) {
+            const double job10k = Figure("PrintJob", "10000");
             std::printf("print job, 10,000 sheets %.0f ms, %.2f times 1,000 (goal <= 10.5): %s\n", job10k,
                         job10k / job, goal(job10k <= 10.5 * job));
         }
-        if (peakMb_ != -1 || has("PrintJobPeakMemory/10000"))
-            std::printf("peak above idle, 10,000 sheets, fresh process %.1f MB (goal < 100 MB): %s\n", peakMb_,
-                        goal(peakMb_ >= 0 && peakMb_ < 100));
-        if (has("PreviewPage/")) {
-            const double preview = times_["PreviewPage/"];
+        const double peakMb = Counter("peak_MB_above_idle", -1);
+        if (peakMb != -1 || Has("PrintJobPeakMemory", "10000"))
+            std::printf("peak above idle, 10,000 sheets, fresh process %.1f MB (goal < 100 MB): %s\n", peakMb,
+                        goal(peakMb >= 0 && peakMb < 100));
+        if (Has("PreviewPage")) {
+            const double preview = Figure("PreviewPage");
             std::printf("preview page %.2f ms (goal < 30 ms): %s\n", preview, goal(preview < 30));
         }
     }
-
-private:
-    std::map<std::string, double> times_;
-    double peakMb_ = -1;
 };
 
 
@@ -414,9 +397,6 @@ int main(int argc, char** argv)
         const int status = bench::ReportPeak([&] { imprime_documento(doc); });
         return PdfPages() == std::stol(sheets) ? status : 1;
     }
-    benchmark::Initialize(&argc, argv);
     GoalReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

@@ -15,6 +15,7 @@
 #include "document/field_renderer.h"
 #include "platform/device_context.h"
 
+#include "median_reporter.h"
 #include "plain_fields.h"
 
 #include <QApplication>
@@ -134,21 +135,15 @@ BENCHMARK(BM_BareQPainter)->Apply(Arguments);
 BENCHMARK(BM_BareQPainterDrawText)->Apply(Arguments);
 
 // Prints, after the usual table, the renderer's median against the floor's for each case.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [args, renderer] : medians_["BM_Renderer"]) {
-            const auto floor = medians_["BM_BareQPainter"].find(args);
-            if (floor == medians_["BM_BareQPainter"].end())
+        const std::map<std::string, double> floors = ByArgs("BM_BareQPainter");
+        for (const auto& [args, renderer] : ByArgs("BM_Renderer")) {
+            const auto floor = floors.find(args);
+            if (floor == floors.end())
                 continue;
             const bool typical = args.rfind("mix:0", 0) == 0;
             const double ratio = renderer / floor->second;
@@ -156,12 +151,9 @@ public:
                         "drawText floor %6.2f ms\n",
                         kMixNames[typical ? 0 : 1], args.substr(args.find("zoom:")).c_str(), renderer, floor->second,
                         ratio, ratio <= 1.5 ? "met" : "missed", renderer < 16 ? "under" : "over",
-                        medians_["BM_BareQPainterDrawText"][args]);
+                        Figure("BM_BareQPainterDrawText", args));
         }
     }
-
-private:
-    std::map<std::string, std::map<std::string, double>> medians_;
 };
 
 } // namespace
@@ -169,15 +161,6 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // Repetitions of renderer and floor take turns, so a busy moment of the machine
-    // weighs on both alike.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter, true);
 }

@@ -12,6 +12,7 @@
 #include "runtime/text_format.h"
 
 #include "glyph_texts.h"
+#include "median_reporter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -152,26 +153,17 @@ void BM_PosxMoveAndRepaint(benchmark::State& state)
 BENCHMARK(BM_PosxMoveAndRepaint)->Unit(benchmark::kMicrosecond);
 
 // After the usual table, each redraw against its floor.
-class FloorReporter : public benchmark::ConsoleReporter {
+class FloorReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_[run.run_name.function_name][run.run_name.args] = run.GetAdjustedRealTime();
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const auto& [arg, visdata] : times_["BM_VisdataOn2000PixelRuler"]) {
-            const double floor = times_["BM_FloorPlainScale"][arg];
+        for (const auto& [arg, visdata] : ByArgs("BM_VisdataOn2000PixelRuler")) {
+            const double floor = Figure("BM_FloorPlainScale", arg);
             std::printf("redraw of a 2,000-pixel ruler, %.2f mm a unit: %.1f us, floor %.1f us, ratio %.2f\n",
                         std::stod(arg) / 100, visdata, floor, visdata / floor);
         }
     }
-
-private:
-    std::map<std::string, std::map<std::string, double>> times_;
 };
 
 } // namespace
@@ -183,9 +175,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir registry;
     bench::RegisterBuiltLibrary(registry);
-    benchmark::Initialize(&argc, argv);
     FloorReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

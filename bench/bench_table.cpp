@@ -11,6 +11,7 @@
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
 
+#include "median_reporter.h"
 #include "plain_table_file.h"
 
 #include <benchmark/benchmark.h>
@@ -252,24 +253,15 @@ void BM_FloorPlainReadTableFile1M(benchmark::State& state)
 BENCHMARK(BM_FloorPlainReadTableFile1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // After the usual table, each figure beside its floor and its goal.
-class FloorReporter : public benchmark::ConsoleReporter {
+class FloorReporter : public bench::MedianReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-            if (auto it = run.counters.find("table_MB"); it != run.counters.end())
-                tableMb_ = it->second.value;
-        }
-    }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         auto line = [&](const char* what, const char* name, double goal, const char* floorName, const char* floor) {
-            const double t = times_[name];
+            const double t = Figure(name);
             std::printf("%-40s %8.1f ms  (goal < %4.0f ms: %s)  floor %s %7.1f ms, ratio %.1f\n", what, t, goal,
-                        t < goal ? "met" : "MISSED", floorName, times_[floor], t / times_[floor]);
+                        t < goal ? "met" : "MISSED", floorName, Figure(floor), t / Figure(floor));
         };
         line("plain range, 1,000,000 rows", "BM_PlainRange1M", 1000, "fill", "BM_FloorFillRows1M");
         line("shares with keys, no repeats, 1,000,000", "BM_SharesWithKeysNoRepeats1M", 2000, "keys and hash set",
@@ -277,15 +269,12 @@ public:
         line("open table file into the panel, 1,000,000", "BM_OpenTableFile1M", 1000, "plain read",
              "BM_FloorPlainReadTableFile1M");
         std::printf("%-40s %8.1f ms  floor plain read %7.1f ms, ratio %.1f\n", "  the program's file codec alone",
-                    times_["BM_CodecReadTableFile1M"], times_["BM_FloorPlainReadTableFile1M"],
-                    times_["BM_CodecReadTableFile1M"] / times_["BM_FloorPlainReadTableFile1M"]);
-        std::printf("%-40s %8.1f MB  (goal < 150 MB: %s)\n", "memory of the opened table", tableMb_,
-                    tableMb_ < 150 ? "met" : "MISSED");
+                    Figure("BM_CodecReadTableFile1M"), Figure("BM_FloorPlainReadTableFile1M"),
+                    Figure("BM_CodecReadTableFile1M") / Figure("BM_FloorPlainReadTableFile1M"));
+        const double tableMb = Counter("table_MB");
+        std::printf("%-40s %8.1f MB  (goal < 150 MB: %s)\n", "memory of the opened table", tableMb,
+                    tableMb < 150 ? "met" : "MISSED");
     }
-
-private:
-    std::map<std::string, double> times_;
-    double tableMb_ = 0;
 };
 
 } // namespace
@@ -297,9 +286,6 @@ int main(int argc, char** argv)
     services.messages = std::make_shared<PrintedMessages>();
     services.files = Paths();
     platform::InstallServices(services);
-    benchmark::Initialize(&argc, argv);
     FloorReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunBenchmarks(argc, argv, reporter);
 }

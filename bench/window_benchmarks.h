@@ -10,6 +10,8 @@
 #include "platform/services.h"
 #include "shell/state.h"
 
+#include "median_reporter.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,13 +105,7 @@ inline int RunWindowBenchmarks(int argc, char** argv, const Preferencias& defaul
     DpiDocX = DpiDocY = 96;
     Herramienta = 1;
     Entorno = defaults;
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunBenchmarks(argc, argv, reporter, true);
     if (beforeExit)
         beforeExit();
     return 0;
