@@ -2,6 +2,7 @@
 
 #include "platform/colour.h"
 #include "platform/file_filter.h"
+#include "platform/window_fit.h"
 
 #include <QColorDialog>
 #include <QCoreApplication>
@@ -93,6 +94,9 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, con
     box->setText(text);
     box->setIcon(IconOf(style));
     box->setWindowModality(Qt::ApplicationModal);
+    // A message has a close box but nothing to minimise or maximise; the box sizes
+    // itself to its text when shown.
+    SetFrame(box.get(), FrameKind::Dialog, true, Sizing::Sizable);
 
     // One role for all buttons keeps them in the style's order on every desktop and
     // leaves Esc and the close button without effect unless a Cancel (or a lone OK)

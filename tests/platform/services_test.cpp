@@ -66,6 +66,11 @@ TEST(MessageBox, StyleGivesButtonsIconAndDefault)
         EXPECT_EQ(box->textFormat(), Qt::PlainText);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("A T E N C I O N"));
         EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+        // Only a customised frame makes window managers leave out the buttons not asked for.
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(box->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     }
 }
 
