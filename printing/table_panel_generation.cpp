@@ -43,7 +43,7 @@ bool LeeCajasTabla(const QString& desde, const QString& hasta, const QString& co
     if (out.cifras.PARTTOTAL > kMaxTableRows) {
         platform::MsgBox(QStringLiteral("La tabla tendría %1 filas; una tabla tiene como mucho %2. Reduzca las series "
                                         "o las participaciones.")
-                             .arg(rt::NumberText(out.cifras.PARTTOTAL).trimmed(), rt::NumberText(kMaxTableRows).trimmed()),
+                             .arg(out.cifras.PARTTOTAL).arg(kMaxTableRows),
                          platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
         return false;
     }

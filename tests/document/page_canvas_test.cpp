@@ -1,5 +1,6 @@
 #include "document/page_canvas.h"
 #include "runtime/errors.h"
+#include "support/paint_spy.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -105,18 +106,7 @@ struct TwoBoxes {
     FieldBoxArray boxes{&canvas};
 };
 
-// Records what the canvas paints.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-    QRegion painted;
-};
+using testsupport::PaintSpy;
 
 } // namespace
 

@@ -289,6 +289,16 @@ TEST_F(PanelTest, ATableBeyondWhatItsFileHoldsIsRefusedBeforeGenerating)
     const Tabla before = tbl;
     panel->HASTA->setText(QStringLiteral("300000")); // series of 40 shares each
     ASSERT_GT(panel->PARTTOTAL, kMaxTableRows);
+    // Reading the boxes refuses first, so a broken check fails here at once instead of
+    // generating millions of rows below.
+    LecturaCajasTabla lectura;
+    bool leido = true;
+    ExpectMessage([&] {
+        leido = LeeCajasTabla(panel->DESDE->text(), panel->HASTA->text(), panel->COSTESERIE->text(),
+                              panel->FRACSERIE->text(), panel->COSTEPART->text(), panel->BASEAL->text(),
+                              panel->Text4->text(), lectura);
+    });
+    ASSERT_FALSE(leido);
     const auto shown = ExpectMessage([&] { panel->gen_Click(); });
     EXPECT_TRUE(shown.text.contains(QString::number(panel->PARTTOTAL))) << shown.text.toStdString();
     EXPECT_EQ(tbl, before);

@@ -1,6 +1,7 @@
 #include "ruler_fixture.h"
 
 #include "runtime/errors.h"
+#include "support/paint_spy.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -29,18 +30,7 @@ void Put(ruler::IUserControl1& c, int32_t id, Variant value)
     c.Invoke(id, InvokeKind::PropertyPut, std::span<Variant>(&value, 1));
 }
 
-// Records the paint events a widget receives.
-class PaintSpy : public QObject {
-public:
-    explicit PaintSpy(QWidget* w) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent*>(e)->region();
-        return false;
-    }
-    QRegion painted;
-};
+using testsupport::PaintSpy;
 
 // Unit 0 at the initial origin of 50 pixels, in millimetres.
 constexpr double kC = 50.0 / 96.0 * 25.4;
