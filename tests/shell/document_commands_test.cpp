@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -105,11 +106,11 @@ protected:
         p.alineacion = 6; // centred
         return p;
     }
-    Form3* OpenFromFiles(const QString& name)
+    Form3* OpenFromFiles(const QString& name, const Preferencias& pref = ColouredPreferences())
     {
         const QString path = Path(name);
         const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
-        SaveDocumentFiles(path, DocumentFilesContents{ColouredPreferences(), fields, ListaCambios(), doctest::DesignTable(),
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), doctest::DesignTable(),
                                                       std::vector<Imagen>(1), 0});
         Services().files->expectPath(path);
         m->comun(1, 2);
@@ -235,12 +236,18 @@ TEST_F(DocumentCommandsTest, SaveAsIntoADottedFolderAndOpenAgain)
     EXPECT_TRUE(QFile::exists(Path(QStringLiteral("lote.2024/quinto.mv0"))));
     EXPECT_EQ(Names(), (std::vector<QString>{QString(), firstBase, Path(QStringLiteral("lote.2024/quinto"))}));
 
-    Services().files->expectPath(first);
-    Services().messages->expect(vbOK);
-    m->comun(1, 2);
-    EXPECT_EQ(Services().messages->shown.back().text, QStringLiteral("¡El archivo ya está abierto!"));
-    EXPECT_EQ(Services().messages->shown.back().style, vbExclamation);
-    EXPECT_EQ(m->docment, 2);
+    // Either document's files are refused: the newest's entry is the last of the list.
+    for (const QString& again : {first, second}) {
+        SCOPED_TRACE(again.toStdString());
+        Services().messages->shown.clear();
+        Services().files->expectPath(again);
+        Services().messages->expect(vbOK);
+        m->comun(1, 2);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+        EXPECT_EQ(Services().messages->shown[0].style, vbExclamation);
+        EXPECT_EQ(m->docment, 2);
+    }
 
     // Once it is closed, the same file opens under its base path.
     m->mdiArea->setActiveSubWindow(m->mdiArea->subWindowList(QMdiArea::CreationOrder)[0]);
@@ -488,6 +495,29 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsOwnSettingsAtOnce)
     EXPECT_TRUE(m->tbToolBar->Buttons(14)->isChecked()) << "the centred alignment button";
 }
 
+// Opening a document is the first thing done since start-up, and then a field is
+// inserted: the opening records the resolution the field records keep their pixel
+// sizes in (that of the field boxes, 96 per inch), which nothing had set before.
+TEST_F(DocumentCommandsTest, AFieldInsertedIntoTheFirstDocumentOpenedTakesItsSize)
+{
+    ASSERT_EQ(DpiDocY, 0) << "the fixture must leave the resolution to the program";
+    Preferencias p = ColouredPreferences();
+    p.fuentnumero = QStringLiteral("Liberation Sans");
+    p.sizenumero = 12;
+    Form3* doc = OpenFromFiles(QStringLiteral("primero.dv0"), p);
+    ASSERT_TRUE(doc);
+    Herramienta = 3;
+    const int k = doc->PICTEXT->UBound() + 1;
+    doc->Picture2_MouseDown(1, 0, doc->OrigenLienzoX + 10, doc->OrigenLienzoY + 60);
+    EXPECT_TRUE(Services().messages->shown.empty());
+    ASSERT_EQ(doc->PICTEXT->UBound(), k);
+    const Campo& field = doc->Campos.at(size_t(k));
+    EXPECT_EQ(field.tamanooriginal, -12);
+    EXPECT_DOUBLE_EQ(field.altopx, -16) << "12 points at 96 per inch";
+    EXPECT_FALSE((*doc->PICTEXT)[k].isHidden());
+    EXPECT_GT((*doc->PICTEXT)[k].Height(), 0);
+}
+
 // Opening, activating and showing a selected field's font leave a document
 // unmodified, so closing it asks nothing; an edit still asks.
 TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
@@ -530,31 +560,50 @@ TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
     }
 }
 
-// Cascade leaves every window a usable size: one size for all, at least half the
-// area, each a step further down and right, all inside the area.
+// Cascade leaves every window a usable size: one size for all, the area less one
+// title bar per other window, each a title bar further down and right and over the
+// one before, all inside the area; the active window ends on top even when it is not
+// the newest, and a single window fills the area.
 TEST_F(DocumentCommandsTest, CascadeGivesEveryWindowAUsableSize)
 {
-    for (int i = 0; i < 4; ++i)
-        NewDocument();
-    Form3* active = ActiveDocument();
-    const QRect area = m->mdiArea->viewport()->rect();
-    m->comun(5, 3);
-    const auto subs = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
-    ASSERT_EQ(subs.size(), 4);
-    for (qsizetype i = 0; i < subs.size(); ++i) {
-        SCOPED_TRACE(i);
-        const QRect r = subs[i]->geometry();
-        EXPECT_FALSE(subs[i]->isMaximized());
-        EXPECT_EQ(r.size(), subs[0]->size());
-        EXPECT_GE(r.width(), area.width() / 2);
-        EXPECT_GE(r.height(), area.height() / 2);
-        EXPECT_TRUE(area.contains(r));
-        if (i > 0) {
-            EXPECT_GT(r.left(), subs[i - 1]->geometry().left());
-            EXPECT_GT(r.top(), subs[i - 1]->geometry().top());
+    const int step = m->mdiArea->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, m->mdiArea);
+    ASSERT_GT(step, 0);
+    const struct {
+        int count;
+        int active;                 // the window made active before the cascade
+        std::vector<int> stacking;  // the windows from bottom to top after it
+    } cases[] = {
+        {1, 0, {0}},
+        {4, 1, {0, 2, 3, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        TearDown();
+        testsupport::InstallFresh();
+        SetUp();
+        for (int i = 0; i < c.count; ++i)
+            NewDocument();
+        const auto subs = m->mdiArea->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(subs.size(), c.count);
+        // Stacked in an order the cascade must undo.
+        m->mdiArea->setActiveSubWindow(subs[c.active]);
+        subs[0]->raise();
+        Form3* active = ActiveDocument();
+        const QRect area = m->mdiArea->viewport()->rect();
+        m->comun(5, 3);
+        const QSize size(area.width() - (c.count - 1) * step, area.height() - (c.count - 1) * step);
+        const auto stacked = m->mdiArea->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_EQ(stacked.size(), c.count);
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(i);
+            QMdiSubWindow* sub = subs[c.stacking[size_t(i)]];
+            EXPECT_EQ(stacked[i], sub);
+            EXPECT_FALSE(sub->isMaximized());
+            EXPECT_EQ(sub->geometry(), QRect(area.topLeft() + QPoint(i, i) * step, size));
+            EXPECT_TRUE(area.contains(sub->geometry()));
         }
+        EXPECT_EQ(ActiveDocument(), active);
     }
-    EXPECT_EQ(ActiveDocument(), active);
 }
 
 // The preferences dialog's openers need a document: with none open they have the
