@@ -305,4 +305,32 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
         EXPECT_EQ(w.Campos.at(i).x, 12);
     }
     EXPECT_EQ(w.Campos.at(2), second);
+
+    // Position at 150 %: the point typed is on the page, in millimetres; the boxes,
+    // their selection entries and the grips stand where the zoom shows it.
+    PasoZoom = 50;
+    w.AplicaZoom(300, 200, 1);
+    ASSERT_EQ(w.Zoom, 150);
+    Type(p, QStringLiteral("POSICION"), QStringLiteral("12"), QStringLiteral("8"));
+    p.Command2_Click();
+    for (size_t e = 1; e <= 2; ++e) {
+        const Integer i = w.Sel.at(e).indice;
+        SCOPED_TRACE(i);
+        const FieldBox& box = (*w.PICTEXT)[i];
+        EXPECT_EQ(w.Campos.at(i).x, 12);
+        EXPECT_EQ(w.Campos.at(i).y, 8);
+        EXPECT_FLOAT_EQ(box.Left(), w.OrigenLienzoX + 18);
+        EXPECT_FLOAT_EQ(box.Top(), w.OrigenLienzoY + 12);
+        EXPECT_FLOAT_EQ(static_cast<Single>(w.Sel.at(e).left), box.Left());
+        EXPECT_FLOAT_EQ(static_cast<Single>(w.Sel.at(e).top), box.Top());
+    }
+    EXPECT_NEAR(GripFrame(w).Left, w.OrigenLienzoX + 18, 0.01);
+    EXPECT_NEAR(GripFrame(w).Top, w.OrigenLienzoY + 12, 0.01);
+    // Back at 100 % the boxes stand at the page point itself.
+    w.AplicaZoom(300, 200, 2);
+    ASSERT_EQ(w.Zoom, 100);
+    for (Integer i : {1, 3}) {
+        EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Left(), w.OrigenLienzoX + 12) << i;
+        EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Top(), w.OrigenLienzoY + 8) << i;
+    }
 }
