@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QToolButton>
 
+#include <functional>
+#include <utility>
+
 using namespace doctest;
 
 namespace {
@@ -115,7 +118,8 @@ TEST_F(DocumentStyleTest, FaceAndSizeCommandsActOnlyWithASelection)
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("24"));
 }
 
-// A measured size has many decimals; the narrow size box shows it to one decimal.
+// A measured size has many decimals; the narrow size box shows it to one decimal,
+// whether the interface poll or a click on the field shows it.
 TEST_F(DocumentStyleTest, TheSizeBoxShowsTheSelectedFieldsSizeToOneDecimal)
 {
     frmMain& m = Instance<frmMain>();
@@ -127,11 +131,18 @@ TEST_F(DocumentStyleTest, TheSizeBoxShowsTheSelectedFieldsSizeToOneDecimal)
     } cases[] = {
         {-12, "12"}, {-10.4999999999944, "10.5"}, {-7.15800000001, "7.2"}, {-8.04, "8"}, {-0.5, "0.5"},
     };
+    const std::pair<const char*, std::function<void()>> shows[] = {
+        {"poll", [&w] { w.Deflector(30); }},
+        {"click", [&w] { w.PICTEXT_Click(1); }},
+    };
     for (const auto& c : cases) {
         w.Campos[1].tamano = c.tamano;
-        w.Deflector(30);
-        EXPECT_EQ(m.Combo1->currentText(), QString::fromLatin1(c.shown).replace(u'.', QLocale().decimalPoint()))
-            << c.tamano;
+        for (const auto& [how, show] : shows) {
+            m.Combo1->setCurrentText(QStringLiteral("x"));
+            show();
+            EXPECT_EQ(m.Combo1->currentText(), QString::fromLatin1(c.shown).replace(u'.', QLocale().decimalPoint()))
+                << c.tamano << " by " << how;
+        }
     }
 }
 
