@@ -28,7 +28,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -38,6 +40,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -283,6 +286,73 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         w->hide();
         c.window.drop();
     }
+}
+
+// A control placed by its design rectangle after its window has grown for its texts
+// lands where the grown layout puts it, among the controls the growth moved, not
+// where the design font would have put it.
+TEST_F(WindowFitTest, AControlPlacedAfterItsWindowGrewLandsInTheGrownLayout)
+{
+    // The table wizard switched to shares places its line and buttons again, below
+    // the share boxes' frame, which grew with the window.
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        QFont font = font_;
+        font.setPointSizeF(font_.pointSizeF() * scale);
+        QApplication::setFont(font);
+        asistlot2& wizard = Instance<asistlot2>();
+        wizard.show();
+        QApplication::processEvents();
+        wizard.LOTEROS->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(wizard.Frame3->isVisible());
+        const QRect frame = wizard.Frame3->geometry();
+        const QRect line = wizard.Frame2->geometry();
+        const QRect ok = wizard.Command1[0]->geometry();
+        const QRect cancel = wizard.Command1[1]->geometry();
+        EXPECT_GT(line.top(), frame.bottom());
+        EXPECT_GT(ok.top(), line.bottom());
+        EXPECT_EQ(ok.top(), cancel.top());
+        EXPECT_LT(ok.right(), cancel.left());
+        EXPECT_NEAR(cancel.right(), frame.right(), 2) << "one design column";
+        EXPECT_TRUE(wizard.rect().contains(cancel));
+        EXPECT_LT(wizard.height() - cancel.bottom(), 2 * (cancel.top() - line.bottom())) << "no room left empty";
+        for (const std::string& cut : Cut(&wizard))
+            ADD_FAILURE() << cut;
+        wizard.hide();
+        DropInstance<asistlot2>();
+    }
+    QApplication::setFont(font_);
+
+    // A window that grows twice: the second growth goes on from the first, and a
+    // control placed afterwards at the design rectangle of one placed before lands on it.
+    QDialog window;
+    window.resize(platform::TwipsToPixelsX(&window, 3000), platform::TwipsToPixelsY(&window, 1200));
+    auto* label = new QLabel(&window);
+    platform::PlaceTwips(label, 120, 120, 1500, 300);
+    platform::KeepTextsFitting(&window);
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(platform::DesignScale(&window), 1.0);
+    double grown = 1.0;
+    for (int growth = 1; growth <= 2; ++growth) {
+        SCOPED_TRACE(growth);
+        QString text;
+        while (label->fontMetrics().horizontalAdvance(text) < label->width() * 1.2)
+            text += QStringLiteral("m");
+        label->setText(text);
+        QApplication::processEvents();
+        EXPECT_GT(platform::DesignScale(&window), grown * 1.1);
+        grown = platform::DesignScale(&window);
+    }
+    auto* placed = new QLabel(&window);
+    platform::PlaceTwips(placed, 120, 120, 1500, 300);
+    const QRect before = label->geometry();
+    const QRect after = placed->geometry();
+    EXPECT_LE(std::abs(after.left() - before.left()), 1);
+    EXPECT_LE(std::abs(after.top() - before.top()), 1);
+    EXPECT_LE(std::abs(after.width() - before.width()), 2);
+    EXPECT_LE(std::abs(after.height() - before.height()), 2);
 }
 
 TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
