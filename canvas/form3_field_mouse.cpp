@@ -188,6 +188,9 @@ void Form3::PICTEXT_MouseUp(Integer, Integer Button, Integer Shift, Single, Sing
             (*PICTEXT)[seleccionado].show();
             CampoArrastrado = kNingunoSeleccionado;
         }
+        // The moved boxes went behind the others for the move; dropped, they take
+        // their place in field order again, the order printing draws them in.
+        PICTEXT->StackInIndexOrder();
         if (Button != 2 || SelNum() == 0)
             return;
         for (Long i = 1; i <= SelNum(); ++i) {

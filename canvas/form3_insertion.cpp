@@ -89,7 +89,6 @@ void Form3::FinishNewBox(Integer k, double size, const QString& face)
     FieldBox& box = (*PICTEXT)[k];
     c.marcaguiah = -10;
     c.marcaguiav = -10;
-    box.lower();
     c.anchopx0 = 0;
     c.anchopx = 0;
     c.anchofuente0 = 0;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -214,8 +215,13 @@ std::vector<std::unique_ptr<CanvasItem>>::iterator PageCanvas::Find(const Canvas
 void PageCanvas::Remove(const CanvasItem& item)
 {
     const auto it = Find(item);
-    if (it != items_.end())
-        items_.erase(it);
+    if (it == items_.end())
+        return;
+    // What it showed goes with it: an outline or a grip taken away while shown
+    // leaves nothing behind.
+    if (item.Visible)
+        UpdateItem(item);
+    items_.erase(it);
 }
 
 void PageCanvas::BringToFront(const CanvasItem& item)
@@ -386,4 +392,17 @@ int FieldBoxArray::IndexAt(QPoint at) const
     return box && box->index_ > 0 && Loaded(box->index_) && boxes_[static_cast<size_t>(box->index_)].get() == box
         ? box->index_
         : 0;
+}
+
+void FieldBoxArray::StackInIndexOrder()
+{
+    long long behind = std::numeric_limits<long long>::min();
+    for (size_t i = 1; i < boxes_.size(); ++i) {
+        FieldBox* box = boxes_[i].get();
+        if (!box)
+            continue;
+        if (box->z_ < behind)
+            box->raise();
+        behind = box->z_;
+    }
 }

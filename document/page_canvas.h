@@ -315,6 +315,9 @@ public:
     // The index of the front-most shown box above 0 at a point of the canvas
     // (pixels); 0 when there is none.
     int IndexAt(QPoint at) const;
+    // Stacks the boxes in index order, later ones in front, as the fields print;
+    // only the boxes out of that order are brought forward.
+    void StackInIndexOrder();
 
 private:
     PageCanvas* canvas_;

@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -36,6 +37,7 @@ namespace {
 
 const char* const kScaleProperty = "designScale";
 const char* const kUserRowsProperty = "userRows";
+const char* const kWatchedProperty = "textFitWatched";
 constexpr double kLargestScale = 2.0;
 
 // A text as drawn: "&&" shows one ampersand, a single "&" marks the access key.
@@ -131,6 +133,29 @@ int RowsWidth(const QWidget* w)
     return rows + 2 * view->frameWidth() + w->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, w);
 }
 
+// A text box scrolls its text by this many pixels inside its contents on each side.
+constexpr int kTextBoxMargin = 2;
+
+// The width a text box needs to show its text whole, unscrolled: the text, the
+// cursor's pixel, and what its frame and margins take. 0 for any other widget, for
+// an empty or masked text and for text the user typed or owns (that one scrolls).
+int TextBoxNeed(const QWidget* w)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    if (!edit || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal || edit->isModified() ||
+        HasUserRows(w))
+        return 0;
+    QStyleOptionFrame panel;
+    panel.initFrom(edit);
+    panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
+    const int chrome = edit->width() - contents.width() + 2 * kTextBoxMargin;
+    return QFontMetrics(edit->font()).horizontalAdvance(edit->text()) + 1 + chrome;
+}
+
 // How much larger w must be for its text (or its rows) to show whole: 1 when it fits.
 double Need(const QWidget* w)
 {
@@ -174,7 +199,23 @@ double Need(const QWidget* w)
     }
     if (const int rows = RowsWidth(w); rows > 0)
         return ratio(rows, 0);
+    if (const int text = TextBoxNeed(w); text > 0)
+        return ratio(text, 0);
     return 1;
+}
+
+// Widens a widget placed by a layout to what its rows or its text need; the layout
+// then asks its container for the room.
+void WidenInLayout(QWidget* w)
+{
+    if (const int rows = RowsWidth(w); rows > w->minimumWidth())
+        w->setMinimumWidth(rows);
+    if (const int text = TextBoxNeed(w); text > w->width() && text > w->minimumWidth()) {
+        if (w->minimumWidth() == w->maximumWidth())
+            w->setFixedWidth(text);
+        else
+            w->setMinimumWidth(text);
+    }
 }
 
 void Scale(QWidget* w, double k)
@@ -186,6 +227,18 @@ void Scale(QWidget* w, double k)
         w->setFixedHeight(s(w->height()));
     const QRect r = w->geometry();
     w->setGeometry(s(r.x()), s(r.y()), s(r.width()), s(r.height()));
+}
+
+// The text boxes laid out inside the window's tab controls, on every page, shown or
+// not: the walk above moves a tab control as a whole, but a text box there must
+// still show its text when its page comes to the front.
+template <class F>
+void ForEachTabbedTextBox(QWidget* window, F f)
+{
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (QLineEdit* edit : tabs->findChildren<QLineEdit*>())
+            if (edit->window() == window && PlacedByLayout(edit))
+                f(edit);
 }
 
 // Grows window by the largest need of its texts; false when they all fit.
@@ -203,9 +256,10 @@ bool Fit(QWidget* window)
             return;
         if (byHand)
             need = std::max(need, Need(w));
-        else if (const int rows = RowsWidth(w); rows > w->minimumWidth())
-            w->setMinimumWidth(rows);
+        else
+            WidenInLayout(w);
     });
+    ForEachTabbedTextBox(window, [](QLineEdit* edit) { WidenInLayout(edit); });
     // Texts that no growth can fit must not grow the window without end.
     need = std::min(need, kLargestScale / DesignScale(window));
     // A window laid out by a layout needs at least what its layout needs (a minimum
@@ -287,6 +341,21 @@ private:
         ForEachWidget(window_, [this](QWidget* w, bool) {
             w->removeEventFilter(this);
             w->installEventFilter(this);
+            if (auto* edit = qobject_cast<QLineEdit*>(w))
+                WatchText(edit);
+        });
+        ForEachTabbedTextBox(window_, [this](QLineEdit* edit) { WatchText(edit); });
+    }
+
+    // A text box tells nobody when the program writes a new text into it.
+    void WatchText(QLineEdit* edit)
+    {
+        if (edit->property(kWatchedProperty).toBool())
+            return;
+        edit->setProperty(kWatchedProperty, true);
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this, edit] {
+            if (window_ && window_->isVisible() && !edit->isModified())
+                Refit();
         });
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Windows are designed in twips for the design font; at the desktop's fonts their
 // texts may need more room. A window placed through these helpers grows, as a whole
-// and keeping its arrangement, until every label, button, check box, list and title
-// shows its text whole; it stays so whenever it is shown or one of its texts changes.
+// and keeping its arrangement, until every label, button, check box, list, text box
+// and title shows its text whole; it stays so whenever it is shown or one of its
+// texts changes.
 
 #include <QtGlobal>
 
@@ -29,8 +30,8 @@ void KeepTextsFitting(QWidget* window);
 // Grows window now until its texts fit.
 void FitTexts(QWidget* window);
 
-// The rows of view are the user's own data (paths, file names): the window is not
-// grown for them; the view scrolls instead.
+// The rows of view (or the text of a text box) are the user's own data (paths, file
+// names): the window is not grown for them; the view scrolls instead.
 void MarkUserRows(QWidget* view);
 bool HasUserRows(const QWidget* view);
 

@@ -859,6 +859,9 @@ void frmprefs::FillControls()
     const double divH = prefs::LeadingValue(Dh->text());
     if (blockW > 0 && divH > -1)
         Picture3->setPicture2Width(static_cast<float>(blockW / (divH + 1) / 10));
+    // The page-size group was filled quietly: the caption under the preview is
+    // told the area of the document now shown, not the one shown before.
+    ShowAreaSize();
 
     Put(CABECERA, PlainText(p.CABECERA));
     Put(PIE, PlainText(p.PIE));

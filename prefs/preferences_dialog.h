@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSizeF>
 
 #include <array>
 #include <functional>
@@ -176,6 +177,10 @@ private:
     void FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
                           QLineEdit* second);
     void recalcula_zonas();
+    // One area's size, the division counts taken without their sign.
+    QSizeF UnsignedArea() const;
+    // The caption under the preview states that size.
+    void ShowAreaSize();
     // A change of the block's width or height (across) or of its divisions: the
     // preview's side when both have a value, then the zones; a block change does
     // nothing at all without a value.

@@ -146,14 +146,25 @@ void frmprefs::dV_Change()
 
 void frmprefs::recalcula_zonas()
 {
-    const double areaW = LeadingValue(H->Caption()) / (std::fabs(Value(Dh)) + 1);
-    const double areaH = LeadingValue(V->Caption()) / (std::fabs(Value(dV)) + 1);
-    x2h->setText(TwoDecimals(areaW - Value(MARGEND)));
-    y2h->setText(TwoDecimals(areaH - Value(PIE)));
-    x2v->setText(TwoDecimals(areaW - Value(MARGEND)));
-    y2v->setText(TwoDecimals(areaH - Value(PIE)));
-    Label8->setText(QStringLiteral("Documento limitado a:     ") + TwoDecimals(areaW) + QStringLiteral(" x") +
-                    TwoDecimals(areaH) + QStringLiteral(" mm."));
+    const QSizeF area = UnsignedArea();
+    x2h->setText(TwoDecimals(area.width() - Value(MARGEND)));
+    y2h->setText(TwoDecimals(area.height() - Value(PIE)));
+    x2v->setText(TwoDecimals(area.width() - Value(MARGEND)));
+    y2v->setText(TwoDecimals(area.height() - Value(PIE)));
+    ShowAreaSize();
+}
+
+QSizeF frmprefs::UnsignedArea() const
+{
+    return {LeadingValue(H->Caption()) / (std::fabs(Value(Dh)) + 1),
+            LeadingValue(V->Caption()) / (std::fabs(Value(dV)) + 1)};
+}
+
+void frmprefs::ShowAreaSize()
+{
+    const QSizeF area = UnsignedArea();
+    Label8->setText(QStringLiteral("Documento limitado a:     ") + TwoDecimals(area.width()) + QStringLiteral(" x") +
+                    TwoDecimals(area.height()) + QStringLiteral(" mm."));
 }
 
 void frmprefs::Picture2_Resize()

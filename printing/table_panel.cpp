@@ -123,15 +123,15 @@ void TablePanel::CreateControls()
     Shape11[1].FillColor = QColor(0, 255, 0);
     Shape11[0].Visible = true;
 
-    Label15 = NewTaggedLabel(this, "Label15", 71, 1, true);
-    Label15->setText(QStringLiteral("Serie, fracción y clave"));
-    outer->addWidget(Label15);
-
     Picture17 = new QWidget(this);
     Picture17->setObjectName(QStringLiteral("Picture17"));
     outer->addWidget(Picture17, 1);
     auto* body = new QVBoxLayout(Picture17);
     body->setContentsMargins(0, 0, 0, 0);
+    // The title goes with the rest of the panel: the folded strip has no room for it.
+    Label15 = NewTaggedLabel(Picture17, "Label15", 71, 1, true);
+    Label15->setText(QStringLiteral("Serie, fracción y clave"));
+    body->addWidget(Label15);
     auto* g = new QGridLayout;
     body->addLayout(g);
 

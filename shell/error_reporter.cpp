@@ -6,6 +6,44 @@
 #include "shell/state.h"
 #include "shell/window_instance.h"
 
+#include <QPointer>
+
+namespace {
+
+int handlersRunning = 0;
+bool droppingSelection = false;
+QPointer<Form3> orphanedSelection;
+
+// The document's selection, when nothing of it is selected any more, goes whole.
+void DropOrphanedSelection()
+{
+    Form3* doc = orphanedSelection;
+    orphanedSelection = nullptr;
+    if (!doc || doc->seleccionado != kNingunoSeleccionado || doc->SelNum() == 0)
+        return;
+    droppingSelection = true;
+    rt::ReportFailure(GestionErrores, [doc] { doc->LimpiaSeleccion(); });
+    droppingSelection = false;
+}
+
+} // namespace
+
+HandlerScope::HandlerScope()
+{
+    ++handlersRunning;
+}
+
+HandlerScope::~HandlerScope()
+{
+    if (--handlersRunning == 0 && orphanedSelection) {
+        try {
+            DropOrphanedSelection();
+        } catch (...) {
+            droppingSelection = false;
+        }
+    }
+}
+
 void GestionErrores(const rt::RuntimeError& error)
 {
     const int n = error.number();
@@ -21,6 +59,12 @@ void GestionErrores(const rt::RuntimeError& error)
     }
     platform::MsgBox(rt::Str(n) + QStringLiteral(": ") + error.description(), platform::vbCritical | platform::vbOKOnly,
                      QStringLiteral("Velantrio"));
-    if (Form3* doc = ActiveDocument())
+    if (Form3* doc = ActiveDocument()) {
         doc->seleccionado = kNingunoSeleccionado;
+        if (!droppingSelection) {
+            orphanedSelection = doc;
+            if (handlersRunning == 0)
+                DropOrphanedSelection();
+        }
+    }
 }

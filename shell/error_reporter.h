@@ -10,10 +10,24 @@
 // and clears the active document's selection.
 void GestionErrores(const rt::RuntimeError& error);
 
+// Handlers run inside one another. When a report has left the active document
+// with nothing selected while its selection still stands, the selection (entries,
+// outlines and grips) is taken away as the outermost handler ends: the screen then
+// shows what the document holds, and no handler still walking the selection loses
+// it under its feet.
+class HandlerScope {
+public:
+    HandlerScope();
+    ~HandlerScope();
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
 // Runs a handler body with its errors trapped and reported through GestionErrores.
 // Returns false when an error was reported.
 template <class F>
 bool Trapped(F&& body)
 {
+    const HandlerScope scope;
     return rt::ReportFailure(GestionErrores, std::forward<F>(body));
 }

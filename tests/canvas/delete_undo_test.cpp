@@ -3,6 +3,8 @@
 
 #include "canvas_fixture.h"
 
+#include "support/screen_mirror.h"
+
 #include <QLineEdit>
 
 using namespace canvastest;
@@ -80,6 +82,28 @@ TEST_F(DeleteUndoTest, DeletingTwoOfSixThenUndoBringsThemBackAtTheEndWithTheirCo
     EXPECT_EQ(w.PosDeshacer, 1);
     EXPECT_EQ(w.Deshacer.at(1).tipo, 6);
     EXPECT_FALSE(w.E11->isEnabled());
+}
+
+// What the screen keeps after Ctrl+A and Supr on a group of four fields and a
+// label: the boxes, their outlines and the grips are gone, as a whole repaint
+// would show.
+TEST_F(DeleteUndoTest, DeletedFieldsLeaveNothingOfThemselvesOrTheirSelectionOnTheScreen)
+{
+    std::vector<StoredField> fields(1);
+    for (Integer i = 1; i <= 4; ++i)
+        fields.push_back(Stored(NumberField(i, 20.0 * i, 30)));
+    fields.push_back(Stored(LabelField(QStringLiteral("Hola"), 40, 45)));
+    Form3& w = Open(fields);
+    w.e14_Click();
+    ASSERT_EQ(LoadedOutlines(w), 5);
+    ASSERT_TRUE(GripsShown(w));
+    QApplication::setActiveWindow(&w);
+    testsupport::ScreenMirror screen(w.Picture2);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &w, &del);
+    ASSERT_EQ(w.PICTEXT->UBound(), 0);
+    screen.Settle();
+    EXPECT_EQ(screen.Stale(), 0);
 }
 
 TEST_F(DeleteUndoTest, OnlyTheDeleteKeysDeleteAndTextBoxesKeepTheirOwn)
@@ -219,6 +243,34 @@ TEST_F(DeleteUndoTest, TheFieldLimitAsksBeforeReachingFifty)
     full.e1_Click();
     EXPECT_EQ(full.PICTEXT->UBound(), 50);
     EXPECT_EQ(full.Campos.at(50).numcampo, 1);
+}
+
+// A duplicate that would pass the 32,767 fields a document can hold is refused
+// with the overflow error, which leaves nothing selected: the outlines and grips
+// go too, and Delete then deletes nothing.
+TEST_F(DeleteUndoTest, ADuplicateRefusedAtTheFieldLimitLeavesNothingSelectedOnTheScreen)
+{
+    Form3& w = OpenNumbered(2);
+    for (int k = w.PICTEXT->UBound() + 1; k <= 32767; ++k)
+        w.PICTEXT->Load(k); // hidden boxes: nothing to draw
+    w.Campos.resize(32767 + 1);
+    w.VISUAL(1, 0);
+    w.VISUAL(2, 1);
+    testsupport::ScreenMirror screen(w.Picture2);
+    services().messages->expect(platform::vbOK);
+    w.e12->trigger();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_TRUE(Messages().back().startsWith(QStringLiteral(" 6:")));
+    EXPECT_EQ(w.PICTEXT->UBound(), 32767);
+    EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(w.SelNum(), 0);
+    EXPECT_EQ(LoadedOutlines(w), 0);
+    for (const CanvasShape* g : w.Picture7)
+        EXPECT_FALSE(g->Visible);
+    screen.Settle();
+    EXPECT_EQ(screen.Stale(), 0);
+    w.e13->trigger();
+    EXPECT_EQ(w.PICTEXT->UBound(), 32767);
 }
 
 TEST_F(DeleteUndoTest, TheHistoryKeepsTheLastMaxpuntEdits)

@@ -9,8 +9,10 @@
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/control_widgets.h"
+#include "tools/label_text_dialog.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -122,6 +124,58 @@ TEST_F(FieldMouseTest, ALeftPressSelectsByClickWithShiftAddingOrRemoving)
         EXPECT_EQ(w.CampoArrastrado, kNingunoSeleccionado); // a left press starts no move
         EXPECT_EQ(w.NumDeshacer, 0);
     }
+}
+
+// Boxes stack on the screen in field order, later fields in front, as printing
+// draws them: a new group, a label inserted over it and a move keep that order,
+// and the document saved and opened again shows the same.
+TEST_F(FieldMouseTest, BoxesStackInFieldOrderAsPrintingDrawsThemBeforeAndAfterASave)
+{
+    auto stacked = [](Form3& f) {
+        std::vector<const FieldBox*> order = f.Picture2->BoxOrder();
+        order.erase(std::remove(order.begin(), order.end(), &Box(f, 0)), order.end());
+        std::vector<Integer> fields;
+        for (const FieldBox* box : order)
+            for (Integer i = 1; i <= f.PICTEXT->UBound(); ++i)
+                if (&Box(f, i) == box)
+                    fields.push_back(i);
+        return fields;
+    };
+    Form3& w = Open({StoredField{}}, doctest::RoundPreferences());
+    w.Pref.autom = false;
+    w.Pref.AUTOCLAVE = true;
+    main->Text4->setText(QStringLiteral("7"));
+    Herramienta = 3;
+    w.Picture2_MouseDown(1, 0, 300, 200);
+    ASSERT_EQ(w.PICTEXT->UBound(), 2);
+    Herramienta = 4;
+    services().dialogs->expect([](QWidget* d) {
+        auto* e = static_cast<EDETI*>(d);
+        e->Text1->setText(QStringLiteral("SORTEO"));
+        e->Command1[0]->click();
+    });
+    w.Picture2_MouseDown(1, 0, 301, 201); // over the number field
+    Herramienta = 1;
+    ASSERT_EQ(w.PICTEXT->UBound(), 3);
+    EXPECT_EQ(stacked(w), (std::vector<Integer>{1, 2, 3}));
+
+    // A right drag of the key field puts it behind the others while it moves, and
+    // back in its place when it is dropped.
+    w.VISUAL(2, 0);
+    const double x0 = Box(w, 2).Left() + 1, y0 = Box(w, 2).Top() + 1;
+    Down(w, 2, 2, 1, x0, y0);
+    Move(w, 2, 2, 1, x0 + 3, y0 + 2);
+    EXPECT_EQ(stacked(w), (std::vector<Integer>{2, 1, 3}));
+    Up(w, 2, 2, 1, x0 + 3, y0 + 2);
+    EXPECT_EQ(stacked(w), (std::vector<Integer>{1, 2, 3}));
+
+    const QString path = Path(QStringLiteral("stacked.dv0"));
+    services().messages->expect(platform::vbOK); // no table yet: saved all the same
+    w.GuardaDocumento(path);
+    Form3& again = NewWindow();
+    again.AbreDocumento(path);
+    ASSERT_EQ(again.PICTEXT->UBound(), 3);
+    EXPECT_EQ(stacked(again), (std::vector<Integer>{1, 2, 3}));
 }
 
 TEST_F(FieldMouseTest, ARightDragMovesTheOutlinesAndRecordsAndTheReleaseShowsTheBoxes)

@@ -420,6 +420,7 @@ TEST_F(ResizeTest, FieldsWithoutANominalSizeAndFailedReleasesShowEveryBoxAgain)
         EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
 
     // A release that fails part way still brings back every box the press hid.
+    // The error report leaves nothing selected, and the screen shows no selection.
     Press(w, 6);
     MoveBy(w, 6, 5, 0);
     w.Campos.resize(2); // field 2 and 3 no longer have records
@@ -429,11 +430,14 @@ TEST_F(ResizeTest, FieldsWithoutANominalSizeAndFailedReleasesShowEveryBoxAgain)
     EXPECT_NEAR(w.Campos.at(1).anchonominal, 35, 1e-4);
     for (Integer i = 1; i <= 3; ++i) {
         EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
-        EXPECT_FALSE((*w.Shape9)[i].Visible) << i;
+        EXPECT_FALSE(w.Shape9->Loaded(i)) << i;
     }
     EXPECT_FALSE(w.Shape4->Visible);
     EXPECT_EQ(w.alargar, -1);
-    EXPECT_TRUE(GripsShown(w));
+    EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(w.SelNum(), 0);
+    for (const CanvasShape* g : w.Picture7)
+        EXPECT_FALSE(g->Visible);
     w.Campos.resize(4);
 }
 

@@ -1,6 +1,7 @@
 #include "document/page_canvas.h"
 #include "runtime/errors.h"
 #include "support/paint_spy.h"
+#include "support/screen_mirror.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -140,6 +141,42 @@ TEST(PageCanvas, BoxesArePaintedInFrontOfTheItemsInTheirOwnOrderAndTheFrontShown
         EXPECT_EQ(t.boxes.IndexAt(overlap), c.indexAtOverlap);
         EXPECT_EQ(t.boxes.IndexAt(first), c.indexAtFirst);
         EXPECT_EQ(t.boxes.IndexAt(outside), 0);
+    }
+}
+
+// The screen keeps what was painted until the canvas asks for a part of it again:
+// after each change, the parts asked for, painted over what the screen kept, give
+// the same picture as a paint of the whole canvas.
+TEST(PageCanvas, WhatAChangeRepaintsLeavesTheScreenAsAWholePaintWould)
+{
+    const struct {
+        const char* name;
+        std::function<void(TwoBoxes&, testsupport::ScreenMirror&)> change;
+    } cases[] = {
+        // Where the front box stood, the back box and the shape show again, each
+        // only partly inside that place.
+        {"the front one hidden", [](TwoBoxes& t, testsupport::ScreenMirror&) { t[2].hide(); }},
+        {"the front one moved away", [](TwoBoxes& t, testsupport::ScreenMirror&) { t[2].Move(20, 20); }},
+        {"the front one unloaded", [](TwoBoxes& t, testsupport::ScreenMirror&) { t.boxes.Unload(2); }},
+        {"the back one removed", [](TwoBoxes& t, testsupport::ScreenMirror&) { t.boxes.Remove({1}); }},
+        {"the shape taken away", [](TwoBoxes& t, testsupport::ScreenMirror&) { t.canvas.Remove(*t.canvas.Items().front()); }},
+        // More changes than the canvas marks one by one before a paint, then one more.
+        {"many changes, then one more",
+         [](TwoBoxes& t, testsupport::ScreenMirror& screen) {
+             for (int i = 0; i < 300; ++i)
+                 t[2].Move(static_cast<Single>(3 + 0.07 * i), 3);
+             screen.Settle();
+             t[1].Move(15, 12);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoBoxes t;
+        t.canvas.show();
+        testsupport::ScreenMirror screen(&t.canvas);
+        c.change(t, screen);
+        screen.Settle();
+        EXPECT_EQ(screen.Stale(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "prefs_fixture.h"
 
+#include "prefs/preferences_openers.h"
 #include "shell/localisation.h"
 
 using testsupport::Services;
@@ -110,6 +111,38 @@ TEST_F(PrefsDialogTest, DivisionsResizeThePreviewAndRewriteTheFarCorners)
     d.Text1[4]->setText(QStringLiteral("420"));
     d.Dh->setText(QStringLiteral("0"));
     EXPECT_LT(d.Picture3->Picture2().Left, 0.0f);
+}
+
+// The caption under the preview states the area of the document the dialog is
+// opened for, not the one it showed before: a 2 x 2 document, then a whole sheet.
+TEST_F(PrefsDialogTest, TheAreaCaptionStatesTheAreaOfTheDocumentOpened)
+{
+    Preferencias twoByTwo = WholeSheet();
+    twoByTwo.H = 196;
+    twoByTwo.V = 275;
+    twoByTwo.Dh = twoByTwo.dV = 1;
+    twoByTwo.x2h = twoByTwo.x2v = 98;
+    twoByTwo.y2h = twoByTwo.y2v = 137.5;
+    const struct {
+        Preferencias pref;
+        QString caption;
+    } opened[] = {
+        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x137.50 mm.")},
+        {WholeSheet(), QStringLiteral("Documento limitado a:     210.00 x297.00 mm.")},
+        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x137.50 mm.")},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.caption.toStdString());
+        doc->pref = o.pref;
+        QString shown;
+        Services().dialogs->expect([&shown](QWidget* w) {
+            auto& d = *static_cast<frmprefs*>(w);
+            shown = d.Label8->text();
+            d.cmdCancel_Click();
+        });
+        EXPECT_TRUE(AbrePreferenciasDocumento());
+        EXPECT_EQ(shown.toStdString(), o.caption.toStdString());
+    }
 }
 
 TEST_F(PrefsDialogTest, MarginsThatDoNotFitTheAreaAreRefusedWithTheirWarning)

@@ -183,19 +183,19 @@ TEST_F(PrefsDialogTest, ActivationCopiesTheDocumentAndFillsInOrder)
 {
     // Zones that differ from what the margins would give: the zone boxes are
     // filled last, so they show the stored zones; the page-size group is filled
-    // quietly, so the area caption is not recomputed.
+    // quietly, so the zones are not recomputed, but the area caption states the
+    // document's area.
     doc->pref.x1h = 40;
     doc->pref.y2v = 100;
     doc->pref.Dh = 0;
     frmprefs& d = Dialog();
-    const QString caption = d.Label8->text();
     d.Form_Activate();
     EXPECT_EQ(doc->calls, std::vector<Integer>{14});
     EXPECT_EQ(d.x1h->text(), QStringLiteral("40"));
     EXPECT_EQ(d.y2v->text(), QStringLiteral("100"));
     EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 4.0f);
     EXPECT_FLOAT_EQ(d.Picture3->Shape3.Height, 10.0f - 0.5f);
-    EXPECT_EQ(d.Label8->text(), caption);
+    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     190.00 x277.00 mm."));
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 19.0f);
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Height, 27.7f);
     EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 8"));

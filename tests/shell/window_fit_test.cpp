@@ -2,6 +2,7 @@
 // each label, button, check box and title shows its text whole, and no list or tree
 // needs a horizontal scroll bar for its own rows.
 
+#include "frame_documents.h"
 #include "window_fixture.h"
 
 #include "platform/printer_service.h"
@@ -14,6 +15,7 @@
 #include "printing/print_parameters_window.h"
 #include "printing/preview_window.h"
 #include "printing/print_progress_window.h"
+#include "printing/table_panel.h"
 #include "printing/table_wizard.h"
 #include "tools/align_palette.h"
 #include "tools/field_editor_dialog.h"
@@ -36,7 +38,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -79,6 +83,31 @@ WindowCase PrinterSetup()
             [] { dialog.reset(); }};
 }
 
+// The preferences of a document whose clone zones reach past 100 mm, as the dialog
+// shows them for it.
+WindowCase FilledPreferences()
+{
+    return {"preferences filled",
+            [] {
+                PrefsActivo = Entorno;
+                PrefsActivo.H = 196;
+                PrefsActivo.V = 275;
+                PrefsActivo.x1h = PrefsActivo.x1v = 100.75;
+                PrefsActivo.y1h = PrefsActivo.y1v = 144.25;
+                PrefsActivo.x2h = PrefsActivo.x2v = 188.75;
+                PrefsActivo.y2h = PrefsActivo.y2v = 244.25;
+                frmprefs& d = Instance<frmprefs>();
+                d.Form_Activate();
+                // The page with the zone boxes in front, on each tab control above it.
+                for (QWidget* w = d.x1h; w && w != &d; w = w->parentWidget())
+                    if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+                        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                            tabs->setCurrentWidget(w);
+                return static_cast<QWidget*>(&d);
+            },
+            [] { DropInstance<frmprefs>(); }};
+}
+
 // The rows the zoom sheet gives the property page.
 void ZoomSheet()
 {
@@ -111,13 +140,30 @@ int Metric(const QWidget* w, QStyle::PixelMetric m)
     return w->style()->pixelMetric(m, nullptr, w);
 }
 
-// The width w's text needs, or 0 when w shows no text of its own.
+// The width w's text needs, or 0 when w shows no text of its own. A label that
+// breaks its text over lines needs its longest word.
 int TextNeed(const QWidget* w)
 {
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+        if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
             return 0;
-        return Advance(w, l->buddy() ? Shown(l->text()) : l->text()) + 2 * l->margin() + 2 * l->frameWidth();
+        const int chrome = 2 * l->margin() + 2 * l->frameWidth();
+        if (l->wordWrap()) {
+            int word = 0;
+            for (const QString& part : l->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                word = std::max(word, Advance(w, part));
+            return word + chrome;
+        }
+        return Advance(w, l->buddy() ? Shown(l->text()) : l->text()) + chrome;
+    }
+    // A text box shows its text unscrolled: the text, the cursor, two pixels each
+    // side and the frame. The user's own paths scroll.
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (e->text().isEmpty() || platform::HasUserRows(e))
+            return 0;
+        const QMargins text = e->textMargins();
+        return Advance(w, e->text()) + 1 + 2 * 2 + text.left() + text.right() +
+               (e->hasFrame() ? 2 * Metric(w, QStyle::PM_DefaultFrameWidth) : 0);
     }
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
         const auto* tool = qobject_cast<const QToolButton*>(w);
@@ -177,11 +223,13 @@ std::vector<std::string> Cut(QWidget* window)
     return cut;
 }
 
-class WindowFitTest : public StartupWindows {
+// Windows measured in the Fusion style; the desktop's font and style come back after.
+template <class Windows>
+class InFusionStyle : public Windows {
 protected:
     void SetUp() override
     {
-        StartupWindows::SetUp();
+        Windows::SetUp();
         style_ = QApplication::style()->name();
         font_ = QApplication::font();
         QApplication::setStyle(QStringLiteral("Fusion"));
@@ -190,11 +238,14 @@ protected:
     {
         QApplication::setFont(font_);
         QApplication::setStyle(style_);
-        StartupWindows::TearDown();
+        Windows::TearDown();
     }
     QString style_;
     QFont font_;
 };
+
+class WindowFitTest : public InFusionStyle<StartupWindows> {};
+class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {};
 
 } // namespace
 
@@ -204,6 +255,7 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         Window<frmSplash>("splash"),         Window<asistente>("welcome"),
         Window<selectidioma>("language"),    Window<frmAbout>("about"),
         Window<dialog>("question"),          Window<frmprefs>("preferences"),
+        FilledPreferences(),
         Window<frmPers>("panels"),           Window<frmOptions>("environment options"),
         Window<esperar>("font wait"),        Window<guias>("guide lines"),
         Window<Alinear>("align"),            Window<Form4>("field editor"),
@@ -235,6 +287,25 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
             w->hide();
             c.drop();
         }
+    }
+}
+
+// The document window's table panel starts folded to a strip beside the page: no
+// text of the panel shows there cut to fragments, at either font.
+TEST_F(DocumentWindowFitTest, TheFoldedTablePanelShowsNoCutText)
+{
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        QFont font = font_;
+        font.setPointSizeF(font_.pointSizeF() * scale);
+        QApplication::setFont(font);
+        Form3& doc = OpenDocument(QStringLiteral("Documento%1").arg(scale));
+        QApplication::processEvents();
+        TablePanel* panel = doc.PanelTabla();
+        ASSERT_TRUE(panel && panel->isVisible());
+        ASSERT_FALSE(panel->Desplegado());
+        for (const std::string& cut : Cut(panel))
+            ADD_FAILURE() << cut;
     }
 }
 
