@@ -335,16 +335,18 @@ QString Cuenta(Long n, const QString& none, const QString& one, const QString& m
 
 QString TextoTablaDanada(const QString& path, const QString& failure, Long rows, Long statedRows, Long pictures)
 {
-    const QString table = QStringLiteral(" de la tabla");
-    const QString kept =
-        statedRows > rows
-            ? Cuenta(rows, QStringLiteral("ninguna"), QStringLiteral("1"), QStringLiteral("%1")) +
-                  Cuenta(statedRows, QString(), QStringLiteral(" de su fila"), QStringLiteral(" de sus %1 filas")) + table
-            : Cuenta(rows, QStringLiteral("ninguna fila"), QStringLiteral("1 fila"), QStringLiteral("%1 filas")) + table;
+    // "48 de sus 96 filas" when the file states more rows than it holds whole.
+    const QString rowsKept = statedRows > rows
+                                 ? Cuenta(rows, QStringLiteral("ninguna"), QStringLiteral("1"), QStringLiteral("%1")) +
+                                       QStringLiteral(" de sus %1 filas").arg(statedRows)
+                                 : Cuenta(rows, QStringLiteral("ninguna fila"), QStringLiteral("1 fila"),
+                                          QStringLiteral("%1 filas"));
+    const QString picturesKept =
+        Cuenta(pictures, QStringLiteral("ninguna imagen"), QStringLiteral("1 imagen"), QStringLiteral("%1 imágenes"));
     return QStringLiteral("La tabla de numeración del archivo %1 está dañada (%2). El documento se abre con lo que se "
-                          "pudo leer: %3 y %4. Al guardarlo, el archivo dañado se conservará aparte.")
-        .arg(path, failure, kept,
-             Cuenta(pictures, QStringLiteral("ninguna imagen"), QStringLiteral("1 imagen"), QStringLiteral("%1 imágenes")));
+                          "pudo leer: %3 y %4. Al guardarlo, el archivo dañado se conservará aparte, salvo que antes "
+                          "se genere, se abra o se elimine la tabla.")
+        .arg(path, failure, rowsKept + QStringLiteral(" de la tabla"), picturesKept);
 }
 
 QString TextoTablaIlegible(const QString& path)

@@ -97,8 +97,8 @@ void Form3::ReadTableOfDocument(const QString& base)
     if (!reading.whole()) {
         MarkTableUnread(path);
         const rt::RuntimeError& e = *reading.failure;
-        AvisaArchivoDocumento(TextoTablaDanada(path, rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description(),
-                                               Tbl.filas, reading.statedRows, IMGS));
+        const QString failure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+        AvisaArchivoDocumento(TextoTablaDanada(path, failure, Tbl.filas, reading.statedRows, IMGS));
     }
 }
 

@@ -30,11 +30,13 @@ Tabla NinetySixRows()
     t.filas = kRows;
     t.fila.assign(static_cast<size_t>(kRows) + 1, FilaTabla());
     for (Long r = 1; r <= kRows; ++r)
-        t.fila[static_cast<size_t>(r)] = FilaTabla{r, QStringLiteral("K%1").arg(r, 4, 10, QLatin1Char('0')), 1 + (r - 1) / 24, 1 + (r - 1) % 10};
+        t.fila[static_cast<size_t>(r)] =
+            FilaTabla{r, QStringLiteral("K%1").arg(r, 4, 10, QLatin1Char('0')), 1 + (r - 1) / 24, 1 + (r - 1) % 10};
     return t;
 }
 
-const std::vector<Imagen> kTwoPictures = {Imagen(), {QStringLiteral("/fotos/logo.bmp"), 10.5, 20}, {QStringLiteral("sello.jpg"), 0, 1.25}};
+const std::vector<Imagen> kTwoPictures = {
+    Imagen(), {QStringLiteral("/fotos/logo.bmp"), 10.5, 20}, {QStringLiteral("sello.jpg"), 0, 1.25}};
 
 QByteArray FirstLines(const QByteArray& file, int n)
 {
