@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -78,18 +79,24 @@ protected:
 
     QString Path(const QString& name) const { return dir.filePath(name); }
 
-    // A document of one number field whose table file holds tv0, opened through Open.
-    Form3* OpenWithTable(const QString& name, const QByteArray& tv0)
+    // A document of one number field whose table file holds tv0; its path.
+    QString WriteWithTable(const QString& name, const QByteArray& tv0)
     {
         const QString path = Path(name + QStringLiteral(".dv0"));
         const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
         SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
                                                       doctest::DesignTable(), std::vector<Imagen>(1), 0});
         testsupport::WriteBytes(Path(name + QStringLiteral(".tv0")), tv0);
+        return path;
+    }
+    // Open, as Ctrl+O runs it.
+    Form3* Open(const QString& path)
+    {
         services().files->expectPath(path);
         main().comun(1, 2);
         return ActiveDocument();
     }
+    Form3* OpenWithTable(const QString& name, const QByteArray& tv0) { return Open(WriteWithTable(name, tv0)); }
 
     // Save, as Ctrl+S runs it.
     void Save() { main().comun(1, 4); }
@@ -193,6 +200,38 @@ TEST_F(DamagedTableTest, OpensWithTheRowsBeforeTheDamageAndASaveKeepsTheOldFileB
         EXPECT_EQ(FilesOf(name).size(), c.kept.isEmpty() ? 3 : 4) << FilesOf(name).join(u' ').toStdString();
         main().comun(1, 3);
     }
+}
+
+// A table file that is a link to a damaged file elsewhere: the file it points to is
+// what is kept, beside the document under a name no other file has.
+TEST_F(DamagedTableTest, TheFileALinkPointsToIsKeptUnderAFreeName)
+{
+    const QByteArray damaged = WithLine(EncodeTableFile(NinetySixRows()), 7, "-1");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tablas")));
+    const QString target = Path(QStringLiteral("tablas/lote.tv0"));
+    testsupport::WriteBytes(target, damaged);
+    const QString earlier = Path(QStringLiteral("enlace-dañada.tv0"));
+    testsupport::WriteBytes(earlier, "kept by an earlier save");
+
+    const QString path = WriteWithTable(QStringLiteral("enlace"), QByteArray());
+    const QString tv0 = Path(QStringLiteral("enlace.tv0"));
+    ASSERT_TRUE(QFile::remove(tv0));
+    ASSERT_TRUE(QFile::link(target, tv0));
+    services().messages->expect(vbOK);
+    ASSERT_TRUE(Open(path));
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(tv0));
+
+    services().messages->expect(vbOK);
+    Save();
+    const QString kept = Path(QStringLiteral("enlace-dañada-2.tv0"));
+    EXPECT_TRUE(services().messages->shown.back().text.contains(kept));
+    EXPECT_EQ(Bytes(kept), damaged);
+    EXPECT_FALSE(QFileInfo(kept).isSymLink());
+    EXPECT_EQ(Bytes(earlier), QByteArray("kept by an earlier save"));
+    EXPECT_TRUE(QFileInfo(tv0).isSymLink()) << "the save writes through the link";
+    Tabla saved;
+    EXPECT_NO_THROW(ReadTableFile(target, saved)) << "the file pointed to now holds what the document shows";
 }
 
 // A new table put in place by the user replaces the damaged file at the next save:
