@@ -6,6 +6,7 @@
 #include "runtime/errors.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -232,6 +233,44 @@ void WriteFileAtomically(const QString& path, const QByteArray& contents)
     set.commit();
 }
 
+QString KeepFileBeside(const QString& path, const QString& mark)
+{
+    const QByteArray file = FinalTarget(QFile::encodeName(path));
+    struct stat info {};
+    if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    QString stem = dot > slash ? path.left(dot) : path;
+    const QString extension = dot > slash ? path.mid(dot) : QString();
+    const QByteArray folder = FolderOf(QFile::encodeName(path));
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    for (int n = 1; n <= 100; ++n) {
+        const QString added = mark + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + extension;
+        // A long name gives way at its end so that the new one fits the folder.
+        while (stem.size() > slash + 1 &&
+               QFile::encodeName(stem.mid(slash + 1) + added).size() > (limit > 0 ? limit : NAME_MAX))
+            stem.chop(stem.size() > slash + 2 && stem.back().isLowSurrogate() ? 2 : 1);
+        const QString kept = stem + added;
+        const QByteArray name = QFile::encodeName(kept);
+        // A second link keeps the bytes at no cost; where the file system has none,
+        // a copy (which never replaces an existing file either).
+        if (::link(file.constData(), name.constData()) == 0) {
+            SyncFolderOf(name);
+            return kept;
+        }
+        if (errno == EEXIST || QFileInfo::exists(kept))
+            continue;
+        if (QFile::copy(QFile::decodeName(file), kept)) {
+            SyncFolderOf(name);
+            return kept;
+        }
+        if (!QFileInfo::exists(kept))
+            break;
+    }
+    rt::Raise(rt::ErrPathFileAccess);
+}
+
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents)
 {
     const QString base = cogenombre(path);
@@ -284,9 +323,43 @@ QString TextoCamposDanados(const QString& path, qsizetype fields, const QString&
         .arg(fields);
 }
 
+namespace {
+
+// "ninguna fila", "1 fila", "3 filas": a count as a phrase.
+QString Cuenta(Long n, const QString& none, const QString& one, const QString& many)
+{
+    return n <= 0 ? none : n == 1 ? one : many.arg(n);
+}
+
+} // namespace
+
+QString TextoTablaDanada(const QString& path, const QString& failure, Long rows, Long statedRows, Long pictures)
+{
+    // "48 de sus 96 filas" when the file states more rows than it holds whole.
+    const QString rowsKept = statedRows > rows
+                                 ? Cuenta(rows, QStringLiteral("ninguna"), QStringLiteral("1"), QStringLiteral("%1")) +
+                                       QStringLiteral(" de sus %1 filas").arg(statedRows)
+                                 : Cuenta(rows, QStringLiteral("ninguna fila"), QStringLiteral("1 fila"),
+                                          QStringLiteral("%1 filas"));
+    const QString picturesKept =
+        Cuenta(pictures, QStringLiteral("ninguna imagen"), QStringLiteral("1 imagen"), QStringLiteral("%1 imágenes"));
+    return QStringLiteral("La tabla de numeración del archivo %1 está dañada (%2). El documento se abre con lo que se "
+                          "pudo leer: %3 y %4. Al guardarlo, el archivo dañado se conservará aparte, salvo que antes "
+                          "se genere, se abra o se elimine la tabla.")
+        .arg(path, failure, rowsKept + QStringLiteral(" de la tabla"), picturesKept);
+}
+
 QString TextoTablaIlegible(const QString& path)
 {
     return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
                           "imágenes.")
         .arg(path);
+}
+
+QString TextoTablaConservada(const QString& path, const QString& kept)
+{
+    return QStringLiteral("La tabla de numeración del archivo %1 no se pudo leer entera al abrir el documento. El "
+                          "documento se ha guardado con lo que se pudo leer, y el archivo tal como estaba se conserva "
+                          "como %2.")
+        .arg(path, kept);
 }

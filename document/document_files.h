@@ -76,6 +76,12 @@ struct DocumentFilesContents {
 // together. On any failure (raised as rt::RuntimeError) no target has changed.
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents);
 
+// Keeps the file at path, as it now is, under a new name beside it: the name with
+// mark (then "-2", "-3"...) before its extension, never an existing file's name. A
+// link is followed: the file it points to is kept. Returns that name, or an empty
+// text when there is no regular file at path. Raises 75 when it cannot be kept.
+QString KeepFileBeside(const QString& path, const QString& mark);
+
 // The one message each of a document's files gives when it cannot be read whole:
 // it names the file and says what the document opens with. Shown as a warning.
 void AvisaArchivoDocumento(const QString& texto);
@@ -89,5 +95,10 @@ QString TextoCamposIlegibles(const QString& path);
 // The field file was read with failures (the first one given); the document opens
 // with the fields it holds.
 QString TextoCamposDanados(const QString& path, qsizetype fields, const QString& firstFailure);
-// The table file could not be read whole.
+// The table file was read up to its first damage (failure): the document opens with
+// the rows and pictures read; statedRows is the count the file states (-1 unread).
+QString TextoTablaDanada(const QString& path, const QString& failure, Long rows, Long statedRows, Long pictures);
+// The table file could not be read at all.
 QString TextoTablaIlegible(const QString& path);
+// A save kept the table file it could not read whole under the name kept.
+QString TextoTablaConservada(const QString& path, const QString& kept);

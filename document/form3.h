@@ -447,6 +447,12 @@ private:
     // A ruler press: a new guide that follows the pointer.
     void StartGuide(bool horizontal);
     void ReadTableOfDocument(const QString& base);
+    // The table file at path could not be read whole: the document holds less than
+    // it, so it is marked modified and the next save to it keeps it beside.
+    void MarkTableUnread(const QString& path);
+    // That file, until a save kept it or the user replaced the table; empty when the
+    // document's table file was read whole.
+    QString unreadTableFile_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();

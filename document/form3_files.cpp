@@ -17,7 +17,20 @@
 #include "tools/guide_file.h"
 #include "tools/template_chooser.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+
+namespace {
+
+// Both paths name one existing file (through links too).
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString file = QFileInfo(a).canonicalFilePath();
+    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
 
 void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
 {
@@ -61,24 +74,38 @@ void Form3::ReadTableOfDocument(const QString& base)
 {
     const QString path = base + QStringLiteral(".tv0");
     platform::HourglassGuard hourglass;
-    Tabla table = Tbl;
-    std::vector<Imagen> pictures(1);
+    TableFileReading reading;
     try {
-        ReadTableFile(path, table, &pictures);
+        reading = ReadTableFileAsFarAsReadable(path, Tbl);
     } catch (const rt::RuntimeError& e) {
-        // No table file: the document simply has no table yet. A damaged one is
-        // said once, and nothing half-read is kept.
-        if (e.number() != rt::ErrFileNotFound)
-            AvisaArchivoDocumento(TextoTablaIlegible(path));
+        // No table file: the document simply has no table yet.
+        if (e.number() == rt::ErrFileNotFound)
+            return;
+        MarkTableUnread(path);
+        AvisaArchivoDocumento(TextoTablaIlegible(path));
         return;
     } catch (const std::bad_alloc&) {
+        MarkTableUnread(path);
         AvisaArchivoDocumento(TextoTablaIlegible(path));
         return;
     }
-    Tbl = std::move(table);
-    Imagenes = std::move(pictures);
+    // A damaged file gives what was read before the damage.
+    Tbl = std::move(reading.table);
+    Imagenes = std::move(reading.pictures);
     IMGS = static_cast<Long>(Imagenes.size()) - 1;
     RellenaPanelTabla();
+    if (!reading.whole()) {
+        MarkTableUnread(path);
+        const rt::RuntimeError& e = *reading.failure;
+        const QString failure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+        AvisaArchivoDocumento(TextoTablaDanada(path, failure, Tbl.filas, reading.statedRows, IMGS));
+    }
+}
+
+void Form3::MarkTableUnread(const QString& path)
+{
+    unreadTableFile_ = path;
+    Modificado = true;
 }
 
 void Form3::GuardaDocumento(const QString& path)
@@ -99,12 +126,29 @@ void Form3::GuardaDocumento(const QString& path)
             fields.push_back(std::move(f));
         }
         const Tabla table = TablaParaGuardar();
-        if (table.filas == 0)
+        // A table file this document could not read whole held more than the
+        // document does: until the user replaces the table, it is kept beside.
+        const QString tv0 = ::cogenombre(path) + QStringLiteral(".tv0");
+        const bool keepsOld = !unreadTableFile_.isEmpty() && SameFile(tv0, unreadTableFile_);
+        if (table.filas == 0 && !keepsOld)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
+        const QString kept = keepsOld ? KeepFileBeside(tv0, QStringLiteral("-dañada")) : QString();
+        try {
+            SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
+        } catch (...) {
+            // The old file is still in place: the copy beside it is not needed.
+            if (!kept.isEmpty())
+                QFile::remove(kept);
+            throw;
+        }
         Modificado = false;
+        if (keepsOld) {
+            unreadTableFile_.clear();
+            if (!kept.isEmpty())
+                AvisaArchivoDocumento(TextoTablaConservada(tv0, kept));
+        }
     });
 }
 

@@ -52,37 +52,65 @@ Long CountWithin(Long count, Long most, const char* what)
 
 } // namespace
 
+TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Tabla& start, bool withPictures)
+{
+    TableFileReading r;
+    r.table = start;
+    Tabla& tbl = r.table;
+    tbl.filas = 0;
+    tbl.fila.assign(1, FilaTabla());
+    StrictItemReader in(data);
+    rt::ReportFailure([&r](const rt::RuntimeError& e) { r.failure = e; }, [&] {
+        tbl.base = in.nearestLong();
+        tbl.costepart = in.number();
+        tbl.costeserie = in.number();
+        tbl.fracserie = in.nearestLong();
+        tbl.hasta = in.nearestLong();
+        tbl.desde = in.nearestLong();
+        const Long filas = CountWithin(in.nearestLong(), kMaxTableRows, "La tabla declara %1 filas");
+        r.statedRows = filas;
+        // A row takes four items of at least a byte each: a count beyond what the
+        // rest of the file can hold sizes nothing; its rows are read while they last.
+        tbl.fila.reserve(static_cast<size_t>(std::min<qint64>(filas, in.remainingBytes() / 4)) + 1);
+        for (Long row = 1; row <= filas; ++row) {
+            FilaTabla f;
+            f.clave = in.text();
+            f.fraccion = in.nearestLong();
+            f.numero = in.nearestLong();
+            f.serie = in.nearestLong();
+            tbl.fila.push_back(std::move(f));
+            tbl.filas = row;
+        }
+        if (!withPictures || in.atEnd())
+            return;
+        const Long count = CountWithin(in.nearestLong(), kMaxTablePictures, "La tabla declara %1 imágenes");
+        in.requireRoom(count, 3);
+        std::vector<Imagen> pictures(static_cast<size_t>(count) + 1);
+        for (Long p = 1; p <= count; ++p) {
+            Imagen& img = pictures[static_cast<size_t>(p)];
+            img.fichero = in.text();
+            img.x = in.number();
+            img.y = in.number();
+        }
+        r.pictures = std::move(pictures);
+        r.hasPictureList = true;
+    });
+    return r;
+}
+
+TableFileReading ReadTableFileAsFarAsReadable(const QString& path, const Tabla& start)
+{
+    return DecodeTableFileAsFarAsReadable(rt::ReadRegularFile(path, kMaxTableFileBytes), start);
+}
+
 void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* imagenes)
 {
-    StrictItemReader in(data);
-    tbl.base = in.nearestLong();
-    tbl.costepart = in.number();
-    tbl.costeserie = in.number();
-    tbl.fracserie = in.nearestLong();
-    tbl.hasta = in.nearestLong();
-    tbl.desde = in.nearestLong();
-    const Long filas = CountWithin(in.nearestLong(), kMaxTableRows, "La tabla declara %1 filas");
-    in.requireRoom(filas, 4);
-    tbl.filas = filas;
-    tbl.fila.assign(static_cast<size_t>(filas) + 1, FilaTabla());
-    for (Long r = 1; r <= filas; ++r) {
-        FilaTabla& f = tbl.fila[static_cast<size_t>(r)];
-        f.clave = in.text();
-        f.fraccion = in.nearestLong();
-        f.numero = in.nearestLong();
-        f.serie = in.nearestLong();
-    }
-    if (!imagenes || in.atEnd())
-        return;
-    const Long count = CountWithin(in.nearestLong(), kMaxTablePictures, "La tabla declara %1 imágenes");
-    in.requireRoom(count, 3);
-    imagenes->assign(static_cast<size_t>(count) + 1, Imagen());
-    for (Long p = 1; p <= count; ++p) {
-        Imagen& img = (*imagenes)[static_cast<size_t>(p)];
-        img.fichero = in.text();
-        img.x = in.number();
-        img.y = in.number();
-    }
+    TableFileReading r = DecodeTableFileAsFarAsReadable(data, tbl, imagenes != nullptr);
+    tbl = std::move(r.table);
+    if (imagenes && r.hasPictureList)
+        *imagenes = std::move(r.pictures);
+    if (r.failure)
+        throw *r.failure;
 }
 
 void ReadTableFile(const QString& path, Tabla& tbl, std::vector<Imagen>* imagenes)

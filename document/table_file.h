@@ -4,10 +4,12 @@
 // the picture list when the document has pictures.
 
 #include "document/records.h"
+#include "runtime/errors.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What a table file may make the program hold. Ten million shares is far beyond a
@@ -21,14 +23,35 @@ constexpr qint64 kMaxTableFileBytes = qint64(512) << 20;
 // when IMGS > 0. Raises 9 when a list holds fewer entries than its count.
 QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes = {}, Long IMGS = 0);
 
-// Reads the items in file order into tbl: base, costepart, costeserie, fracserie,
-// hasta, desde, filas (tbl.fila then sized 0..filas), the rows. When imagenes is
-// given and the file goes on after the rows, the picture list follows (imagenes
-// sized 0..IMGS); a file that ends after its rows leaves imagenes untouched.
-// A failure raises rt::RuntimeError (62 for a short file, 6 for a number out of
-// range) and leaves in tbl and imagenes what was read before it. A count the rest
-// of the file cannot hold is a short file; a negative count, or one beyond
-// kMaxTableRows or kMaxTablePictures, raises 6 before anything is sized by it.
+// A table file read as far as it can be. The header items are read in file order;
+// once the row count is read, the rows follow while they can be read whole, so a
+// damaged or cut file keeps every row before the damage (and the header items
+// before it); a row read in part is dropped. The picture list, when the file goes
+// on after its rows, is kept only when it reads whole: a damaged list drops the
+// pictures alone. Header items not reached keep the values of the table given to
+// start; the rows are only those read.
+struct TableFileReading {
+    Tabla table;                             // fila sized 0..filas: the rows read whole
+    std::vector<Imagen> pictures{Imagen()};  // elements 1.. the pictures of a list read whole
+    bool hasPictureList = false;             // the file holds a picture list, read whole
+    Long statedRows = -1;                    // the row count the file states; -1 when unreadable
+    std::optional<rt::RuntimeError> failure; // the first item that could not be taken
+    bool whole() const { return !failure; }
+};
+// Never raises. The picture list is read when withPictures is set. Failures are
+// those DecodeTableFile raises. A count is checked before anything is sized by it:
+// a negative one, or one beyond kMaxTableRows or kMaxTablePictures, is a failure
+// (6); rows are reserved only as far as the rest of the file can hold them.
+TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Tabla& start = Tabla(),
+                                                bool withPictures = true);
+// The file's bytes read as above; raises as rt::ReadRegularFile when the file
+// cannot be read at all (53 when there is no such file).
+TableFileReading ReadTableFileAsFarAsReadable(const QString& path, const Tabla& start = Tabla());
+
+// The same reading for a file that must be whole: the items read go into tbl (and
+// the picture list, when the file holds one read whole, into imagenes, sized
+// 0..IMGS; otherwise imagenes is left untouched), then the first failure raises
+// rt::RuntimeError: 62 for a short file, 6 for a number or count out of range.
 void DecodeTableFile(const QByteArray& data, Tabla& tbl, std::vector<Imagen>* imagenes = nullptr);
 // The same from a file; raises as rt::ReadRegularFile when it cannot be read
 // (53 when there is no such file).

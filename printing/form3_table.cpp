@@ -48,6 +48,7 @@ void Form3::CreaPanelTabla()
     d.Pref = &Pref;
     d.Cifras = this;
     d.MarcaModificado = [this] { Modificado = true; };
+    d.TableReplaced = [this] { unreadTableFile_.clear(); };
     d.RedibujaCamposTipo = [this](Integer tipo) { RedibujaCamposTipo(*this, tipo); };
     d.AnchoInteriorMm = [this] { return ScaleWidth(); };
     d.Form_Resize = [this] { Form_Resize(); };

@@ -421,6 +421,12 @@ void TablePanel::MarcaModificado()
         doc_.MarcaModificado();
 }
 
+void TablePanel::NotifyTableReplaced()
+{
+    if (doc_.TableReplaced)
+        doc_.TableReplaced();
+}
+
 void TablePanel::inicializa_modulo()
 {
     Trapped([this] {

@@ -42,6 +42,9 @@ struct TablePanelDocument {
     CifrasTabla* Cifras = nullptr;
     // Modificado := True.
     std::function<void()> MarcaModificado;
+    // The user put new rows in place of the table's: generated a table, opened a
+    // table file or erased the table.
+    std::function<void()> TableReplaced;
     // Redraws the sample text of every field box of a kind (1 number, 2 series,
     // 3 fraction) after that kind's zero mask changed.
     std::function<void(Integer tipo)> RedibujaCamposTipo;
@@ -167,6 +170,7 @@ private:
     void ColoresConmutador(bool hundido);
     // The document has changes to save.
     void MarcaModificado();
+    void NotifyTableReplaced();
 
     TablePanelDocument doc_;
     TableGridModel* model_ = nullptr;

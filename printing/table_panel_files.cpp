@@ -57,6 +57,7 @@ void TablePanel::Command2_Click(Integer Index)
         *doc_.Tbl = std::move(nueva);
         MuestraTablaDocumento();
         MarcaModificado();
+        NotifyTableReplaced();
     }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
@@ -103,6 +104,7 @@ void TablePanel::e220_Click()
         MSFlexGrid1->hide();
         inicializa_grid();
         MarcaModificado();
+        NotifyTableReplaced();
         MSFlexGrid1->show();
     });
 }

@@ -154,6 +154,8 @@ void TablePanel::gen_Click()
         tbl.hasta = lectura.hasta;
         tbl.base = lectura.base;
         MuestraIndicadorTabla();
+        // A cancelled generation may have left the table as it was.
+        NotifyTableReplaced();
     }
     MSFlexGrid1->show();
     reloj.reset();

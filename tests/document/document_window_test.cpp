@@ -406,10 +406,9 @@ TEST_F(DocumentWindowTest, TheCloseQuestionSavesTheWindowBeingClosedOrKeepsItOpe
     }
 }
 
-TEST_F(DocumentWindowTest, AMissingTableFileOpensSilentlyAndADamagedOneOpensWithNoTable)
+TEST_F(DocumentWindowTest, AMissingTableFileOpensSilentlyAndADamagedOneOpensWithTheRowsBeforeTheDamage)
 {
-    Tabla table;
-    table.base = 1;
+    Tabla table = DesignTable();
     table.filas = 2;
     table.fila = {FilaTabla{}, {1, QStringLiteral("AB"), 10, 1}, {2, QStringLiteral("CD"), 10, 2}};
     const std::vector<Imagen> pictures = {Imagen{}, {QStringLiteral("a.bmp"), 1, 2}};
@@ -424,23 +423,27 @@ TEST_F(DocumentWindowTest, AMissingTableFileOpensSilentlyAndADamagedOneOpensWith
     EXPECT_EQ(missing.Tbl.filas, 0);
     EXPECT_EQ(missing.PICTEXT->UBound(), 2);
 
-    const QByteArray damaged[] = {
-        whole.left(whole.indexOf("\"CD\"")),                       // ends inside the rows
-        whole.left(whole.lastIndexOf("\"a.bmp\"")),                // a picture count with no pictures
-        QByteArray("1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n999\r\n\"K\"\r\n1\r\n1\r\n1\r\n"), // a count beyond the file
-        QByteArray("1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n-1\r\n"),                          // a negative row count
-        whole.left(whole.lastIndexOf("\r\n1\r\n\"a.bmp\"")) + "\r\n-7\r\n",       // a negative picture count
+    const QByteArray header = "1\r\n500\r\n20000\r\n10\r\n1\r\n1\r\n";
+    const struct {
+        QByteArray bytes;
+        Long rows;
+    } damaged[] = {
+        {whole.left(whole.indexOf("\"CD\"")), 1},                  // ends inside the rows
+        {whole.left(whole.lastIndexOf("\"a.bmp\"")), 2},           // a picture count with no pictures
+        {header + "999\r\n\"K\"\r\n1\r\n1\r\n1\r\n", 1},          // a count beyond the file
+        {header + "-1\r\n", 0},                                    // a negative row count
+        {whole.left(whole.lastIndexOf("\r\n1\r\n\"a.bmp\"")) + "\r\n-7\r\n", 2}, // a negative picture count
     };
-    for (const QByteArray& bytes : damaged) {
+    for (const auto& d : damaged) {
         services().messages->shown.clear();
-        testsupport::WriteBytes(tv0, bytes);
+        testsupport::WriteBytes(tv0, d.bytes);
         services().messages->expect(vbOK);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         ASSERT_EQ(services().messages->shown.size(), 1u);
         EXPECT_TRUE(services().messages->shown[0].text.contains(tv0));
-        EXPECT_EQ(w.Tbl.filas, 0);
-        EXPECT_LE(w.Tbl.fila.size(), 1u);
+        EXPECT_EQ(w.Tbl.filas, d.rows);
+        EXPECT_EQ(w.Tbl.fila.size(), static_cast<size_t>(d.rows) + 1);
         EXPECT_EQ(w.IMGS, 0);
         EXPECT_EQ(w.PICTEXT->UBound(), 2);
     }

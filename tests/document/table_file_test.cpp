@@ -91,20 +91,23 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     EXPECT_EQ(DecodeError(FirstLines(file, 13), t), rt::ErrInputPastEnd) << "ends inside row 2";
     EXPECT_EQ(t.base, 100);
     EXPECT_EQ(t.desde, 7);
-    EXPECT_EQ(t.filas, 3);
-    ASSERT_EQ(t.fila.size(), 4u);
+    // The whole rows before the cut; the row read in part is dropped.
+    EXPECT_EQ(t.filas, 1);
+    ASSERT_EQ(t.fila.size(), 2u);
     EXPECT_EQ(t.fila[1], ThreeRows().fila[1]);
-    EXPECT_EQ(t.fila[2].clave, QStringLiteral("Ñ, coma"));
-    EXPECT_EQ(t.fila[3], FilaTabla());
 
-    // A row count the rest of the file cannot hold fails before anything is sized.
+    // A row count the rest of the file cannot hold sizes nothing: the rows are read
+    // while the file lasts.
     QByteArray huge = file;
     huge.replace("\r\n3\r\n\"ABC", "\r\n9000000\r\n\"ABC");
     t = Tabla();
     t.filas = 5;
     EXPECT_EQ(DecodeError(huge, t), rt::ErrInputPastEnd);
-    EXPECT_EQ(t.filas, 5);
-    EXPECT_TRUE(t.fila.empty());
+    ASSERT_GE(t.filas, 3);
+    EXPECT_EQ(t.fila.size(), static_cast<size_t>(t.filas) + 1);
+    EXPECT_LT(t.fila.capacity(), 64u);
+    for (size_t r = 1; r <= 3; ++r)
+        EXPECT_EQ(t.fila[r], ThreeRows().fila[r]) << r;
 
     QByteArray manyPictures = file;
     manyPictures.replace("\r\n2\r\n\"/home", "\r\n500\r\n\"/home");
@@ -157,8 +160,8 @@ TEST(TableFile, ACountIsCheckedAgainstTheItemsEachEntryNeeds)
     for (int count : {11, 20, 40}) {
         t = Tabla();
         EXPECT_EQ(DecodeError(header + QByteArray::number(count) + "\r\n" + rows, t), rt::ErrInputPastEnd) << count;
-        EXPECT_EQ(t.filas, 0) << count;
-        EXPECT_TRUE(t.fila.empty()) << "nothing sized by the count " << count;
+        EXPECT_EQ(t.filas, 10) << "the rows the file holds, for a count of " << count;
+        EXPECT_LE(t.fila.capacity(), 11u) << "nothing sized by the count " << count;
     }
 
     // Three items each for a picture.

@@ -1,6 +1,9 @@
-// The numbering table reader: a table it reads, written again, reads back as the
-// same table and pictures. (The writer turns a double quote of a text into an
-// apostrophe, so the first writing may differ from the input; the second may not.)
+// The numbering table reader: whatever the bytes, it keeps a well-formed table (and
+// picture list) of what it could read; the reader that must read whole raises
+// exactly when that reading stopped at damage; and what was kept, written again,
+// reads back whole as the same table and pictures. (The writer turns a double
+// quote of a text into an apostrophe, so the first writing may differ from the
+// input; the second may not.)
 
 #include "document/table_file.h"
 #include "fuzz/fuzz_target.h"
@@ -8,32 +11,37 @@
 
 namespace {
 
-QByteArray Written(const Tabla& tbl, const std::vector<Imagen>& imagenes)
+QByteArray Written(const TableFileReading& r)
 {
-    return EncodeTableFile(tbl, imagenes, imagenes.empty() ? 0 : static_cast<Long>(imagenes.size()) - 1);
+    return EncodeTableFile(r.table, r.pictures, static_cast<Long>(r.pictures.size()) - 1);
 }
 
 } // namespace
 
 FUZZ_TARGET(table)
 {
-    Tabla tbl;
-    std::vector<Imagen> imagenes;
-    try {
-        DecodeTableFile(fuzz::Bytes(data, size), tbl, &imagenes);
-    } catch (const rt::RuntimeError&) {
-        return; // a damaged file is refused with an error number
-    }
+    const QByteArray bytes = fuzz::Bytes(data, size);
+    const TableFileReading reading = DecodeTableFileAsFarAsReadable(bytes);
+    const Tabla& tbl = reading.table;
     FUZZ_CHECK(tbl.filas >= 0 && tbl.fila.size() == static_cast<size_t>(tbl.filas) + 1);
-    const QByteArray written = Written(tbl, imagenes);
+    FUZZ_CHECK(reading.statedRows < 0 || tbl.filas <= reading.statedRows);
+    FUZZ_CHECK(!reading.pictures.empty() && (reading.hasPictureList || reading.pictures.size() == 1));
 
-    Tabla again;
-    std::vector<Imagen> againImagenes;
+    Tabla whole;
+    std::vector<Imagen> wholeImagenes;
+    bool raised = false;
     try {
-        DecodeTableFile(written, again, &againImagenes);
-    } catch (const rt::RuntimeError&) {
-        FUZZ_CHECK(!"a written table reads back");
+        DecodeTableFile(bytes, whole, &wholeImagenes);
+    } catch (const rt::RuntimeError& e) {
+        raised = true;
+        FUZZ_CHECK(reading.failure && e.number() == reading.failure->number());
     }
-    FUZZ_CHECK(again.filas == tbl.filas && again.base == tbl.base);
-    FUZZ_CHECK(Written(again, againImagenes) == written);
+    FUZZ_CHECK(raised == !reading.whole());
+    FUZZ_CHECK(whole == tbl);
+
+    const QByteArray written = Written(reading);
+    const TableFileReading again = DecodeTableFileAsFarAsReadable(written);
+    FUZZ_CHECK(again.whole());
+    FUZZ_CHECK(again.table.filas == tbl.filas && again.table.base == tbl.base);
+    FUZZ_CHECK(Written(again) == written);
 }
