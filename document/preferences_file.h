@@ -65,8 +65,9 @@ Integer MaxClones(Integer divisions);
 // laid out whole by the window, the print and the preview, whose picture of the
 // sheet stays within the largest picture the program makes up to 192 dots per inch.
 constexpr double kMaxLongitudMm = 1000;
-// Font sizes of new fields, in points either way.
-constexpr double kMaxTamanoPuntos = 1000;
+// Font sizes of new fields, in points either way: ten inches, a character the
+// print still draws at 1200 dots per inch.
+constexpr double kMaxTamanoPuntos = 720;
 
 // Limits applied to a value read from a file, and refused by the preferences
 // dialog: the division and clone counts are divisors plus one, so a negative one

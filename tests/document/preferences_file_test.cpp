@@ -131,6 +131,13 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         {17, "-1", [](const Preferencias& p) { return p.clonesv; }, 0},
         {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumnas / 3 - 1}, // beside 3 areas
         {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeticiones},
+        // Lengths, offsets and font sizes within what the window, the preview and
+        // the print lay out.
+        {81, "-1e9", [](const Preferencias& p) { return p.H; }, -kMaxLongitudMm},
+        {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLongitudMm},
+        {71, "32767", [](const Preferencias& p) { return p.hor; }, kMaxLongitudMm},
+        {48, "1e308", [](const Preferencias& p) { return p.sizenumero; }, kMaxTamanoPuntos},
+        {48, "12.5", [](const Preferencias& p) { return p.sizenumero; }, 12.5},
         // The zoom stays in 10..160.
         {88, "175", [](const Preferencias& p) { return p.zoom; }, 160},
         {88, "5", [](const Preferencias& p) { return p.zoom; }, 10},
