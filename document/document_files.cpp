@@ -298,15 +298,30 @@ QString TextoPreferenciasIlegibles(const QString& path)
         .arg(path);
 }
 
-QString TextoPreferenciasDanadas(const QString& path, const QStringList& replaced, const QString& endsBefore)
+QString TextoPreferenciasDanadas(const QString& path, const PreferencesReading& reading)
 {
+    const auto quoted = [](const QString& name) { return QStringLiteral("«%1»").arg(PreferenceLabel(name)); };
+    QStringList defaults;
+    for (const QString& name : reading.replaced)
+        if (std::none_of(reading.adjusted.begin(), reading.adjusted.end(),
+                         [&](const PreferencesReading::Adjusted& a) { return a.name == name; }))
+            defaults << quoted(name);
+    QStringList adjusted;
+    for (const PreferencesReading::Adjusted& a : reading.adjusted)
+        adjusted << QStringLiteral("%1 ajustado a %2").arg(quoted(a.name), a.value);
     QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
-    if (!replaced.isEmpty())
-        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(replaced.join(u", "));
-    if (!endsBefore.isEmpty())
+    if (!defaults.isEmpty())
+        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(defaults.join(u", "));
+    if (!adjusted.isEmpty())
+        text += QStringLiteral(" El documento se abre con %1.").arg(adjusted.join(u", "));
+    if (reading.droppedGuides > 0)
+        text += QStringLiteral(" Se descartan %1 posiciones de líneas guía que no corresponden a sus recuentos (%2, %3).")
+                    .arg(QString::number(reading.droppedGuides), quoted(QStringLiteral("nguiash")),
+                         quoted(QStringLiteral("nguiasv")));
+    if (!reading.endsBefore.isEmpty())
         text += QStringLiteral(" El archivo termina antes de %1: esa preferencia y las siguientes toman sus valores "
                                "por defecto.")
-                    .arg(endsBefore);
+                    .arg(quoted(reading.endsBefore));
     return text;
 }
 

@@ -11,6 +11,8 @@
 
 #include <vector>
 
+struct PreferencesReading;
+
 // The base name of a document's files: the path less the extension of its file
 // name (from the first "." of the last path component). A "." in a folder name
 // never cuts the path, so the files stay in the folder the user chose.
@@ -87,9 +89,9 @@ QString KeepFileBeside(const QString& path, const QString& mark);
 void AvisaArchivoDocumento(const QString& texto);
 // Nothing of the preferences file could be read.
 QString TextoPreferenciasIlegibles(const QString& path);
-// Some items were replaced (their field names, in file order), or the file ends
-// before the item endsBefore (empty when it does not).
-QString TextoPreferenciasDanadas(const QString& path, const QStringList& replaced, const QString& endsBefore);
+// What the reading could not keep as the file holds it, each item by the
+// window's name for it.
+QString TextoPreferenciasDanadas(const QString& path, const PreferencesReading& reading);
 // Nothing of the field file could be read.
 QString TextoCamposIlegibles(const QString& path);
 // The field file was read with failures (the first one given); the document opens

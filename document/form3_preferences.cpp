@@ -319,7 +319,7 @@ void Form3::LeePreferencias(const QString& path)
         Trapped([this] { RecargaGuias(Pref); });
     if (!reading || !reading->whole()) {
         Modificado = true;
-        AvisaArchivoDocumento(reading ? TextoPreferenciasDanadas(path, reading->replaced, reading->endsBefore)
+        AvisaArchivoDocumento(reading ? TextoPreferenciasDanadas(path, *reading)
                                       : TextoPreferenciasIlegibles(path));
     }
 }

@@ -7,6 +7,8 @@
 #include "runtime/regular_file.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -27,43 +29,122 @@ constexpr ItemConversion ConversionOf()
 }
 
 template <class T>
-PreferencesItem I(T P::* field, const char* name)
+PreferencesItem I(T P::* field, const char* name, const char* label)
 {
-    return {field, ConversionOf<T>(), name};
+    return {field, ConversionOf<T>(), name, label};
 }
 
-PreferencesItem Nearest(Long P::* field, const char* name)
+PreferencesItem Nearest(Long P::* field, const char* name, const char* label)
 {
-    return {field, ItemConversion::Nearest, name};
+    return {field, ItemConversion::Nearest, name, label};
 }
 
-PreferencesItem Run(GuideRun run, const char* name)
+PreferencesItem Run(GuideRun run, const char* name, const char* label)
 {
-    return {run, ItemConversion::Number, name};
+    return {run, ItemConversion::Number, name, label};
 }
 
-#define ITEM(f) I(&P::f, #f)
-#define NEAREST(f) Nearest(&P::f, #f)
+#define ITEM(f, label) I(&P::f, #f, label)
+#define NEAREST(f, label) Nearest(&P::f, #f, label)
 
+// The labels are those the preferences dialog shows beside the item's box, or
+// the nearest the program has for items no window shows.
 std::array<PreferencesItem, 93> BuildItems()
 {
     return {{
-        ITEM(alineacion), ITEM(comp), NEAREST(base), ITEM(negrita), ITEM(CABECERA), ITEM(calias), ITEM(AUTOCLAVE),
-        ITEM(canterior), ITEM(fondoclave), ITEM(colorclave), ITEM(dupli), ITEM(fuenclave), ITEM(cposterior),
-        ITEM(tamclave), ITEM(clonesh), ITEM(clonesv), ITEM(colordocumento), ITEM(colorescritorio), ITEM(colorguias),
-        ITEM(colormargenes), ITEM(colorzonas), ITEM(compx), ITEM(compy), ITEM(correlativo), ITEM(doctrans),
-        ITEM(ordenareas), ITEM(ordenclones), ITEM(etiqueta2), ITEM(etiqueta1), ITEM(fondoetiqueta),
-        ITEM(coloretiqueta), ITEM(etiqueta4), ITEM(etiqueta3), ITEM(sizeetiqueta), ITEM(fonttransp), ITEM(nguiash),
-        ITEM(nguiasv), Run(GuideRun::Horizontal, "guiash"), Run(GuideRun::Vertical, "guiasv"), ITEM(cursiva),
-        ITEM(MARGEND), ITEM(MARGENI), ITEM(aliasnumero), ITEM(cabezanumero), ITEM(fondonumero), ITEM(colornumero),
-        ITEM(fuentnumero), ITEM(POSTERIOR), ITEM(sizenumero), ITEM(ascendente), ITEM(paginanormal), ITEM(orient),
-        ITEM(PIE), ITEM(serieenlinea), ITEM(reglas), ITEM(y2h), ITEM(x1h), ITEM(x2h), ITEM(y1h), ITEM(y2v), ITEM(x1v),
-        ITEM(x2v), ITEM(y1v), ITEM(aliasserifrac), ITEM(aliasfrac), I(&P::autom, "auto"), ITEM(anteriorFraccion),
-        NEAREST(fondofraccion), NEAREST(colorfraccion), ITEM(posteriorfraccion), ITEM(fuenteserifrac), ITEM(hor),
-        ITEM(anteriorSerie), ITEM(fondoserie), ITEM(colorserie), ITEM(posteriorserie), ITEM(sizeserifrac), ITEM(ver),
-        ITEM(Dh), ITEM(dV), ITEM(tipo), ITEM(H), ITEM(V), ITEM(subrayado), ITEM(vgrid), ITEM(verguias),
-        ITEM(origenx), ITEM(origeny), ITEM(zoom), ITEM(sangriaizq), ITEM(sangriasup), ITEM(anchopapel),
-        ITEM(altopapel),
+        ITEM(alineacion, "Alineación de los campos nuevos"),
+        ITEM(comp, "Compensado automático"),
+        NEAREST(base, "Base de numeración"),
+        ITEM(negrita, "Negrita de los campos nuevos"),
+        ITEM(CABECERA, "Margen superior"),
+        ITEM(calias, "Máscara de la clave"),
+        ITEM(AUTOCLAVE, "Presentación de la clave"),
+        ITEM(canterior, "Texto anterior de la clave"),
+        ITEM(fondoclave, "Color de fondo de la clave"),
+        ITEM(colorclave, "Color de la clave"),
+        ITEM(dupli, "Duplicados"),
+        ITEM(fuenclave, "Fuente de la clave"),
+        ITEM(cposterior, "Texto posterior de la clave"),
+        ITEM(tamclave, "Tamaño de la clave"),
+        ITEM(clonesh, "Repeticiones horizontales"),
+        ITEM(clonesv, "Repeticiones verticales"),
+        ITEM(colordocumento, "Color del documento"),
+        ITEM(colorescritorio, "Color del escritorio"),
+        ITEM(colorguias, "Color de las líneas guía"),
+        ITEM(colormargenes, "Color de los márgenes"),
+        ITEM(colorzonas, "Color de las zonas de clonación"),
+        ITEM(compx, "Compensado horizontal"),
+        ITEM(compy, "Compensado vertical"),
+        ITEM(correlativo, "Correlativo"),
+        ITEM(doctrans, "Hacer documento tranparente"),
+        ITEM(ordenareas, "Numeración entre areas"),
+        ITEM(ordenclones, "Orden entre clones"),
+        ITEM(etiqueta2, "Etiqueta 2"),
+        ITEM(etiqueta1, "Etiqueta 1"),
+        ITEM(fondoetiqueta, "Color de fondo de las etiquetas"),
+        ITEM(coloretiqueta, "Color de las etiquetas"),
+        ITEM(etiqueta4, "Etiqueta 4"),
+        ITEM(etiqueta3, "Etiqueta 3"),
+        ITEM(sizeetiqueta, "Tamaño de las etiquetas"),
+        ITEM(fonttransp, "Imprimir fuentes con fondo transparente"),
+        ITEM(nguiash, "Líneas guía horizontales"),
+        ITEM(nguiasv, "Líneas guía verticales"),
+        Run(GuideRun::Horizontal, "guiash", "Posiciones de las líneas guía horizontales"),
+        Run(GuideRun::Vertical, "guiasv", "Posiciones de las líneas guía verticales"),
+        ITEM(cursiva, "Cursiva de los campos nuevos"),
+        ITEM(MARGEND, "Margen derecho"),
+        ITEM(MARGENI, "Margen izquierdo"),
+        ITEM(aliasnumero, "Máscara del número"),
+        ITEM(cabezanumero, "Texto anterior del número"),
+        ITEM(fondonumero, "Color de fondo del número"),
+        ITEM(colornumero, "Color del número"),
+        ITEM(fuentnumero, "Fuente del número"),
+        ITEM(POSTERIOR, "Texto posterior del número"),
+        ITEM(sizenumero, "Tamaño del número"),
+        ITEM(ascendente, "Secuencia de páginas"),
+        ITEM(paginanormal, "Orden de las páginas"),
+        ITEM(orient, "Orientación"),
+        ITEM(PIE, "Margen inferior"),
+        ITEM(serieenlinea, "Serie en línea"),
+        ITEM(reglas, "Mostrar reglas"),
+        ITEM(y2h, "Zona horizontal Y2"),
+        ITEM(x1h, "Zona horizontal X1"),
+        ITEM(x2h, "Zona horizontal X2"),
+        ITEM(y1h, "Zona horizontal Y1"),
+        ITEM(y2v, "Zona vertical Y2"),
+        ITEM(x1v, "Zona vertical X1"),
+        ITEM(x2v, "Zona vertical X2"),
+        ITEM(y1v, "Zona vertical Y1"),
+        ITEM(aliasserifrac, "Máscara de la serie"),
+        ITEM(aliasfrac, "Máscara de la fracción"),
+        I(&P::autom, "auto", "Activar presentación de serie y fracción"),
+        ITEM(anteriorFraccion, "Texto anterior de la fracción"),
+        NEAREST(fondofraccion, "Color de fondo de la fracción"),
+        NEAREST(colorfraccion, "Color de la fracción"),
+        ITEM(posteriorfraccion, "Texto posterior de la fracción"),
+        ITEM(fuenteserifrac, "Fuente de serie y fracción"),
+        ITEM(hor, "Desplazamiento horizontal"),
+        ITEM(anteriorSerie, "Texto anterior de la serie"),
+        ITEM(fondoserie, "Color de fondo de la serie"),
+        ITEM(colorserie, "Color de la serie"),
+        ITEM(posteriorserie, "Texto posterior de la serie"),
+        ITEM(sizeserifrac, "Tamaño de serie y fracción"),
+        ITEM(ver, "Desplazamiento vertical"),
+        ITEM(Dh, "Divisiones en horizontal"),
+        ITEM(dV, "Divisiones en vertical"),
+        ITEM(tipo, "Formato de página"),
+        ITEM(H, "Ancho del bloque"),
+        ITEM(V, "Alto del bloque"),
+        ITEM(subrayado, "Subrayado de los campos nuevos"),
+        ITEM(vgrid, "Tachar espacios clónicos"),
+        ITEM(verguias, "Ocultar líneas guía"),
+        ITEM(origenx, "Origen horizontal de la vista"),
+        ITEM(origeny, "Origen vertical de la vista"),
+        ITEM(zoom, "Zoom"),
+        ITEM(sangriaizq, "Sangría izquierda"),
+        ITEM(sangriasup, "Sangría superior"),
+        ITEM(anchopapel, "Ancho del papel"),
+        ITEM(altopapel, "Alto del papel"),
     }};
 }
 
@@ -111,9 +192,23 @@ bool ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Prefe
         const Integer inRange = LimitReadInteger(f, value);
         limited = inRange != value;
         value = inRange;
+    } else if constexpr (std::is_same_v<T, double>) {
+        const double inRange = LimitReadReal(f, value);
+        limited = inRange != value;
+        value = inRange;
     }
     p.*f = value;
     return true;
+}
+
+// The value an Integer or Double field holds, as a message gives it.
+QString NumberText(const PreferencesItem& item, const Preferencias& p)
+{
+    if (const auto* f = std::get_if<Integer P::*>(&item.field))
+        return QString::number(p.**f);
+    if (const auto* f = std::get_if<double P::*>(&item.field))
+        return QString::number(p.**f, 'g', 15);
+    return QString();
 }
 
 } // namespace
@@ -124,13 +219,38 @@ const std::array<PreferencesItem, 93>& PreferencesFileItems()
     return items;
 }
 
+QString PreferenceLabel(const QString& name)
+{
+    for (const PreferencesItem& item : PreferencesFileItems())
+        if (name == QLatin1String(item.name))
+            return QString::fromUtf8(item.label);
+    return QString();
+}
+
+Integer MaxClones(Integer divisions)
+{
+    return static_cast<Integer>(std::max(kMaxColumnas / (std::max<int>(divisions, 0) + 1) - 1, 0));
+}
+
 Integer LimitReadInteger(Integer P::* field, Integer value)
 {
     if (field == &P::Dh || field == &P::dV || field == &P::clonesh || field == &P::clonesv)
         return std::clamp<Integer>(value, 0, kMaxRepeticiones);
     if (field == &P::zoom)
         return std::clamp<Integer>(value, 10, 160);
+    if (field == &P::hor || field == &P::ver)
+        return std::clamp<Integer>(value, -static_cast<Integer>(kMaxLongitudMm), static_cast<Integer>(kMaxLongitudMm));
     return value;
+}
+
+double LimitReadReal(double P::* field, double value)
+{
+    const bool size = field == &P::sizenumero || field == &P::sizeserifrac || field == &P::tamclave
+                      || field == &P::sizeetiqueta;
+    const double most = size ? kMaxTamanoPuntos : kMaxLongitudMm;
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, -most, most);
 }
 
 QByteArray EncodePreferences(const Preferencias& pref)
@@ -170,12 +290,26 @@ namespace {
 struct GuideList {
     Integer Preferencias::* count;
     std::vector<double> Preferencias::* list;
+    const char* countName;
+    const char* listName;
     bool countRead = false; // the count came from the file, so its positions follow it
     bool done = false;
 };
 
+// One guide position: a position that cannot be read takes the default of its
+// place (or 0).
+double ReadGuidePosition(StrictItemReader& in, const std::vector<double>& fallback, int i, bool& damaged)
+{
+    try {
+        return in.number();
+    } catch (const rt::RuntimeError&) {
+        damaged = true;
+        return static_cast<size_t>(i) < fallback.size() ? fallback[static_cast<size_t>(i)] : 0.0;
+    }
+}
+
 // Reads the positions of a run whose count came from the file. False when the file
-// ends inside the run; a position that cannot be read takes its default (or 0).
+// ends inside the run.
 bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, const Preferencias& defaults,
                         bool& damaged)
 {
@@ -183,19 +317,18 @@ bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, c
     if (count > in.remainingBytes())
         return false;
     std::vector<double> list(static_cast<size_t>(count) + 1, 0.0);
-    const std::vector<double>& fallback = defaults.*run.list;
     for (int i = 1; i <= count; ++i) {
         if (in.atEnd())
             return false;
-        try {
-            list[static_cast<size_t>(i)] = in.number();
-        } catch (const rt::RuntimeError&) {
-            damaged = true;
-            list[static_cast<size_t>(i)] = static_cast<size_t>(i) < fallback.size() ? fallback[static_cast<size_t>(i)] : 0.0;
-        }
+        list[static_cast<size_t>(i)] = ReadGuidePosition(in, defaults.*run.list, i, damaged);
     }
     p.*run.list = std::move(list);
     return true;
+}
+
+bool IsFlagLiteral(const QString& text)
+{
+    return text == QLatin1String("#TRUE#") || text == QLatin1String("#FALSE#");
 }
 
 // How many items lie before the next Boolean literal: the guide positions still to
@@ -209,7 +342,7 @@ qint64 PositionsAhead(StrictItemReader probe)
             text = probe.text();
         } catch (const rt::RuntimeError&) {
         }
-        if (text == QLatin1String("#TRUE#") || text == QLatin1String("#FALSE#"))
+        if (IsFlagLiteral(text))
             break;
         ++n;
     }
@@ -226,12 +359,112 @@ void SkipItems(StrictItemReader& in, qint64 n)
     }
 }
 
+// The items after both guide runs, cursiva to altopapel.
+qint64 ItemsAfterGuides()
+{
+    const auto& items = PreferencesFileItems();
+    const auto last = std::find_if(items.begin(), items.end(), [](const PreferencesItem& item) {
+        const GuideRun* g = std::get_if<GuideRun>(&item.field);
+        return g && *g == GuideRun::Vertical;
+    });
+    return items.end() - last - 1;
+}
+
+// The guide positions the file holds, counted from its end: the items after both
+// runs are fixed in number and the first of them is always written as a Boolean
+// literal. Nothing when the file does not have that shape (it ends early, or its
+// last items are damaged), and the counts must then be taken as they stand.
+std::optional<qint64> PositionsInFile(const StrictItemReader& in)
+{
+    qint64 left = 0;
+    for (StrictItemReader probe = in; !probe.atEnd(); ++left)
+        SkipItems(probe, 1);
+    const qint64 positions = left - ItemsAfterGuides();
+    if (positions < 0)
+        return std::nullopt;
+    StrictItemReader probe = in;
+    SkipItems(probe, positions);
+    QString first;
+    try {
+        first = probe.text();
+    } catch (const rt::RuntimeError&) {
+    }
+    if (!IsFlagLiteral(first))
+        return std::nullopt;
+    return positions;
+}
+
+// An item brought into range: named once, with the value it now holds.
+void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& value)
+{
+    if (!r.replaced.contains(name))
+        r.replaced << name;
+    for (PreferencesReading::Adjusted& a : r.adjusted)
+        if (a.name == name) {
+            a.value = value;
+            return;
+        }
+    r.adjusted << PreferencesReading::Adjusted{name, value};
+}
+
+// Positions of a run that could not be read took their defaults.
+void NoteGuidePositions(PreferencesReading& r, const GuideList& run, bool damaged)
+{
+    const QString name = QString::fromLatin1(run.listName);
+    if (damaged && !r.replaced.contains(name))
+        r.replaced << name;
+}
+
+// Both runs from the positions the file holds, when the counts read disagree with
+// them: the horizontal guides are the first positions and the vertical ones the
+// last, as far as the file holds them; a count whose item was not taken keeps its
+// default; positions between the two runs belong to no count and are dropped.
+// Every later item is then read from its own line.
+void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
+                 const Preferencias& defaults, PreferencesReading& r)
+{
+    qint64 taken[2] = {0, 0};
+    qint64 room = positions;
+    for (int k = 0; k < 2; ++k) {
+        if (runs[k].countRead) {
+            taken[k] = std::min<qint64>(p.*runs[k].count, room);
+            room -= taken[k];
+        }
+    }
+    bool damaged[2] = {false, false};
+    const auto read = [&](int k) {
+        std::vector<double> list(static_cast<size_t>(taken[k]) + 1, 0.0);
+        for (int i = 1; i <= taken[k]; ++i)
+            list[static_cast<size_t>(i)] = ReadGuidePosition(in, defaults.*runs[k].list, i, damaged[k]);
+        return list;
+    };
+    std::vector<double> horizontal = read(0);
+    SkipItems(in, room);
+    std::vector<double> vertical = read(1);
+    r.droppedGuides = room;
+    std::vector<double>* lists[2] = {&horizontal, &vertical};
+    for (int k = 0; k < 2; ++k) {
+        GuideList& run = runs[k];
+        if (run.countRead) {
+            if (taken[k] < p.*run.count) {
+                // The guides the file does not hold are dropped with their count.
+                p.*run.count = static_cast<Integer>(taken[k]);
+                NoteAdjusted(r, run.countName, QString::number(taken[k]));
+            }
+            p.*run.list = std::move(*lists[k]);
+            NoteGuidePositions(r, run, damaged[k]);
+        }
+        run.done = true;
+    }
+}
+
 PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
 {
-    PreferencesReading r{defaults, {}, {}};
+    PreferencesReading r;
+    r.pref = defaults;
     Preferencias& p = r.pref;
     StrictItemReader in(data);
-    GuideList runs[2] = {{&P::nguiash, &P::guiash}, {&P::nguiasv, &P::guiasv}};
+    GuideList runs[2] = {{&P::nguiash, &P::guiash, "nguiash", "guiash"}, {&P::nguiasv, &P::guiasv, "nguiasv", "guiasv"}};
     auto runOf = [&](GuideRun g) -> GuideList& { return runs[g == GuideRun::Horizontal ? 0 : 1]; };
 
     // The file ends before item: it and every later item keep their defaults, and a
@@ -256,6 +489,18 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
     for (const PreferencesItem& item : PreferencesFileItems()) {
         if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
             GuideList& run = runOf(*g);
+            if (run.done)
+                continue;
+            if (*g == GuideRun::Horizontal) {
+                // Both counts stand before both runs: when they do not say how many
+                // positions the file holds, the file's own length does.
+                const bool stated = runs[0].countRead && runs[1].countRead;
+                const std::optional<qint64> held = PositionsInFile(in);
+                if (held && (!stated || *held != qint64(p.nguiash) + p.nguiasv)) {
+                    PlaceGuides(in, *held, runs, p, defaults, r);
+                    continue;
+                }
+            }
             if (!run.countRead) {
                 // The count keeps its default with its default positions; whatever
                 // positions the file holds for it are passed over, so every later
@@ -270,8 +515,7 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                     cut(item);
                     break;
                 }
-                if (damaged)
-                    r.replaced << QString::fromLatin1(item.name);
+                NoteGuidePositions(r, run, damaged);
             }
             run.done = true;
             continue;
@@ -286,8 +530,10 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                                           [&](auto f) { return ReadInto(in, item, f, p, limited); },
                                       },
                                       item.field);
-        if (!taken || limited)
+        if (!taken)
             r.replaced << QString::fromLatin1(item.name);
+        else if (limited)
+            NoteAdjusted(r, QString::fromLatin1(item.name), NumberText(item, p));
         for (GuideList& run : runs)
             if (taken && std::holds_alternative<Integer P::*>(item.field)
                 && std::get<Integer P::*>(item.field) == run.count)
@@ -297,20 +543,19 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
 }
 
 // The clones of a sheet that has more columns or rows than it can lay out are
-// brought down to fit beside its areas; the names of the counts changed.
-QStringList FitSheet(Preferencias& p)
+// brought down to fit beside its areas.
+void FitSheet(PreferencesReading& r)
 {
-    QStringList changed;
+    Preferencias& p = r.pref;
     const auto fit = [&](Integer areas, Integer& clones, const char* name) {
-        const Integer most = static_cast<Integer>(kMaxColumnas / (std::max<Integer>(areas, 0) + 1) - 1);
+        const Integer most = MaxClones(areas);
         if (clones > most) {
-            clones = std::max<Integer>(most, 0);
-            changed << QString::fromLatin1(name);
+            clones = most;
+            NoteAdjusted(r, QString::fromLatin1(name), QString::number(most));
         }
     };
     fit(p.Dh, p.clonesh, "clonesh");
     fit(p.dV, p.clonesv, "clonesv");
-    return changed;
 }
 
 } // namespace
@@ -318,12 +563,9 @@ QStringList FitSheet(Preferencias& p)
 PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults)
 {
     PreferencesReading r = DecodeItems(data, defaults);
-    for (const QString& name : FitSheet(r.pref))
-        if (!r.replaced.contains(name))
-            r.replaced << name;
+    FitSheet(r);
     return r;
 }
-
 
 PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults)
 {

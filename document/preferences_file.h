@@ -22,12 +22,26 @@ struct PreferencesItem {
                  Single Preferencias::*, double Preferencias::*, GuideRun>
         field;
     ItemConversion conversion;
-    const char* name; // the field's name, as a message about a damaged file gives it
+    const char* name;  // the field's own name
+    const char* label; // UTF-8: how the program names it to the user, as the window does
 };
 
 // The items after the header, in file order (93 entries; the two guide runs are
 // one entry each).
 const std::array<PreferencesItem, 93>& PreferencesFileItems();
+
+// The window's name of the item whose field is name (empty for no such item).
+QString PreferenceLabel(const QString& name);
+
+// The window's name of the item that holds field.
+template <class T>
+QString PreferenceLabel(T Preferencias::* field)
+{
+    for (const PreferencesItem& item : PreferencesFileItems())
+        if (const auto* f = std::get_if<T Preferencias::*>(&item.field); f && *f == field)
+            return QString::fromUtf8(item.label);
+    return QString();
+}
 
 // Far above any file the program writes (93 items and two lists of at most
 // 32767 guide positions): a larger file is not read.
@@ -42,10 +56,25 @@ constexpr Integer kMaxColumnas = 100;
 // So a division or clone count alone is at most one less.
 constexpr Integer kMaxRepeticiones = kMaxColumnas - 1;
 
-// Limits applied to a value read from a file: the division and clone counts are
-// divisors plus one, so a negative one is taken as 0, and none is beyond
-// kMaxRepeticiones; the zoom is kept in 10..160.
+// The most clones across (areas across is Dh + 1) or down that fit beside the
+// areas within kMaxColumnas.
+Integer MaxClones(Integer divisions);
+
+// Every length of a document (paper, work block, indents, margins, clone zones,
+// offsets, the view's origin), in millimetres either way: a sheet of this size is
+// laid out whole by the window, the print and the preview, whose picture of the
+// sheet stays within the largest picture the program makes up to 192 dots per inch.
+constexpr double kMaxLongitudMm = 1000;
+// Font sizes of new fields, in points either way: ten inches, a character the
+// print still draws at 1200 dots per inch.
+constexpr double kMaxTamanoPuntos = 720;
+
+// Limits applied to a value read from a file, and refused by the preferences
+// dialog: the division and clone counts are divisors plus one, so a negative one
+// is taken as 0, and none is beyond kMaxRepeticiones; the zoom is kept in
+// 10..160; offsets, lengths and font sizes within their bounds above.
 Integer LimitReadInteger(Integer Preferencias::* field, Integer value);
+double LimitReadReal(double Preferencias::* field, double value);
 
 // The file's bytes. Raises 9 when a guide list holds fewer positions than its count.
 QByteArray EncodePreferences(const Preferencias& pref);
@@ -57,10 +86,20 @@ struct PreferencesReading {
     // what the window can lay out: each took its default alone, or was brought into
     // range, and every other item keeps what the file holds.
     QStringList replaced;
+    // Of those, the ones brought into range, with the value they now hold.
+    struct Adjusted {
+        QString name;
+        QString value;
+        bool operator==(const Adjusted&) const = default;
+    };
+    QList<Adjusted> adjusted;
+    // Guide positions that belong to no count: the counts disagree with the
+    // positions the file holds, and these could not be placed.
+    qint64 droppedGuides = 0;
     // When the file ends early: the first item it does not reach. That item and every
     // later one keep their defaults; every item before the cut keeps what was read.
     QString endsBefore;
-    bool whole() const { return replaced.isEmpty() && endsBefore.isEmpty(); }
+    bool whole() const { return replaced.isEmpty() && endsBefore.isEmpty() && droppedGuides == 0; }
 };
 
 // Reads a document's preferences item by item over defaults. Never raises: an

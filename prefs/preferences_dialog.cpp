@@ -1,5 +1,6 @@
 #include "prefs/preferences_dialog.h"
 
+#include "document/preferences_file.h"
 #include "platform/window_fit.h"
 #include "platform/cursors.h"
 #include "platform/font_faces.h"
@@ -34,6 +35,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <variant>
 
 using prefs::PlainText;
 using prefs::ShortText;
@@ -946,10 +949,21 @@ void frmprefs::FillControls()
 
 namespace {
 
+using P = Preferencias;
+using BoxField = std::variant<QString P::*, double P::*, Single P::*, Integer P::*>;
+
+// A box and the field it is stored in; its name is the one every message about
+// the field gives.
 struct CheckedBox {
+    CheckedBox(QWidget* control, QString text, StoreRule rule, BoxField field)
+        : control(control), text(std::move(text)), rule(rule), field(field),
+          name(std::visit([](auto f) { return PreferenceLabel(f); }, field))
+    {
+    }
     QWidget* control;
     QString text;
     StoreRule rule;
+    BoxField field;
     QString name;
 };
 
@@ -970,6 +984,41 @@ QString ProblemText(prefs::StoreProblem problem, const QString& name)
     return QString();
 }
 
+// The refusal of a value the document's reader would bring into range, saying the
+// limit; empty when the value is kept.
+QString LimitText(const QString& name, double value, double limited)
+{
+    if (value > limited)
+        return QStringLiteral("El valor de «%1» no puede ser mayor que %2.").arg(name, QString::number(limited, 'g', 15));
+    if (value < limited)
+        return QStringLiteral("El valor de «%1» no puede ser menor que %2.").arg(name, QString::number(limited, 'g', 15));
+    return QString();
+}
+
+// Why the box's text cannot be stored, or the empty text. The clone counts are
+// checked against the division counts' boxes, dh and dv, which come before them.
+QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
+{
+    const prefs::StoreProblem problem = prefs::CheckStore(b.rule, b.text);
+    if (problem != prefs::StoreProblem::None)
+        return ProblemText(problem, b.name);
+    if (const auto* f = std::get_if<Integer P::*>(&b.field)) {
+        const Integer v = prefs::StoredWhole(b.rule, b.text);
+        Integer limited = LimitReadInteger(*f, v);
+        // Clones fit beside the areas the division box holds (checked before them).
+        if (*f == &P::clonesh)
+            limited = std::min(limited, MaxClones(prefs::StoredWhole(StoreRule::CountLeading, dh)));
+        else if (*f == &P::clonesv)
+            limited = std::min(limited, MaxClones(prefs::StoredWhole(StoreRule::CountLeading, dv)));
+        return LimitText(b.name, v, limited);
+    }
+    if (const auto* f = std::get_if<double P::*>(&b.field)) {
+        const double v = prefs::StoredReal(b.rule, b.text);
+        return LimitText(b.name, v, LimitReadReal(*f, v));
+    }
+    return QString();
+}
+
 } // namespace
 
 bool frmprefs::CheckBoxes()
@@ -977,58 +1026,57 @@ bool frmprefs::CheckBoxes()
     auto text = [](QLineEdit* b) { return b->text(); };
     auto combo = [](QComboBox* c) { return c->currentText(); };
     const std::vector<CheckedBox> boxes = {
-        {Text1[4], text(Text1[4]), StoreRule::Leading, QStringLiteral("Ancho del papel")},
-        {Text1[5], text(Text1[5]), StoreRule::Leading, QStringLiteral("Alto del papel")},
-        {Text1[1], text(Text1[1]), StoreRule::Leading, QStringLiteral("Sangría izquierda")},
-        {Text1[0], text(Text1[0]), StoreRule::Leading, QStringLiteral("Sangría superior")},
-        {Dh, text(Dh), StoreRule::CountLeading, QStringLiteral("Divisiones en horizontal")},
-        {dV, text(dV), StoreRule::CountLeading, QStringLiteral("Divisiones en vertical")},
-        {CABECERA, text(CABECERA), StoreRule::Leading, QStringLiteral("Margen superior")},
-        {PIE, text(PIE), StoreRule::Leading, QStringLiteral("Margen inferior")},
-        {MARGENI, text(MARGENI), StoreRule::Leading, QStringLiteral("Margen izquierdo")},
-        {MARGEND, text(MARGEND), StoreRule::Leading, QStringLiteral("Margen derecho")},
-        {x1h, text(x1h), StoreRule::Leading, QStringLiteral("Zona horizontal X1")},
-        {y1h, text(y1h), StoreRule::Leading, QStringLiteral("Zona horizontal Y1")},
-        {x2h, text(x2h), StoreRule::Leading, QStringLiteral("Zona horizontal X2")},
-        {y2h, text(y2h), StoreRule::Leading, QStringLiteral("Zona horizontal Y2")},
-        {x1v, text(x1v), StoreRule::Leading, QStringLiteral("Zona vertical X1")},
-        {y1v, text(y1v), StoreRule::Leading, QStringLiteral("Zona vertical Y1")},
-        {x2v, text(x2v), StoreRule::Leading, QStringLiteral("Zona vertical X2")},
-        {y2v, text(y2v), StoreRule::Leading, QStringLiteral("Zona vertical Y2")},
-        {clonesh, text(clonesh), StoreRule::CountLeading, QStringLiteral("Repeticiones horizontales")},
-        {clonesv, text(clonesv), StoreRule::CountLeading, QStringLiteral("Repeticiones verticales")},
-        {compx, text(compx), StoreRule::LeadingSingle, QStringLiteral("Compensado horizontal")},
-        {compy, text(compy), StoreRule::LeadingSingle, QStringLiteral("Compensado vertical")},
-        {hor, text(hor), StoreRule::StrictWhole, QStringLiteral("Desplazamiento horizontal")},
-        {ver, text(ver), StoreRule::StrictWhole, QStringLiteral("Desplazamiento vertical")},
-        {cabezanumero, text(cabezanumero), StoreRule::Text, QStringLiteral("Texto anterior del número")},
-        {aliasnumero, text(aliasnumero), StoreRule::Text, QStringLiteral("Máscara del número")},
-        {POSTERIOR, text(POSTERIOR), StoreRule::Text, QStringLiteral("Texto posterior del número")},
-        {fuentnumero, combo(fuentnumero), StoreRule::Text, QStringLiteral("Fuente del número")},
-        {sizenumero, combo(sizenumero), StoreRule::Leading, QStringLiteral("Tamaño del número")},
-        {anteriorSerie, text(anteriorSerie), StoreRule::Text, QStringLiteral("Texto anterior de la serie")},
-        {aliasserifrac, text(aliasserifrac), StoreRule::Text, QStringLiteral("Máscara de la serie")},
-        {posteriorserie, text(posteriorserie), StoreRule::Text, QStringLiteral("Texto posterior de la serie")},
-        {anteriorFraccion, text(anteriorFraccion), StoreRule::Text, QStringLiteral("Texto anterior de la fracción")},
-        {aliasfrac, text(aliasfrac), StoreRule::Text, QStringLiteral("Máscara de la fracción")},
-        {posteriorfraccion, text(posteriorfraccion), StoreRule::Text, QStringLiteral("Texto posterior de la fracción")},
-        {fuenteserifrac, combo(fuenteserifrac), StoreRule::Text, QStringLiteral("Fuente de serie y fracción")},
-        {sizeserifrac, combo(sizeserifrac), StoreRule::Leading, QStringLiteral("Tamaño de serie y fracción")},
-        {canterior, text(canterior), StoreRule::Text, QStringLiteral("Texto anterior de la clave")},
-        {calias, text(calias), StoreRule::Text, QStringLiteral("Máscara de la clave")},
-        {cposterior, text(cposterior), StoreRule::Text, QStringLiteral("Texto posterior de la clave")},
-        {fuenclave, combo(fuenclave), StoreRule::Text, QStringLiteral("Fuente de la clave")},
-        {tamclave, combo(tamclave), StoreRule::Strict, QStringLiteral("Tamaño de la clave")},
-        {H, H->Caption(), StoreRule::Leading, QStringLiteral("Ancho del bloque")},
-        {V, V->Caption(), StoreRule::Leading, QStringLiteral("Alto del bloque")},
-        {Tipo, Tipo->Caption(), StoreRule::Text, QStringLiteral("Formato de página")},
+        {Text1[4], text(Text1[4]), StoreRule::Leading, &P::anchopapel},
+        {Text1[5], text(Text1[5]), StoreRule::Leading, &P::altopapel},
+        {Text1[1], text(Text1[1]), StoreRule::Leading, &P::sangriaizq},
+        {Text1[0], text(Text1[0]), StoreRule::Leading, &P::sangriasup},
+        {Dh, text(Dh), StoreRule::CountLeading, &P::Dh},
+        {dV, text(dV), StoreRule::CountLeading, &P::dV},
+        {CABECERA, text(CABECERA), StoreRule::Leading, &P::CABECERA},
+        {PIE, text(PIE), StoreRule::Leading, &P::PIE},
+        {MARGENI, text(MARGENI), StoreRule::Leading, &P::MARGENI},
+        {MARGEND, text(MARGEND), StoreRule::Leading, &P::MARGEND},
+        {x1h, text(x1h), StoreRule::Leading, &P::x1h},
+        {y1h, text(y1h), StoreRule::Leading, &P::y1h},
+        {x2h, text(x2h), StoreRule::Leading, &P::x2h},
+        {y2h, text(y2h), StoreRule::Leading, &P::y2h},
+        {x1v, text(x1v), StoreRule::Leading, &P::x1v},
+        {y1v, text(y1v), StoreRule::Leading, &P::y1v},
+        {x2v, text(x2v), StoreRule::Leading, &P::x2v},
+        {y2v, text(y2v), StoreRule::Leading, &P::y2v},
+        {clonesh, text(clonesh), StoreRule::CountLeading, &P::clonesh},
+        {clonesv, text(clonesv), StoreRule::CountLeading, &P::clonesv},
+        {compx, text(compx), StoreRule::LeadingSingle, &P::compx},
+        {compy, text(compy), StoreRule::LeadingSingle, &P::compy},
+        {hor, text(hor), StoreRule::StrictWhole, &P::hor},
+        {ver, text(ver), StoreRule::StrictWhole, &P::ver},
+        {cabezanumero, text(cabezanumero), StoreRule::Text, &P::cabezanumero},
+        {aliasnumero, text(aliasnumero), StoreRule::Text, &P::aliasnumero},
+        {POSTERIOR, text(POSTERIOR), StoreRule::Text, &P::POSTERIOR},
+        {fuentnumero, combo(fuentnumero), StoreRule::Text, &P::fuentnumero},
+        {sizenumero, combo(sizenumero), StoreRule::Leading, &P::sizenumero},
+        {anteriorSerie, text(anteriorSerie), StoreRule::Text, &P::anteriorSerie},
+        {aliasserifrac, text(aliasserifrac), StoreRule::Text, &P::aliasserifrac},
+        {posteriorserie, text(posteriorserie), StoreRule::Text, &P::posteriorserie},
+        {anteriorFraccion, text(anteriorFraccion), StoreRule::Text, &P::anteriorFraccion},
+        {aliasfrac, text(aliasfrac), StoreRule::Text, &P::aliasfrac},
+        {posteriorfraccion, text(posteriorfraccion), StoreRule::Text, &P::posteriorfraccion},
+        {fuenteserifrac, combo(fuenteserifrac), StoreRule::Text, &P::fuenteserifrac},
+        {sizeserifrac, combo(sizeserifrac), StoreRule::Leading, &P::sizeserifrac},
+        {canterior, text(canterior), StoreRule::Text, &P::canterior},
+        {calias, text(calias), StoreRule::Text, &P::calias},
+        {cposterior, text(cposterior), StoreRule::Text, &P::cposterior},
+        {fuenclave, combo(fuenclave), StoreRule::Text, &P::fuenclave},
+        {tamclave, combo(tamclave), StoreRule::Strict, &P::tamclave},
+        {H, H->Caption(), StoreRule::Leading, &P::H},
+        {V, V->Caption(), StoreRule::Leading, &P::V},
+        {Tipo, Tipo->Caption(), StoreRule::Text, &P::tipo},
     };
     for (const CheckedBox& b : boxes) {
-        const prefs::StoreProblem problem = prefs::CheckStore(b.rule, b.text);
-        if (problem == prefs::StoreProblem::None)
+        const QString refusal = Refusal(b, Dh->text(), dV->text());
+        if (refusal.isEmpty())
             continue;
-        platform::MsgBox(ProblemText(problem, b.name), platform::vbOKOnly | platform::vbExclamation,
-                         QStringLiteral("Velantrio"));
+        platform::MsgBox(refusal, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
         // Show the page that holds the box, from the outside in.
         for (QWidget* w = b.control; w && w != this; w = w->parentWidget()) {
             if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {

@@ -227,8 +227,12 @@ void frmMain::OPFILE(const QString& SFILE)
         }
         nuevodoc();
         QPointer<Form3> doc = ActiveDocument();
+        // Marked by the reader when a file could not be kept as it stands.
+        bool damaged = false;
         if (doc) {
+            doc->Modificado = false;
             doc->Deflector(OrdAbreDocumento, SFILE);
+            damaged = doc->Modificado;
             // The new window was brought up to date before it held the document:
             // it now shows the document's own page, bars and labels, as when its
             // preferences are accepted.
@@ -237,9 +241,10 @@ void frmMain::OPFILE(const QString& SFILE)
             doc->Form_Activate();
         }
         Command3_Click(5);
-        // Nothing has changed since the files were read.
+        // Nothing has changed since the files were read, unless they were damaged:
+        // then a save writes something else than they hold.
         if (doc)
-            doc->Modificado = false;
+            doc->Modificado = damaged;
     });
     platform::ResetPointer();
 }

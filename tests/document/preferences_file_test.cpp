@@ -131,6 +131,13 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         {17, "-1", [](const Preferencias& p) { return p.clonesv; }, 0},
         {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumnas / 3 - 1}, // beside 3 areas
         {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeticiones},
+        // Lengths, offsets and font sizes within what the window, the preview and
+        // the print lay out.
+        {81, "-1e9", [](const Preferencias& p) { return p.H; }, -kMaxLongitudMm},
+        {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLongitudMm},
+        {71, "32767", [](const Preferencias& p) { return p.hor; }, kMaxLongitudMm},
+        {48, "1e308", [](const Preferencias& p) { return p.sizenumero; }, kMaxTamanoPuntos},
+        {48, "12.5", [](const Preferencias& p) { return p.sizenumero; }, 12.5},
         // The zoom stays in 10..160.
         {88, "175", [](const Preferencias& p) { return p.zoom; }, 160},
         {88, "5", [](const Preferencias& p) { return p.zoom; }, 10},
@@ -208,6 +215,15 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
          }},
         {"a guide position that is not a number", WithLine(guides, 40, "\"x"), {"guiash"},
          [](P& p) { p.guiash[2] = 0; }},
+        // Counts that disagree with the positions the file holds: the horizontal
+        // guides are the first positions, the vertical ones the last, and every
+        // later item is read from its own line.
+        {"more guides than the file holds", WithLine(noGuides, 38, "30000"), {"nguiasv"}, from([](P&) {})},
+        {"a vertical count of 32767", WithLine(guides, 38, "32767"), {"nguiasv"}, [](P&) {}},
+        {"a horizontal count too small", WithLine(guides, 37, "1"), {}, [](P& p) {
+             p.nguiash = 1;
+             p.guiash.resize(2);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,12 +258,6 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
              EXPECT_EQ(p.guiash, defaults.guiash);
              EXPECT_EQ(p.nguiasv, defaults.nguiasv);
              EXPECT_EQ(p.guiasv, defaults.guiasv);
-         }},
-        {"more guides than the file holds", WithLine(noGuides, 38, "30000"), "guiasv", [&](const P& p) {
-             EXPECT_EQ(p.nguiash, 0);
-             EXPECT_EQ(p.guiash, std::vector<double>{0.0});
-             EXPECT_EQ(p.nguiasv, defaults.nguiasv);
-             EXPECT_EQ(p.cursiva, defaults.cursiva);
          }},
         {"an empty file", QByteArray(), "alineacion", [&](const P& p) { EXPECT_EQ(p, defaults); }},
     };

@@ -3,6 +3,7 @@
 
 #include "prefs_fixture.h"
 
+#include "document/preferences_file.h"
 #include "prefs/preferences_openers.h"
 
 #include <QCoreApplication>
@@ -271,6 +272,19 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
         {"negative vertical clone count",
          [](frmprefs& d) { d.clonesv->setText(QStringLiteral("-3")); return d.clonesv.data(); }, 1, &frmprefs::SSTab2, 2,
          "no puede ser negativo"},
+        // What the document's reader would bring into range is refused, saying the limit.
+        {"more clones than fit beside the areas",
+         [](frmprefs& d) {
+             d.Dh->setText(QStringLiteral("1"));
+             d.clonesh->setText(QStringLiteral("50"));
+             return d.clonesh.data();
+         },
+         1, &frmprefs::SSTab2, 2, "«Repeticiones horizontales» no puede ser mayor que 49"},
+        {"more divisions than a sheet holds", [](frmprefs& d) { d.dV->setText(QStringLiteral("100")); return d.dV.data(); },
+         1, &frmprefs::SSTab2, 2, "«Divisiones en vertical» no puede ser mayor que 99"},
+        {"a paper beyond every sheet",
+         [](frmprefs& d) { d.Text1[5]->setText(QStringLiteral("1000.5")); return d.Text1[5].data(); }, 1,
+         &frmprefs::SSTab2, 1, "«Alto del papel» no puede ser mayor que 1000"},
         {"quote in a text", [](frmprefs& d) { d.canterior->setText(QStringLiteral("a\"b")); return d.canterior.data(); },
          0, &frmprefs::SSTab1, 2, "comillas"},
         {"line break in a font name",
@@ -303,6 +317,27 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
         EXPECT_FALSE(Dialog().cok);
         EXPECT_EQ(PrefsActivo, doc->pref);
     }
+}
+
+// The dialog and the document's reader share one bound: what the dialog takes at
+// the limit reads back whole from the file the document writes.
+TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
+{
+    Shown().clear();
+    OpenModal([](frmprefs& d) {
+        d.Dh->setText(QStringLiteral("1"));
+        d.clonesh->setText(QStringLiteral("49"));
+        d.dV->setText(QStringLiteral("99"));
+        d.clonesv->setText(QStringLiteral("0"));
+        d.cmdOK_Click();
+    });
+    EXPECT_TRUE(Shown().empty());
+    ASSERT_TRUE(Dialog().cok);
+    EXPECT_EQ(PrefsActivo.clonesh, 49);
+    EXPECT_EQ(PrefsActivo.dV, 99);
+    const PreferencesReading read = DecodePreferences(EncodePreferences(PrefsActivo), Preferencias());
+    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
+    EXPECT_EQ(read.pref, PrefsActivo);
 }
 
 TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEditsWhenComingBack)

@@ -7,7 +7,9 @@
 #include "document/document_window_fixture.h"
 
 #include "document/form3.h"
+#include "document/preferences_file.h"
 #include "prefs/environment_options.h"
+#include "printing/preview_window.h"
 #include "prefs/preferences_openers.h"
 #include "runtime/text_format.h"
 #include "shell/localisation.h"
@@ -29,6 +31,7 @@
 #include <QToolBar>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 using testsupport::Services;
@@ -556,6 +559,141 @@ TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
         const size_t asked = Services().dialogs->shown.size();
         m->comun(1, 3);
         EXPECT_EQ(Services().dialogs->shown.size(), asked + 1);
+        EXPECT_EQ(m->docment, 0);
+    }
+}
+
+// A damaged preferences file opened through Open: the document shows what the
+// file holds (guides that cannot be placed dropped, values beyond what can be laid
+// out brought within it), one message names the file and the items, the document
+// stays marked, and Save writes every other item as the file held it.
+TEST_F(DocumentCommandsTest, ADamagedPreferencesFileOpensWithWhatItHoldsAndSavesNothingElseChanged)
+{
+    Preferencias stored = ColouredPreferences();
+    stored.nguiash = 2;
+    stored.guiash = {0, 50, 120.5};
+    stored.nguiasv = 0;
+    stored.guiasv = {0};
+    const QByteArray file = EncodePreferences(stored);
+    // Every item stands on the line of its number: the two positions take lines 39
+    // and 40, the lines of the two runs.
+    constexpr int kCount = 37, kH = 83, kCabecera = 6, kMargenD = 42, kMargenI = 43, kOrigenX = 88, kZoom = 90,
+                  kSangria = 91, kAncho = 93, kAlto = 94;
+    const auto with = [](QByteArray bytes, std::initializer_list<std::pair<int, const char*>> lines) {
+        QList<QByteArray> split = bytes.split('\n');
+        for (const auto& [n, text] : lines)
+            split[n - 1] = QByteArray(text) + '\r';
+        return split.join('\n');
+    };
+    const QString most = QString::number(kMaxLongitudMm);
+    struct Case {
+        const char* what;
+        QByteArray dv0;
+        std::vector<double> guides;   // what the document shows (positions 1..)
+        std::map<int, QString> saved; // saved line (of the damaged file) -> the text now there
+        QStringList says;             // in the message
+        bool otherView = false;       // the page is shown at another zoom and origin
+    };
+    const std::vector<Case> cases = {
+        {"a count of 0", with(file, {{kCount, "0"}}), {}, {}, {"«Líneas guía horizontales»", "Se descartan 2"}},
+        {"a count of 1", with(file, {{kCount, "1"}}), {50}, {}, {"«Líneas guía horizontales»", "Se descartan 1"}},
+        {"a count of 3", with(file, {{kCount, "3"}}), {50, 120.5}, {},
+         {"«Líneas guía horizontales» ajustado a 2"}},
+        {"a count of 32767", with(file, {{kCount, "32767"}}), {50, 120.5}, {},
+         {"«Líneas guía horizontales» ajustado a 2"}},
+        {"a count that is no number", with(file, {{kCount, "zz"}}), {}, {},
+         {"«Líneas guía horizontales»", "Se descartan 2"}},
+        {"lengths beyond every sheet",
+         with(file, {{kH, "1e308"}, {kCabecera, "1e308"}, {kMargenD, "1e308"}, {kMargenI, "-1e308"}, {kSangria, "1e308"},
+                     {kAncho, "1e308"}, {kAlto, "1e9"}}),
+         {50, 120.5},
+         {{kH, most}, {kCabecera, most}, {kMargenD, most}, {kMargenI, "-" + most}, {kSangria, most}, {kAncho, most},
+          {kAlto, most}},
+         {"«Ancho del bloque» ajustado a " + most, "«Margen superior» ajustado a " + most,
+          "«Margen izquierdo» ajustado a -" + most, "«Sangría izquierda» ajustado a " + most,
+          "«Ancho del papel» ajustado a " + most, "«Alto del papel» ajustado a " + most},
+         true},
+    };
+    const QString path = Path(QStringLiteral("danado.dv0"));
+    Tabla table = doctest::DesignTable();
+    table.filas = 1;
+    table.fila = {FilaTabla{}, FilaTabla{1, QStringLiteral("AB"), 1, 1}};
+    const auto writeDocument = [&] {
+        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+        SaveDocumentFiles(path, DocumentFilesContents{stored, fields, ListaCambios(), table, std::vector<Imagen>(1), 0});
+    };
+    // The undamaged document opens unmarked, with no message, and is saved as what
+    // every damaged one is compared with: opening rewrites some items for any
+    // document (the masks follow the table).
+    writeDocument();
+    Services().messages->shown.clear();
+    Services().files->expectPath(path);
+    m->comun(1, 2);
+    ASSERT_TRUE(ActiveDocument());
+    EXPECT_TRUE(Services().messages->shown.empty());
+    EXPECT_FALSE(ActiveDocument()->Modificado);
+    m->comun(1, 4);
+    const QStringList intact = testsupport::CrLfLines(testsupport::ReadBytes(path));
+    ASSERT_EQ(intact.size(), 94);
+    m->comun(1, 3);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeDocument();
+        testsupport::WriteBytes(path, c.dv0);
+        Services().messages->shown.clear();
+        Services().messages->expect(vbOK);
+        Services().files->expectPath(path);
+        m->comun(1, 2); // Open
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+
+        ASSERT_EQ(Services().messages->shown.size(), 1u) << "one message for the file, nothing else";
+        const QString message = Services().messages->shown[0].text;
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        for (const QString& says : c.says)
+            EXPECT_TRUE(message.contains(says)) << says.toStdString() << "\n" << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("nguiash"))) << "the window's names, not the fields'";
+        EXPECT_TRUE(doc->Modificado) << "the message says a save writes what is shown";
+        ASSERT_EQ(doc->Line1->UBound(), static_cast<int>(c.guides.size()));
+        for (size_t i = 0; i < c.guides.size(); ++i)
+            EXPECT_EQ(doc->Pref.guiash[i + 1], c.guides[i]) << i;
+        EXPECT_EQ(doc->Pref.cabezanumero, stored.cabezanumero);
+        EXPECT_EQ(doc->Pref.Dh, stored.Dh);
+        EXPECT_EQ(doc->Pref.altopapel, c.saved.count(kAlto) ? kMaxLongitudMm : stored.altopapel);
+        EXPECT_EQ(m->area->text(), QStringLiteral("(") + Texto(123) + QStringLiteral(" ")
+                                       + rt::Str((c.saved.count(kH) ? kMaxLongitudMm : stored.H) / (stored.Dh + 1))
+                                       + QStringLiteral(" x 140 mm)."));
+
+        // The preview lays the page out as the window does.
+        m->vistapreliminar();
+        previo* preview = PeekInstance<previo>();
+        ASSERT_TRUE(preview && preview->IsLoaded());
+        EXPECT_EQ(preview->hoja->SizePx().height(), qRound(doc->Pref.altopapel / 25.4 * 96)) << "the whole sheet";
+
+        // Save (Ctrl+S): every item after the guides from its own line, the guides
+        // as the document shows them, the values brought in range as shown.
+        m->comun(1, 4);
+        EXPECT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_FALSE(doc->Modificado);
+        const QStringList saved = testsupport::CrLfLines(testsupport::ReadBytes(path));
+        const int positionsBefore = 2, positionsAfter = static_cast<int>(c.guides.size());
+        ASSERT_EQ(saved.size(), intact.size() - positionsBefore + positionsAfter);
+        for (int line = 1; line <= intact.size(); ++line) {
+            if (line == 39 || line == 40)
+                continue; // the positions
+            if (c.otherView && line >= kOrigenX && line <= kZoom)
+                continue; // the view of a larger page, which the window fits as it shows it
+            const int now = line > 40 ? line - positionsBefore + positionsAfter : line;
+            const auto changed = c.saved.find(line);
+            const QString expected = line == kCount              ? QString::number(c.guides.size())
+                                     : changed != c.saved.end() ? changed->second
+                                                                : intact[line - 1];
+            EXPECT_EQ(saved[now - 1], expected) << "line " << line;
+        }
+        for (int i = 0; i < positionsAfter; ++i)
+            EXPECT_EQ(saved[38 + i], rt::Str(c.guides[static_cast<size_t>(i)]).trimmed());
+        m->comun(1, 3);
         EXPECT_EQ(m->docment, 0);
     }
 }

@@ -1,5 +1,5 @@
 // The preferences file reader: any bytes give a whole record whose guide lists
-// match their counts and whose sheet can be laid out, and that record, written and
+// match their counts and whose sheet and lengths can be laid out, and that record, written and
 // read again, reads whole and back to the same file.
 
 #include "document/preferences_file.h"
@@ -34,6 +34,10 @@ FUZZ_TARGET(preferences)
     // A sheet the window can lay out: every count a divisor, at most kMaxColumnas across and down.
     FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
     FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumnas && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumnas);
+    // Every length and size within what the window, the preview and the print lay out.
+    for (const PreferencesItem& item : PreferencesFileItems())
+        if (const auto* f = std::get_if<double Preferencias::*>(&item.field))
+            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f);
     try {
         const QByteArray written = EncodePreferences(p);
         const PreferencesReading again = DecodePreferences(written, defaults);
