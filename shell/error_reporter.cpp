@@ -6,8 +6,31 @@
 #include "shell/state.h"
 #include "shell/window_instance.h"
 
+#include <utility>
+
+namespace {
+
+rt::ErrorSink& Gathering()
+{
+    static rt::ErrorSink sink;
+    return sink;
+}
+
+} // namespace
+
+GatheredErrors::GatheredErrors(rt::ErrorSink sink) : previous_(std::exchange(Gathering(), std::move(sink))) {}
+
+GatheredErrors::~GatheredErrors()
+{
+    Gathering() = std::move(previous_);
+}
+
 void GestionErrores(const rt::RuntimeError& error)
 {
+    if (const rt::ErrorSink sink = Gathering()) {
+        sink(error);
+        return;
+    }
     const int n = error.number();
     if (n == rt::ErrCannotCreateImage || n == rt::ErrOutOfMemory || n == rt::ErrControlOutOfMemory) {
         // Free what can be freed: the floating editing windows and the preferences
