@@ -205,7 +205,8 @@ bool FitToLayout(Campo& c)
     for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
         changed |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
     // The box is as large as its nominal size: its picture must fit the limit too.
-    if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2)
+    // (Within a rounding of the bound, so a field read again stays as it is.)
+    if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2 * (1 + 1e-9))
         changed |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
                          kMaxBoxAreaMm2 / std::abs(c.anchonominal));
     for (Single Campo::* f : {&Campo::compx, &Campo::compy})
@@ -233,7 +234,7 @@ bool FitFontToText(Campo& c, qsizetype characters)
     if (across <= 0 || down <= 0)
         return false;
     const double scale = std::min({1.0, kSide / across, kSide / down, std::sqrt(kArea / (across * down))});
-    if (scale >= 1)
+    if (scale >= 1 - 1e-9)
         return false;
     for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::anchopx, &Campo::altopx})
         c.*f *= scale;

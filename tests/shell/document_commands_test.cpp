@@ -526,6 +526,8 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
     table.fila = {FilaTabla{}, FilaTabla{1, QStringLiteral("A"), 1, 1}, FilaTabla{2, QStringLiteral("B"), 1, 2}};
     Preferencias longMask = ColouredPreferences();
     longMask.aliasnumero = QString(1 << 20, u'0');
+    Preferencias wideBlock = ColouredPreferences();
+    wideBlock.H = 1e308;
     const QString path = Path(QStringLiteral("campos.dv0"));
     const QString mv0 = Path(QStringLiteral("campos.mv0"));
     const struct {
@@ -533,6 +535,7 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
         QByteArray mv0;
         Preferencias pref;
         QString named; // the file the message names
+        bool quietAfter = true; // a later zoom and the preview show nothing
     } cases[] = {
         {"ten records of noise", noise, ColouredPreferences(), mv0},
         {"sizes that are not a number", sized(std::numeric_limits<double>::quiet_NaN()), ColouredPreferences(), mv0},
@@ -540,6 +543,10 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
         {"sizes of 1e308", sized(1e308), ColouredPreferences(), mv0},
         {"sizes of -1e308", sized(-1e308), ColouredPreferences(), mv0},
         {"a number mask of 1 MiB in the preferences", EncodeFieldFile(sound, ListaCambios()), longMask, path},
+        // The page the preferences describe fails while it is first shown: that is
+        // the preferences file's message (what later layouts make of the block is
+        // the preferences reader's bound).
+        {"a work block 1e308 mm wide", EncodeFieldFile(sound, ListaCambios()), wideBlock, path, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -557,13 +564,15 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
         EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
         EXPECT_GE(doc->PICTEXT->UBound(), 2);
 
-        m->Command3_Click(0);
-        m->Command3_Click(4);
-        m->vistapreliminar();
-        for (const auto& shown : Services().messages->shown)
-            EXPECT_FALSE(shown.text.startsWith(u' ')) << "a bare error box: " << shown.text.toStdString();
-        EXPECT_EQ(Services().messages->shown.size(), 1u);
-        DropInstance<previo>();
+        if (c.quietAfter) {
+            m->Command3_Click(0);
+            m->Command3_Click(4);
+            m->vistapreliminar();
+            for (const auto& shown : Services().messages->shown)
+                EXPECT_FALSE(shown.text.startsWith(u' ')) << "a bare error box: " << shown.text.toStdString();
+            EXPECT_EQ(Services().messages->shown.size(), 1u);
+            DropInstance<previo>();
+        }
         doc->Modificado = false; // closed without the question
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
