@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -675,7 +676,11 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         Form3* doc = OpenFromFiles(QStringLiteral("guardar.dv0"));
         ASSERT_TRUE(doc);
         c.put(c.file);
-        const QByteArray fields = testsupport::ReadBytes(Path(QStringLiteral("guardar.mv0")));
+        // The files that stay regular files, as they were before the save.
+        QMap<QString, QByteArray> before;
+        for (const QString& name : {QStringLiteral("guardar.dv0"), QStringLiteral("guardar.mv0"), QStringLiteral("guardar.tv0")})
+            if (Path(name) != c.file)
+                before[name] = testsupport::ReadBytes(Path(name));
         Services().messages->shown.clear();
         ExpectNoTableMessage();
         Services().messages->expect(vbOK);
@@ -684,7 +689,10 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         const QString message = Services().messages->shown[1].text;
         EXPECT_TRUE(message.startsWith(QStringLiteral(" 75: "))) << message.toStdString();
         EXPECT_TRUE(message.contains(c.file)) << message.toStdString();
-        EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("guardar.mv0"))), fields);
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_EQ(testsupport::ReadBytes(Path(file.key())), file.value()) << file.key().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  3) << "no temporary left";
 
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
