@@ -107,6 +107,13 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
     RaiseForErrno(error);
 }
 
+// The same failure, its description naming the file the user saved to, so a
+// failed save says which of a document's files it could not write.
+rt::RuntimeError NamingFile(const rt::RuntimeError& e, const QString& file)
+{
+    return rt::RuntimeError(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
+}
+
 // Makes the renames in the folder of path last (best effort: the contents already are).
 void SyncFolderOf(const QByteArray& path)
 {
@@ -135,6 +142,15 @@ AtomicFileSet::~AtomicFileSet()
 
 void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 {
+    try {
+        stageNamed(target, contents);
+    } catch (const rt::RuntimeError& e) {
+        throw NamingFile(e, target);
+    }
+}
+
+void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
+{
     const QByteArray name = FinalTarget(QFile::encodeName(target));
     struct stat existing {};
     const bool exists = ::stat(name.constData(), &existing) == 0;
@@ -150,7 +166,7 @@ void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
         fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
     });
-    staged_.push_back({name, temporary, {}, false, false});
+    staged_.push_back({name, target, temporary, {}, false, false});
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
@@ -164,7 +180,18 @@ void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 
 void AtomicFileSet::commit()
 {
+    QString failing;
+    try {
+        commitNamed(failing);
+    } catch (const rt::RuntimeError& e) {
+        throw NamingFile(e, failing);
+    }
+}
+
+void AtomicFileSet::commitNamed(QString& failing)
+{
     for (Staged& s : staged_) {
+        failing = s.shown;
         struct stat existing {};
         if (::lstat(s.target.constData(), &existing) == 0) {
             // Something put there after staging that cannot be kept aside and put back.
@@ -377,4 +404,11 @@ QString TextoTablaConservada(const QString& path, const QString& kept)
                           "documento se ha guardado con lo que se pudo leer, y el archivo tal como estaba se conserva "
                           "como %2.")
         .arg(path, kept);
+}
+
+QString TextoPaginaNoPresentable(const QString& path, const QString& firstFailure)
+{
+    return QStringLiteral("La página que describen las preferencias del archivo %1 no se puede mostrar entera (%2). "
+                          "El documento se abre con lo que se puede mostrar.")
+        .arg(path, firstFailure);
 }

@@ -44,7 +44,8 @@ public:
 
     // Raises 76 when the folder does not exist, 61 when the disk is full and 75 for
     // any other failure (a folder that cannot be written, a target that is a folder
-    // or not a regular file, a target without write permission).
+    // or not a regular file, a target without write permission); the description
+    // names the target as given.
     void stage(const QString& target, const QByteArray& contents);
     // Puts every staged file in place, or none (above). Raises as stage().
     void commit();
@@ -52,11 +53,15 @@ public:
 private:
     struct Staged {
         QByteArray target; // the file written: a link's final target
+        QString shown;     // the target as given, which a failure names
         QByteArray temporary;
         QByteArray kept;    // the previous file, while the set is committed
         bool keptByRename = false; // the file system could not give it a second link
         bool replaced = false;
     };
+    void stageNamed(const QString& target, const QByteArray& contents);
+    // failing: the target being put in place, for the failure to name.
+    void commitNamed(QString& failing);
     void putBack();
     std::vector<Staged> staged_;
 };
@@ -104,3 +109,6 @@ QString TextoTablaDanada(const QString& path, const QString& failure, Long rows,
 QString TextoTablaIlegible(const QString& path);
 // A save kept the table file it could not read whole under the name kept.
 QString TextoTablaConservada(const QString& path, const QString& kept);
+// The page the preferences file describes could not be shown whole (the first
+// failure given).
+QString TextoPaginaNoPresentable(const QString& path, const QString& firstFailure);

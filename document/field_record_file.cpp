@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <variant>
 
@@ -161,6 +162,85 @@ StoredField DecodeField(const char* r)
     return field;
 }
 
+// The largest values the window, the preview and the print can lay out: a field
+// keeps its position within 100 m, its fonts within the largest the device makes
+// at 100 %, its box within the largest picture at the highest zoom, its rotation
+// within what a font escapement holds, and no value that is not a number.
+constexpr double kMaxPositionMm = 100000;
+constexpr double kMaxFontPixels = 16384;
+constexpr double kMaxFontPoints = kMaxFontPixels * 72 / 96;
+constexpr double kMaxBoxMm = 5000;
+// 2^26 pixels at 160 % and 96 per inch.
+constexpr double kMaxBoxAreaMm2 = 67108864.0 / ((1.6 * 96 / 25.4) * (1.6 * 96 / 25.4));
+constexpr double kMaxBoxPixels = kMaxBoxMm / 25.4 * 96;
+constexpr double kMaxOffsetPixels = kMaxPositionMm / 25.4 * 96;
+constexpr double kMaxCompensation = 1000;
+constexpr Integer kMaxAngle = 3276;
+
+template <class T>
+bool Clamp(T& value, double low, double high)
+{
+    const double v = static_cast<double>(value);
+    const double fitted = std::isnan(v) ? 0.0 : std::clamp(v, low, high);
+    if (fitted == v)
+        return false;
+    value = static_cast<T>(fitted);
+    return true;
+}
+
+// Brings every value of a field read from a file within what can be laid out;
+// true when one had to change.
+bool FitToLayout(Campo& c)
+{
+    bool changed = false;
+    for (double Campo::* f : {&Campo::x, &Campo::y, &Campo::marcaguiah, &Campo::marcaguiav})
+        changed |= Clamp(c.*f, -kMaxPositionMm, kMaxPositionMm);
+    for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::tamanooriginal})
+        changed |= Clamp(c.*f, -kMaxFontPoints, kMaxFontPoints);
+    changed |= Clamp(c.tamano0, -kMaxFontPoints, kMaxFontPoints);
+    for (double Campo::* f : {&Campo::anchopx, &Campo::altopx, &Campo::anchopx0, &Campo::altopx0})
+        changed |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
+    for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
+        changed |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
+    for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
+        changed |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
+    // The box is as large as its nominal size: its picture must fit the limit too.
+    // (Within a rounding of the bound, so a field read again stays as it is.)
+    if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2 * (1 + 1e-9))
+        changed |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
+                         kMaxBoxAreaMm2 / std::abs(c.anchonominal));
+    for (Single Campo::* f : {&Campo::compx, &Campo::compy})
+        changed |= Clamp(c.*f, -kMaxCompensation, kMaxCompensation);
+    for (Long Campo::* f : {&Campo::despx, &Campo::despy})
+        changed |= Clamp(c.*f, -kMaxOffsetPixels, kMaxOffsetPixels);
+    changed |= Clamp(c.angulo, -kMaxAngle, kMaxAngle);
+    return changed;
+}
+
+// A field's text must fit one picture at the highest zoom: a font too large for the
+// text it shows is brought down (with its width) until the text's box fits, taking
+// every character as wide as the font is high (or twice its width) and the line a
+// quarter higher, and a turned text as wide as it is long and high together.
+bool FitFontToText(Campo& c, qsizetype characters)
+{
+    constexpr double kZoom = 1.6, kSide = 32000, kArea = 0.9 * 67108864.0;
+    const double high = std::abs(c.tamano) / 72 * 96 * kZoom;
+    const double wide = std::abs(c.anchofuente) / 72 * 96 * kZoom;
+    const double w = std::max<double>(characters, 1) * std::max(high, 2 * wide);
+    const double h = 1.25 * high;
+    const bool turned = c.angulo % 360 != 0;
+    const double across = turned ? w + h : w;
+    const double down = turned ? w + h : h;
+    if (across <= 0 || down <= 0)
+        return false;
+    const double scale = std::min({1.0, kSide / across, kSide / down, std::sqrt(kArea / (across * down))});
+    if (scale >= 1 - 1e-9)
+        return false;
+    for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::anchopx, &Campo::altopx})
+        c.*f *= scale;
+    return true;
+}
+
 void Report(const rt::ErrorSink& report, int number)
 {
     if (report)
@@ -224,6 +304,7 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     for (qsizetype i = 1; i <= fieldCount; ++i) {
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
+        bool clamped = FitToLayout(field.campo);
         const bool built = rt::ReportFailure(report, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
             if (!shown)
@@ -233,6 +314,9 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         });
         if (!built)
             field.campo.texto.clear(); // the text of a box whose text could not be built
+        clamped |= FitFontToText(field.campo, field.campo.texto.size());
+        if (clamped)
+            Report(report, rt::ErrOverflow);
     }
 
     if (header == records)

@@ -96,7 +96,10 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
 
 // Reads every record; each failure is sent to report and reading goes on (a shown
 // text that cannot be built stays empty, a change entry beyond the list's count is
-// dropped). pref gives the masks and the key placeholder.
+// dropped). A field value beyond what the window, the preview and the print can lay
+// out (a position, font, box size, offset, compensation or rotation out of range, or
+// not a number) is brought to the nearest value they can, and reported as 6.
+// pref gives the masks and the key placeholder.
 FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report = {});
 // The same from a file. A missing file is a document without fields and nothing is
 // reported; a file that cannot be read is reported once and gives no fields.

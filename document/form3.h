@@ -44,6 +44,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -266,6 +268,12 @@ public:
 
     // ---- Files (form3_files.cpp) ----
     void AbreDocumento(const QString& path);
+    // From EmpiezaApertura to TerminaApertura a document is opened and first shown:
+    // nothing that fails meanwhile is shown at once. TerminaApertura then gives one
+    // message per file, naming it: the fields' failures (reading them or drawing
+    // them) with the field file, the page's with the preferences file.
+    void EmpiezaApertura();
+    void TerminaApertura();
     void GuardaDocumento(const QString& path);
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
@@ -488,9 +496,24 @@ private:
     void ListaVentanas();
 
     // Where the window's failures go: the error reporter, or, while a field file is
-    // read, the one message about that file.
+    // read and its fields first shown, the one message about that file.
     void InformaError(const rt::RuntimeError& e);
     rt::ErrorSink gatherFailures_;
+    // A file's one message: shown at once, or kept until the opening ends.
+    void AvisaArchivo(const QString& path, const QString& texto);
+    // What an opening has gathered so far (form3_files.cpp).
+    struct Apertura;
+    std::shared_ptr<Apertura> apertura_;
+    // The view a document was first shown in and the origin its file held: while
+    // the view stays there, a save writes that origin back as it was read.
+    struct VistaAbierta {
+        Integer zoom = 0;
+        Single x = 0, y = 0;
+        double origenx = 0, origeny = 0;
+    };
+    std::optional<VistaAbierta> vistaAbierta_;
+    // The origin the preferences file held, when it could be read.
+    std::optional<std::pair<double, double>> origenLeido_;
 
     Boxes boxes_{*this};
     FieldRenderer renderer_{boxes_, [this](const rt::RuntimeError& e) { InformaError(e); }};

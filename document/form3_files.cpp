@@ -21,6 +21,10 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace {
 
 // Both paths name one existing file (through links too).
@@ -51,6 +55,87 @@ QString Form3::PILLALO(QString& TEXTO) const
     return ::PILLALO(TEXTO, GestionErrores);
 }
 
+namespace {
+
+// The failures of one file: how many, and the first as number and description.
+struct FileFailures {
+    qsizetype count = 0;
+    QString first;
+    void add(const rt::RuntimeError& e)
+    {
+        if (count++ == 0)
+            first = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+    }
+};
+
+} // namespace
+
+struct Form3::Apertura {
+    // The page's failures: whatever the error reporter is given meanwhile.
+    std::optional<GatheredErrors> page;
+    FileFailures pageFailures;
+    std::optional<rt::RuntimeError> firstPageFailure;
+    QString base;
+    // Each file's message (file, text), in the order the files were read.
+    std::vector<std::pair<QString, QString>> avisos;
+    // The field file, once read: its failures go on counting while its fields are
+    // first drawn; its message takes its place among the others at the end.
+    QString campos;
+    qsizetype camposAt = -1;
+    qsizetype numCampos = 0;
+    bool camposIlegibles = false;
+    FileFailures camposFailures;
+};
+
+void Form3::EmpiezaApertura()
+{
+    auto a = std::make_shared<Apertura>();
+    a->page.emplace([a = a.get()](const rt::RuntimeError& e) {
+        a->pageFailures.add(e);
+        if (!a->firstPageFailure)
+            a->firstPageFailure = e;
+    });
+    apertura_ = std::move(a);
+}
+
+void Form3::TerminaApertura()
+{
+    const std::shared_ptr<Apertura> a = std::exchange(apertura_, nullptr);
+    if (!a)
+        return;
+    a->page.reset();
+    std::vector<std::pair<QString, QString>> avisos = a->avisos;
+    if (a->camposAt >= 0) {
+        const QString texto = a->camposIlegibles ? TextoCamposIlegibles(a->campos)
+            : a->camposFailures.count > 0 ? TextoCamposDanados(a->campos, a->numCampos, a->camposFailures.first)
+                                          : QString();
+        if (!texto.isEmpty())
+            avisos.insert(avisos.begin() + std::min<qsizetype>(a->camposAt, qsizetype(avisos.size())), {a->campos, texto});
+    }
+    if (a->firstPageFailure) {
+        // The page is laid out from the preferences: its failures belong to their file,
+        // which says nothing more when it has already given its message.
+        const QString dv0 = a->base + QStringLiteral(".dv0");
+        const bool told = std::any_of(avisos.begin(), avisos.end(), [&](const auto& m) { return m.first == dv0; });
+        if (a->base.isEmpty())
+            GestionErrores(*a->firstPageFailure);
+        else if (!told)
+            avisos.insert(avisos.begin(), {dv0, TextoPaginaNoPresentable(dv0, a->pageFailures.first)});
+    }
+    for (const auto& m : avisos)
+        AvisaArchivoDocumento(m.second);
+    if (origenLeido_)
+        vistaAbierta_ = VistaAbierta{Zoom, OrigenLienzoX, OrigenLienzoY, origenLeido_->first, origenLeido_->second};
+}
+
+void Form3::AvisaArchivo(const QString& path, const QString& texto)
+{
+    if (apertura_)
+        apertura_->avisos.emplace_back(path, texto);
+    else
+        AvisaArchivoDocumento(texto);
+}
+
 void Form3::AbreDocumento(const QString& path)
 {
     QString base;
@@ -60,6 +145,8 @@ void Form3::AbreDocumento(const QString& path)
     });
     if (!named)
         return;
+    if (apertura_)
+        apertura_->base = base;
     // The preferences come first, so that the field texts are built with this
     // document's own masks and the boxes are placed at its own zoom.
     LeePreferencias(base + QStringLiteral(".dv0"));
@@ -82,11 +169,11 @@ void Form3::ReadTableOfDocument(const QString& base)
         if (e.number() == rt::ErrFileNotFound)
             return;
         MarkTableUnread(path);
-        AvisaArchivoDocumento(TextoTablaIlegible(path));
+        AvisaArchivo(path, TextoTablaIlegible(path));
         return;
     } catch (const std::bad_alloc&) {
         MarkTableUnread(path);
-        AvisaArchivoDocumento(TextoTablaIlegible(path));
+        AvisaArchivo(path, TextoTablaIlegible(path));
         return;
     }
     // A damaged file gives what was read before the damage.
@@ -98,7 +185,7 @@ void Form3::ReadTableOfDocument(const QString& base)
         MarkTableUnread(path);
         const rt::RuntimeError& e = *reading.failure;
         const QString failure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
-        AvisaArchivoDocumento(TextoTablaDanada(path, failure, Tbl.filas, reading.statedRows, IMGS));
+        AvisaArchivo(path, TextoTablaDanada(path, failure, Tbl.filas, reading.statedRows, IMGS));
     }
 }
 
@@ -112,9 +199,14 @@ void Form3::GuardaDocumento(const QString& path)
 {
     Trapped([this, &path] {
         const int n = PICTEXT->UBound();
-        Pref.origenx = OrigenLienzoX;
-        Pref.origeny = OrigenLienzoY;
         Pref.zoom = Zoom;
+        // The origin is where the layout puts the page: while the view is the one the
+        // document opened in, the file's own origin stands, so an untouched document
+        // saves as it was read.
+        const bool sameView = vistaAbierta_ && vistaAbierta_->zoom == Zoom && vistaAbierta_->x == OrigenLienzoX
+            && vistaAbierta_->y == OrigenLienzoY;
+        Pref.origenx = sameView ? vistaAbierta_->origenx : OrigenLienzoX;
+        Pref.origeny = sameView ? vistaAbierta_->origeny : OrigenLienzoY;
         std::vector<StoredField> fields(1);
         fields.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
         for (Long i = 1; i <= n; ++i) {
@@ -156,6 +248,8 @@ void Form3::InformaError(const rt::RuntimeError& e)
 {
     if (gatherFailures_)
         gatherFailures_(e);
+    else if (apertura_ && apertura_->camposAt >= 0)
+        apertura_->camposFailures.add(e);
     else
         GestionErrores(e);
 }
@@ -165,12 +259,8 @@ void Form3::LeeCampos(const QString& path)
     platform::HourglassGuard hourglass;
     // Every failure while the file is read and its boxes are placed is gathered into
     // one message that names the file: a damaged file never shows a box per record.
-    qsizetype failures = 0;
-    QString firstFailure;
-    const rt::ErrorSink gather = [&](const rt::RuntimeError& e) {
-        if (failures++ == 0)
-            firstFailure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
-    };
+    FileFailures failures;
+    const rt::ErrorSink gather = [&](const rt::RuntimeError& e) { failures.add(e); };
     gatherFailures_ = gather;
     const struct Restore {
         Form3& w;
@@ -203,10 +293,20 @@ void Form3::LeeCampos(const QString& path)
     if (file.hasChangeList)
         Cambios = file.cambios;
     RecolocaCampos();
+    if (apertura_) {
+        // The fields are drawn again when the document is first shown: the message
+        // waits for that.
+        apertura_->campos = path;
+        apertura_->camposAt = static_cast<qsizetype>(apertura_->avisos.size());
+        apertura_->numCampos = n;
+        apertura_->camposIlegibles = file.unreadable;
+        apertura_->camposFailures = failures;
+        return;
+    }
     if (file.unreadable)
         AvisaArchivoDocumento(TextoCamposIlegibles(path));
-    else if (failures > 0)
-        AvisaArchivoDocumento(TextoCamposDanados(path, n, firstFailure));
+    else if (failures.count > 0)
+        AvisaArchivoDocumento(TextoCamposDanados(path, n, failures.first));
 }
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)

@@ -289,11 +289,13 @@ void Form3::LeePreferencias(const QString& path)
     std::optional<PreferencesReading> reading;
     try {
         reading = ReadPreferencesFile(path, Pref);
+        LimitShownTexts(*reading, Pref);
     } catch (const rt::RuntimeError&) {
     } catch (const std::bad_alloc&) {
     }
     const bool done = reading && Trapped([this, &reading] {
         const Preferencias& read = reading->pref;
+        origenLeido_.emplace(read.origenx, read.origeny);
         RecargaGuias(read);
         Pref = read;
         PrefsActivo = Pref;
@@ -319,8 +321,8 @@ void Form3::LeePreferencias(const QString& path)
         Trapped([this] { RecargaGuias(Pref); });
     if (!reading || !reading->whole()) {
         Modificado = true;
-        AvisaArchivoDocumento(reading ? TextoPreferenciasDanadas(path, *reading)
-                                      : TextoPreferenciasIlegibles(path));
+        AvisaArchivo(path, reading ? TextoPreferenciasDanadas(path, *reading)
+                                   : TextoPreferenciasIlegibles(path));
     }
 }
 

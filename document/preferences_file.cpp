@@ -576,3 +576,31 @@ void WritePreferencesFile(const QString& path, const Preferencias& pref)
 {
     WriteFileAtomically(path, EncodePreferences(pref));
 }
+
+void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults)
+{
+    using P = Preferencias;
+    const auto& items = PreferencesFileItems();
+    for (QString P::* f : {&P::calias, &P::aliasnumero, &P::aliasserifrac, &P::aliasfrac}) {
+        if ((reading.pref.*f).size() <= kMaxShownText)
+            continue;
+        reading.pref.*f = defaults.*f;
+        const auto item = std::find_if(items.begin(), items.end(), [f](const PreferencesItem& i) {
+            const auto* text = std::get_if<QString P::*>(&i.field);
+            return text && *text == f;
+        });
+        const QString name = QString::fromLatin1(item->name);
+        if (reading.replaced.contains(name))
+            continue;
+        // The list stays in file order.
+        const auto position = [&](const QString& n) {
+            return std::find_if(items.begin(), items.end(),
+                                [&](const PreferencesItem& i) { return QLatin1String(i.name) == n; })
+                - items.begin();
+        };
+        qsizetype at = 0;
+        while (at < reading.replaced.size() && position(reading.replaced[at]) < item - items.begin())
+            ++at;
+        reading.replaced.insert(at, name);
+    }
+}

@@ -111,3 +111,9 @@ PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias&
 PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults);
 // Writes exactly path (no extension added), through a temporary sibling.
 void WritePreferencesFile(const QString& path, const Preferencias& pref);
+
+// The longest text a field shows that a field record can hold.
+constexpr qsizetype kMaxShownText = 254;
+// The key placeholder and the masks make the texts the fields show: one longer than
+// a field can hold cannot be laid out, and takes its default, named in replaced.
+void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults);

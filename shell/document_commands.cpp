@@ -231,16 +231,21 @@ void frmMain::OPFILE(const QString& SFILE)
         bool damaged = false;
         if (doc) {
             doc->Modificado = false;
-            doc->Deflector(OrdAbreDocumento, SFILE);
-            damaged = doc->Modificado;
-            // The new window was brought up to date before it held the document:
-            // it now shows the document's own page, bars and labels, as when its
-            // preferences are accepted.
-            doc->PublicaPreferencias();
-            doc->AdoptaPreferenciasActivas();
-            doc->Form_Activate();
+            // What fails until the document is shown is told once per file, naming it.
+            doc->EmpiezaApertura();
+            Trapped([&doc, &SFILE, &damaged] {
+                doc->Deflector(OrdAbreDocumento, SFILE);
+                damaged = doc->Modificado;
+                // The new window was brought up to date before it held the document:
+                // it now shows the document's own page, bars and labels, as when its
+                // preferences are accepted, at the zoom it was saved at.
+                doc->PublicaPreferencias();
+                doc->AdoptaPreferenciasActivas();
+                doc->Form_Activate();
+            });
+            if (doc)
+                doc->TerminaApertura();
         }
-        Command3_Click(5);
         // Nothing has changed since the files were read, unless they were damaged:
         // then a save writes something else than they hold.
         if (doc)

@@ -7,6 +7,7 @@
 #include "shell/window_instance.h"
 
 #include <QPointer>
+#include <utility>
 
 namespace {
 
@@ -24,6 +25,12 @@ void DropOrphanedSelection()
     droppingSelection = true;
     rt::ReportFailure(GestionErrores, [doc] { doc->LimpiaSeleccion(); });
     droppingSelection = false;
+}
+
+rt::ErrorSink& Gathering()
+{
+    static rt::ErrorSink sink;
+    return sink;
 }
 
 } // namespace
@@ -44,8 +51,19 @@ HandlerScope::~HandlerScope()
     }
 }
 
+GatheredErrors::GatheredErrors(rt::ErrorSink sink) : previous_(std::exchange(Gathering(), std::move(sink))) {}
+
+GatheredErrors::~GatheredErrors()
+{
+    Gathering() = std::move(previous_);
+}
+
 void GestionErrores(const rt::RuntimeError& error)
 {
+    if (const rt::ErrorSink sink = Gathering()) {
+        sink(error);
+        return;
+    }
     const int n = error.number();
     if (n == rt::ErrCannotCreateImage || n == rt::ErrOutOfMemory || n == rt::ErrControlOutOfMemory) {
         // Free what can be freed: the floating editing windows and the preferences

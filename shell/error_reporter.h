@@ -23,6 +23,20 @@ public:
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
+// While one lives, every error reported through GestionErrores goes to its sink
+// instead of being shown: a document being opened gathers its failures into one
+// message per file. The latest one made wins; the one before it is restored after.
+class GatheredErrors {
+public:
+    explicit GatheredErrors(rt::ErrorSink sink);
+    ~GatheredErrors();
+    GatheredErrors(const GatheredErrors&) = delete;
+    GatheredErrors& operator=(const GatheredErrors&) = delete;
+
+private:
+    rt::ErrorSink previous_;
+};
+
 // Runs a handler body with its errors trapped and reported through GestionErrores.
 // Returns false when an error was reported.
 template <class F>

@@ -11,6 +11,7 @@
 #include "prefs/environment_options.h"
 #include "printing/preview_window.h"
 #include "prefs/preferences_openers.h"
+#include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
@@ -23,6 +24,8 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -32,7 +35,10 @@
 
 #include <functional>
 #include <map>
+#include <limits>
 #include <optional>
+
+#include <sys/stat.h>
 
 using testsupport::Services;
 using platform::vbExclamation;
@@ -519,6 +525,211 @@ TEST_F(DocumentCommandsTest, AFieldInsertedIntoTheFirstDocumentOpenedTakesItsSiz
     EXPECT_DOUBLE_EQ(field.altopx, -16) << "12 points at 96 per inch";
     EXPECT_FALSE((*doc->PICTEXT)[k].isHidden());
     EXPECT_GT((*doc->PICTEXT)[k].Height(), 0);
+}
+
+// Everything that fails while a document is opened and first shown, the drawing of
+// its fields included, is one message naming the field file. Every value read is one
+// the window and the preview can lay out: a zoom step and the preview draw the
+// fields without a message.
+TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpenAndNoneAfter)
+{
+    QByteArray noise(10 * 1018, '\0');
+    QRandomGenerator rnd(7);
+    for (char& b : noise)
+        b = static_cast<char>(rnd.bounded(256));
+    const std::vector<StoredField> sound{StoredField{}, doctest::Stored(doctest::NumberField(1, 20, 30)),
+                                        doctest::Stored(doctest::LabelField(QStringLiteral("Hola"), 60, 40))};
+    // The same fields with every size, position, offset and factor v.
+    const auto sized = [&sound](double v) {
+        std::vector<StoredField> fields = sound;
+        for (size_t i = 1; i < fields.size(); ++i) {
+            Campo& c = fields[i].campo;
+            for (double* d : {&c.x, &c.y, &c.tamano, &c.anchofuente, &c.anchopx, &c.altopx, &c.anchonominal,
+                              &c.altonominal, &c.anchotexto, &c.altotexto})
+                *d = v;
+            c.compx = c.compy = static_cast<Single>(v);
+            c.despx = c.despy = std::numeric_limits<Long>::max();
+            c.angulo = std::numeric_limits<Integer>::max();
+        }
+        return EncodeFieldFile(fields, ListaCambios());
+    };
+    Tabla table = doctest::DesignTable();
+    table.filas = 2;
+    table.fila = {FilaTabla{}, FilaTabla{1, QStringLiteral("A"), 1, 1}, FilaTabla{2, QStringLiteral("B"), 1, 2}};
+    Preferencias longMask = ColouredPreferences();
+    longMask.aliasnumero = QString(1 << 20, u'0');
+    Preferencias wideBlock = ColouredPreferences();
+    wideBlock.H = 1e308;
+    const QString path = Path(QStringLiteral("campos.dv0"));
+    const QString mv0 = Path(QStringLiteral("campos.mv0"));
+    const struct {
+        const char* what;
+        QByteArray mv0;
+        Preferencias pref;
+        QString named; // the file the message names
+        bool quietAfter = true; // a later zoom and the preview show nothing
+    } cases[] = {
+        {"ten records of noise", noise, ColouredPreferences(), mv0},
+        {"sizes that are not a number", sized(std::numeric_limits<double>::quiet_NaN()), ColouredPreferences(), mv0},
+        {"infinite sizes", sized(std::numeric_limits<double>::infinity()), ColouredPreferences(), mv0},
+        {"sizes of 1e308", sized(1e308), ColouredPreferences(), mv0},
+        {"sizes of -1e308", sized(-1e308), ColouredPreferences(), mv0},
+        {"a number mask of 1 MiB in the preferences", EncodeFieldFile(sound, ListaCambios()), longMask, path},
+        // The page the preferences describe fails while it is first shown: that is
+        // the preferences file's message (what later layouts make of the block is
+        // the preferences reader's bound).
+        {"a work block 1e308 mm wide", EncodeFieldFile(sound, ListaCambios()), wideBlock, path, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveDocumentFiles(path, DocumentFilesContents{c.pref, std::vector<StoredField>(1), ListaCambios(), table,
+                                                      std::vector<Imagen>(1), 0});
+        testsupport::WriteBytes(mv0, c.mv0);
+        Services().messages->shown.clear();
+        Services().messages->expect(vbOK);
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const QString message = Services().messages->shown[0].text;
+        EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
+        EXPECT_GE(doc->PICTEXT->UBound(), 2);
+
+        if (c.quietAfter) {
+            m->Command3_Click(0);
+            m->Command3_Click(4);
+            m->vistapreliminar();
+            for (const auto& shown : Services().messages->shown)
+                EXPECT_FALSE(shown.text.startsWith(u' ')) << "a bare error box: " << shown.text.toStdString();
+            EXPECT_EQ(Services().messages->shown.size(), 1u);
+            DropInstance<previo>();
+        }
+        doc->Modificado = false; // closed without the question
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+    }
+}
+
+// An untouched document opens at the zoom it was saved at and saves as it was read,
+// whatever origin its file holds; once the view moves, the save writes the new one.
+TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRead)
+{
+    const QString path = Path(QStringLiteral("vista.dv0"));
+    const QString dv0 = path;
+    const struct {
+        const char* what;
+        Integer zoom;
+        std::optional<std::pair<double, double>> origin; // then written into the file
+    } cases[] = {
+        {"a zoom off the steps, origin 0, 0", 80, std::make_pair(0.0, 0.0)},
+        {"a zoom off the steps", 80, std::nullopt},
+        {"a zoom on the steps", 55, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Saved once by the program at that zoom, where its layout puts the origin.
+        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+        SaveDocumentFiles(path, DocumentFilesContents{ColouredPreferences(), fields, ListaCambios(),
+                                                      doctest::DesignTable(), std::vector<Imagen>(1), 0});
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        ASSERT_TRUE(ActiveDocument());
+        ActiveDocument()->Zoom = rt::CheckedInt16(c.zoom - PasoZoom);
+        ActiveDocument()->Deflector(24, 350, 250, 1);
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        m->comun(1, 3);
+        if (c.origin) {
+            Preferencias p = ReadPreferencesFile(dv0, Preferencias()).pref;
+            p.origenx = c.origin->first;
+            p.origeny = c.origin->second;
+            testsupport::WriteBytes(dv0, EncodePreferences(p));
+        }
+        const QByteArray saved = testsupport::ReadBytes(dv0);
+
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Zoom, c.zoom);
+        EXPECT_EQ(m->Label7->text(), QStringLiteral("ZOOM:") + rt::Str(c.zoom) + QStringLiteral(" %"));
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        EXPECT_EQ(testsupport::ReadBytes(dv0), saved);
+
+        // A zoom step moves the view: the save writes where the page now lies.
+        m->Command3_Click(0);
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        const Preferencias moved = ReadPreferencesFile(dv0, Preferencias()).pref;
+        EXPECT_EQ(moved.zoom, c.zoom + PasoZoom);
+        EXPECT_EQ(moved.origenx, static_cast<double>(doc->OrigenLienzoX));
+        EXPECT_EQ(moved.origeny, static_cast<double>(doc->OrigenLienzoY));
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+    }
+}
+
+// A save that cannot write one of the document's files names that file; the old
+// files stay whole.
+TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
+{
+    const QString path = Path(QStringLiteral("guardar.dv0"));
+    const QString dv0 = path, tv0 = Path(QStringLiteral("guardar.tv0"));
+    const auto fifo = [](const QString& file) {
+        QFile::remove(file);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    };
+    const auto link = [](const QString& to) {
+        return [to](const QString& file) {
+            QFile::remove(file);
+            ASSERT_TRUE(QFile::link(to, file));
+        };
+    };
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void(const QString&)> put;
+    } cases[] = {
+        {"a preferences file that is a pipe", dv0, fifo},
+        {"a preferences file that links to /dev/zero", dv0, link(QStringLiteral("/dev/zero"))},
+        {"a table file that is a folder", tv0,
+         [](const QString& file) {
+             QFile::remove(file);
+             ASSERT_TRUE(QDir().mkdir(file));
+         }},
+        {"a table file that is a pipe", tv0, fifo},
+        {"a table file that links to a device", tv0, link(QStringLiteral("/dev/null"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form3* doc = OpenFromFiles(QStringLiteral("guardar.dv0"));
+        ASSERT_TRUE(doc);
+        c.put(c.file);
+        // The files that stay regular files, as they were before the save.
+        QMap<QString, QByteArray> before;
+        for (const QString& name : {QStringLiteral("guardar.dv0"), QStringLiteral("guardar.mv0"), QStringLiteral("guardar.tv0")})
+            if (Path(name) != c.file)
+                before[name] = testsupport::ReadBytes(Path(name));
+        Services().messages->shown.clear();
+        ExpectNoTableMessage();
+        Services().messages->expect(vbOK);
+        m->comun(1, 4);
+        ASSERT_EQ(Services().messages->shown.size(), 2u);
+        const QString message = Services().messages->shown[1].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral(" 75: "))) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.file)) << message.toStdString();
+        for (auto file = before.cbegin(); file != before.cend(); ++file)
+            EXPECT_EQ(testsupport::ReadBytes(Path(file.key())), file.value()) << file.key().toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+                  3) << "no temporary left";
+
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+        QFile::remove(c.file);
+        QDir().rmdir(c.file);
+    }
 }
 
 // Opening, activating and showing a selected field's font leave a document
