@@ -85,6 +85,9 @@ TEST_F(PrinterSetupDialogTest, ShowsEveryPrinterWithItsOwnSizesTraysStateAndLoca
     // default, and no tray to choose.
     ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("Tinta")));
     EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
+    Services().printers->details[QStringLiteral("Tinta")].stateReason.clear();
+    ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("Tinta")));
+    EXPECT_EQ(d.state->text(), QStringLiteral("Detenida")) << "stopped without a word";
     EXPECT_EQ(d.location->text(), QString());
     EXPECT_EQ(d.paper->currentText(), Shown(QPageSize::Letter, "215.9 × 279.4"));
     EXPECT_TRUE(d.tray->isHidden());
