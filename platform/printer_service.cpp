@@ -12,7 +12,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <QFile>
+
 #include <cups/cups.h>
+#include <cups/ppd.h>
 
 #include <algorithm>
 
@@ -40,48 +43,118 @@ QString TrayName(const QString& key, const QString& localized)
     return key;
 }
 
-// The input slots of a print queue, as the print system names them for a job's
-// "media-source" option.
-QList<PrinterTray> CupsTrays(const QString& deviceName)
+// A print queue by its device name; its instance follows the name after a slash.
+struct CupsDest {
+    explicit CupsDest(const QString& deviceName)
+    {
+        const QStringList parts = deviceName.split(u'/');
+        name = parts.value(0).toLocal8Bit();
+        const QByteArray instance = parts.value(1).toLocal8Bit();
+        dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), instance.isEmpty() ? nullptr : instance.constData());
+    }
+    ~CupsDest()
+    {
+        if (dest)
+            cupsFreeDests(1, dest);
+    }
+    CupsDest(const CupsDest&) = delete;
+    CupsDest& operator=(const CupsDest&) = delete;
+    QByteArray name;
+    cups_dest_t* dest = nullptr;
+};
+
+// The trays of a queue driven by a PPD: its InputSlot choices, under the PPD's own
+// names. Empty when the queue has no PPD or the PPD offers no slot. The PPD calls
+// are the print system's older interface, which still is the only one that names
+// a PPD's own choices.
+QList<PrinterTray> PpdTrays(const QByteArray& queue)
 {
     QList<PrinterTray> trays;
-    // A queue's instance follows its name after a slash.
-    const QStringList parts = deviceName.split(u'/');
-    const QByteArray name = parts.value(0).toLocal8Bit();
-    const QByteArray instance = parts.value(1).toLocal8Bit();
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(),
-                                         instance.isEmpty() ? nullptr : instance.constData());
-    if (!dest)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const char* fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, queue.constData());
+    if (!fetched)
         return trays;
-    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
-        if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source")) {
+    // The copy is a temporary file of ours: read it, then remove it.
+    const QByteArray file(fetched);
+    if (ppd_file_t* ppd = ppdOpenFile(file.constData())) {
+        ppdLocalize(ppd);
+        if (ppd_option_t* slot = ppdFindOption(ppd, "InputSlot")) {
+            for (int i = 0; i < slot->num_choices; ++i) {
+                const ppd_choice_t& choice = slot->choices[i];
+                const QString key = QString::fromUtf8(choice.choice);
+                const QString shown = QString::fromUtf8(choice.text).trimmed();
+                trays.push_back({key, shown.isEmpty() ? key : shown, QStringLiteral("InputSlot")});
+            }
+        }
+        ppdClose(ppd);
+    }
+#pragma GCC diagnostic pop
+    QFile::remove(QString::fromLocal8Bit(file));
+    return trays;
+}
+
+// The input slots of a print queue: a PPD's own InputSlot choices, else the
+// values of the job's "media-source" that the queue takes. The printer's own
+// "auto" is left out: bin 0 already leaves the choice to the printer.
+QList<PrinterTray> CupsTrays(const QString& deviceName)
+{
+    const CupsDest queue(deviceName);
+    if (!queue.dest)
+        return {};
+    QList<PrinterTray> trays = PpdTrays(queue.name);
+    if (!trays.isEmpty())
+        return trays;
+    if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
+        if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source")) {
             for (int i = 0; i < ippGetCount(inputs); ++i) {
                 const char* key = ippGetString(inputs, i, nullptr);
-                if (!key)
+                if (!key || qstrcmp(key, "auto") == 0)
                     continue;
-                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", key);
+                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", key);
                 trays.push_back({QString::fromUtf8(key), TrayName(QString::fromUtf8(key), QString::fromUtf8(shown))});
             }
         }
         cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
     return trays;
 }
 
-QString StateText(QPrinter::PrinterState state)
+// What the scheduler says of a queue's state: a stopped queue with the words it
+// was stopped with ("cupsdisable -r"). The queue list carries no such words, so the
+// queue itself is asked.
+void ReadCupsState(const QString& deviceName, PrinterDetails& details)
 {
-    switch (state) {
-    case QPrinter::Idle:
-        return QStringLiteral("Preparada");
-    case QPrinter::Active:
-        return QStringLiteral("Imprimiendo");
-    case QPrinter::Aborted:
-        return QStringLiteral("Detenida");
-    case QPrinter::Error:
-        return QStringLiteral("Con errores");
+    const CupsDest queue(deviceName);
+    const char* uri = queue.dest ? cupsGetOption("printer-uri-supported", queue.dest->num_options, queue.dest->options)
+                                 : nullptr;
+    if (!uri)
+        return;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const kWanted[] = {"printer-state", "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return;
+    if (ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM)) {
+        switch (ippGetInteger(state, 0)) {
+        case IPP_PSTATE_IDLE:
+            details.state = PrinterState::Idle;
+            break;
+        case IPP_PSTATE_PROCESSING:
+            details.state = PrinterState::Printing;
+            break;
+        case IPP_PSTATE_STOPPED:
+            details.state = PrinterState::Stopped;
+            break;
+        default:
+            break;
+        }
     }
-    return QString();
+    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+        details.stateReason = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
+    ippDelete(response);
 }
 
 } // namespace
@@ -102,7 +175,7 @@ PrinterDetails QtPrinterCatalogue::systemPrinterDetails(const QString& deviceNam
     const QPrinterInfo info = QPrinterInfo::printerInfo(deviceName);
     if (info.isNull())
         return d;
-    d.state = StateText(info.state());
+    ReadCupsState(deviceName, d);
     d.location = info.location();
     d.pageSizes = info.supportedPageSizes();
     d.defaultPageSize = info.defaultPageSize();
@@ -166,7 +239,7 @@ PrinterDetails PrinterService::Details(const QString& deviceName) const
 {
     if (deviceName == kPdfPrinterName && !systemHasPdf_) {
         PrinterDetails pdf;
-        pdf.state = QStringLiteral("Preparada");
+        pdf.state = PrinterState::Idle;
         pdf.location = QStringLiteral("Archivo PDF");
         return pdf;
     }
@@ -182,7 +255,11 @@ bool CheckPrinter(const QString& deviceName)
 {
     if (Printers().Reachable(deviceName))
         return true;
-    MsgBox(QStringLiteral("No se puede acceder a la impresora"), vbCritical, QStringLiteral("ERROR DE IMPRESORA"));
+    // Names the printer and the way out: the print window and the capture keep
+    // offering the queue that has gone until another is chosen.
+    MsgBox(QStringLiteral("No se puede acceder a la impresora «%1».\n\nElija otra en Archivo > Configurar impresora.")
+               .arg(deviceName),
+           vbCritical, QStringLiteral("ERROR DE IMPRESORA"));
     return false;
 }
 
@@ -241,7 +318,7 @@ public:
             }
         }
         if (!pdf && !r.trayKey.isEmpty())
-            printer_.printEngine()->setProperty(kCupsOptions, QStringList{QStringLiteral("media-source"), r.trayKey});
+            printer_.printEngine()->setProperty(kCupsOptions, QStringList{r.trayOption, r.trayKey});
         if (!painter_.begin(&printer_))
             rt::Raise(rt::ErrPathFileAccess, QStringLiteral("No se puede iniciar la impresión en %1").arg(r.deviceName));
         dc_ = std::make_unique<PrinterDeviceContext>(printer_, painter_);

@@ -21,17 +21,26 @@ namespace platform {
 // The device name of the built-in PDF printer.
 inline const QString kPdfPrinterName = QStringLiteral("PDF");
 
-// One paper source of a printer: the print system's key and the name shown.
+// The job option that picks a tray on a queue without a PPD (a driverless IPP queue).
+inline const QString kMediaSourceOption = QStringLiteral("media-source");
+
+// One paper source of a printer: the print system's key, the name shown, and the
+// job option that takes the key. A PPD queue picks its trays by the PPD's own
+// InputSlot choices: the scheduler does not turn a plain media-source into one.
 struct PrinterTray {
     QString key;
     QString name;
+    QString option = kMediaSourceOption;
     bool operator==(const PrinterTray&) const = default;
 };
 
+enum class PrinterState { Unknown, Idle, Printing, Stopped };
+
 // What the set-up dialog shows of one printer.
 struct PrinterDetails {
-    QString state;    // shown text; empty when the print system tells none
-    QString location; // empty when none
+    PrinterState state = PrinterState::Unknown;
+    QString stateReason; // the print system's words on its state; empty when it gives none
+    QString location;    // empty when none
     QList<QPageSize> pageSizes;
     QPageSize defaultPageSize;
     QList<PrinterTray> trays; // its input slots, in the print system's order
@@ -106,6 +115,7 @@ struct PrintJobRequest {
     double paperHeightMm = 297;
     bool landscape = false;
     QString trayKey; // the printer's tray to take the paper from; empty: its own choice
+    QString trayOption = kMediaSourceOption; // the job option that takes trayKey
 };
 
 // One print job, started with its first page. Its device context draws on the current

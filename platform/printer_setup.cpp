@@ -86,22 +86,31 @@ void QtPrinterSetup::setPaper(int bin, int paperSize, int orientation)
     paper.orientation = orientation;
 }
 
-std::optional<PrinterSettings> QtPrinterSetup::runDialog(const PrinterSettings& preset, QWidget* owner)
+std::optional<PrinterSettings> QtPrinterSetup::runDialog(const PrinterSettings& preset, QWidget* owner,
+                                                         const QList<int>& paperCodes)
 {
-    PrinterSetupDialog dialog(preset, owner);
+    PrinterSetupDialog dialog(preset, owner, paperCodes);
     Dialogs().runModal(&dialog);
     if (!dialog.accepted())
         return std::nullopt;
     return dialog.chosen();
 }
 
-QString CurrentTrayKey()
+std::optional<PrinterTray> CurrentTray()
 {
     const std::optional<PrinterSettings> settings = PrinterSetup().current();
     if (!settings || settings->bin < 1)
-        return QString();
+        return std::nullopt;
     const QList<PrinterTray> trays = Printers().Details(settings->deviceName).trays;
-    return settings->bin <= trays.size() ? trays[settings->bin - 1].key : QString();
+    if (settings->bin > trays.size())
+        return std::nullopt;
+    return trays[settings->bin - 1];
+}
+
+QString CurrentTrayKey()
+{
+    const std::optional<PrinterTray> tray = CurrentTray();
+    return tray ? tray->key : QString();
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // the user's own), orientation 1 portrait and 2 landscape, as documents and the
 // preferences dialog keep them; Qt's page sizes stand behind the codes.
 
+#include <QList>
 #include <QPageSize>
 #include <QString>
 
@@ -43,8 +44,11 @@ public:
     // Raises 380 for a setting the printer refuses; the settings already made stay.
     virtual void setPaper(int bin, int paperSize, int orientation) = 0;
     // Shows the set-up dialog preset with these settings, modal over the owner.
-    // The chosen settings, or nothing when the user cancelled.
-    virtual std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner) = 0;
+    // It offers only the paper sizes of these codes (every size when none is given):
+    // a size the caller cannot take is not offered. The chosen settings, or nothing
+    // when the user cancelled.
+    virtual std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner,
+                                                     const QList<int>& paperCodes = {}) = 0;
 };
 
 // Over the printer service's current printer and the printer set-up dialog. Each
@@ -55,7 +59,8 @@ class QtPrinterSetup : public PrinterSetupService {
 public:
     std::optional<PrinterSettings> current() override;
     void setPaper(int bin, int paperSize, int orientation) override;
-    std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner) override;
+    std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner,
+                                             const QList<int>& paperCodes = {}) override;
 
 private:
     struct Paper {
@@ -71,8 +76,11 @@ private:
 PrinterSetupService& PrinterSetup();
 void InstallPrinterSetup(std::shared_ptr<PrinterSetupService> service);
 
-// The print system's key of the tray the current printer's bin names; empty when
-// the bin leaves the choice to the printer or the printer no longer has that tray.
+struct PrinterTray;
+// The tray the current printer's bin names; nothing when the bin leaves the choice
+// to the printer or the printer no longer has that tray.
+std::optional<PrinterTray> CurrentTray();
+// Its print system's key; empty when there is none.
 QString CurrentTrayKey();
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -37,10 +38,40 @@ QList<QPageSize> EveryCodedSize()
     return sizes;
 }
 
+// A length in millimetres as the size list shows it: whole, or to a tenth.
+QString Millimetres(double mm)
+{
+    return QString::number(std::round(mm * 10) / 10);
+}
+
+// A size with its dimensions, so that two sizes of one name (or of names the
+// toolkit translates alike) are told apart.
+QString SizeText(const QPageSize& size)
+{
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return QStringLiteral("%1 (%2 × %3 mm)").arg(size.name(), Millimetres(mm.width()), Millimetres(mm.height()));
+}
+
+QString StateText(const PrinterDetails& details)
+{
+    switch (details.state) {
+    case PrinterState::Idle:
+        return QStringLiteral("Preparada");
+    case PrinterState::Printing:
+        return QStringLiteral("Imprimiendo");
+    case PrinterState::Stopped:
+        return details.stateReason.isEmpty() ? QStringLiteral("Detenida")
+                                             : QStringLiteral("Detenida: ") + details.stateReason;
+    case PrinterState::Unknown:
+        break;
+    }
+    return QString();
+}
+
 } // namespace
 
-PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner)
-    : QDialog(owner), preset_(preset)
+PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner, const QList<int>& paperCodes)
+    : QDialog(owner), preset_(preset), paperCodes_(paperCodes)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Configurar impresión"));
@@ -124,13 +155,21 @@ void PrinterSetupDialog::ShowPrinter(int index)
     const QString name = printer->itemText(index);
     const PrinterDetails details = Printers().Details(name);
     const bool presetPrinter = name == preset_.deviceName;
-    state->setText(details.state);
+    state->setText(StateText(details));
     location->setText(details.location);
 
     const QList<QPageSize> sizes = details.pageSizes.isEmpty() ? EveryCodedSize() : details.pageSizes;
     paper->clear();
-    for (const QPageSize& size : sizes)
-        paper->addItem(size.name(), PaperCodeOfPageSize(size));
+    for (const QPageSize& size : sizes) {
+        const int code = PaperCodeOfPageSize(size);
+        const QString text = SizeText(size);
+        // A size the caller cannot take would be dropped without a word; one code
+        // listed twice is one size to the program.
+        if (!paperCodes_.isEmpty() && (!paperCodes_.contains(code) || paper->findData(code) >= 0))
+            continue;
+        if (paper->findText(text) < 0)
+            paper->addItem(text, code);
+    }
     int chosenPaper = presetPrinter ? paper->findData(preset_.paperSize) : -1;
     if (chosenPaper < 0 && details.defaultPageSize.isValid())
         chosenPaper = paper->findData(PaperCodeOfPageSize(details.defaultPageSize));
@@ -138,12 +177,15 @@ void PrinterSetupDialog::ShowPrinter(int index)
         chosenPaper = paper->findData(PaperCodeOfPageSize(QPageSize(QPageSize::A4)));
     paper->setCurrentIndex(std::max(chosenPaper, 0));
 
-    // A tray is a choice only where the printer has several.
+    // A tray is a choice only where the printer has several; the first choice
+    // leaves it to the printer (bin 0).
     tray->clear();
     const bool choice = details.trays.size() > 1;
-    if (choice)
+    if (choice) {
+        tray->addItem(QStringLiteral("Selección automática"), 0);
         for (qsizetype i = 0; i < details.trays.size(); ++i)
             tray->addItem(details.trays[i].name, static_cast<int>(i + 1));
+    }
     const int chosenTray = presetPrinter ? tray->findData(preset_.bin) : -1;
     tray->setCurrentIndex(std::max(chosenTray, 0));
     tray->setVisible(choice);

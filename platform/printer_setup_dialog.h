@@ -21,8 +21,9 @@ class PrinterSetupDialog : public QDialog {
     Q_OBJECT
 public:
     // Preset with these settings; the printers are those the printer service
-    // lists now.
-    PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner);
+    // lists now. Only the paper sizes of these codes are offered (every size when
+    // none is given).
+    PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner, const QList<int>& paperCodes = {});
 
     QPointer<QComboBox> printer;
     QPointer<QLabel> state;
@@ -38,7 +39,8 @@ public:
     // True once the user accepted.
     bool accepted() const { return accepted_; }
     // The settings shown: the printer's name, its paper code, the tray (1 for the
-    // first of its trays, 0 when it offers no choice) and the orientation.
+    // first of its trays, 0 for the automatic choice or when it offers no choice)
+    // and the orientation.
     PrinterSettings chosen() const;
     // Chooses the printer by name (false when the box does not list it).
     bool ChoosePrinter(const QString& deviceName);
@@ -46,6 +48,7 @@ public:
 private:
     void ShowPrinter(int index);
     PrinterSettings preset_;
+    QList<int> paperCodes_;
     bool accepted_ = false;
 };
 

@@ -115,7 +115,9 @@ void SetPair(QAbstractButton* zero, QAbstractButton* one, bool value)
 
 } // namespace
 
-frmprefs::frmprefs() : QDialog(nullptr), VbWindow(this)
+// Owned by the main window, as the other modeless windows are: shown beside it,
+// it stays above it instead of belonging to no window of the program.
+frmprefs::frmprefs() : QDialog(PeekInstance<frmMain>()), VbWindow(this)
 {
     setObjectName(QStringLiteral("frmprefs"));
     platform::SetFrame(this, platform::FrameKind::Dialog, false);
@@ -774,8 +776,10 @@ void frmprefs::Form_Load()
 bool frmprefs::event(QEvent* e)
 {
     if (e->type() == QEvent::WindowActivate && IsLoaded() && modeless_ && isVisible() &&
-        (!filled_ || DocumentoActivo().Active() != filledFrom_))
+        (!filled_ || DocumentoActivo().Active() != filledFrom_)) {
         Form_Activate();
+        NameActiveDocument();
+    }
     return QDialog::event(e);
 }
 
@@ -791,10 +795,19 @@ void frmprefs::MostrarNoModal()
     if (!isVisible() || !modeless_ || DocumentoActivo().Active() != filledFrom_)
         Form_Activate();
     modeless_ = true;
+    NameActiveDocument();
     setModal(false);
     show();
     raise();
     activateWindow();
+}
+
+void frmprefs::NameActiveDocument()
+{
+    // Shown modeless, the window works on whichever document is active: its title
+    // names that one, never a caption a document was read under.
+    if (DocumentoActivo().Active())
+        setWindowTitle(QStringLiteral("Preferencias para ") + DocumentoActivo().Caption());
 }
 
 void frmprefs::SetInvert(int kind, bool on)

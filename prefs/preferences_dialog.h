@@ -190,6 +190,7 @@ private:
     std::array<SketchLine*, 4> arrowHeads_{}; // the area paths' heads: two down, two across
     bool Rellenando = false;
     bool TamanoTecleado = false;
+    void NameActiveDocument();
     bool modeless_ = false;
     const void* filledFrom_ = nullptr;
     bool filled_ = false;

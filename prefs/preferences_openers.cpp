@@ -84,14 +84,10 @@ bool ConfigurarImpresora()
     bool shown = false;
     Trapped([&] {
         // Without a document the dialog still shows the printer's page; it
-        // then has nothing to apply to.
-        PrefsDocumentLink& doc = DocumentoActivo();
-        const bool made = !doc.Active() && EnsureDocument();
+        // then has nothing to apply to. Its title names the document it works on.
+        if (!DocumentoActivo().Active())
+            EnsureDocument();
         frmprefs& dialog = Instance<frmprefs>();
-        // A document made here is named, as every new document is: the caption
-        // would otherwise name one closed since.
-        if (made)
-            dialog.setWindowTitle(TitleFor(doc));
         // The size page lies inside the document structure page: the user must see it
         // whichever outer page was chosen last.
         dialog.SSTab3->setCurrentWidget(dialog.SSTab2->parentWidget());

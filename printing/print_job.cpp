@@ -144,7 +144,10 @@ void imprime_documento(PrintableDocument& doc)
     request.paperWidthMm = pref.anchopapel;
     request.paperHeightMm = pref.altopapel;
     request.landscape = pref.orient;
-    request.trayKey = platform::CurrentTrayKey();
+    if (const std::optional<platform::PrinterTray> tray = platform::CurrentTray()) {
+        request.trayKey = tray->key;
+        request.trayOption = tray->option;
+    }
     std::unique_ptr<platform::PrintJob> job;
     if (!Trapped([&] { job = platform::StartPrintJob(request); }))
         return;

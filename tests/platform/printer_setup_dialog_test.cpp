@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,12 @@ using platform::PrinterSetupDialog;
 using testsupport::Services;
 
 namespace {
+
+// A size as the list shows it: its name and its dimensions.
+QString Shown(QPageSize::PageSizeId id, const char* dimensions)
+{
+    return QPageSize(id).name() + QStringLiteral(" (") + QString::fromUtf8(dimensions) + QStringLiteral(" mm)");
+}
 
 QStringList Items(const QComboBox& box)
 {
@@ -34,7 +41,7 @@ protected:
         printers.names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
         printers.defaultName = QStringLiteral("Laser");
         platform::PrinterDetails laser;
-        laser.state = QStringLiteral("Preparada");
+        laser.state = platform::PrinterState::Idle;
         laser.location = QStringLiteral("Oficina 2");
         laser.pageSizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3)};
         laser.defaultPageSize = QPageSize(QPageSize::A4);
@@ -42,7 +49,8 @@ protected:
                        {QStringLiteral("tray-2"), QStringLiteral("Bandeja 2")}};
         printers.details[QStringLiteral("Laser")] = laser;
         platform::PrinterDetails ink;
-        ink.state = QStringLiteral("Detenida");
+        ink.state = platform::PrinterState::Stopped;
+        ink.stateReason = QStringLiteral("en mantenimiento");
         ink.pageSizes = {QPageSize(QPageSize::Letter), QPageSize(QPageSize::A4)};
         ink.defaultPageSize = QPageSize(QPageSize::Letter);
         ink.trays = {{QStringLiteral("main"), QStringLiteral("Principal")}};
@@ -66,17 +74,22 @@ TEST_F(PrinterSetupDialogTest, ShowsEveryPrinterWithItsOwnSizesTraysStateAndLoca
     EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
     EXPECT_EQ(d.location->text(), QStringLiteral("Oficina 2"));
     EXPECT_EQ(d.paper->count(), 2);
-    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::A3).name());
-    EXPECT_EQ(Items(*d.tray), (QStringList{"Bandeja 1", "Bandeja 2"}));
+    EXPECT_EQ(Items(*d.paper), (QStringList{Shown(QPageSize::A4, "210 × 297"), Shown(QPageSize::A3, "297 × 420")}));
+    EXPECT_EQ(d.paper->currentText(), Shown(QPageSize::A3, "297 × 420"));
+    EXPECT_EQ(Items(*d.tray), (QStringList{"Selección automática", "Bandeja 1", "Bandeja 2"}));
     EXPECT_EQ(d.tray->currentText(), QStringLiteral("Bandeja 2"));
     EXPECT_FALSE(d.tray->isHidden());
     EXPECT_TRUE(d.landscape->isChecked());
 
-    // Another printer: its own sizes from its default, and no tray to choose.
+    // Another printer: stopped, with the reason it was given; its own sizes from its
+    // default, and no tray to choose.
     ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("Tinta")));
-    EXPECT_EQ(d.state->text(), QStringLiteral("Detenida"));
+    EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
+    Services().printers->details[QStringLiteral("Tinta")].stateReason.clear();
+    ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("Tinta")));
+    EXPECT_EQ(d.state->text(), QStringLiteral("Detenida")) << "stopped without a word";
     EXPECT_EQ(d.location->text(), QString());
-    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::Letter).name());
+    EXPECT_EQ(d.paper->currentText(), Shown(QPageSize::Letter, "215.9 × 279.4"));
     EXPECT_TRUE(d.tray->isHidden());
     EXPECT_TRUE(d.trayLabel->isHidden());
     const PrinterSettings ink = d.chosen();
@@ -92,9 +105,12 @@ TEST_F(PrinterSetupDialogTest, WithNoQueueTheBuiltInPrinterIsOfferedWithEverySiz
     platform::InstallPrinterCatalogue(Services().printers);
     PrinterSetupDialog d(Preset("PDF", 0, 11, platform::kPortrait), nullptr);
     EXPECT_EQ(Items(*d.printer), QStringList{"PDF"});
-    EXPECT_EQ(d.paper->currentText(), QPageSize(QPageSize::A5).name());
+    EXPECT_EQ(d.paper->currentText(), Shown(QPageSize::A5, "148 × 210"));
     EXPECT_GE(d.paper->findData(9), 0);
     EXPECT_GE(d.paper->findData(1), 0);
+    // However the toolkit names them, no two sizes read alike.
+    const QStringList sizes = Items(*d.paper);
+    EXPECT_EQ(QSet<QString>(sizes.begin(), sizes.end()).size(), sizes.size()) << sizes.join(u'|').toStdString();
     EXPECT_TRUE(d.tray->isHidden());
     EXPECT_TRUE(d.portrait->isChecked());
 }
@@ -109,7 +125,7 @@ TEST_F(PrinterSetupDialogTest, TheSetupAnswersWhatWasChosenOrNothingOnCancel)
     } cases[] = {
         {"the second tray, A3 landscape",
          [](PrinterSetupDialog& d) {
-             d.tray->setCurrentIndex(1);
+             d.tray->setCurrentIndex(2);
              d.paper->setCurrentIndex(d.paper->findData(8));
              d.landscape->setChecked(true);
              d.aceptar->click();
@@ -147,6 +163,39 @@ TEST_F(PrinterSetupDialogTest, TheSetupAnswersWhatWasChosenOrNothingOnCancel)
     }
 }
 
+TEST_F(PrinterSetupDialogTest, TheAutomaticTrayIsTheFirstChoiceAndKeepsBinZero)
+{
+    platform::QtPrinterSetup setup;
+    const struct {
+        const char* what;
+        PrinterSettings preset;
+        const char* printer; // chosen in the dialog
+        int pick;            // tray index picked; -1 leaves the one shown
+        const char* shown;
+        int bin;
+    } cases[] = {
+        {"bin 0 kept", Preset("Laser", 0, 9, platform::kPortrait), "Laser", -1, "Selección automática", 0},
+        {"bin 2 kept", Preset("Laser", 2, 9, platform::kPortrait), "Laser", -1, "Bandeja 2", 2},
+        {"automatic picked", Preset("Laser", 2, 9, platform::kPortrait), "Laser", 0, "Selección automática", 0},
+        {"another printer starts automatic", Preset("Tinta", 1, 1, platform::kPortrait), "Laser", -1,
+         "Selección automática", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Services().dialogs->expect([&c](QWidget* w) {
+            auto& d = *qobject_cast<PrinterSetupDialog*>(w);
+            d.ChoosePrinter(QString::fromUtf8(c.printer));
+            if (c.pick >= 0)
+                d.tray->setCurrentIndex(c.pick);
+            EXPECT_EQ(d.tray->currentText(), QString::fromUtf8(c.shown));
+            d.aceptar->click();
+        });
+        const std::optional<PrinterSettings> answer = setup.runDialog(c.preset, nullptr);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->bin, c.bin);
+    }
+}
+
 TEST_F(PrinterSetupDialogTest, TheTrayKeyIsTheOneTheCurrentPrintersBinNames)
 {
     auto setup = std::make_shared<platform::QtPrinterSetup>();
@@ -174,7 +223,9 @@ TEST_F(PrinterSetupDialogTest, AQueueThatHasGoneIsNotReachableAndIsSaid)
     Services().messages->expect(platform::vbOK);
     EXPECT_FALSE(platform::CheckCurrentPrinter());
     ASSERT_EQ(Services().messages->shown.size(), 1u);
-    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se puede acceder a la impresora"));
+    // The printer is named, and so is the way to another.
+    EXPECT_EQ(Services().messages->shown[0].text,
+              QStringLiteral("No se puede acceder a la impresora «Tinta».\n\nElija otra en Archivo > Configurar impresora."));
     EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("ERROR DE IMPRESORA"));
     // The dialog then lists the queues the machine has now.
     PrinterSetupDialog d(Preset("Tinta", 0, 9, platform::kPortrait), nullptr);

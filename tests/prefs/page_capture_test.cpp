@@ -126,7 +126,8 @@ TEST_F(PrefsDialogTest, CaptureButtonPresetsTheSetupFromTheCurrentPrinterAndAppl
     Services().messages->expect(platform::vbOK);
     d.Command1_Click();
     ASSERT_EQ(Shown().size(), 1u);
-    EXPECT_EQ(Shown()[0].text, QStringLiteral("No se puede acceder a la impresora"));
+    EXPECT_EQ(Shown()[0].text,
+              QStringLiteral("No se puede acceder a la impresora «Nadie».\n\nElija otra en Archivo > Configurar impresora."));
     EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
     EXPECT_EQ(printer->printer->paperSize, 8);
     EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("A3"));
@@ -143,7 +144,9 @@ TEST_F(PrefsDialogTest, TheCaptureDialogMakesTheChosenPrinterCurrentWithItsPaper
 {
     Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
     platform::PrinterDetails laser;
-    laser.pageSizes = {QPageSize(QPageSize::A4), QPageSize(QPageSize::A5)};
+    // 11 x 14 in has no format of its own: the capture could not take it.
+    laser.pageSizes = {QPageSize(QPageSize::A4), QPageSize(QSizeF(11, 14), QPageSize::Inch, QStringLiteral("11x14")),
+                       QPageSize(QPageSize::A5)};
     laser.trays = {{QStringLiteral("tray-1"), QStringLiteral("Bandeja 1")},
                    {QStringLiteral("tray-2"), QStringLiteral("Bandeja 2")}};
     Services().printers->details[QStringLiteral("Laser")] = laser;
@@ -167,17 +170,26 @@ TEST_F(PrefsDialogTest, TheCaptureDialogMakesTheChosenPrinterCurrentWithItsPaper
         {"the laser's second tray",
          [](platform::PrinterSetupDialog& s) {
              s.ChoosePrinter(QStringLiteral("Laser"));
+             EXPECT_EQ(s.paper->count(), 2);
+             EXPECT_LT(s.paper->findText(QStringLiteral("11x14"), Qt::MatchStartsWith), 0);
              s.paper->setCurrentIndex(s.paper->findData(11));
-             s.tray->setCurrentIndex(1);
+             s.tray->setCurrentIndex(s.tray->findText(QStringLiteral("Bandeja 2")));
              s.aceptar->click();
          },
          "Laser", "A5", "tray-2"},
+        {"the laser's automatic tray",
+         [](platform::PrinterSetupDialog& s) {
+             EXPECT_EQ(s.tray->currentText(), QStringLiteral("Bandeja 2"));
+             s.tray->setCurrentIndex(s.tray->findText(QStringLiteral("Selección automática")));
+             s.aceptar->click();
+         },
+         "Laser", "A5", ""},
         {"cancelled on another printer",
          [](platform::PrinterSetupDialog& s) {
              s.ChoosePrinter(QStringLiteral("Tinta"));
              s.cancelar->click();
          },
-         "Laser", "A5", "tray-2"},
+         "Laser", "A5", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

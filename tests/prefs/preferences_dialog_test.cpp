@@ -345,8 +345,10 @@ TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEdits
     frmprefs& d = Dialog();
     d.SSTab2->setCurrentIndex(0);
     d.SSTab3->setCurrentIndex(0); // the user left it on the field pages
+    d.setWindowTitle(QStringLiteral("Preferencias para Nuevo  14")); // read under another caption
     ASSERT_TRUE(ConfigurarImpresora());
     EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Preferencias para Documento1"));
     EXPECT_EQ(d.SSTab2->currentIndex(), frmprefs::kTabTamano);
     EXPECT_TRUE(d.SSTab2->isVisible()) << "the size page is hidden behind another outer page";
     d.clonesh->setText(QStringLiteral("9"));
@@ -358,9 +360,11 @@ TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEdits
     // Another document became the active one: the dialog shows that one.
     StandInDocument other;
     doc->identity = &other;
+    doc->caption = QStringLiteral("Otro");
     doc->pref.clonesh = 6;
     QCoreApplication::sendEvent(&d, &activate);
     EXPECT_EQ(d.clonesh->text(), QStringLiteral(" 6"));
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("Preferencias para Otro"));
 
     d.clonesh->setText(QStringLiteral("8"));
     doc->calls.clear();

@@ -75,7 +75,8 @@ public:
             throw rt::RuntimeError(380, QStringLiteral("Valor de propiedad no válido"));
         printer->orientation = orientation;
     }
-    std::optional<platform::PrinterSettings> runDialog(const platform::PrinterSettings& preset, QWidget*) override
+    std::optional<platform::PrinterSettings> runDialog(const platform::PrinterSettings& preset, QWidget*,
+                                                       const QList<int>& = {}) override
     {
         presets.push_back(preset);
         return answer;

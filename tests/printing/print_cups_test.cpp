@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cups/cups.h>
 #include <unistd.h>
 
 using namespace printtest;
@@ -67,6 +69,33 @@ QString QueuePdf(const QString& folder)
 }
 
 const QString kDriver = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+
+// The tests that print on a real queue take turns: each starts or stops a scheduler.
+QString CupsLockPath()
+{
+    return QDir::temp().filePath(QStringLiteral("velantrio-cups-test.lock"));
+}
+
+// One number on one page, and that page chosen to print.
+void OnePageToPrint(TestDocument& doc)
+{
+    doc.pref = Sheet(0, 0, 1);
+    doc.Add(Field(CampoNumero, 1, 20, 20, QStringLiteral("Nº ")));
+    doc.tabla = Rows(2);
+    ImpPrueba = false;
+    ImpDesdePag = ImpHastaPag = 1;
+}
+
+// What the capture does with the set-up dialog: the dialog is played, its answer made
+// the current printer and its paper.
+void ChooseInSetupDialog(platform::QtPrinterSetup& setup, std::function<void(platform::PrinterSetupDialog&)> play)
+{
+    Services().dialogs->expect([play](QWidget* w) { play(*qobject_cast<platform::PrinterSetupDialog*>(w)); });
+    const auto chosen = setup.runDialog(*setup.current(), nullptr);
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(chosen->deviceName));
+    setup.setPaper(chosen->bin, chosen->paperSize, chosen->orientation);
+}
 
 class CupsQueue : public ::testing::Test {
 protected:
@@ -128,12 +157,167 @@ protected:
             machineLock_.unlock();
     }
 
-    QLockFile machineLock_{QDir::temp().filePath(QStringLiteral("velantrio-cups-test.lock"))};
+    QLockFile machineLock_{CupsLockPath()};
     std::unique_ptr<QProcess> scheduler_;
     QString queue_;
     QString config_;
     QTemporaryDir out_;
     bool queueAdded_ = false;
+};
+
+
+// A scheduler of the test's own, in a temporary folder, with one queue driven by a
+// PostScript PPD of three trays whose backend keeps what it receives: the data the
+// filters made for the printer, where the PPD's code for the chosen tray stands.
+// The machine's own scheduler and queues are never touched.
+class PpdQueue : public ::testing::Test {
+protected:
+    static constexpr const char* kQueue = "Bandejas";
+
+    void SetUp() override
+    {
+        for (const char* needed : {"/usr/sbin/cupsd", "/usr/lib/cups/filter/pdftops", "/usr/lib/cups/filter/pstops"})
+            if (!QFileInfo::exists(QString::fromUtf8(needed)))
+                GTEST_SKIP() << needed << " is not installed (scripts/deps installs cups and cups-filters)";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "the scheduler runs its filters as another user only for root";
+        ASSERT_TRUE(lock_.lock());
+        ASSERT_TRUE(root_.isValid());
+        const QDir root(root_.path());
+        // The filters run as the scheduler's own user: the folders must let it in.
+        QFile::setPermissions(root_.path(), QFileDevice::Permissions(0x7755));
+        for (const char* sub : {"bin/backend", "spool", "cache", "state", "out", "tmp"})
+            ASSERT_TRUE(root.mkpath(QString::fromUtf8(sub)));
+        QFile::setPermissions(root.filePath(QStringLiteral("tmp")), QFileDevice::Permissions(0x7777));
+        for (const char* sub : {"filter", "daemon", "cgi-bin", "notifier", "driver", "monitor"})
+            QFile::link(QStringLiteral("/usr/lib/cups/") + QString::fromUtf8(sub),
+                        root.filePath(QStringLiteral("bin/") + QString::fromUtf8(sub)));
+        out_ = root.filePath(QStringLiteral("out"));
+        // The backend keeps each job in a file of its own, whole once it appears.
+        Write(QStringLiteral("bin/backend/captura"),
+              QStringLiteral("#!/bin/sh\n"
+                             "[ $# -eq 0 ] && { echo 'direct captura \"Unknown\" \"Captura\"'; exit 0; }\n"
+                             "if [ -n \"$6\" ]; then cat \"$6\"; else cat; fi > %1/job.tmp\n"
+                             "mv %1/job.tmp %1/job-$1.ps\n")
+                  .arg(out_)
+                  .toUtf8(),
+              QFileDevice::Permissions(0x7700));
+        socket_ = root.filePath(QStringLiteral("cups.sock"));
+        Write(QStringLiteral("cupsd.conf"),
+              QStringLiteral("Listen %1\nBrowsing No\nLogLevel warn\n"
+                             "<Policy default>\n<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n")
+                  .arg(socket_)
+                  .toUtf8());
+        Write(QStringLiteral("cups-files.conf"),
+              QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\nCacheDir %1/cache\n"
+                             "StateDir %1/state\nServerBin %1/bin\nDataDir /usr/share/cups\n"
+                             "ErrorLog %1/error_log\nAccessLog %1/access_log\nPageLog %1/page_log\n"
+                             "Sandboxing Relaxed\n")
+                  .arg(root_.path())
+                  .toUtf8());
+        Write(QStringLiteral("bandejas.ppd"), Ppd());
+        // Everything of this process, and the tools it starts, speaks to this scheduler.
+        qputenv("CUPS_SERVER", socket_.toLocal8Bit());
+        cupsSetServer(socket_.toLocal8Bit().constData());
+        scheduler_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        scheduler_.start(QStringLiteral("/usr/sbin/cupsd"),
+                         {QStringLiteral("-f"), QStringLiteral("-c"), root.filePath(QStringLiteral("cupsd.conf")),
+                          QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
+        if (!scheduler_.waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
+            GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
+        int code = 0;
+        const QString added = RunTool(QStringLiteral("lpadmin"),
+                                      {QStringLiteral("-p"), QString::fromUtf8(kQueue), QStringLiteral("-v"),
+                                       QStringLiteral("captura:/"), QStringLiteral("-E"), QStringLiteral("-P"),
+                                       root.filePath(QStringLiteral("bandejas.ppd"))},
+                                      &code);
+        ASSERT_EQ(code, 0) << added.toStdString();
+    }
+
+    void TearDown() override
+    {
+        if (scheduler_.state() != QProcess::NotRunning) {
+            scheduler_.terminate();
+            if (!scheduler_.waitForFinished(10000)) {
+                scheduler_.kill();
+                scheduler_.waitForFinished();
+            }
+        }
+        qunsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+        if (lock_.isLocked())
+            lock_.unlock();
+    }
+
+    void Write(const QString& name, const QByteArray& text,
+               QFileDevice::Permissions permissions = QFileDevice::Permissions(0x6644))
+    {
+        QFile f(QDir(root_.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        f.setPermissions(permissions);
+    }
+
+    // The PPD of a PostScript printer with three trays, in its own Latin-1 text.
+    static QByteArray Ppd()
+    {
+        QByteArray ppd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+                         "*LanguageVersion: Spanish\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"BANDEJAS.PPD\"\n"
+                         "*Manufacturer: \"Prueba\"\n*Product: \"(Bandejas)\"\n*ModelName: \"Bandejas\"\n"
+                         "*ShortNickName: \"Bandejas\"\n*NickName: \"Bandejas\"\n*PSVersion: \"(3010.000) 0\"\n"
+                         "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
+                         "*Throughput: \"1\"\n*TTRasterizer: Type42\n"
+                         "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n"
+                         "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                         "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+                         "*DefaultPageRegion: A4\n*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+                         "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 18 577 824\"\n"
+                         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n"
+                         "*OpenUI *InputSlot/Origen: PickOne\n*OrderDependency: 20 AnySetup *InputSlot\n"
+                         "*DefaultInputSlot: Upper\n";
+        for (const Slot& slot : kSlots)
+            ppd += QByteArray("*InputSlot ") + slot.key + '/' + QString::fromUtf8(slot.name).toLatin1() + ": \"" +
+                   slot.code + "\"\n";
+        ppd += "*CloseUI: *InputSlot\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+        return ppd;
+    }
+
+    // The data the printer received for the next job; empty when none came. The
+    // job's file is removed, so the one after is the only one there.
+    QByteArray NextJob()
+    {
+        QStringList jobs;
+        WaitFor(
+            [&] {
+                jobs = QDir(out_).entryList({QStringLiteral("job-*.ps")}, QDir::Files);
+                return !jobs.isEmpty();
+            },
+            60000);
+        if (jobs.isEmpty())
+            return {};
+        QFile f(QDir(out_).filePath(jobs.first()));
+        const QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        f.remove();
+        return data;
+    }
+
+    struct Slot {
+        const char* key;
+        const char* name;
+        const char* code;
+    };
+    static constexpr Slot kSlots[] = {
+        {"Upper", "Bandeja de arriba", "<</MediaPosition 1>>setpagedevice"},
+        {"Lower", "Bandeja de abajo", "<</MediaPosition 2>>setpagedevice"},
+        {"Manual", "Alimentación a mano", "<</ManualFeed true>>setpagedevice"},
+    };
+
+    QLockFile lock_{CupsLockPath()};
+    QTemporaryDir root_;
+    QProcess scheduler_;
+    QString socket_;
+    QString out_;
 };
 
 } // namespace
@@ -170,32 +354,85 @@ TEST_F(CupsQueue, PrintsTheChosenPagesOnTheCurrentPrinter)
     }
 }
 
+TEST_F(PpdQueue, TheChosenTrayReachesThePrinterAsThePpdsOwnSlot)
+{
+    platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
+    auto setup = std::make_shared<platform::QtPrinterSetup>();
+    platform::InstallPrinterSetup(setup);
+    const QString queue = QString::fromUtf8(kQueue);
+
+    // The dialog names the trays as the PPD does, after the printer's own choice, and
+    // tells a queue stopped with a reason.
+    auto look = [&](std::function<void(platform::PrinterSetupDialog&)> check) {
+        Services().dialogs->expect([&](QWidget* w) {
+            auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
+            ASSERT_TRUE(d.ChoosePrinter(queue)) << "the queue is not offered";
+            check(d);
+            d.cancelar->click();
+        });
+        setup->runDialog(*setup->current(), nullptr);
+    };
+    look([](platform::PrinterSetupDialog& d) {
+        QStringList trays;
+        for (int i = 0; i < d.tray->count(); ++i)
+            trays << d.tray->itemText(i);
+        EXPECT_EQ(trays, (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja de arriba"),
+                                      QStringLiteral("Bandeja de abajo"), QStringLiteral("Alimentación a mano")}));
+        EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
+    });
+    RunTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("en mantenimiento"), queue});
+    look([](platform::PrinterSetupDialog& d) {
+        EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
+    });
+    RunTool(QStringLiteral("cupsenable"), {queue});
+
+    TestDocument doc;
+    OnePageToPrint(doc);
+    // Each tray chosen in the dialog; the automatic choice sends none, so the PPD's
+    // default slot is the one selected.
+    const struct {
+        const char* tray;
+        const char* code;
+    } cases[] = {
+        {"Bandeja de abajo", kSlots[1].code},
+        {"Alimentación a mano", kSlots[2].code},
+        {"Selección automática", kSlots[0].code},
+        {"Bandeja de arriba", kSlots[0].code},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tray);
+        ChooseInSetupDialog(*setup, [&](platform::PrinterSetupDialog& d) {
+            ASSERT_TRUE(d.ChoosePrinter(queue));
+            const int index = d.tray->findText(QString::fromUtf8(c.tray));
+            ASSERT_GE(index, 0);
+            d.tray->setCurrentIndex(index);
+            d.aceptar->click();
+        });
+        imprime_documento(doc);
+        const QByteArray data = NextJob();
+        ASSERT_FALSE(data.isEmpty()) << "the printer received nothing";
+        for (const Slot& slot : kSlots)
+            EXPECT_EQ(data.contains(slot.code), qstrcmp(slot.code, c.code) == 0) << slot.key;
+    }
+    EXPECT_TRUE(Services().messages->shown.empty());
+}
+
 TEST_F(CupsQueue, TheSetupDialogSendsTheJobToThePdfPrinterOrToTheQueue)
 {
     platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
     auto setup = std::make_shared<platform::QtPrinterSetup>();
     platform::InstallPrinterSetup(setup);
-    // What the capture does with the dialog's answer.
     auto choose = [&](const QString& name) {
-        Services().dialogs->expect([name](QWidget* w) {
-            auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
+        ChooseInSetupDialog(*setup, [name](platform::PrinterSetupDialog& d) {
             ASSERT_TRUE(d.ChoosePrinter(name)) << name.toStdString() << " is not offered";
             ASSERT_TRUE(d.ChoosePrinter(QStringLiteral("PDF")));
             d.ChoosePrinter(name);
             d.aceptar->click();
         });
-        const auto chosen = setup->runDialog(*setup->current(), nullptr);
-        ASSERT_TRUE(chosen);
-        ASSERT_TRUE(platform::Printers().SetCurrentPrinter(chosen->deviceName));
-        setup->setPaper(chosen->bin, chosen->paperSize, chosen->orientation);
     };
 
     TestDocument doc;
-    doc.pref = Sheet(0, 0, 1);
-    doc.Add(Field(CampoNumero, 1, 20, 20, QStringLiteral("Nº ")));
-    doc.tabla = Rows(2);
-    ImpPrueba = false;
-    ImpDesdePag = ImpHastaPag = 1;
+    OnePageToPrint(doc);
 
     choose(QStringLiteral("PDF"));
     const QString file = QDir(out_.path()).filePath(QStringLiteral("propio.pdf"));

@@ -151,13 +151,13 @@ TEST_F(JobFixture, TheJobTakesThePaperFromTheTrayChosenInTheSetupDialog)
     const struct {
         int tray; // shown index; -1: never chosen
         const char* key;
-    } cases[] = {{-1, ""}, {1, "lower"}, {0, "upper"}};
+    } cases[] = {{-1, ""}, {2, "lower"}, {1, "upper"}, {0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         if (c.tray >= 0) {
             Services().dialogs->expect([&c](QWidget* w) {
                 auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
-                EXPECT_EQ(d.tray->count(), 2);
+                EXPECT_EQ(d.tray->count(), 3);
                 d.tray->setCurrentIndex(c.tray);
                 d.aceptar->click();
             });
@@ -176,7 +176,8 @@ TEST_F(JobFixture, AQueueThatHasGoneIsReportedAndNoJobStarts)
     Services().messages->expect(platform::vbOK);
     imprime_documento(doc);
     ASSERT_EQ(Services().messages->shown.size(), 1u);
-    EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("No se puede acceder a la impresora"));
+    EXPECT_EQ(Services().messages->shown[0].text,
+              QStringLiteral("No se puede acceder a la impresora «Oficina».\n\nElija otra en Archivo > Configurar impresora."));
     EXPECT_TRUE(record.pages.empty());
     EXPECT_EQ(doc.layOuts, 0);
     EXPECT_TRUE(Services().files->requests.empty());

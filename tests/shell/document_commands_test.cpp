@@ -32,6 +32,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QWindow>
 
 #include <functional>
 #include <map>
@@ -187,6 +188,36 @@ TEST_F(DocumentCommandsTest, ThePrinterSetupItemNamesTheDocumentItAppliesToNotAC
     ASSERT_NE(ActiveDocument(), nullptr);
     EXPECT_EQ(Instance<frmprefs>().windowTitle(), QStringLiteral("Preferencias para ") + ActiveDocument()->Caption());
     Instance<frmprefs>().cmdCancel_Click();
+}
+
+// After an open, and after the "Prefs" button, the printer set-up item's window is
+// titled for the document opened, belongs to the main window as the other modeless
+// windows do, and keeps its fixed frame.
+TEST_F(DocumentCommandsTest, AfterAnOpenThePrinterSetupItemNamesThatDocumentAndStaysAboveTheMainWindow)
+{
+    Form3* doc = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_NE(doc, nullptr);
+    frmprefs& prefs = Instance<frmprefs>();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the open" : "after the Prefs button");
+        if (round == 1) {
+            Services().dialogs->expect([](QWidget* w) { static_cast<frmprefs*>(w)->cmdCancel_Click(); });
+            m->Command2_Click(1);
+        }
+        m->A8_Click();
+        ASSERT_TRUE(prefs.isVisible());
+        EXPECT_EQ(prefs.windowTitle().toStdString(), ("Preferencias para " + doc->Caption()).toStdString());
+        EXPECT_EQ(prefs.parentWidget(), m);
+        ASSERT_NE(prefs.windowHandle(), nullptr);
+        EXPECT_EQ(prefs.windowHandle()->transientParent(), m->windowHandle());
+        const Qt::WindowFlags flags = prefs.windowFlags();
+        EXPECT_EQ(prefs.windowType(), Qt::Dialog);
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(prefs.minimumSize(), prefs.maximumSize());
+        EXPECT_EQ(prefs.windowModality(), Qt::NonModal);
+        prefs.cmdCancel_Click();
+    }
 }
 
 TEST_F(DocumentCommandsTest, TheNewDocumentsPreferencesDialogOpensOnTheTickAndCancelKeepsTheEnvironment)

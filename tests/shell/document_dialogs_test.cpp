@@ -197,12 +197,12 @@ TEST_F(DocumentDialogs, ThePrinterSetUpShowsThePreferencesBesideTheFrameOnTheSiz
 {
     Form3& doc = OpenDocument(QStringLiteral("doc"));
     frmprefs& prefs = Instance<frmprefs>();
-    prefs.setWindowTitle(QStringLiteral("sin cambiar"));
+    prefs.setWindowTitle(QStringLiteral("Preferencias para Nuevo  3"));
     main().A8_Click();
     EXPECT_TRUE(services().dialogs->shown.empty()) << "not modal";
     EXPECT_TRUE(prefs.isVisible());
     EXPECT_EQ(prefs.SSTab2->currentIndex(), 1);
-    EXPECT_EQ(prefs.windowTitle(), QStringLiteral("sin cambiar"));
+    EXPECT_EQ(prefs.windowTitle(), QStringLiteral("Preferencias para ") + doc.Caption());
     EXPECT_NE(doc.Pref.etiqueta1, kMarca);
     prefs.hide();
 }
