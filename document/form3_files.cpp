@@ -293,6 +293,9 @@ void Form3::LeeCampos(const QString& path)
     if (file.hasChangeList)
         Cambios = file.cambios;
     RecolocaCampos();
+    // What a damaged file held is not what a save would write: the document says so.
+    if (file.unreadable || failures.count > 0)
+        Modificado = true;
     if (apertura_) {
         // The fields are drawn again when the document is first shown: the message
         // waits for that.

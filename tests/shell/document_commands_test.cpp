@@ -626,6 +626,7 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
         const QString message = Services().messages->shown[0].text;
         EXPECT_TRUE(message.contains(c.named)) << message.toStdString();
         EXPECT_GE(doc->PICTEXT->UBound(), 2);
+        EXPECT_TRUE(doc->Modificado) << "a damaged document stays marked";
 
         if (c.quietAfter) {
             m->Command3_Click(0);
