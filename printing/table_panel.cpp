@@ -377,7 +377,7 @@ void TablePanel::CambioCoste(QLineEdit* caja, int mensaje)
         const double coste = !text.isEmpty() && NumeroInicial(text) > 0 ? Numero(text) : 0;
         if (coste != 0)
             recalcula_participaciones();
-        else
+        else if (!mostrandoDocumento_)
             platform::MsgBox(Texto(mensaje), platform::vbExclamation | platform::vbOKOnly, Texto(984));
     });
 }

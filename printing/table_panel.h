@@ -177,6 +177,9 @@ private:
     bool desdeCambiando_ = false;
     bool hastaCambiando_ = false;
     bool cargandoRango_ = false;
+    // Set while the boxes show the document's own table: a zero cost read from a
+    // file is told by that file's message, not by the box's typing check.
+    bool mostrandoDocumento_ = false;
     bool generando_ = false;
 };
 

@@ -78,6 +78,7 @@ void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool orde
 
 void TablePanel::MuestraTablaDocumento()
 {
+    mostrandoDocumento_ = true;
     Trapped([this] {
         const Tabla& t = *doc_.Tbl;
         const Long desde = t.desde, hasta = t.hasta;
@@ -93,6 +94,7 @@ void TablePanel::MuestraTablaDocumento()
         ajusta_campos_tabla(t.fracserie, 3);
         MuestraIndicadorTabla();
     });
+    mostrandoDocumento_ = false;
 }
 
 void TablePanel::e220_Click()

@@ -202,6 +202,26 @@ TEST_F(DamagedTableTest, OpensWithTheRowsBeforeTheDamageAndASaveKeepsTheOldFileB
     }
 }
 
+// A table file cut inside its header: the figures it never reached are zero, and
+// showing them in the panel is no second message beside the file's own.
+TEST_F(DamagedTableTest, AFileCutInItsHeaderGivesItsOneMessageAlone)
+{
+    const QByteArray file = EncodeTableFile(NinetySixRows());
+    for (int lines : {1, 2, 4}) {
+        SCOPED_TRACE(lines);
+        const QString name = QStringLiteral("cabecera%1").arg(lines);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3* doc = OpenWithTable(name, FirstLines(file, lines));
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Tbl.filas, 0);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_TRUE(services().messages->shown[0].text.contains(Path(name + QStringLiteral(".tv0"))));
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
 // A table file that is a link to a damaged file elsewhere: the file it points to is
 // what is kept, beside the document under a name no other file has.
 TEST_F(DamagedTableTest, TheFileALinkPointsToIsKeptUnderAFreeName)
