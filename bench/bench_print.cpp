@@ -133,6 +133,8 @@ public:
     QObject owner;
 };
 
+// The folder of the PDF files, and the file the next job writes.
+QString g_pdfFolder;
 QString g_pdf;
 
 class ToFile : public platform::FileDialogs {
@@ -151,7 +153,7 @@ public:
     }
 };
 
-// The pages of the PDF file written last: one page object each.
+// The pages of the PDF file written last: one page object each; -1 when there is none.
 int PdfPages()
 {
     QFile file(g_pdf);
@@ -165,12 +167,31 @@ int PdfPages()
     return pages;
 }
 
-void CheckPages(benchmark::State& state, Long sheets)
+// Runs `write` once per measured iteration, each time into a PDF file of its own
+// that no earlier run wrote; that file's pages are checked after the run, outside
+// the timing, and the file removed. A run that wrote nothing, or too few pages,
+// fails the benchmark instead of passing on what an earlier run left.
+template <class Write>
+void MeasurePdfRuns(benchmark::State& state, Long sheets, Write&& write)
 {
-    const int pages = PdfPages();
-    state.counters["pages"] = pages;
-    if (pages != sheets)
-        state.SkipWithError(("the PDF holds " + std::to_string(pages) + " pages").c_str());
+    static int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_pdf = QDir(g_pdfFolder).filePath(QStringLiteral("run%1.pdf").arg(++runs));
+        QFile::remove(g_pdf);
+        state.ResumeTiming();
+        write();
+        state.PauseTiming();
+        const int pages = PdfPages();
+        state.counters["pages"] = pages;
+        state.counters["pdf_MB"] = QFile(g_pdf).size() / 1048576.0;
+        QFile::remove(g_pdf);
+        state.ResumeTiming();
+        if (pages != sheets) {
+            state.SkipWithError(("a run's PDF holds " + std::to_string(pages) + " pages").c_str());
+            break;
+        }
+    }
 }
 
 // A table for that many sheets, and every sheet to print.
@@ -188,11 +209,8 @@ void PrintJob(benchmark::State& state)
     const Long sheets = Long(state.range(0));
     BenchDocument doc;
     AllSheets(doc, sheets);
-    for (auto _ : state)
-        imprime_documento(doc);
-    CheckPages(state, sheets);
+    MeasurePdfRuns(state, sheets, [&] { imprime_documento(doc); });
     state.counters["texts"] = double(sheets) * 60;
-    state.counters["pdf_MB"] = QFile(g_pdf).size() / 1048576.0;
 }
 
 // The job's memory: the peak above the idle program with its document and table,
@@ -263,13 +281,12 @@ void BarePdfWriter(benchmark::State& state)
     const bench::GlyphTexts glyphs(PageFont());
     if (!glyphs.valid())
         state.SkipWithError("no raw font for Arial");
-    for (auto _ : state) {
+    MeasurePdfRuns(state, sheets, [&] {
         QPdfWriter writer(g_pdf);
         StartPdf(writer);
         QPainter p(&writer);
         WriteBarePdf(doc, sheets, writer, p, [&](QPointF at, const QString& text) { glyphs.Draw(p, at, text); });
-    }
-    CheckPages(state, sheets);
+    });
     state.counters["texts"] = double(sheets) * 60;
 }
 
@@ -279,15 +296,14 @@ void BarePdfWriterDrawText(benchmark::State& state)
     const Long sheets = Long(state.range(0));
     BenchDocument doc;
     doc.Table(sheets * 10);
-    for (auto _ : state) {
+    MeasurePdfRuns(state, sheets, [&] {
         QPdfWriter writer(g_pdf);
         StartPdf(writer);
         QPainter p(&writer);
         p.setFont(PageFont());
         const double ascent = QFontMetricsF(p.font(), &writer).ascent();
         WriteBarePdf(doc, sheets, writer, p, [&](QPointF at, const QString& text) { p.drawText(at + QPointF(0, ascent), text); });
-    }
-    CheckPages(state, sheets);
+    });
     state.counters["texts"] = double(sheets) * 60;
 }
 
@@ -382,6 +398,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    g_pdfFolder = dir.path();
     g_pdf = dir.filePath(QStringLiteral("bench.pdf"));
     platform::ServiceSet services;
     services.files = std::make_shared<ToFile>();

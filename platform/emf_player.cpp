@@ -276,7 +276,7 @@ void Player::Text(const char* rec, uint32_t size)
     QPointF at(t.ptlReference.x, t.ptlReference.y);
     p_.translate(at);
     if (s_.escapement != 0)
-        p_.rotate(-s_.escapement / 10.0);
+        p_.rotate(-(s_.escapement / 10.0)); // negated as a Double: the lowest Long has no negative
     double x = 0;
     const double width = m.horizontalAdvance(text);
     if ((s_.textAlign & U_TA_CENTER) == U_TA_CENTER)
@@ -418,7 +418,7 @@ bool Player::Play(uint32_t type, const char* rec, uint32_t size)
         return true;
     }
     case U_EMR_RECTANGLE: Apply(); p_.drawRect(Rect(At<U_EMRRECTANGLE>(rec)->rclBox)); return true;
-    case U_EMR_ELLIPSE: Apply(); p_.drawEllipse(Rect(At<U_EMRELLIPSE>(rec)->rclBox)); return true;
+    case U_EMR_ELLIPSE: Apply(); DrawEllipse(p_, Rect(At<U_EMRELLIPSE>(rec)->rclBox)); return true;
     case U_EMR_ROUNDRECT: {
         const auto* r = At<U_EMRROUNDRECT>(rec);
         Apply();

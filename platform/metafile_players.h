@@ -4,9 +4,9 @@
 // that clash with our own.
 
 #include <QByteArray>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
-
-class QPainter;
 
 namespace platform::metafile {
 
@@ -21,5 +21,15 @@ bool EmfSizeMm(const QByteArray& data, double& widthMm, double& heightMm);
 // Plays the metafile stretched into target; false when it could not be played.
 bool PlayWmf(const QByteArray& data, QPainter& painter, const QRectF& target);
 bool PlayEmf(const QByteArray& data, QPainter& painter, const QRectF& target);
+
+// Draws an ellipse record as a path. The raster engine draws a plain ellipse by
+// walking every device pixel of its outline, shown or not, so a record claiming
+// one a billion pixels high would take a minute; a path costs only what shows.
+inline void DrawEllipse(QPainter& painter, const QRectF& box)
+{
+    QPainterPath path;
+    path.addEllipse(box);
+    painter.drawPath(path);
+}
 
 } // namespace platform::metafile

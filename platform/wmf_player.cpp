@@ -112,7 +112,7 @@ void DrawChord(wmfAPI* api, wmfDrawArc_t* d) { Arc(api, d, 2); }
 
 void DrawEllipse(wmfAPI* api, wmfDrawArc_t* d)
 {
-    Ready(api, d->dc, true).drawEllipse(Box(d->TL, d->BR));
+    metafile::DrawEllipse(Ready(api, d->dc, true), Box(d->TL, d->BR));
 }
 
 void DrawLine(wmfAPI* api, wmfDrawLine_t* d)

@@ -3,11 +3,13 @@
 
 #include "document_window_fixture.h"
 
+#include "document/field_record_file.h"
 #include "document/preferences_file.h"
 #include "support/document_fixtures.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include <functional>
 
@@ -194,16 +196,46 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
     QRandomGenerator rnd(7);
     for (char& b : noise)
         b = static_cast<char>(rnd.bounded(256));
+    // The two fields and a change list of two entries, whose header count and
+    // second entry's field number the cases then spoil.
+    ListaCambios cambios;
+    cambios.nombre = QStringLiteral("Cambios");
+    cambios.num = 2;
+    cambios.items.resize(3);
+    cambios.items[1].campo = 1;
+    cambios.items[2].campo = 2;
+    const QByteArray withList = EncodeFieldFile(TwoFields(), cambios);
+    const auto spoiled = [&](qint16 headerCount, qint32 secondEntryField) {
+        QByteArray bytes = withList;
+        qToLittleEndian(headerCount, bytes.data() + 2 * 1018 + 2);
+        qToLittleEndian(secondEntryField, bytes.data() + 4 * 1018 + 1014);
+        return bytes;
+    };
+    const auto damaged = [&](const char* firstFailure, int fields) {
+        return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con los %3 campos que "
+                              "contiene; los textos que no se pueden formar quedan vacíos.")
+            .arg(mv0, QString::fromUtf8(firstFailure))
+            .arg(fields);
+    };
     const struct {
         const char* what;
         std::function<void()> damage;
         qsizetype fields;
+        QString message; // empty: the noise's own first failure, not known here
     } cases[] = {
-        {"ten records of noise", [&] { testsupport::WriteBytes(mv0, noise); }, 10},
+        {"ten records of noise", [&] { testsupport::WriteBytes(mv0, noise); }, 10, {}},
+        // One entry more than the header counts: one failure, still its message.
+        {"one surplus change entry", [&] { testsupport::WriteBytes(mv0, spoiled(1, 2)); }, 2,
+         damaged("9: El subíndice está fuera del intervalo", 2)},
+        // The count promises entries the file lacks, then an entry names a field
+        // beyond any box: the message quotes the first of the two.
+        {"a short change list, then a field out of range", [&] { testsupport::WriteBytes(mv0, spoiled(5, 100000)); },
+         2, damaged("62: Se ha leído más allá del final del archivo", 2)},
         {"a folder in its place", [&] {
              QFile::remove(mv0);
              QDir().mkdir(mv0);
-         }, 0},
+         }, 0,
+         QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(mv0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,7 +245,12 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         ASSERT_EQ(services().messages->shown.size(), 1u);
-        EXPECT_TRUE(services().messages->shown[0].text.contains(mv0));
+        const QString shown = services().messages->shown[0].text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Los campos del archivo %1 están dañados (").arg(mv0)))
+                << shown.toStdString();
+        else
+            EXPECT_EQ(shown.toStdString(), c.message.toStdString());
         EXPECT_EQ(w.PICTEXT->UBound(), c.fields);
         windows.clear();
     }

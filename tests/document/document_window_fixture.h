@@ -100,6 +100,18 @@ inline StoredField Stored(const Campo& c, Long fore = 0, Long back = 0xFFFFFF)
     return f;
 }
 
+// A document at the field limit: 32,767 empty labels spread over the page, field
+// i at (10 + i mod 180, 60 + (i div 180) mod 200); elements 1 to 32,767.
+constexpr int kMostFields = 32767;
+inline std::vector<StoredField> MostEmptyLabels()
+{
+    std::vector<StoredField> fields(1);
+    fields.reserve(kMostFields + 1);
+    for (int i = 1; i <= kMostFields; ++i)
+        fields.push_back(Stored(LabelField(QString(), 10 + i % 180, 60 + i / 180 % 200)));
+    return fields;
+}
+
 // The table file a new document's save writes: the table panel's design values, no rows.
 inline Tabla DesignTable()
 {

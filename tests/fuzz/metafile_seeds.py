@@ -121,7 +121,8 @@ def rgb(r, g, b):
 BOUNDS = u32(0, 0, 399, 299)
 
 
-def emf(records, handles=8):
+def emf(records, handles=8, frame=(0, 0, 4000, 3000), device=(400, 300, 40, 30)):
+    """frame in 0.01 mm; device: its size in pixels, then in millimetres."""
     records = b"".join(records) + emr(14, u32(0, 16, 20))
     total = 108 + len(records)
     count = 1
@@ -130,9 +131,9 @@ def emf(records, handles=8):
         size = struct.unpack_from("<I", records, at + 4)[0]
         count += 1
         at += size
-    header = u32(1, 108) + BOUNDS + u32(0, 0, 4000, 3000)
+    header = u32(1, 108) + BOUNDS + u32(*frame)
     header += u32(0x464D4520, 0x10000, total, count) + u16(handles, 0)
-    header += u32(0, 0, 0) + u32(400, 300, 40, 30) + u32(0, 0, 0, 40000, 30000)
+    header += u32(0, 0, 0) + u32(*device) + u32(0, 0, 0, device[2] * 1000, device[3] * 1000)
     return header + records
 
 
@@ -190,6 +191,19 @@ def emf_seeds():
         emr(76, blit_fill),                                      # block filled with the brush
     ]
     write("emf", "bitmap", emf(picture))
+
+    # An ellipse two thousand million pixels across on the device, whose right edge
+    # crosses the box: a 0.32 mm frame on a device of 100 pixels a millimetre is as
+    # wide as the fuzz target's 32-pixel box, and the mapping scales 256 times, so the
+    # ellipse lands on whole pixels, where the raster engine would walk its outline.
+    far = [
+        emr(17, u32(8)),                                         # anisotropic mapping
+        emr(9, u32(1, 1)), emr(11, u32(256, 256)),               # window, viewport extent
+        emr(12, u32(16, 16)),                                    # viewport origin
+        emr(39, u32(1, 0, rgb(255, 0, 0), 0)), emr(37, u32(1)),  # red brush
+        emr(42, u32(-7999999, -4000000, 0, 4000000)),            # ellipse
+    ]
+    write("emf", "ellipse_far_beyond_the_box", emf(far, frame=(0, 0, 32, 32), device=(100, 100, 1, 1)))
 
 
 if __name__ == "__main__":

@@ -169,6 +169,59 @@ TEST(PictureFile, PlaysMetafilesAtTheirNaturalSize)
     }
 }
 
+// Shape records whose coordinates lie millions of pixels beyond the picture: each
+// draws what shows of it, and no more work than that. (The raster engine's own
+// ellipse walks every device pixel of its outline: 64 of these would run for half
+// an hour, past the test's time limit.)
+TEST(PictureFile, ShapesFarBeyondThePictureCostWhatShows)
+{
+    // Each shape spans the picture's height and ends at device x = 256 (logical 1):
+    // four million logical units above and below, scaled 256 times.
+    constexpr quint32 left = quint32(-7999999), top = quint32(-4000000), right = 1, bottom = 4000000;
+    const auto words = [](std::initializer_list<quint32> values) {
+        QByteArray out;
+        for (const quint32 v : values)
+            for (int i = 0; i < 4; ++i)
+                out += char((v >> (8 * i)) & 0xFF);
+        return out;
+    };
+    const auto record = [&](quint32 type, const QByteArray& payload) {
+        return words({type, quint32(8 + payload.size())}) + payload;
+    };
+    const auto halves = [](std::initializer_list<qint16> values) {
+        QByteArray out;
+        for (const qint16 v : values)
+            out += char(v & 0xFF), out += char((quint16(v) >> 8) & 0xFF);
+        return out;
+    };
+    const QByteArray bounds = words({0, 0, 399, 299});
+    const struct {
+        const char* name;
+        QByteArray shape;
+    } cases[] = {
+        {"ellipse", record(42, words({left, top, right, bottom}))},
+        {"rectangle", record(43, words({left, top, right, bottom}))},
+        {"rounded rectangle", record(44, words({left, top, right, bottom, 1000, 1000}))},
+        {"polygon", record(3, bounds + words({4, left, top, right, top, right, bottom, left, bottom}))},
+        {"16-bit polygon", record(86, bounds + words({4}) + halves({-32768, -32768, 1, -32768, 1, 32767, -32768, 32767}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray records = record(17, words({8}))   // anisotropic mapping
+                             + record(9, words({1, 1}))     // window extent
+                             + record(11, words({256, 256})) // viewport extent
+                             + record(39, words({1, 0, 0x0000FF, 0})) + record(37, words({1})) // red brush
+                             + record(37, words({0x80000008}));                                 // null pen
+        for (int i = 0; i < 64; ++i)
+            records += c.shape;
+        const QImage drawn = PictureFile::FromBytes(testsupport::Emf400x300(records)).Render({400, 300}, Qt::white);
+        for (const int y : {1, 150, 298}) {
+            EXPECT_TRUE(IsRed(drawn.pixel(128, y))) << y;
+            EXPECT_EQ(drawn.pixelColor(384, y), QColor(Qt::white)) << y;
+        }
+    }
+}
+
 TEST(PictureFile, DrawsEnhancedMetafileText)
 {
     const PictureFile pic = PictureFile::FromBytes(RedHalfEmf(true));

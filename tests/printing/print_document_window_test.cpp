@@ -499,13 +499,10 @@ TEST_F(PrintDocumentWindow, MetafilePicturesAreShownPrintedAndPreviewedAtTheirNa
 
 TEST_F(PrintDocumentWindow, ADocumentOfTheMostFieldsOpensShowsEditsSavesReopensPrintsAndCloses)
 {
-    constexpr int kFields = 32767;
+    constexpr int kFields = kMostFields;
     // Three labels that print, at the first, a middle and the last index; every other
     // field an empty label, spread over the page the window shows.
-    std::vector<StoredField> fields(1);
-    fields.reserve(kFields + 1);
-    for (int i = 1; i <= kFields; ++i)
-        fields.push_back(Stored(LabelField(QString(), 10 + i % 180, 60 + i / 180 % 200)));
+    std::vector<StoredField> fields = MostEmptyLabels();
     const std::pair<int, QString> printed[] = {
         {1, QStringLiteral("PRIMERO")}, {30000, QStringLiteral("MEDIO")}, {kFields, QStringLiteral("ULTIMO")}};
     for (size_t k = 0; k < std::size(printed); ++k)

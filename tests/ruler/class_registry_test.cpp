@@ -144,6 +144,8 @@ TEST(ClassRegistry, ARelativeLibraryPathIsRefusedAsRelative)
     const bool namesALibrary = QFileInfo(QStringLiteral("stray/libGradulo.so")).isFile();
     const Refusal viaProgId = RefusalOf([] { platform::CreateObject(kProgId); });
     const Refusal direct = RefusalOf([] { platform::LoadServerLibrary(QStringLiteral("stray/libGradulo.so")); });
+    // Nor does the entry vouch for the library the working folder resolves it to.
+    const Refusal resolved = RefusalOf([&] { platform::LoadServerLibrary(stray); });
     QDir::setCurrent(before);
     ASSERT_TRUE(namesALibrary); // from the working folder the path names the copy
     for (const Refusal& r : {viaProgId, direct}) {
@@ -151,6 +153,9 @@ TEST(ClassRegistry, ARelativeLibraryPathIsRefusedAsRelative)
         EXPECT_TRUE(r.description.contains(QStringLiteral("\"stray/libGradulo.so\" no es una ruta absoluta")))
             << r.description.toStdString();
     }
+    EXPECT_EQ(resolved.number, platform::kErrCannotCreateObject);
+    EXPECT_TRUE(resolved.description.contains(QStringLiteral("no está registrado ni en la carpeta del programa")))
+        << resolved.description.toStdString();
     EXPECT_EQ(dlopen(QFile::encodeName(stray).constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 

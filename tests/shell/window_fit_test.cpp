@@ -31,10 +31,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -44,7 +46,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +228,60 @@ std::vector<std::string> Cut(QWidget* window)
     return cut;
 }
 
+// What an X11 window manager reads from a mapped window's properties: its Motif
+// hints, its window types in order of preference, and the least and most size it
+// may be given (WM_NORMAL_HINTS).
+struct X11Frame {
+    std::vector<uint32_t> motif;
+    std::vector<std::string> types;
+    QSize minimum, maximum;
+};
+
+std::vector<uint32_t> X11Property(xcb_connection_t* c, xcb_window_t window, const char* name, xcb_atom_t type)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
+    std::vector<uint32_t> values;
+    if (atom) {
+        if (xcb_get_property_reply_t* reply =
+                xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, type, 0, 64), nullptr)) {
+            if (reply->format == 32) {
+                const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+                values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+            }
+            std::free(reply);
+        }
+        std::free(atom);
+    }
+    return values;
+}
+
+X11Frame ReadX11Frame(QWidget* w)
+{
+    X11Frame frame;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return frame;
+    const auto window = xcb_window_t(w->winId());
+    frame.motif = X11Property(c, window, "_MOTIF_WM_HINTS", XCB_GET_PROPERTY_TYPE_ANY);
+    for (const uint32_t atom : X11Property(c, window, "_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM)) {
+        if (xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)) {
+            frame.types.emplace_back(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name)));
+            std::free(name);
+        }
+    }
+    // flags, x, y, width, height, minimum width and height, maximum width and height...
+    const std::vector<uint32_t> hints = X11Property(c, window, "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    constexpr uint32_t MinSize = 16, MaxSize = 32;
+    if (hints.size() >= 9) {
+        if (hints[0] & MinSize)
+            frame.minimum = QSize(int(hints[5]), int(hints[6]));
+        if (hints[0] & MaxSize)
+            frame.maximum = QSize(int(hints[7]), int(hints[8]));
+    }
+    return frame;
+}
+
 // Windows measured in the Fusion style; the desktop's font and style come back after.
 template <class Windows>
 class InFusionStyle : public Windows {
@@ -353,7 +412,29 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
         EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.sizing == Fixed)
             << w->minimumWidth() << "x" << w->minimumHeight() << " to " << w->maximumWidth() << "x" << w->maximumHeight();
-        EXPECT_EQ(w->size(), w->minimumSize().expandedTo(w->size()).boundedTo(w->maximumSize()));
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            // What the window manager reads: the flags alone leave it free to draw
+            // minimise and maximise and to resize a fixed window.
+            const X11Frame x = ReadX11Frame(w);
+            constexpr uint32_t Functions = 1, Decorations = 2, FuncResize = 2, FuncMove = 4, FuncClose = 32;
+            constexpr uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16;
+            const bool fixed = c.sizing == Fixed;
+            const std::vector<uint32_t> motif = {
+                Functions | Decorations, FuncMove | (c.closeBox ? FuncClose : 0) | (fixed ? 0 : FuncResize),
+                DecorBorder | DecorTitle | (c.closeBox ? DecorMenu : 0) | (fixed ? 0 : DecorResize), 0, 0};
+            EXPECT_EQ(x.motif, motif);
+            const std::vector<std::string> types = {
+                "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                c.type == Qt::Tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG",
+                "_NET_WM_WINDOW_TYPE_NORMAL"};
+            EXPECT_EQ(x.types, types);
+            if (fixed) {
+                EXPECT_EQ(x.minimum, w->size());
+                EXPECT_EQ(x.maximum, w->size());
+            } else {
+                EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
+            }
+        }
         w->hide();
         c.window.drop();
     }
@@ -424,6 +505,52 @@ TEST_F(WindowFitTest, AControlPlacedAfterItsWindowGrewLandsInTheGrownLayout)
     EXPECT_LE(std::abs(after.top() - before.top()), 1);
     EXPECT_LE(std::abs(after.width() - before.width()), 2);
     EXPECT_LE(std::abs(after.height() - before.height()), 2);
+}
+
+// The hints above are written for X11 window managers only: the table runs again in
+// a process of its own on a private X server.
+TEST(WindowFrameOnX11, FixedWindowsTellTheWindowManager)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "this process is the one on the X server";
+    const QString xvfb = QStringLiteral("/usr/bin/Xvfb");
+    if (!QFileInfo(xvfb).isExecutable())
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the window-manager hints go unchecked";
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server picks a free display and writes its number on its output.
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("1600x1200x24")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray display;
+    while (!display.endsWith('\n') && server.waitForReadyRead(20000))
+        display += server.readAllStandardOutput();
+    ASSERT_TRUE(display.endsWith('\n')) << "Xvfb gave no display";
+    const struct Stop {
+        QProcess& p;
+        ~Stop()
+        {
+            p.terminate();
+            if (!p.waitForFinished(10000)) {
+                p.kill();
+                p.waitForFinished();
+            }
+        }
+    } stop{server};
+
+    QProcess run;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
+    run.setProcessEnvironment(env);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize")});
+    ASSERT_TRUE(run.waitForFinished(240000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
 }
 
 TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)

@@ -1,5 +1,7 @@
 #include "support/metafiles.h"
 
+#include <QtEndian>
+
 namespace testsupport {
 
 namespace {
@@ -64,18 +66,25 @@ QByteArray RedHalfEmf(bool withText)
     records.u32(37).u32(12).u32(1);                             // select it
     records.u32(37).u32(12).u32(0x80000008);                    // stock null pen
     records.u32(43).u32(24).u32(0).u32(0).u32(200).u32(300);    // rectangle
-    records.u32(14).u32(20).u32(0).u32(16).u32(20);             // end
+    return Emf400x300(records.data);
+}
+
+QByteArray Emf400x300(const QByteArray& body)
+{
+    const QByteArray records = body + Bytes().u32(14).u32(20).u32(0).u32(16).u32(20).data; // end
+    quint32 count = 1;
+    for (qsizetype at = 0; at + 8 <= records.size(); ++count)
+        at += qFromLittleEndian<quint32>(records.constData() + at + 4);
     Bytes header;
-    const quint32 total = 108 + static_cast<quint32>(records.data.size());
+    const quint32 total = 108 + static_cast<quint32>(records.size());
     header.u32(1).u32(108);
     header.u32(0).u32(0).u32(399).u32(299);   // bounds, device pixels
     header.u32(0).u32(0).u32(4000).u32(3000); // frame, 0.01 mm
-    header.u32(0x464D4520).u32(0x10000).u32(total).u32(withText ? 9 : 6).u16(3).u16(0);
+    header.u32(0x464D4520).u32(0x10000).u32(total).u32(count).u16(3).u16(0);
     header.u32(0).u32(0).u32(0);              // no description, no palette
     header.u32(400).u32(300).u32(40).u32(30); // device pixels and millimetres
     header.u32(0).u32(0).u32(0).u32(40000).u32(30000);
-    return header.data + records.data;
+    return header.data + records;
 }
-
 
 } // namespace testsupport
