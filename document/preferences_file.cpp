@@ -159,7 +159,7 @@ bool Acceptable(T P::* field, T value)
     if constexpr (std::is_same_v<T, Integer>)
         return value >= 0 || (field != &P::nguiash && field != &P::nguiasv);
     else if constexpr (std::is_same_v<T, double>)
-        return value > 0 || (field != &P::anchopapel && field != &P::altopapel);
+        return AcceptableReal(field, value);
     else
         return true;
 }
@@ -241,6 +241,18 @@ Integer LimitReadInteger(Integer P::* field, Integer value)
     if (field == &P::hor || field == &P::ver)
         return std::clamp<Integer>(value, -static_cast<Integer>(kMaxLongitudMm), static_cast<Integer>(kMaxLongitudMm));
     return value;
+}
+
+bool AcceptableReal(double P::* field, double value)
+{
+    return value > 0 || (field != &P::anchopapel && field != &P::altopapel);
+}
+
+bool ShownTextFits(QString P::* field, const QString& text)
+{
+    const bool shown = field == &P::calias || field == &P::aliasnumero || field == &P::aliasserifrac
+                       || field == &P::aliasfrac;
+    return !shown || text.size() <= kMaxShownText;
 }
 
 double LimitReadReal(double P::* field, double value)
@@ -582,7 +594,7 @@ void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults)
     using P = Preferencias;
     const auto& items = PreferencesFileItems();
     for (QString P::* f : {&P::calias, &P::aliasnumero, &P::aliasserifrac, &P::aliasfrac}) {
-        if ((reading.pref.*f).size() <= kMaxShownText)
+        if (ShownTextFits(f, reading.pref.*f))
             continue;
         reading.pref.*f = defaults.*f;
         const auto item = std::find_if(items.begin(), items.end(), [f](const PreferencesItem& i) {

@@ -75,6 +75,9 @@ constexpr double kMaxTamanoPuntos = 720;
 // 10..160; offsets, lengths and font sizes within their bounds above.
 Integer LimitReadInteger(Integer Preferencias::* field, Integer value);
 double LimitReadReal(double Preferencias::* field, double value);
+// False for a value the reader cannot take at all (a paper of no width or height),
+// which then keeps its default.
+bool AcceptableReal(double Preferencias::* field, double value);
 
 // The file's bytes. Raises 9 when a guide list holds fewer positions than its count.
 QByteArray EncodePreferences(const Preferencias& pref);
@@ -117,3 +120,5 @@ constexpr qsizetype kMaxShownText = 254;
 // The key placeholder and the masks make the texts the fields show: one longer than
 // a field can hold cannot be laid out, and takes its default, named in replaced.
 void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults);
+// False for a key placeholder or mask longer than a field can hold.
+bool ShownTextFits(QString Preferencias::* field, const QString& text);

@@ -1027,8 +1027,12 @@ QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
     }
     if (const auto* f = std::get_if<double P::*>(&b.field)) {
         const double v = prefs::StoredReal(b.rule, b.text);
+        if (!AcceptableReal(*f, v))
+            return QStringLiteral("El valor de «%1» debe ser mayor que 0.").arg(b.name);
         return LimitText(b.name, v, LimitReadReal(*f, v));
     }
+    if (const auto* f = std::get_if<QString P::*>(&b.field); f && !ShownTextFits(*f, b.text))
+        return QStringLiteral("El texto de «%1» no puede tener más de %2 caracteres.").arg(b.name).arg(kMaxShownText);
     return QString();
 }
 
