@@ -503,12 +503,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        // The show event comes after the native window exists and before it maps.
-        if (e->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        // The show event comes after the native window exists and before it maps. A
+        // dialog's accept or reject drops its native window, and the next show makes a
+        // new one without a show event reaching here: the new window is told as it is
+        // made, still unmapped.
+        const bool shown = e->type() == QEvent::Show;
+        const bool remade = e->type() == QEvent::WinIdChange;
+        if ((shown || remade) && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
             auto* window = static_cast<QWidget*>(watched);
-            if (window->property(kFixedProperty).toBool() && window->minimumSize() != window->maximumSize())
+            if (shown && window->property(kFixedProperty).toBool() && window->minimumSize() != window->maximumSize())
                 window->setFixedSize(window->size());
-            if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            if (QGuiApplication::platformName() == QLatin1String("xcb") && window->internalWinId())
                 TellWindowManager(window);
         }
         return false;

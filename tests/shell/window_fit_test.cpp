@@ -401,6 +401,25 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.name);
         QWidget* w = c.window.open();
+        // Shown as it first is, then again after a modal run of it: the frame holds
+        // every time the window is shown.
+        for (const bool afterModal : {false, true}) {
+        SCOPED_TRACE(afterModal ? "shown again after a modal run" : "shown first");
+        if (afterModal) {
+            w->hide();
+            const Qt::WindowModality before = w->windowModality();
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+            QApplication::processEvents();
+            // A dialog closes as its buttons and Escape close it, which drops its
+            // native window: the next show makes a new one.
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->hide();
+            QApplication::processEvents();
+            w->setWindowModality(before);
+        }
         w->show();
         QApplication::processEvents();
         const Qt::WindowFlags flags = w->windowFlags();
@@ -434,6 +453,7 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
             } else {
                 EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
             }
+        }
         }
         w->hide();
         c.window.drop();
