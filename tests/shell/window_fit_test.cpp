@@ -404,56 +404,56 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         // Shown as it first is, then again after a modal run of it: the frame holds
         // every time the window is shown.
         for (const bool afterModal : {false, true}) {
-        SCOPED_TRACE(afterModal ? "shown again after a modal run" : "shown first");
-        if (afterModal) {
-            w->hide();
-            const Qt::WindowModality before = w->windowModality();
-            w->setWindowModality(Qt::ApplicationModal);
+            SCOPED_TRACE(afterModal ? "shown again after a modal run" : "shown first");
+            if (afterModal) {
+                w->hide();
+                const Qt::WindowModality before = w->windowModality();
+                w->setWindowModality(Qt::ApplicationModal);
+                w->show();
+                QApplication::processEvents();
+                // A dialog closes as its buttons and Escape close it, which drops its
+                // native window: the next show makes a new one.
+                if (auto* dialog = qobject_cast<QDialog*>(w))
+                    dialog->reject();
+                else
+                    w->hide();
+                QApplication::processEvents();
+                w->setWindowModality(before);
+            }
             w->show();
             QApplication::processEvents();
-            // A dialog closes as its buttons and Escape close it, which drops its
-            // native window: the next show makes a new one.
-            if (auto* dialog = qobject_cast<QDialog*>(w))
-                dialog->reject();
-            else
-                w->hide();
-            QApplication::processEvents();
-            w->setWindowModality(before);
-        }
-        w->show();
-        QApplication::processEvents();
-        const Qt::WindowFlags flags = w->windowFlags();
-        EXPECT_EQ(w->windowType(), c.type);
-        EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
-        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
-        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
-        EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.sizing == Fixed)
-            << w->minimumWidth() << "x" << w->minimumHeight() << " to " << w->maximumWidth() << "x" << w->maximumHeight();
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            // What the window manager reads: the flags alone leave it free to draw
-            // minimise and maximise and to resize a fixed window.
-            const X11Frame x = ReadX11Frame(w);
-            constexpr uint32_t Functions = 1, Decorations = 2, FuncResize = 2, FuncMove = 4, FuncClose = 32;
-            constexpr uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16;
-            const bool fixed = c.sizing == Fixed;
-            const std::vector<uint32_t> motif = {
-                Functions | Decorations, FuncMove | (c.closeBox ? FuncClose : 0) | (fixed ? 0 : FuncResize),
-                DecorBorder | DecorTitle | (c.closeBox ? DecorMenu : 0) | (fixed ? 0 : DecorResize), 0, 0};
-            EXPECT_EQ(x.motif, motif);
-            const std::vector<std::string> types = {
-                "_NET_WM_WINDOW_TYPE_TOOLBAR",
-                c.type == Qt::Tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG",
-                "_NET_WM_WINDOW_TYPE_NORMAL"};
-            EXPECT_EQ(x.types, types);
-            if (fixed) {
-                EXPECT_EQ(x.minimum, w->size());
-                EXPECT_EQ(x.maximum, w->size());
-            } else {
-                EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
+            const Qt::WindowFlags flags = w->windowFlags();
+            EXPECT_EQ(w->windowType(), c.type);
+            EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+            EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+            EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+            EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.closeBox);
+            EXPECT_EQ(w->minimumSize() == w->maximumSize(), c.sizing == Fixed)
+                << w->minimumWidth() << "x" << w->minimumHeight() << " to " << w->maximumWidth() << "x" << w->maximumHeight();
+            if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                // What the window manager reads: the flags alone leave it free to draw
+                // minimise and maximise and to resize a fixed window.
+                const X11Frame x = ReadX11Frame(w);
+                constexpr uint32_t Functions = 1, Decorations = 2, FuncResize = 2, FuncMove = 4, FuncClose = 32;
+                constexpr uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16;
+                const bool fixed = c.sizing == Fixed;
+                const std::vector<uint32_t> motif = {
+                    Functions | Decorations, FuncMove | (c.closeBox ? FuncClose : 0) | (fixed ? 0 : FuncResize),
+                    DecorBorder | DecorTitle | (c.closeBox ? DecorMenu : 0) | (fixed ? 0 : DecorResize), 0, 0};
+                EXPECT_EQ(x.motif, motif);
+                const std::vector<std::string> types = {
+                    "_NET_WM_WINDOW_TYPE_TOOLBAR",
+                    c.type == Qt::Tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG",
+                    "_NET_WM_WINDOW_TYPE_NORMAL"};
+                EXPECT_EQ(x.types, types);
+                if (fixed) {
+                    EXPECT_EQ(x.minimum, w->size());
+                    EXPECT_EQ(x.maximum, w->size());
+                } else {
+                    EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
+                }
             }
-        }
         }
         w->hide();
         c.window.drop();
