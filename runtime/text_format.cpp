@@ -95,8 +95,11 @@ QString Format(double value, const QString& pattern)
     const bool negative = v < 0;
     double a = std::fabs(v);
     const double scale = std::pow(10.0, maxFrac);
-    // Round half away from zero, with a nudge for binary representation error.
-    a = std::floor(a * scale + 0.5 + 1e-9) / scale;
+    // Round half away from zero, with a nudge for binary representation error. A
+    // value of 2^53 units of the last decimal or more has no fraction left to round,
+    // and scaling it could overflow to infinity.
+    if (a * scale < 9007199254740992.0)
+        a = std::floor(a * scale + 0.5 + 1e-9) / scale;
 
     char buf[512];
     std::snprintf(buf, sizeof buf, "%.*f", maxFrac, a);

@@ -1,6 +1,8 @@
 #include "tools/transformation_panel.h"
 
 #include "document/form3.h"
+#include "document/page_canvas.h"
+#include "document/page_geometry.h"
 #include "document/transformation_keywords.h"
 #include "platform/services.h"
 #include "runtime/errors.h"
@@ -88,6 +90,17 @@ double Strict(QLineEdit* box)
 double Lenient(QLineEdit* box)
 {
     return Reading(box, [box] { return rt::Val(box->text()); });
+}
+
+// A page position the canvas can show at the smallest zoom. A box placed farther
+// out could never be seen or reached, and its pixels overflow the canvas's
+// coordinates, so such a position is refused as out of range.
+double OnCanvas(QLineEdit* box, double canvasMm)
+{
+    const double v = Lenient(box);
+    if (!(std::fabs(v) <= canvasMm * 100.0 / kZoomMinimo))
+        throw BoxRefused{box, rt::ErrOverflow};
+    return v;
 }
 
 // A size or a percentage: a number above 0.
@@ -492,8 +505,8 @@ void Form2::Command2_Click()
             a.altotexto = Positive(Text2);
             break;
         case kPosicion:
-            a.x = Lenient(Text1);
-            a.y = Lenient(Text2);
+            a.x = OnCanvas(Text1, PageCanvas::kWidthMm);
+            a.y = OnCanvas(Text2, PageCanvas::kHeightMm);
             break;
         default: break;
         }

@@ -4,6 +4,7 @@
 #include "canvas_fixture.h"
 
 #include "runtime/errors.h"
+#include "runtime/numbers.h"
 #include "shell/state.h"
 #include "tools/transformation_panel.h"
 
@@ -178,6 +179,10 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         {"ROTACION", "1e12", "", 6, true},
         {"ROTACION", "90abc", "", 13, true},
         {"POSICION", "1e999", "0", 6, true},
+        // Beyond what the page canvas spans at the smallest zoom: no box could stand there.
+        {"POSICION", "1e30", "0", 6, true},
+        {"POSICION", "7001", "0", 6, true},
+        {"POSICION", "0", "-5001", 6, false},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.keyword << " " << k.text1 << " / " << k.text2);
@@ -207,6 +212,42 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         EXPECT_EQ(w.Campos.at(1), field);
         services().messages->shown.clear();
     }
+}
+
+// A box that loses the focus shows its lenient reading in the position form; a
+// number too large for the form's rounding still shows its digits, so Aplicar
+// refuses it instead of moving the fields to 0.
+TEST_F(CanvasTest, PanelReformatsABoxThatLosesTheFocus)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Select(w, {1});
+    Form2& p = Instance<Form2>();
+    p.show();
+    CampoActual = w.Campos.at(1);
+    struct {
+        const char* typed;
+        const char* shown; // nullptr: the digits of the number typed
+    } cases[] = {
+        {"12", "12.0"}, {"abc", "0.0"}, {"", "0.0"}, {"3.14159", "3.142"}, {"1e308", nullptr}, {"-1e306", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.typed);
+        Type(p, QStringLiteral("POSICION"), QString::fromUtf8(k.typed), QStringLiteral("0"));
+        p.Text1_LostFocus();
+        if (k.shown) {
+            EXPECT_EQ(p.Text1->text(), QString::fromUtf8(k.shown));
+        } else {
+            EXPECT_TRUE(p.Text1->text().endsWith(QStringLiteral(".0"))) << p.Text1->text().toStdString();
+            EXPECT_EQ(rt::Val(p.Text1->text()), rt::Val(QString::fromUtf8(k.typed)));
+        }
+    }
+    const Campo field = w.Campos.at(1);
+    services().messages->expect(platform::vbOK);
+    p.Command2_Click();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown.at(0).text, rt::DefaultDescription(6));
+    EXPECT_EQ(w.Campos.at(1), field);
 }
 
 TEST_F(CanvasTest, PanelFoldsTheRotationAngle)
@@ -268,6 +309,15 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
     }
     EXPECT_EQ(w.Campos.at(1).angulo, 180);
     EXPECT_EQ(w.Campos.at(3).angulo, 210);
+    // The farthest point the canvas spans at the smallest zoom is still taken.
+    Type(p, QStringLiteral("POSICION"), QStringLiteral("-7000"), QStringLiteral("5000"));
+    p.Command2_Click();
+    for (Integer i : {1, 3}) {
+        EXPECT_EQ(w.Campos.at(i).x, -7000);
+        EXPECT_EQ(w.Campos.at(i).y, 5000);
+    }
+    Type(p, QStringLiteral("POSICION"), QStringLiteral("12"), QStringLiteral("0"));
+    p.Command2_Click();
 
     // Size 50 x 20 mm: the boxes take that size.
     w.Campos.at(1).angulo = w.Campos.at(3).angulo = 0;
