@@ -90,7 +90,7 @@ TEST_F(DeleteUndoTest, DeletingTwoOfSixThenUndoBringsThemBackAtTheEndWithTheirCo
 TEST_F(DeleteUndoTest, DeletedFieldsLeaveNothingOfThemselvesOrTheirSelectionOnTheScreen)
 {
     std::vector<StoredField> fields(1);
-    for (Integer i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i)
         fields.push_back(Stored(NumberField(i, 20.0 * i, 30)));
     fields.push_back(Stored(LabelField(QStringLiteral("Hola"), 40, 45)));
     Form3& w = Open(fields);
@@ -152,7 +152,7 @@ TEST_F(DeleteUndoTest, TheChangeListFollowsTheFieldsThatStay)
     w.Cambios.num = 4;
     w.Cambios.items.assign(5, Cambio{});
     const Integer fields[] = {3, 2, 7, 5};
-    for (Integer i = 1; i <= 4; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         w.Cambios.items.at(static_cast<size_t>(i)).campo = fields[i - 1];
         w.Cambios.items.at(static_cast<size_t>(i)).codigo = static_cast<Integer>(10 * i);
     }

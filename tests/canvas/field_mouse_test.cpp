@@ -136,7 +136,7 @@ TEST_F(FieldMouseTest, BoxesStackInFieldOrderAsPrintingDrawsThemBeforeAndAfterAS
         order.erase(std::remove(order.begin(), order.end(), &Box(f, 0)), order.end());
         std::vector<Integer> fields;
         for (const FieldBox* box : order)
-            for (Integer i = 1; i <= f.PICTEXT->UBound(); ++i)
+            for (Long i = 1; i <= f.PICTEXT->UBound(); ++i)
                 if (&Box(f, i) == box)
                     fields.push_back(i);
         return fields;
