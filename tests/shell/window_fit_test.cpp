@@ -299,6 +299,13 @@ protected:
         QApplication::setStyle(style_);
         Windows::TearDown();
     }
+    // The desktop's font, scale times as large.
+    void UseFontScale(double scale)
+    {
+        QFont font = font_;
+        font.setPointSizeF(font_.pointSizeF() * scale);
+        QApplication::setFont(font);
+    }
     QString style_;
     QFont font_;
 };
@@ -327,9 +334,7 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         PrinterSetup(),
     };
     for (const double scale : {1.0, 1.25}) {
-        QFont font = font_;
-        font.setPointSizeF(font_.pointSizeF() * scale);
-        QApplication::setFont(font);
+        UseFontScale(scale);
         for (const WindowCase& c : windows) {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
             QWidget* w = nullptr;
@@ -355,9 +360,7 @@ TEST_F(DocumentWindowFitTest, TheFoldedTablePanelShowsNoCutText)
 {
     for (const double scale : {1.0, 1.25}) {
         SCOPED_TRACE(scale);
-        QFont font = font_;
-        font.setPointSizeF(font_.pointSizeF() * scale);
-        QApplication::setFont(font);
+        UseFontScale(scale);
         Form3& doc = OpenDocument(QStringLiteral("Documento%1").arg(scale));
         QApplication::processEvents();
         TablePanel* panel = doc.PanelTabla();
@@ -469,9 +472,7 @@ TEST_F(WindowFitTest, AControlPlacedAfterItsWindowGrewLandsInTheGrownLayout)
     // the share boxes' frame, which grew with the window.
     for (const double scale : {1.0, 1.25}) {
         SCOPED_TRACE(scale);
-        QFont font = font_;
-        font.setPointSizeF(font_.pointSizeF() * scale);
-        QApplication::setFont(font);
+        UseFontScale(scale);
         asistlot2& wizard = Instance<asistlot2>();
         wizard.show();
         QApplication::processEvents();
