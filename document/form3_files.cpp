@@ -57,6 +57,12 @@ QString Form3::PILLALO(QString& TEXTO) const
 
 namespace {
 
+// A failure as a message quotes it: "62: description".
+QString FailureText(const rt::RuntimeError& e)
+{
+    return rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+}
+
 // The failures of one file: how many, and the first as number and description.
 struct FileFailures {
     qsizetype count = 0;
@@ -64,9 +70,17 @@ struct FileFailures {
     void add(const rt::RuntimeError& e)
     {
         if (count++ == 0)
-            first = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+            first = FailureText(e);
     }
 };
+
+// The field file's one message; empty when it was read and drawn whole.
+QString TextoCampos(const QString& path, bool unreadable, qsizetype fields, const FileFailures& failures)
+{
+    if (unreadable)
+        return TextoCamposIlegibles(path);
+    return failures.count > 0 ? TextoCamposDanados(path, fields, failures.first) : QString();
+}
 
 } // namespace
 
@@ -106,9 +120,7 @@ void Form3::TerminaApertura()
     a->page.reset();
     std::vector<std::pair<QString, QString>> avisos = a->avisos;
     if (a->camposAt >= 0) {
-        const QString texto = a->camposIlegibles ? TextoCamposIlegibles(a->campos)
-            : a->camposFailures.count > 0 ? TextoCamposDanados(a->campos, a->numCampos, a->camposFailures.first)
-                                          : QString();
+        const QString texto = TextoCampos(a->campos, a->camposIlegibles, a->numCampos, a->camposFailures);
         if (!texto.isEmpty())
             avisos.insert(avisos.begin() + std::min<qsizetype>(a->camposAt, qsizetype(avisos.size())), {a->campos, texto});
     }
@@ -183,9 +195,7 @@ void Form3::ReadTableOfDocument(const QString& base)
     RellenaPanelTabla();
     if (!reading.whole()) {
         MarkTableUnread(path);
-        const rt::RuntimeError& e = *reading.failure;
-        const QString failure = rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
-        AvisaArchivo(path, TextoTablaDanada(path, failure, Tbl.filas, reading.statedRows, IMGS));
+        AvisaArchivo(path, TextoTablaDanada(path, FailureText(*reading.failure), Tbl.filas, reading.statedRows, IMGS));
     }
 }
 
@@ -306,10 +316,8 @@ void Form3::LeeCampos(const QString& path)
         apertura_->camposFailures = failures;
         return;
     }
-    if (file.unreadable)
-        AvisaArchivoDocumento(TextoCamposIlegibles(path));
-    else if (failures.count > 0)
-        AvisaArchivoDocumento(TextoCamposDanados(path, n, failures.first));
+    if (const QString texto = TextoCampos(path, file.unreadable, n, failures); !texto.isEmpty())
+        AvisaArchivoDocumento(texto);
 }
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)

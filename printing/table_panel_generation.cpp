@@ -154,7 +154,8 @@ void TablePanel::gen_Click()
         tbl.hasta = lectura.hasta;
         tbl.base = lectura.base;
         MuestraIndicadorTabla();
-        // A cancelled generation may have left the table as it was.
+        // Run to its end, the generation has replaced the table; a cancelled one may
+        // have left it as it was, so only this one counts as the user's new table.
         NotifyTableReplaced();
     }
     MSFlexGrid1->show();
