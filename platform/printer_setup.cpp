@@ -87,9 +87,9 @@ void QtPrinterSetup::setPaper(int bin, int paperSize, int orientation)
 }
 
 std::optional<PrinterSettings> QtPrinterSetup::runDialog(const PrinterSettings& preset, QWidget* owner,
-                                                         const QList<int>& paperCodes)
+                                                         const std::vector<PaperFormat>& formats)
 {
-    PrinterSetupDialog dialog(preset, owner, paperCodes);
+    PrinterSetupDialog dialog(preset, owner, formats);
     Dialogs().runModal(&dialog);
     if (!dialog.accepted())
         return std::nullopt;

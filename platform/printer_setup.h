@@ -4,13 +4,13 @@
 // the user's own), orientation 1 portrait and 2 landscape, as documents and the
 // preferences dialog keep them; Qt's page sizes stand behind the codes.
 
-#include <QList>
 #include <QPageSize>
 #include <QString>
 
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -19,6 +19,15 @@ namespace platform {
 inline constexpr int kPaperUserDefined = 256;
 inline constexpr int kPortrait = 1;
 inline constexpr int kLandscape = 2;
+
+// A paper size as the program takes it: its code, the name a capture shows for it
+// and the page it gives, in whole millimetres.
+struct PaperFormat {
+    int code = 0;
+    QString name;
+    int width = 0;  // mm
+    int height = 0; // mm
+};
 
 struct PrinterSettings {
     QString deviceName;
@@ -44,11 +53,12 @@ public:
     // Raises 380 for a setting the printer refuses; the settings already made stay.
     virtual void setPaper(int bin, int paperSize, int orientation) = 0;
     // Shows the set-up dialog preset with these settings, modal over the owner.
-    // It offers only the paper sizes of these codes (every size when none is given):
-    // a size the caller cannot take is not offered. The chosen settings, or nothing
-    // when the user cancelled.
+    // Given formats, it offers only the printer's sizes among them, each shown as the
+    // page it gives; a printer with none of them answers the user-defined code.
+    // Without formats it offers every size under the toolkit's names. The chosen
+    // settings, or nothing when the user cancelled.
     virtual std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner,
-                                                     const QList<int>& paperCodes = {}) = 0;
+                                                     const std::vector<PaperFormat>& formats = {}) = 0;
 };
 
 // Over the printer service's current printer and the printer set-up dialog. Each
@@ -60,7 +70,7 @@ public:
     std::optional<PrinterSettings> current() override;
     void setPaper(int bin, int paperSize, int orientation) override;
     std::optional<PrinterSettings> runDialog(const PrinterSettings& preset, QWidget* owner,
-                                             const QList<int>& paperCodes = {}) override;
+                                             const std::vector<PaperFormat>& formats = {}) override;
 
 private:
     struct Paper {

@@ -46,10 +46,20 @@ QString Millimetres(double mm)
 
 // A size with its dimensions, so that two sizes of one name (or of names the
 // toolkit translates alike) are told apart.
-QString SizeText(const QPageSize& size)
+QString SizeText(const QString& name, double widthMm, double heightMm)
 {
-    const QSizeF mm = size.size(QPageSize::Millimeter);
-    return QStringLiteral("%1 (%2 × %3 mm)").arg(size.name(), Millimetres(mm.width()), Millimetres(mm.height()));
+    return QStringLiteral("%1 (%2 × %3 mm)").arg(name, Millimetres(widthMm), Millimetres(heightMm));
+}
+
+QString SizeText(const PaperFormat& format)
+{
+    return SizeText(format.name, format.width, format.height);
+}
+
+const PaperFormat* FormatOfCode(const std::vector<PaperFormat>& formats, int code)
+{
+    const auto it = std::find_if(formats.begin(), formats.end(), [code](const PaperFormat& f) { return f.code == code; });
+    return it == formats.end() ? nullptr : &*it;
 }
 
 QString StateText(const PrinterDetails& details)
@@ -70,8 +80,9 @@ QString StateText(const PrinterDetails& details)
 
 } // namespace
 
-PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner, const QList<int>& paperCodes)
-    : QDialog(owner), preset_(preset), paperCodes_(paperCodes)
+PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner,
+                                       const std::vector<PaperFormat>& formats)
+    : QDialog(owner), preset_(preset), formats_(formats)
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Configurar impresión"));
@@ -96,9 +107,17 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* o
     tray->setObjectName(QStringLiteral("tray"));
     trayLabel = new QLabel(QStringLiteral("&Origen:"), this);
     trayLabel->setBuddy(tray);
+    // Broken by hand: a label that wraps itself does not make the dialog grow.
+    paperNote = new QLabel(QStringLiteral("Esta impresora no ofrece ningún tamaño de papel\n"
+                                          "que el documento pueda tomar. Al aceptar, la página\n"
+                                          "conserva sus medidas como «Definido por el usuario»."),
+                           this);
+    paperNote->setObjectName(QStringLiteral("paperNote"));
+    paperNote->hide();
     auto* paperBox = new QGroupBox(QStringLiteral("Papel"), this);
     auto* paperForm = new QFormLayout(paperBox);
     paperForm->addRow(QStringLiteral("&Tamaño:"), paper.data());
+    paperForm->addRow(paperNote.data());
     paperForm->addRow(trayLabel.data(), tray.data());
 
     portrait = new QRadioButton(QStringLiteral("&Vertical"), this);
@@ -158,24 +177,13 @@ void PrinterSetupDialog::ShowPrinter(int index)
     state->setText(StateText(details));
     location->setText(details.location);
 
-    const QList<QPageSize> sizes = details.pageSizes.isEmpty() ? EveryCodedSize() : details.pageSizes;
-    paper->clear();
-    for (const QPageSize& size : sizes) {
-        const int code = PaperCodeOfPageSize(size);
-        const QString text = SizeText(size);
-        // A size the caller cannot take would be dropped without a word; one code
-        // listed twice is one size to the program.
-        if (!paperCodes_.isEmpty() && (!paperCodes_.contains(code) || paper->findData(code) >= 0))
-            continue;
-        if (paper->findText(text) < 0)
-            paper->addItem(text, code);
-    }
-    int chosenPaper = presetPrinter ? paper->findData(preset_.paperSize) : -1;
+    ListSizes(details);
+    int chosenPaper = presetPrinter ? SizeIndex(preset_.paperSize) : -1;
     if (chosenPaper < 0 && details.defaultPageSize.isValid())
-        chosenPaper = paper->findData(PaperCodeOfPageSize(details.defaultPageSize));
+        chosenPaper = SizeIndex(PaperCodeOfPageSize(details.defaultPageSize));
     if (chosenPaper < 0)
-        chosenPaper = paper->findData(PaperCodeOfPageSize(QPageSize(QPageSize::A4)));
-    paper->setCurrentIndex(std::max(chosenPaper, 0));
+        chosenPaper = SizeIndex(PaperCodeOfPageSize(QPageSize(QPageSize::A4)));
+    paper->setCurrentIndex(paper->count() > 0 ? std::max(chosenPaper, 0) : -1);
 
     // A tray is a choice only where the printer has several; the first choice
     // leaves it to the printer (bin 0).
@@ -192,6 +200,53 @@ void PrinterSetupDialog::ShowPrinter(int index)
     trayLabel->setVisible(choice);
 }
 
+void PrinterSetupDialog::ListSizes(const PrinterDetails& details)
+{
+    paper->clear();
+    if (formats_.empty()) {
+        const QList<QPageSize> sizes = details.pageSizes.isEmpty() ? EveryCodedSize() : details.pageSizes;
+        for (const QPageSize& size : sizes) {
+            const QSizeF mm = size.size(QPageSize::Millimeter);
+            const QString text = SizeText(size.name(), mm.width(), mm.height());
+            if (paper->findText(text) < 0)
+                paper->addItem(text, PaperCodeOfPageSize(size));
+        }
+    } else {
+        // A size is shown as the page it gives, which is not always the printer's own
+        // (its Executive gives a page of 184 x 254 mm); two codes of one page are one
+        // choice. A printer that names no size takes any.
+        QList<int> codes;
+        for (const QPageSize& size : details.pageSizes)
+            codes << PaperCodeOfPageSize(size);
+        if (details.pageSizes.isEmpty())
+            for (const PaperFormat& format : formats_)
+                codes << format.code;
+        for (int code : codes) {
+            const PaperFormat* format = FormatOfCode(formats_, code);
+            if (format && paper->findText(SizeText(*format)) < 0)
+                paper->addItem(SizeText(*format), code);
+        }
+    }
+    // With none there is no paper to answer: the page keeps its own measures, and
+    // the dialog says so before the user accepts.
+    const bool none = paper->count() == 0;
+    paper->setEnabled(!none);
+    if (paperNote->isHidden() == none) {
+        paperNote->setVisible(none);
+        adjustSize();
+    }
+}
+
+int PrinterSetupDialog::SizeIndex(int code) const
+{
+    const int index = paper->findData(code);
+    if (index >= 0)
+        return index;
+    // Listed under another code of the same page.
+    const PaperFormat* format = FormatOfCode(formats_, code);
+    return format ? paper->findText(SizeText(*format)) : -1;
+}
+
 PrinterSettings PrinterSetupDialog::chosen() const
 {
     PrinterSettings s;
@@ -200,7 +255,7 @@ PrinterSettings PrinterSetupDialog::chosen() const
         s.driverName = preset_.driverName;
         s.port = preset_.port;
     }
-    s.paperSize = paper->currentIndex() >= 0 ? paper->currentData().toInt() : preset_.paperSize;
+    s.paperSize = paper->currentIndex() >= 0 ? paper->currentData().toInt() : kPaperUserDefined;
     s.bin = tray->count() > 0 ? tray->currentData().toInt() : 0;
     s.orientation = landscape->isChecked() ? kLandscape : kPortrait;
     return s;

@@ -21,14 +21,16 @@ class PrinterSetupDialog : public QDialog {
     Q_OBJECT
 public:
     // Preset with these settings; the printers are those the printer service
-    // lists now. Only the paper sizes of these codes are offered (every size when
-    // none is given).
-    PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner, const QList<int>& paperCodes = {});
+    // lists now. Given formats, only the printer's sizes among them are offered,
+    // each under its format's name and millimetres (a printer that names no size
+    // offers them all); without, every size under the toolkit's names.
+    PrinterSetupDialog(const PrinterSettings& preset, QWidget* owner, const std::vector<PaperFormat>& formats = {});
 
     QPointer<QComboBox> printer;
     QPointer<QLabel> state;
     QPointer<QLabel> location;
     QPointer<QComboBox> paper;
+    QPointer<QLabel> paperNote; // shown when the printer offers none of the formats
     QPointer<QLabel> trayLabel;
     QPointer<QComboBox> tray;
     QPointer<QRadioButton> portrait;
@@ -38,17 +40,19 @@ public:
 
     // True once the user accepted.
     bool accepted() const { return accepted_; }
-    // The settings shown: the printer's name, its paper code, the tray (1 for the
-    // first of its trays, 0 for the automatic choice or when it offers no choice)
-    // and the orientation.
+    // The settings shown: the printer's name, its paper code (the user-defined code
+    // when it offers none of the formats), the tray (1 for the first of its trays,
+    // 0 for the automatic choice or when it offers no choice) and the orientation.
     PrinterSettings chosen() const;
     // Chooses the printer by name (false when the box does not list it).
     bool ChoosePrinter(const QString& deviceName);
 
 private:
     void ShowPrinter(int index);
+    void ListSizes(const PrinterDetails& details);
+    int SizeIndex(int code) const;
     PrinterSettings preset_;
-    QList<int> paperCodes_;
+    std::vector<PaperFormat> formats_;
     bool accepted_ = false;
 };
 

@@ -2,17 +2,16 @@
 // The page formats a printer's paper code stands for: the name shown in the
 // preferences dialog and the paper size in whole millimetres.
 
+#include "platform/printer_setup.h"
+
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-struct PageFormat {
-    int code = 0;
-    QString name;
-    int width = 0;  // mm
-    int height = 0; // mm
-};
+// A format is what the printer set-up dialog offers, so that each size it lists is
+// shown as the page it gives.
+using PageFormat = platform::PaperFormat;
 
 // The catalogued formats, in code order.
 const std::vector<PageFormat>& PageFormatCatalogue();

@@ -37,12 +37,9 @@ void frmprefs::Command1_Click()
     }
     // A current queue that has gone is said first; the dialog then offers the others.
     platform::CheckPrinter(preset->deviceName);
-    // Only the sizes the catalogue names are offered: any other would reach the
-    // boxes as no size at all.
-    QList<int> codes;
-    for (const PageFormat& format : PageFormatCatalogue())
-        codes << format.code;
-    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(*preset, this, codes);
+    // Only the sizes the catalogue names are offered, each as the page it gives: any
+    // other would reach the boxes as no size at all.
+    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(*preset, this, PageFormatCatalogue());
     if (!chosen)
         return; // cancelled: nothing changes
     // The paper chosen for one printer is never set on another: a printer gone

@@ -7,8 +7,10 @@
 #include "prefs/page_format_catalogue.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPageSize>
 #include <QPushButton>
+#include <QRadioButton>
 
 using testsupport::Services;
 
@@ -213,6 +215,74 @@ TEST_F(PrefsDialogTest, TheCaptureDialogMakesTheChosenPrinterCurrentWithItsPaper
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].title, QStringLiteral("ERROR DE IMPRESORA"));
     EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
+}
+
+TEST_F(PrefsDialogTest, EverySizeTheCaptureListsIsThePageItGivesAndAPrinterWithNoneSaysSo)
+{
+    Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Tiquets")};
+    platform::PrinterDetails laser;
+    // The printer's Executive is 184.2 x 266.7 mm and its personal envelope 92.1 x
+    // 165.1 mm; their codes give pages of 184 x 254 and 110 x 230.
+    laser.pageSizes = {QPageSize(QPageSize::Executive), QPageSize(QPageSize::EnvelopePersonal),
+                       QPageSize(QPageSize::Letter), QPageSize(QPageSize::A4)};
+    Services().printers->details[QStringLiteral("Laser")] = laser;
+    platform::PrinterDetails tickets;
+    tickets.pageSizes = {QPageSize(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("80x200")),
+                         QPageSize(QSizeF(58, 100), QPageSize::Millimeter, QStringLiteral("58x100"))};
+    Services().printers->details[QStringLiteral("Tiquets")] = tickets;
+    platform::InstallPrinterCatalogue(Services().printers);
+    platform::InstallPrinterSetup(std::make_shared<platform::QtPrinterSetup>());
+    frmprefs& d = Filled();
+    auto capture = [&](std::function<void(platform::PrinterSetupDialog&)> play) {
+        Services().dialogs->expect([&play](QWidget* w) { play(*qobject_cast<platform::PrinterSetupDialog*>(w)); });
+        d.Command1_Click();
+    };
+
+    // The laser's sizes, and the PDF printer's (every format).
+    for (const char* name : {"Laser", "PDF"}) {
+        SCOPED_TRACE(name);
+        const QString printerName = QString::fromUtf8(name);
+        QStringList listed;
+        capture([&](platform::PrinterSetupDialog& s) {
+            s.ChoosePrinter(printerName);
+            EXPECT_TRUE(s.paperNote->isHidden());
+            for (int i = 0; i < s.paper->count(); ++i)
+                listed << s.paper->itemText(i);
+            s.cancelar->click();
+        });
+        ASSERT_FALSE(listed.isEmpty());
+        for (int i = 0; i < listed.size(); ++i) {
+            capture([&](platform::PrinterSetupDialog& s) {
+                s.ChoosePrinter(printerName);
+                s.paper->setCurrentIndex(i);
+                s.portrait->setChecked(true);
+                s.aceptar->click();
+            });
+            EXPECT_EQ(listed[i], d.Tipo->Caption() + QStringLiteral(" (") + d.Text1[4]->text().trimmed() +
+                                     QStringLiteral(" × ") + d.Text1[5]->text().trimmed() + QStringLiteral(" mm)"));
+        }
+    }
+
+    // A ticket printer names none of them: the dialog says so, and the page keeps
+    // its own measures instead of another printer's paper.
+    const QString width = d.Text1[4]->text();
+    const QString height = d.Text1[5]->text();
+    capture([](platform::PrinterSetupDialog& s) {
+        s.ChoosePrinter(QStringLiteral("Tiquets"));
+        EXPECT_EQ(s.paper->count(), 0);
+        EXPECT_FALSE(s.paper->isEnabled());
+        EXPECT_FALSE(s.paperNote->isHidden());
+        EXPECT_TRUE(s.paperNote->text().simplified().startsWith(
+            QStringLiteral("Esta impresora no ofrece ningún tamaño de papel que el documento pueda tomar.")));
+        s.portrait->setChecked(true);
+        s.aceptar->click();
+    });
+    EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tiquets"));
+    EXPECT_EQ(platform::PrinterSetup().current()->paperSize, platform::kPaperUserDefined);
+    EXPECT_EQ(d.Tipo->Caption(), QStringLiteral("Definido por el usuario"));
+    EXPECT_EQ(d.Text1[4]->text(), width);
+    EXPECT_EQ(d.Text1[5]->text(), height);
+    EXPECT_TRUE(Shown().empty());
 }
 
 TEST_F(PrefsDialogTest, ACaptureThatFailsPartWayIsReportedAndTheDialogShowsWhatThePrinterHolds)

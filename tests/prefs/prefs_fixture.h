@@ -76,7 +76,7 @@ public:
         printer->orientation = orientation;
     }
     std::optional<platform::PrinterSettings> runDialog(const platform::PrinterSettings& preset, QWidget*,
-                                                       const QList<int>& = {}) override
+                                                       const std::vector<platform::PaperFormat>& = {}) override
     {
         presets.push_back(preset);
         return answer;
