@@ -23,10 +23,13 @@ namespace platform {
 
 namespace {
 
+// The keyword the print system gives the printer's own automatic choice of tray.
+const QString kAutoTray = QStringLiteral("auto");
+
 // A tray's name for the user: the print system's own when it has one for the
 // user's language, else a Spanish name for the standard keywords ("tray-2" is
-// "Bandeja 2"), else the keyword.
-QString TrayName(const QString& key, const QString& localized)
+// "Bandeja 2"), else the print system's key.
+QString TrayName(const QString& key, const QString& keyword, const QString& localized)
 {
     if (!localized.isEmpty() && localized != key)
         return localized;
@@ -35,12 +38,26 @@ QString TrayName(const QString& key, const QString& localized)
         {"middle", "Bandeja central"}, {"bottom", "Bandeja inferior"}, {"manual", "Alimentación manual"},
         {"by-pass-tray", "Bandeja multiuso"}, {"envelope", "Sobres"}, {"large-capacity", "Gran capacidad"},
     };
-    for (const auto& [keyword, name] : kNames)
-        if (key == QLatin1String(keyword))
+    for (const auto& [standard, name] : kNames)
+        if (keyword == QLatin1String(standard))
             return QString::fromUtf8(name);
-    if (key.startsWith(QLatin1String("tray-")))
-        return QStringLiteral("Bandeja ") + key.mid(5);
+    if (keyword.startsWith(QLatin1String("tray-")))
+        return QStringLiteral("Bandeja ") + keyword.mid(5);
     return key;
+}
+
+// The standard keyword behind a PPD choice the print system made from a driverless
+// printer's answer: it writes "by-pass-tray" as "ByPassTray" and "tray-1" as "Tray1".
+QString KeywordOfPpdChoice(const QString& choice)
+{
+    QString keyword;
+    for (qsizetype i = 0; i < choice.size(); ++i) {
+        const QChar c = choice[i];
+        if (i > 0 && ((c.isUpper() && choice[i - 1].isLower()) || (c.isDigit() && choice[i - 1].isLetter())))
+            keyword += u'-';
+        keyword += c.toLower();
+    }
+    return keyword;
 }
 
 // A print queue by its device name; its instance follows the name after a slash.
@@ -64,9 +81,12 @@ struct CupsDest {
 };
 
 // The trays of a queue driven by a PPD: its InputSlot choices, under the PPD's own
-// names. Empty when the queue has no PPD or the PPD offers no slot. The PPD calls
-// are the print system's older interface, which still is the only one that names
-// a PPD's own choices.
+// names, or the standard tray's name where the PPD gives none (a driverless
+// queue's PPD names "Main" and "Tray1" by their keywords alone). The printer's
+// own automatic choice is left out: bin 0 already leaves the choice to it. Empty
+// when the queue has no PPD or the PPD offers no slot. The PPD calls are the print
+// system's older interface, which still is the only one that names a PPD's own
+// choices.
 QList<PrinterTray> PpdTrays(const QByteArray& queue)
 {
     QList<PrinterTray> trays;
@@ -83,8 +103,11 @@ QList<PrinterTray> PpdTrays(const QByteArray& queue)
             for (int i = 0; i < slot->num_choices; ++i) {
                 const ppd_choice_t& choice = slot->choices[i];
                 const QString key = QString::fromUtf8(choice.choice);
+                const QString keyword = KeywordOfPpdChoice(key);
+                if (keyword == kAutoTray)
+                    continue;
                 const QString shown = QString::fromUtf8(choice.text).trimmed();
-                trays.push_back({key, shown.isEmpty() ? key : shown, QStringLiteral("InputSlot")});
+                trays.push_back({key, TrayName(key, keyword, shown), QStringLiteral("InputSlot")});
             }
         }
         ppdClose(ppd);
@@ -108,11 +131,12 @@ QList<PrinterTray> CupsTrays(const QString& deviceName)
     if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
         if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source")) {
             for (int i = 0; i < ippGetCount(inputs); ++i) {
-                const char* key = ippGetString(inputs, i, nullptr);
-                if (!key || qstrcmp(key, "auto") == 0)
+                const QString key = QString::fromUtf8(ippGetString(inputs, i, nullptr));
+                if (key.isEmpty() || key == kAutoTray)
                     continue;
-                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", key);
-                trays.push_back({QString::fromUtf8(key), TrayName(QString::fromUtf8(key), QString::fromUtf8(shown))});
+                const char* shown =
+                    cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", key.toUtf8().constData());
+                trays.push_back({key, TrayName(key, key, QString::fromUtf8(shown))});
             }
         }
         cupsFreeDestInfo(info);
@@ -122,7 +146,8 @@ QList<PrinterTray> CupsTrays(const QString& deviceName)
 
 // What the scheduler says of a queue's state: a stopped queue with the words it
 // was stopped with ("cupsdisable -r"). The queue list carries no such words, so the
-// queue itself is asked.
+// queue itself is asked. A queue stopped without a word carries the scheduler's
+// own "Paused", which says nothing the state does not.
 void ReadCupsState(const QString& deviceName, PrinterDetails& details)
 {
     const CupsDest queue(deviceName);
@@ -152,8 +177,11 @@ void ReadCupsState(const QString& deviceName, PrinterDetails& details)
             break;
         }
     }
-    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+    if (ipp_attribute_t* message = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT)) {
         details.stateReason = QString::fromUtf8(ippGetString(message, 0, nullptr)).trimmed();
+        if (details.stateReason == QLatin1String("Paused"))
+            details.stateReason.clear();
+    }
     ippDelete(response);
 }
 

@@ -169,10 +169,12 @@ protected:
 // A scheduler of the test's own, in a temporary folder, with one queue driven by a
 // PostScript PPD of three trays whose backend keeps what it receives: the data the
 // filters made for the printer, where the PPD's code for the chosen tray stands.
-// The machine's own scheduler and queues are never touched.
+// A second queue has the PPD the scheduler makes for a driverless printer, whose
+// trays carry bare keywords. The machine's own scheduler and queues are never touched.
 class PpdQueue : public ::testing::Test {
 protected:
     static constexpr const char* kQueue = "Bandejas";
+    static constexpr const char* kDriverless = "Directa";
 
     void SetUp() override
     {
@@ -216,6 +218,7 @@ protected:
                   .arg(root_.path())
                   .toUtf8());
         Write(QStringLiteral("bandejas.ppd"), Ppd());
+        Write(QStringLiteral("directa.ppd"), DriverlessPpd());
         // Everything of this process, and the tools it starts, speaks to this scheduler.
         qputenv("CUPS_SERVER", socket_.toLocal8Bit());
         cupsSetServer(socket_.toLocal8Bit().constData());
@@ -225,13 +228,15 @@ protected:
                           QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
         if (!scheduler_.waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
             GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
-        int code = 0;
-        const QString added = RunTool(QStringLiteral("lpadmin"),
-                                      {QStringLiteral("-p"), QString::fromUtf8(kQueue), QStringLiteral("-v"),
-                                       QStringLiteral("captura:/"), QStringLiteral("-E"), QStringLiteral("-P"),
-                                       root.filePath(QStringLiteral("bandejas.ppd"))},
-                                      &code);
-        ASSERT_EQ(code, 0) << added.toStdString();
+        for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"}}) {
+            int code = 0;
+            const QString added = RunTool(QStringLiteral("lpadmin"),
+                                          {QStringLiteral("-p"), QString::fromUtf8(queue), QStringLiteral("-v"),
+                                           QStringLiteral("captura:/"), QStringLiteral("-E"), QStringLiteral("-P"),
+                                           root.filePath(QString::fromUtf8(ppd))},
+                                          &code);
+            ASSERT_EQ(code, 0) << added.toStdString();
+        }
     }
 
     void TearDown() override
@@ -259,8 +264,33 @@ protected:
         f.setPermissions(permissions);
     }
 
-    // The PPD of a PostScript printer with three trays, in its own Latin-1 text.
+    // The PPD of a PostScript printer with three trays, in its own Latin-1 text. Its
+    // default is not the first tray, so what the printer does with no tray sent is
+    // told apart from the first tray sent.
     static QByteArray Ppd()
+    {
+        QByteArray inputSlots = "*OpenUI *InputSlot/Origen: PickOne\n*OrderDependency: 20 AnySetup *InputSlot\n"
+                           "*DefaultInputSlot: Lower\n";
+        for (const Slot& slot : kSlots)
+            inputSlots += QByteArray("*InputSlot ") + slot.key + '/' + QString::fromUtf8(slot.name).toLatin1() + ": \"" +
+                     slot.code + "\"\n";
+        return PpdWith(inputSlots);
+    }
+
+    // The trays as the scheduler writes them in the PPD of a driverless printer: each
+    // standard keyword made a choice name, with no text, the printer's own automatic
+    // choice among them.
+    static QByteArray DriverlessPpd()
+    {
+        return PpdWith("*OpenUI *InputSlot: PickOne\n*OrderDependency: 10 AnySetup *InputSlot\n"
+                       "*DefaultInputSlot: Auto\n"
+                       "*InputSlot Auto: \"<</MediaPosition 0>>setpagedevice\"\n"
+                       "*InputSlot Main: \"<</MediaPosition 1>>setpagedevice\"\n"
+                       "*InputSlot ByPassTray: \"<</MediaPosition 19>>setpagedevice\"\n"
+                       "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n");
+    }
+
+    static QByteArray PpdWith(const QByteArray& inputSlots)
     {
         QByteArray ppd = "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
                          "*LanguageVersion: Spanish\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"BANDEJAS.PPD\"\n"
@@ -273,12 +303,8 @@ protected:
                          "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
                          "*DefaultPageRegion: A4\n*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
                          "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 18 577 824\"\n"
-                         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n"
-                         "*OpenUI *InputSlot/Origen: PickOne\n*OrderDependency: 20 AnySetup *InputSlot\n"
-                         "*DefaultInputSlot: Upper\n";
-        for (const Slot& slot : kSlots)
-            ppd += QByteArray("*InputSlot ") + slot.key + '/' + QString::fromUtf8(slot.name).toLatin1() + ": \"" +
-                   slot.code + "\"\n";
+                         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+        ppd += inputSlots;
         ppd += "*CloseUI: *InputSlot\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
         return ppd;
     }
@@ -362,41 +388,53 @@ TEST_F(PpdQueue, TheChosenTrayReachesThePrinterAsThePpdsOwnSlot)
     const QString queue = QString::fromUtf8(kQueue);
 
     // The dialog names the trays as the PPD does, after the printer's own choice, and
-    // tells a queue stopped with a reason.
-    auto look = [&](std::function<void(platform::PrinterSetupDialog&)> check) {
+    // a driverless queue's by the names of the standard trays, without its own
+    // automatic choice beside the dialog's. It tells a queue stopped with a reason,
+    // and one stopped without.
+    auto look = [&](const QString& name, std::function<void(platform::PrinterSetupDialog&)> check) {
         Services().dialogs->expect([&](QWidget* w) {
             auto& d = *qobject_cast<platform::PrinterSetupDialog*>(w);
-            ASSERT_TRUE(d.ChoosePrinter(queue)) << "the queue is not offered";
+            ASSERT_TRUE(d.ChoosePrinter(name)) << "the queue is not offered";
             check(d);
             d.cancelar->click();
         });
         setup->runDialog(*setup->current(), nullptr);
     };
-    look([](platform::PrinterSetupDialog& d) {
-        QStringList trays;
+    auto trays = [](const platform::PrinterSetupDialog& d) {
+        QStringList shown;
         for (int i = 0; i < d.tray->count(); ++i)
-            trays << d.tray->itemText(i);
-        EXPECT_EQ(trays, (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja de arriba"),
-                                      QStringLiteral("Bandeja de abajo"), QStringLiteral("Alimentación a mano")}));
+            shown << d.tray->itemText(i);
+        return shown;
+    };
+    look(queue, [&](platform::PrinterSetupDialog& d) {
+        EXPECT_EQ(trays(d), (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja de arriba"),
+                                         QStringLiteral("Bandeja de abajo"), QStringLiteral("Alimentación a mano")}));
         EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
     });
+    look(QString::fromUtf8(kDriverless), [&](platform::PrinterSetupDialog& d) {
+        EXPECT_EQ(trays(d), (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja principal"),
+                                         QStringLiteral("Bandeja multiuso"), QStringLiteral("Bandeja 1")}));
+    });
     RunTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("en mantenimiento"), queue});
-    look([](platform::PrinterSetupDialog& d) {
+    look(queue, [](platform::PrinterSetupDialog& d) {
         EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
     });
+    RunTool(QStringLiteral("cupsenable"), {queue});
+    RunTool(QStringLiteral("cupsdisable"), {queue});
+    look(queue, [](platform::PrinterSetupDialog& d) { EXPECT_EQ(d.state->text(), QStringLiteral("Detenida")); });
     RunTool(QStringLiteral("cupsenable"), {queue});
 
     TestDocument doc;
     OnePageToPrint(doc);
     // Each tray chosen in the dialog; the automatic choice sends none, so the PPD's
-    // default slot is the one selected.
+    // default slot (the second) is the one selected.
     const struct {
         const char* tray;
         const char* code;
     } cases[] = {
         {"Bandeja de abajo", kSlots[1].code},
         {"Alimentación a mano", kSlots[2].code},
-        {"Selección automática", kSlots[0].code},
+        {"Selección automática", kSlots[1].code},
         {"Bandeja de arriba", kSlots[0].code},
     };
     for (const auto& c : cases) {
