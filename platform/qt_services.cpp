@@ -207,8 +207,12 @@ std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDial
         dialog.setDirectory(request.initialDir);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
+    // A name typed without an extension gets it before the dialog asks about
+    // overwriting, so the question is about the file that will be written.
+    dialog.setDefaultSuffix(request.defaultExt);
+    // Run as every modal window is, so the user's part can be played on it.
+    Dialogs().runModal(&dialog);
+    if (dialog.result() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())

@@ -55,6 +55,7 @@ struct FileDialogRequest {
     QString initialDir;
     int filterIndex = 1;
     int flags = 0; // 2 = ask before overwriting
+    QString defaultExt; // added to a name typed without an extension ("pdf")
 };
 
 class FileDialogs {

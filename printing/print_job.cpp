@@ -40,6 +40,7 @@ std::optional<QString> PideArchivoPdf(const PrintableDocument& doc)
     request.title = QStringLiteral("Imprimir en PDF");
     request.filter = QStringLiteral("PDF (*.pdf)|*.pdf");
     request.flags = 2;
+    request.defaultExt = QStringLiteral("pdf");
     const QString path = doc.FilePath();
     if (path.isEmpty()) {
         request.initialDir = QDir::homePath();

@@ -2,6 +2,7 @@
 
 #include "platform/printer_service.h"
 #include "platform/printer_setup_dialog.h"
+#include "platform/qt_services.h"
 #include "printing/print_job.h"
 #include "printing/print_progress_window.h"
 #include "runtime/errors.h"
@@ -9,6 +10,9 @@
 #include "support/scripted_services.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QImage>
 #include <QPushButton>
 #include <QLabel>
@@ -276,6 +280,27 @@ TEST_F(JobFixture, ThePdfPrinterWritesEveryPageWithItsNumbers)
         EXPECT_EQ(text.count(QStringLiteral("Sorteo")), int(expected[page - 1].size())) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("Nº")), int(expected[page - 1].size()));
     }
+}
+
+TEST_F(JobFixture, APdfFileNameTypedWithoutItsExtensionGetsIt)
+{
+    jobs.reset();
+    Services().printers->names.clear();
+    platform::InstallPrinterCatalogue(Services().printers);
+    // The program's own file dialog, where the user types a bare name.
+    platform::Services().files = std::make_shared<platform::QtFileDialogs>();
+    QTemporaryDir dir;
+    Services().dialogs->expect([&dir](QWidget* w) {
+        auto* files = qobject_cast<QFileDialog*>(w);
+        ASSERT_TRUE(files);
+        files->setDirectory(dir.path());
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("hojas"));
+        files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+    });
+    imprime_documento(doc);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("hojas.pdf")});
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("hojas.pdf"))});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
 }
 
 TEST_F(JobFixture, APdfFileThatCannotBeWrittenEndsTheJobCleanly)
