@@ -199,7 +199,10 @@ void Imprimir::Form_Load()
                       + QStringLiteral(" , se crearán un total de ") + rt::Str(ImpCantidad) + Texto(126));
         Command2->setText(Command2->text() + QStringLiteral(" 1"));
         setWindowTitle(windowTitle() + u' ' + DocumentoCaption);
-        disp->setText(platform::Printers().CurrentDeviceName());
+        // A queue gone since it was chosen is said now, not only when the job starts.
+        const QString printer = platform::Printers().CurrentDeviceName();
+        disp->setText(platform::Printers().Reachable(printer) ? printer
+                                                              : printer + QStringLiteral(" (no disponible)"));
         Desde->setText(QStringLiteral("1"));
         Hasta->setText(QString::number(ImpPaginas));
         conceros->setChecked(ImpConCeros);

@@ -205,6 +205,23 @@ TEST_F(PrintCommand, PreparesAsksAndPrintsTheChosenPages)
     EXPECT_FALSE(PeekInstance<Imprimir>()->IsLoaded());
 }
 
+TEST_F(PrintCommand, APrinterGoneSinceItWasChosenIsShownAsGoneWhenTheWindowOpens)
+{
+    const struct {
+        QStringList queues; // the machine's, when the command runs
+        const char* shown;
+    } cases[] = {{{"Oficina"}, "Oficina"}, {{}, "Oficina (no disponible)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Services().printers->names = c.queues;
+        Services().dialogs->expect([&c](QWidget* w) {
+            EXPECT_EQ(static_cast<Imprimir*>(w)->disp->text(), QString::fromUtf8(c.shown));
+            static_cast<Imprimir*>(w)->Cancelar_Click();
+        });
+        OrdenImprimir(doc);
+    }
+}
+
 TEST_F(PrintCommand, CancelPrintsNothing)
 {
     Services().dialogs->expect([](QWidget* w) { static_cast<Imprimir*>(w)->Cancelar_Click(); });
