@@ -248,7 +248,9 @@ bool Fit(QWidget* window)
     if (!window->isWindow() || (type != Qt::Dialog && type != Qt::Tool) || qobject_cast<QMainWindow*>(window) ||
         window->width() <= 0)
         return false;
-    double need = double(TitleNeed(window)) / window->width();
+    // The title is left to the window manager, which shortens it as it must: a title
+    // may carry a document's name or path, and a window does not grow for it.
+    double need = 1;
     // Widgets placed by a layout get their room from it (its container's need counts
     // for them); a list in a layout asks it for the room its rows need.
     ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
@@ -428,17 +430,6 @@ void FitTexts(QWidget* window)
         fitter->Refit();
     else
         Fit(window);
-}
-
-int TitleNeed(const QWidget* window)
-{
-    if (window->windowTitle().isEmpty() || !(window->windowFlags() & Qt::WindowTitleHint))
-        return 0;
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QFontMetrics fm(font);
-    // The window's icon and close box, and the frame's margins.
-    return fm.horizontalAdvance(window->windowTitle()) + 4 * fm.height();
 }
 
 namespace {

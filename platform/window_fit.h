@@ -1,9 +1,9 @@
 #pragma once
 // Windows are designed in twips for the design font; at the desktop's fonts their
 // texts may need more room. A window placed through these helpers grows, as a whole
-// and keeping its arrangement, until every label, button, check box, list, text box
-// and title shows its text whole; it stays so whenever it is shown or one of its
-// texts changes.
+// and keeping its arrangement, until every label, button, check box, list and text
+// box shows its text whole; it stays so whenever it is shown or one of its texts
+// changes. The title is not fitted: the window manager shortens it.
 
 #include <QtGlobal>
 
@@ -34,9 +34,6 @@ void FitTexts(QWidget* window);
 // names): the window is not grown for them; the view scrolls instead.
 void MarkUserRows(QWidget* view);
 bool HasUserRows(const QWidget* view);
-
-// What the title bar needs to show the window's title whole, with its buttons.
-int TitleNeed(const QWidget* window);
 
 // A frame without minimise and maximise buttons, as a dialog or a tool window, with
 // or without a close box. A fixed frame keeps the size the window has when it shows

@@ -1,6 +1,6 @@
 // Every window and palette, at the desktop's font and at 1.25 times it: once shown,
-// each label, button, check box and title shows its text whole, and no list or tree
-// needs a horizontal scroll bar for its own rows.
+// each label, button and check box shows its text whole, and no list or tree needs a
+// horizontal scroll bar for its own rows. The title is the window manager's.
 
 #include "frame_documents.h"
 #include "window_fixture.h"
@@ -203,16 +203,11 @@ void WideRows(const QAbstractItemView* view, const QModelIndex& parent, int dept
     }
 }
 
-// What does not show whole in window, one line each.
+// What does not show whole in window, one line each. The title is the window
+// manager's to shorten.
 std::vector<std::string> Cut(QWidget* window)
 {
     std::vector<std::string> cut;
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    if (window->windowFlags().testFlag(Qt::WindowTitleHint) && !window->windowTitle().isEmpty() &&
-        QFontMetrics(titleFont).horizontalAdvance(window->windowTitle()) + 2 * QFontMetrics(titleFont).height() >
-            window->width())
-        cut.push_back("title " + window->windowTitle().toStdString());
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
@@ -600,4 +595,32 @@ TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
     print.hide();
     DropInstance<Imprimir>();
     ImpPaginas = 0;
+}
+
+// The guide lines window is titled for the document it works on. The window manager
+// shortens a long title; the window keeps the size it has for a short one.
+TEST_F(DocumentWindowFitTest, TheGuideWindowDoesNotGrowWithTheDocumentsTitle)
+{
+    const QString captions[] = {
+        QStringLiteral("Nuevo  1"),
+        QStringLiteral("/home/usuario/Documentos/Sorteos de la asociación/2026/Navidad/participaciones.dv0"),
+    };
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        UseFontScale(scale);
+        std::vector<QSize> sizes;
+        for (const QString& caption : captions) {
+            OpenDocument(caption);
+            services().dialogs->expect([&sizes](QWidget* w) {
+                w->show();
+                QApplication::processEvents();
+                sizes.push_back(w->size());
+                static_cast<guias*>(w)->Command1_Click(1);
+            });
+            main().lineasguia();
+        }
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_TRUE(sizes[0] == sizes[1]) << sizes[0].width() << "x" << sizes[0].height() << " for a short title, "
+                                          << sizes[1].width() << "x" << sizes[1].height() << " for a long one";
+    }
 }
