@@ -391,6 +391,19 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
                    TwipsToPixelsY(w, height));
 }
 
+void ReplaceTypedText(QLineEdit* box, const QString& text)
+{
+    if (box->isModified()) {
+        // Put in as an edit: the box holds the user's text all through the change,
+        // so the fit that the change starts leaves it alone.
+        box->selectAll();
+        box->insert(text);
+    } else {
+        box->setText(text);
+    }
+    box->setCursorPosition(0);
+}
+
 void MarkUserRows(QWidget* view)
 {
     view->setProperty(kUserRowsProperty, true);

@@ -5,8 +5,9 @@
 // box shows its text whole; it stays so whenever it is shown or one of its texts
 // changes. The title is not fitted: the window manager shortens it.
 
-#include <QtGlobal>
+#include <QString>
 
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -29,6 +30,12 @@ void ResetDesignScale(QWidget* window);
 void KeepTextsFitting(QWidget* window);
 // Grows window now until its texts fit.
 void FitTexts(QWidget* window);
+
+// Puts text into box in place of what the user typed there (the number typed, in
+// the form the box shows it): it stays the user's text, which never grows the
+// window, and the box shows it from its start. A text the user did not type is
+// written as the program's own.
+void ReplaceTypedText(QLineEdit* box, const QString& text);
 
 // The rows of view (or the text of a text box) are the user's own data (paths, file
 // names): the window is not grown for them; the view scrolls instead.
