@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -402,6 +403,85 @@ void ReplaceTypedText(QLineEdit* box, const QString& text)
         box->setText(text);
     }
     box->setCursorPosition(0);
+}
+
+namespace {
+
+// What the columns of view need side by side: each at least what its heading needs
+// (a column narrower than that is widened now). 0 when the view shows no headings.
+int ColumnsWidth(QTreeView* view)
+{
+    QHeaderView* header = view->header();
+    if (header->isHidden())
+        return 0;
+    int last = -1;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    int width = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int heading = header->sectionSizeHint(i);
+        // A last column that stretches fills what is left; it needs its heading only.
+        if (i == last && header->stretchLastSection()) {
+            width += heading;
+            continue;
+        }
+        if (header->sectionSize(i) < heading)
+            header->resizeSection(i, heading);
+        width += header->sectionSize(i);
+    }
+    return width;
+}
+
+// Grows window until view shows its columns side by side, room kept for the vertical
+// bar that a longer list brings.
+void FitColumns(QWidget* window, QTreeView* view)
+{
+    const int columns = ColumnsWidth(view);
+    if (columns <= 0)
+        return;
+    const int bar = view->verticalScrollBar()->isVisible()
+                        ? 0
+                        : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    // The window's growth goes to the view; a few rounds cover a layout that shares
+    // it out.
+    for (int round = 0; round < 3; ++round) {
+        const int missing = columns + bar - view->viewport()->width();
+        if (missing <= 0 || window->width() <= 0)
+            return;
+        const double k = double(window->width() + missing) / window->width();
+        window->resize(window->width() + missing, int(std::lround(window->height() * k)));
+        if (QLayout* layout = window->layout())
+            layout->activate();
+    }
+}
+
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QWidget* window, QTreeView* view) : QObject(window), window_(window), view_(view)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == window_ && e->type() == QEvent::Show && window_ && view_)
+            FitColumns(window_, view_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QTreeView> view_;
+};
+
+} // namespace
+
+void KeepColumnsShowing(QWidget* window, QTreeView* view)
+{
+    new ColumnFitter(window, view);
 }
 
 void MarkUserRows(QWidget* view)

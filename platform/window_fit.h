@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLineEdit;
+class QTreeView;
 class QWidget;
 
 namespace platform {
@@ -36,6 +37,11 @@ void FitTexts(QWidget* window);
 // window, and the box shows it from its start. A text the user did not type is
 // written as the program's own.
 void ReplaceTypedText(QLineEdit* box, const QString& text);
+
+// Grows a window laid out by the toolkit itself (a file dialog) whenever it is shown,
+// until each column of view shows its heading whole and the view shows every column
+// side by side.
+void KeepColumnsShowing(QWidget* window, QTreeView* view);
 
 // The rows of view (or the text of a text box) are the user's own data (paths, file
 // names): the window is not grown for them; the view scrolls instead.

@@ -1,13 +1,15 @@
 // Every window and palette, at the desktop's font and at 1.25 times it: once shown,
-// each label, button, check box and text box the program wrote shows its text whole,
-// and no list or tree needs a horizontal scroll bar for its own rows. What the user
-// typed scrolls in its box, and the title is the window manager's.
+// each label, button, check box, column heading and text box the program wrote shows
+// its text whole, and no list or tree needs a horizontal scroll bar for its own rows.
+// What the user typed scrolls in its box, and the title is the window manager's.
 
 #include "frame_documents.h"
 #include "window_fixture.h"
 
 #include "platform/printer_service.h"
 #include "platform/printer_setup_dialog.h"
+#include "platform/qt_services.h"
+#include "platform/toolkit_translation.h"
 #include "platform/window_fit.h"
 #include "runtime/errors.h"
 #include "shell/state.h"
@@ -34,8 +36,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,10 +49,14 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWindow>
 #include <QTreeView>
 
@@ -198,6 +207,37 @@ WindowCase GuideRowTyped()
             true};
 }
 
+// An open or a save dialog as the program builds it for a document, with the
+// toolkit's Spanish texts, on a machine where no file dialog has been used yet (the
+// toolkit keeps its columns' widths in the user's settings).
+WindowCase FileDialog(const char* name, QFileDialog::AcceptMode mode)
+{
+    static std::unique_ptr<QFileDialog> dialog;
+    static std::unique_ptr<QTranslator> spanish;
+    static std::unique_ptr<QTemporaryDir> settings;
+    return {name,
+            [mode] {
+                settings = std::make_unique<QTemporaryDir>();
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
+                spanish.reset(platform::InstallToolkitTranslation());
+                platform::FileDialogRequest request;
+                request.title = QStringLiteral("Abrir documento");
+                request.filter = QStringLiteral("Documentos de Velantrio (*.dv0) |*.dv0");
+                request.initialDir = QDir::tempPath();
+                dialog = platform::BuildFileDialog(request, mode);
+                return static_cast<QWidget*>(dialog.get());
+            },
+            [] {
+                dialog.reset();
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+                settings.reset();
+                if (spanish)
+                    QCoreApplication::removeTranslator(spanish.get());
+                spanish.reset();
+            }};
+}
+
 // A text as drawn when it marks an access key.
 QString Shown(QString text)
 {
@@ -276,6 +316,23 @@ void WideRows(const QAbstractItemView* view, const QModelIndex& parent, int dept
     }
 }
 
+// The columns of a tree whose heading shows cut, in its column or at the view's edge.
+void CutHeadings(const QTreeView* tree, std::vector<std::string>& out)
+{
+    const QHeaderView* header = tree->header();
+    if (header->isHidden())
+        return;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const std::string heading = tree->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+        const int need = header->sectionSizeHint(i);
+        const int shown = std::min(header->sectionSize(i), tree->viewport()->width() - header->sectionViewportPosition(i));
+        if (need > shown)
+            out.push_back("heading " + heading + " needs " + std::to_string(need) + ", shows " + std::to_string(shown));
+    }
+}
+
 // What does not show whole in window, one line each. The title is the window
 // manager's to shorten.
 std::vector<std::string> Cut(QWidget* window)
@@ -292,6 +349,8 @@ std::vector<std::string> Cut(QWidget* window)
         if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
             view && view->model() && !platform::HasUserRows(view))
             WideRows(view, view->rootIndex(), 0, cut);
+        if (const auto* tree = qobject_cast<const QTreeView*>(w); tree && tree->model())
+            CutHeadings(tree, cut);
     }
     return cut;
 }
@@ -416,6 +475,8 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
                           CampoActual.x = kFarPosition;
                           static_cast<Form2*>(w)->Form_Activate();
                       }),
+        FileDialog("open dialog", QFileDialog::AcceptOpen),
+        FileDialog("save dialog", QFileDialog::AcceptSave),
     };
     for (const double scale : {1.0, 1.25}) {
         UseFontScale(scale);
