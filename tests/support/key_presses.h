@@ -8,21 +8,19 @@
 
 namespace testsupport {
 
-inline void PressWithCtrl(QWidget* target, Qt::Key key)
+// One key pressed and let go.
+inline void PressKey(QWidget* target, Qt::Key key, const QString& text = QString(),
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(target, &up);
 }
 
-// One key pressed and let go, without modifiers.
-inline void PressKey(QWidget* target, Qt::Key key, const QString& text = QString())
+inline void PressWithCtrl(QWidget* target, Qt::Key key)
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &up);
+    PressKey(target, key, QString(), Qt::ControlModifier);
 }
 
 // Types text key by key (letters, digits and signs of the plain keyboard).
