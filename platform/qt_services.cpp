@@ -11,12 +11,14 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QUrl>
 
 #include <algorithm>
@@ -185,36 +187,51 @@ void QtDialogRunner::runModal(QWidget* window)
 
 // ---- File and colour dialogs ----
 
+std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
+{
+    auto dialog = std::make_unique<QFileDialog>(nullptr, request.title);
+    // Qt's own dialog matches the patterns without regard to case, as the program's
+    // upper-case patterns ("*.BMP") expect.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (mode == QFileDialog::AcceptOpen || !(request.flags & 2))
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog->setNameFilters(filters);
+        const qsizetype index = std::clamp<qsizetype>(request.filterIndex - 1, 0, filters.size() - 1);
+        dialog->selectNameFilter(filters[index]);
+    }
+    if (!request.initialDir.isEmpty())
+        dialog->setDirectory(request.initialDir);
+    if (!request.fileName.isEmpty())
+        dialog->selectFile(request.fileName);
+    // A name typed without an extension gets it before the dialog asks about
+    // overwriting, so the question is about the file that will be written.
+    dialog->setDefaultSuffix(request.defaultExt);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    // Folders, files and the name typed are the user's: they scroll. The columns'
+    // headings are the dialog's own texts and show whole, at any font.
+    for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+        MarkUserRows(view);
+    for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
+        MarkUserRows(edit);
+    if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        KeepColumnsShowing(dialog.get(), details);
+    return dialog;
+}
+
 namespace {
 
 std::optional<QString> RunFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(nullptr, request.title);
-    // Qt's own dialog matches the patterns without regard to case, as the program's
-    // upper-case patterns ("*.BMP") expect.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (mode == QFileDialog::AcceptOpen || !(request.flags & 2))
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    const QStringList filters = QtNameFilters(request.filter);
-    if (!filters.isEmpty()) {
-        dialog.setNameFilters(filters);
-        const qsizetype index = std::clamp<qsizetype>(request.filterIndex - 1, 0, filters.size() - 1);
-        dialog.selectNameFilter(filters[index]);
-    }
-    if (!request.initialDir.isEmpty())
-        dialog.setDirectory(request.initialDir);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
-    // A name typed without an extension gets it before the dialog asks about
-    // overwriting, so the question is about the file that will be written.
-    dialog.setDefaultSuffix(request.defaultExt);
+    const std::unique_ptr<QFileDialog> dialog = BuildFileDialog(request, mode);
     // Run as every modal window is, so the user's part can be played on it.
-    Dialogs().runModal(&dialog);
-    if (dialog.result() != QDialog::Accepted)
+    Dialogs().runModal(dialog.get());
+    if (dialog->result() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
+    const QStringList chosen = dialog->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return std::nullopt;
     return chosen.first();

@@ -1,10 +1,12 @@
 #pragma once
 // The platform services on Qt, as the program runs them. InstallQtServices() puts
 // all of them in the registry; the classes are visible so tests can reach the parts
-// that need no user (the message box as built, settings in a temporary folder).
+// that need no user (the message box and the file dialogs as built, settings in a
+// temporary folder).
 
 #include "platform/services.h"
 
+#include <QFileDialog>
 #include <QPointer>
 
 #include <memory>
@@ -22,6 +24,9 @@ void InstallQtServices();
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, const QString& title);
 // The result code of the button the user pressed (cancel when none was).
 int AnswerOf(const QMessageBox& box);
+
+// The open or save dialog for a request, as the program shows it, not yet shown.
+std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode);
 
 class QtMessageService : public MessageService {
 public:

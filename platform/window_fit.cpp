@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -248,7 +249,9 @@ bool Fit(QWidget* window)
     if (!window->isWindow() || (type != Qt::Dialog && type != Qt::Tool) || qobject_cast<QMainWindow*>(window) ||
         window->width() <= 0)
         return false;
-    double need = double(TitleNeed(window)) / window->width();
+    // The title is left to the window manager, which shortens it as it must: a title
+    // may carry a document's name or path, and a window does not grow for it.
+    double need = 1;
     // Widgets placed by a layout get their room from it (its container's need counts
     // for them); a list in a layout asks it for the room its rows need.
     ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
@@ -389,6 +392,98 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
                    TwipsToPixelsY(w, height));
 }
 
+void ReplaceTypedText(QLineEdit* box, const QString& text)
+{
+    if (box->isModified()) {
+        // Put in as an edit: the box holds the user's text all through the change,
+        // so the fit that the change starts leaves it alone.
+        box->selectAll();
+        box->insert(text);
+    } else {
+        box->setText(text);
+    }
+    box->setCursorPosition(0);
+}
+
+namespace {
+
+// What the columns of view need side by side: each at least what its heading needs
+// (a column narrower than that is widened now). 0 when the view shows no headings.
+int ColumnsWidth(QTreeView* view)
+{
+    QHeaderView* header = view->header();
+    if (header->isHidden())
+        return 0;
+    int last = -1;
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            last = header->logicalIndex(visual);
+    int width = 0;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const int heading = header->sectionSizeHint(i);
+        // A last column that stretches fills what is left; it needs its heading only.
+        if (i == last && header->stretchLastSection()) {
+            width += heading;
+            continue;
+        }
+        if (header->sectionSize(i) < heading)
+            header->resizeSection(i, heading);
+        width += header->sectionSize(i);
+    }
+    return width;
+}
+
+// Grows window until view shows its columns side by side, room kept for the vertical
+// bar that a longer list brings.
+void FitColumns(QWidget* window, QTreeView* view)
+{
+    const int columns = ColumnsWidth(view);
+    if (columns <= 0)
+        return;
+    const int bar = view->verticalScrollBar()->isVisible()
+                        ? 0
+                        : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    // The window's growth goes to the view; a few rounds cover a layout that shares
+    // it out.
+    for (int round = 0; round < 3; ++round) {
+        const int missing = columns + bar - view->viewport()->width();
+        if (missing <= 0 || window->width() <= 0)
+            return;
+        const double k = double(window->width() + missing) / window->width();
+        window->resize(window->width() + missing, int(std::lround(window->height() * k)));
+        if (QLayout* layout = window->layout())
+            layout->activate();
+    }
+}
+
+class ColumnFitter : public QObject {
+public:
+    ColumnFitter(QWidget* window, QTreeView* view) : QObject(window), window_(window), view_(view)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == window_ && e->type() == QEvent::Show && window_ && view_)
+            FitColumns(window_, view_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QTreeView> view_;
+};
+
+} // namespace
+
+void KeepColumnsShowing(QWidget* window, QTreeView* view)
+{
+    new ColumnFitter(window, view);
+}
+
 void MarkUserRows(QWidget* view)
 {
     view->setProperty(kUserRowsProperty, true);
@@ -428,17 +523,6 @@ void FitTexts(QWidget* window)
         fitter->Refit();
     else
         Fit(window);
-}
-
-int TitleNeed(const QWidget* window)
-{
-    if (window->windowTitle().isEmpty() || !(window->windowFlags() & Qt::WindowTitleHint))
-        return 0;
-    QFont font = QApplication::font();
-    font.setBold(true);
-    const QFontMetrics fm(font);
-    // The window's icon and close box, and the frame's margins.
-    return fm.horizontalAdvance(window->windowTitle()) + 4 * fm.height();
 }
 
 namespace {

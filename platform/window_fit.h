@@ -1,12 +1,14 @@
 #pragma once
 // Windows are designed in twips for the design font; at the desktop's fonts their
 // texts may need more room. A window placed through these helpers grows, as a whole
-// and keeping its arrangement, until every label, button, check box, list, text box
-// and title shows its text whole; it stays so whenever it is shown or one of its
-// texts changes.
+// and keeping its arrangement, until every label, button, check box, list and text
+// box shows its text whole; it stays so whenever it is shown or one of its texts
+// changes. The title is not fitted: the window manager shortens it.
 
-#include <QtGlobal>
+#include <QString>
 
+class QLineEdit;
+class QTreeView;
 class QWidget;
 
 namespace platform {
@@ -30,13 +32,21 @@ void KeepTextsFitting(QWidget* window);
 // Grows window now until its texts fit.
 void FitTexts(QWidget* window);
 
+// Puts text into box in place of what the user typed there (the number typed, in
+// the form the box shows it): it stays the user's text, which never grows the
+// window, and the box shows it from its start. A text the user did not type is
+// written as the program's own.
+void ReplaceTypedText(QLineEdit* box, const QString& text);
+
+// Grows a window laid out by the toolkit itself (a file dialog) whenever it is shown,
+// until each column of view shows its heading whole and the view shows every column
+// side by side.
+void KeepColumnsShowing(QWidget* window, QTreeView* view);
+
 // The rows of view (or the text of a text box) are the user's own data (paths, file
 // names): the window is not grown for them; the view scrolls instead.
 void MarkUserRows(QWidget* view);
 bool HasUserRows(const QWidget* view);
-
-// What the title bar needs to show the window's title whole, with its buttons.
-int TitleNeed(const QWidget* window);
 
 // A frame without minimise and maximise buttons, as a dialog or a tool window, with
 // or without a close box. A fixed frame keeps the size the window has when it shows

@@ -142,6 +142,9 @@ void guias::CreateControls()
     connect(horizontal.data(), &QListWidget::itemClicked, this, [this] { horizontal_Click(); });
     connect(vertical.data(), &QListWidget::itemClicked, this, [this] { vertical_Click(); });
     for (QListWidget* list : {horizontal.data(), vertical.data()}) {
+        // The rows take what the user types over them: a long one scrolls in its list
+        // and the dialog keeps its size.
+        platform::MarkUserRows(list);
         list->installEventFilter(this);
         connect(list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideEditor(); });
     }

@@ -5,6 +5,7 @@
 #include "document/page_geometry.h"
 #include "document/transformation_keywords.h"
 #include "platform/services.h"
+#include "platform/window_fit.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -417,7 +418,9 @@ void Form2::Reformat(QLineEdit* box)
     } catch (const rt::RuntimeError&) {
         return; // a number beyond any range stays as typed; Aplicar refuses it
     }
-    box->setText(text);
+    // What the user typed stays theirs in its new form: however long, it scrolls
+    // within its box and the panel keeps its size.
+    platform::ReplaceTypedText(box, text);
 }
 
 void Form2::Text1_LostFocus()

@@ -1,14 +1,19 @@
 // Every window and palette, at the desktop's font and at 1.25 times it: once shown,
-// each label, button, check box and title shows its text whole, and no list or tree
-// needs a horizontal scroll bar for its own rows.
+// each label, button, check box, column heading and text box the program wrote shows
+// its text whole, and no list or tree needs a horizontal scroll bar for its own rows.
+// What the user typed scrolls in its box, and the title is the window manager's.
 
 #include "frame_documents.h"
 #include "window_fixture.h"
 
 #include "platform/printer_service.h"
 #include "platform/printer_setup_dialog.h"
+#include "platform/qt_services.h"
+#include "platform/toolkit_translation.h"
 #include "platform/window_fit.h"
+#include "runtime/errors.h"
 #include "shell/state.h"
+#include "support/key_presses.h"
 #include "prefs/environment_options.h"
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
@@ -31,19 +36,28 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
+#include <QWindow>
 #include <QTreeView>
 
 #include <xcb/xcb.h>
@@ -61,6 +75,10 @@ struct WindowCase {
     const char* name;
     std::function<QWidget*()> open;
     std::function<void()> drop;
+    // Run once the window is up: the user typing into it or the program writing into it.
+    std::function<void(QWidget*)> whileUp = nullptr;
+    // Whatever whileUp does, the window keeps the size it was shown at.
+    bool keepsSize = false;
 };
 
 template <class W>
@@ -125,6 +143,101 @@ void ZoomSheet()
     Propiedades[1].valor = QStringLiteral("100");
 }
 
+// The farthest a position may lie from the page's origin, to the thousandth: the
+// longest number the transformation panel writes into a position box.
+constexpr double kFarPosition = -69999.999;
+
+// The transformation panel on "Posición" for a field at x, as the field tool strip
+// shows it.
+WindowCase PositionPanel(const char* name, double x, std::function<void(QWidget*)> whileUp = nullptr,
+                         bool keepsSize = false)
+{
+    return {name,
+            [x] {
+                CampoActual = Campo{};
+                CampoActual.x = x;
+                Form2& panel = Instance<Form2>();
+                panel.selecciona(QStringLiteral("POSICION"));
+                return static_cast<QWidget*>(&panel);
+            },
+            [] { DropInstance<Form2>(); }, std::move(whileUp), keepsSize};
+}
+
+// The user types text over what box holds, from the keyboard.
+void TypeInto(QWidget* window, QLineEdit* box, const QString& text)
+{
+    QApplication::setActiveWindow(window);
+    box->setFocus();
+    box->selectAll();
+    testsupport::TypeKeys(box, text);
+    ASSERT_EQ(box->text(), text);
+}
+
+// ... and leaves the box with Tab.
+void TypeAndLeave(QWidget* window, QLineEdit* box, const QString& text)
+{
+    TypeInto(window, box, text);
+    testsupport::PressKey(box, Qt::Key_Tab);
+    ASSERT_FALSE(box->hasFocus());
+}
+
+// The guide lines dialog with one guide, whose row the user edits in place.
+WindowCase GuideRowTyped()
+{
+    return {"guide lines, a position typed",
+            [] {
+                PrefsActivo = Entorno;
+                PrefsActivo.nguiash = 1;
+                PrefsActivo.guiash = {0, 12.5};
+                PrefsActivo.nguiasv = 0;
+                PrefsActivo.guiasv = {0};
+                return static_cast<QWidget*>(&Instance<guias>());
+            },
+            [] { DropInstance<guias>(); },
+            [](QWidget* w) {
+                auto& g = static_cast<guias&>(*w);
+                g.horizontal->setCurrentRow(0);
+                g.horizontal_Click();
+                TypeAndLeave(&g, g.TE1, QStringLiteral("12.5000000000000000000000000000000000"));
+                // The editor comes back over the row that now holds the text typed.
+                g.horizontal->setCurrentRow(0);
+                g.horizontal_Click();
+                ASSERT_TRUE(g.TE1->isVisible());
+            },
+            true};
+}
+
+// An open or a save dialog as the program builds it for a document, with the
+// toolkit's Spanish texts, on a machine where no file dialog has been used yet (the
+// toolkit keeps its columns' widths in the user's settings).
+WindowCase FileDialog(const char* name, QFileDialog::AcceptMode mode)
+{
+    static std::unique_ptr<QFileDialog> dialog;
+    static std::unique_ptr<QTranslator> spanish;
+    static std::unique_ptr<QTemporaryDir> settings;
+    return {name,
+            [mode] {
+                settings = std::make_unique<QTemporaryDir>();
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
+                spanish.reset(platform::InstallToolkitTranslation());
+                platform::FileDialogRequest request;
+                request.title = QStringLiteral("Abrir documento");
+                request.filter = QStringLiteral("Documentos de Velantrio (*.dv0) |*.dv0");
+                request.initialDir = QDir::tempPath();
+                dialog = platform::BuildFileDialog(request, mode);
+                return static_cast<QWidget*>(dialog.get());
+            },
+            [] {
+                dialog.reset();
+                QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+                settings.reset();
+                if (spanish)
+                    QCoreApplication::removeTranslator(spanish.get());
+                spanish.reset();
+            }};
+}
+
 // A text as drawn when it marks an access key.
 QString Shown(QString text)
 {
@@ -162,9 +275,9 @@ int TextNeed(const QWidget* w)
         return Advance(w, l->buddy() ? Shown(l->text()) : l->text()) + chrome;
     }
     // A text box shows its text unscrolled: the text, the cursor, two pixels each
-    // side and the frame. The user's own paths scroll.
+    // side and the frame. The user's own paths, and what the user typed, scroll.
     if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
-        if (e->text().isEmpty() || platform::HasUserRows(e))
+        if (e->text().isEmpty() || platform::HasUserRows(e) || e->isModified())
             return 0;
         const QMargins text = e->textMargins();
         return Advance(w, e->text()) + 1 + 2 * 2 + text.left() + text.right() +
@@ -203,16 +316,28 @@ void WideRows(const QAbstractItemView* view, const QModelIndex& parent, int dept
     }
 }
 
-// What does not show whole in window, one line each.
+// The columns of a tree whose heading shows cut, in its column or at the view's edge.
+void CutHeadings(const QTreeView* tree, std::vector<std::string>& out)
+{
+    const QHeaderView* header = tree->header();
+    if (header->isHidden())
+        return;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i))
+            continue;
+        const std::string heading = tree->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+        const int need = header->sectionSizeHint(i);
+        const int shown = std::min(header->sectionSize(i), tree->viewport()->width() - header->sectionViewportPosition(i));
+        if (need > shown)
+            out.push_back("heading " + heading + " needs " + std::to_string(need) + ", shows " + std::to_string(shown));
+    }
+}
+
+// What does not show whole in window, one line each. The title is the window
+// manager's to shorten.
 std::vector<std::string> Cut(QWidget* window)
 {
     std::vector<std::string> cut;
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    if (window->windowFlags().testFlag(Qt::WindowTitleHint) && !window->windowTitle().isEmpty() &&
-        QFontMetrics(titleFont).horizontalAdvance(window->windowTitle()) + 2 * QFontMetrics(titleFont).height() >
-            window->width())
-        cut.push_back("title " + window->windowTitle().toStdString());
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisible())
             continue;
@@ -224,6 +349,8 @@ std::vector<std::string> Cut(QWidget* window)
         if (const auto* view = qobject_cast<const QAbstractItemView*>(w);
             view && view->model() && !platform::HasUserRows(view))
             WideRows(view, view->rootIndex(), 0, cut);
+        if (const auto* tree = qobject_cast<const QTreeView*>(w); tree && tree->model())
+            CutHeadings(tree, cut);
     }
     return cut;
 }
@@ -332,6 +459,24 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         Window<Progreso>("print progress"),  Window<cprog>("generation progress"),
         Window<previo>("preview"),           Window<frmMain>("main"),
         PrinterSetup(),
+        PositionPanel("transformation, a long position", kFarPosition),
+        PositionPanel("transformation, a position typed", 0,
+                      [](QWidget* w) {
+                          auto& panel = static_cast<Form2&>(*w);
+                          TypeAndLeave(&panel, panel.Text1, QStringLiteral("1e30"));
+                          // Its digits, shown from the first.
+                          EXPECT_TRUE(panel.Text1->text().startsWith(QStringLiteral("1000000000")));
+                          EXPECT_EQ(panel.Text1->cursorPosition(), 0);
+                      },
+                      true),
+        GuideRowTyped(),
+        PositionPanel("transformation, a position written while up", 0,
+                      [](QWidget* w) {
+                          CampoActual.x = kFarPosition;
+                          static_cast<Form2*>(w)->Form_Activate();
+                      }),
+        FileDialog("open dialog", QFileDialog::AcceptOpen),
+        FileDialog("save dialog", QFileDialog::AcceptSave),
     };
     for (const double scale : {1.0, 1.25}) {
         UseFontScale(scale);
@@ -346,11 +491,66 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
             }
             w->show();
             QApplication::processEvents();
+            if (c.whileUp) {
+                // The window settles first, so that what follows alone may change it.
+                for (int round = 0; round < 3; ++round)
+                    QApplication::processEvents();
+                const QSize shown = w->size();
+                c.whileUp(w);
+                QApplication::processEvents();
+                if (c.keepsSize) {
+                    EXPECT_TRUE(w->size() == shown) << "grew from " << shown.width() << "x" << shown.height() << " to "
+                                                    << w->width() << "x" << w->height();
+                }
+            }
             for (const std::string& cut : Cut(w))
                 ADD_FAILURE() << cut;
             w->hide();
             c.drop();
         }
+    }
+}
+
+// A click where the user sees a button, as the window system delivers it: to the
+// window, which finds the control under the pointer on the press and hands the
+// release to the same control.
+void ClickInWindow(QWidget* window, QPoint at)
+{
+    QWindow* handle = window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPointF local(at);
+    const QPointF global(window->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+}
+
+// A position typed long into the transformation panel, then "Aplicar" clicked: the
+// box is left as the click comes, and the click lands on "Aplicar", which refuses
+// the position.
+TEST_F(WindowFitTest, ClickingAplicarAfterTypingALongPositionReachesAplicar)
+{
+    testsupport::Scripted& services = testsupport::Services();
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        UseFontScale(scale);
+        const WindowCase position = PositionPanel("transformation", 0);
+        auto& panel = static_cast<Form2&>(*position.open());
+        panel.show();
+        QApplication::processEvents();
+        TypeInto(&panel, panel.Text1, QStringLiteral("1e30"));
+        const QSize size = panel.size();
+        services.messages->expect(platform::vbOK);
+        ClickInWindow(&panel, panel.Command2->geometry().center());
+        QApplication::processEvents();
+        ASSERT_EQ(services.messages->shown.size(), 1u) << "the click missed Aplicar";
+        EXPECT_EQ(services.messages->shown[0].text, rt::DefaultDescription(rt::ErrOverflow));
+        EXPECT_TRUE(panel.size() == size);
+        services.messages->shown.clear();
+        panel.hide();
+        position.drop();
     }
 }
 
@@ -600,4 +800,32 @@ TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
     print.hide();
     DropInstance<Imprimir>();
     ImpPaginas = 0;
+}
+
+// The guide lines window is titled for the document it works on. The window manager
+// shortens a long title; the window keeps the size it has for a short one.
+TEST_F(DocumentWindowFitTest, TheGuideWindowDoesNotGrowWithTheDocumentsTitle)
+{
+    const QString captions[] = {
+        QStringLiteral("Nuevo  1"),
+        QStringLiteral("/home/usuario/Documentos/Sorteos de la asociación/2026/Navidad/participaciones.dv0"),
+    };
+    for (const double scale : {1.0, 1.25}) {
+        SCOPED_TRACE(scale);
+        UseFontScale(scale);
+        std::vector<QSize> sizes;
+        for (const QString& caption : captions) {
+            OpenDocument(caption);
+            services().dialogs->expect([&sizes](QWidget* w) {
+                w->show();
+                QApplication::processEvents();
+                sizes.push_back(w->size());
+                static_cast<guias*>(w)->Command1_Click(1);
+            });
+            main().lineasguia();
+        }
+        ASSERT_EQ(sizes.size(), 2u);
+        EXPECT_TRUE(sizes[0] == sizes[1]) << sizes[0].width() << "x" << sizes[0].height() << " for a short title, "
+                                          << sizes[1].width() << "x" << sizes[1].height() << " for a long one";
+    }
 }

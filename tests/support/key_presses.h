@@ -8,12 +8,26 @@
 
 namespace testsupport {
 
+// One key pressed and let go.
+inline void PressKey(QWidget* target, Qt::Key key, const QString& text = QString(),
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(target, &up);
+}
+
 inline void PressWithCtrl(QWidget* target, Qt::Key key)
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &up);
+    PressKey(target, key, QString(), Qt::ControlModifier);
+}
+
+// Types text key by key (letters, digits and signs of the plain keyboard).
+inline void TypeKeys(QWidget* target, const QString& text)
+{
+    for (const QChar c : text)
+        PressKey(target, static_cast<Qt::Key>(c.toUpper().unicode()), QString(c));
 }
 
 } // namespace testsupport
