@@ -495,6 +495,9 @@ private:
 
     // Document menus.
     void CreaMenus();
+    // The frame this window stands in (framed before or after its menus were made)
+    // leaves the keys of these menus to them.
+    void DropFrameKeysTakenByMenus();
     // Fills the Window menu's list of the frame's document windows.
     void ListaVentanas();
 

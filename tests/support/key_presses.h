@@ -4,16 +4,22 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace testsupport {
 
+inline void Press(QWidget* target, QKeyCombination keys)
+{
+    QKeyEvent down(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, keys.key(), keys.keyboardModifiers());
+    QCoreApplication::sendEvent(target, &up);
+}
+
 inline void PressWithCtrl(QWidget* target, Qt::Key key)
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::ControlModifier);
-    QCoreApplication::sendEvent(target, &up);
+    Press(target, Qt::ControlModifier | key);
 }
 
 } // namespace testsupport
