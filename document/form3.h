@@ -242,6 +242,9 @@ public:
     void Form_Resize();
     void HScroll1_Change();
     void VScroll1_Change();
+    // Scrolls the view to the work area, in its middle, and to the whole paper where it
+    // fits: how a document shows its page once its preferences are read.
+    void ShowWorkArea();
     void REGH_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
     void REGV_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
     void OcultaReglas();
@@ -492,6 +495,9 @@ private:
 
     // Document menus.
     void CreaMenus();
+    // The frame this window stands in (framed before or after its menus were made)
+    // leaves the keys of these menus to them.
+    void DropFrameKeysTakenByMenus();
     // Fills the Window menu's list of the frame's document windows.
     void ListaVentanas();
 

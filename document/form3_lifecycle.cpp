@@ -436,6 +436,7 @@ bool Form3::event(QEvent* event)
     if (event->type() == QEvent::WindowActivate && IsLoaded() && isWindow())
         Form_Activate();
     if (event->type() == QEvent::ParentChange) {
+        DropFrameKeysTakenByMenus();
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (sub && sub != activationSource_) {
             activationSource_ = sub;

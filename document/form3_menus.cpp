@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
+#include "shell/menu_shortcuts.h"
 #include "shell/state.h"
 #include "tools/picture_list_dialog.h"
 
@@ -528,6 +529,13 @@ void Form3::CreaMenus()
             if (w)
                 w->installEventFilter(rightPress);
     }
+    DropFrameKeysTakenByMenus();
+}
+
+void Form3::DropFrameKeysTakenByMenus()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        DropKeysTakenByMenus(frame, MenusDocumento());
 }
 
 QAction* Form3::ElementoMenu(const QString& name) const

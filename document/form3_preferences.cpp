@@ -307,6 +307,8 @@ void Form3::LeePreferencias(const QString& path)
         FactorZoom = static_cast<Single>(Pref.zoom / 100.0);
         Zoom = rt::CheckedInt16(static_cast<long long>(Pref.zoom) - PasoZoom);
         AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2), 1);
+        // Whatever part of the canvas was in view before, the page shows.
+        ShowWorkArea();
         CopiaPreferenciasGlobal();
         frmMain* m = PeekInstance<frmMain>();
         if (m)

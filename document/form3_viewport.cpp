@@ -133,6 +133,16 @@ void Form3::VScroll1_Change()
     });
 }
 
+void Form3::ShowWorkArea()
+{
+    Trapped([this] {
+        VScroll1->setValue(ScrollToShowPage(static_cast<Integer>(VScroll1->maximum()), Shape1->Top, Shape1->Height,
+                                            Shape14->Top, Shape14->Height, Picture1Height));
+        HScroll1->setValue(ScrollToShowPage(static_cast<Integer>(HScroll1->maximum()), Shape1->Left, Shape1->Width,
+                                            Shape14->Left, Shape14->Width, Picture1Width));
+    });
+}
+
 void Form3::REGH_MouseDown(Integer, Integer, Single, Single)
 {
     StartGuide(true);

@@ -3,6 +3,7 @@
 #include "runtime/numbers.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool PanelMustFold(double panelWidth, double clientWidth)
 {
@@ -57,6 +58,23 @@ Integer ScrollToCentre(Integer value, Integer max, double q, double viewportLeng
     if (v > max)
         return max;
     return static_cast<Integer>(v);
+}
+
+Integer ScrollToShowPage(Integer max, double areaStart, double areaLength, double paperStart, double paperLength,
+                         double viewLength)
+{
+    double v = std::nearbyint(areaStart + areaLength / 2 - viewLength / 2);
+    if (paperLength <= viewLength) {
+        // Scroll values are whole millimetres: any between these two shows the whole
+        // paper.
+        const double first = std::ceil(paperStart + paperLength - viewLength);
+        const double last = std::floor(paperStart);
+        if (first <= last)
+            v = std::clamp(v, first, last);
+    }
+    if (!std::isfinite(v))
+        v = 0;
+    return static_cast<Integer>(std::clamp(v, 0.0, static_cast<double>(std::max<Integer>(max, 0))));
 }
 
 double RulerOrigin(double pageOrigin, Integer scrollValue, double dpi)

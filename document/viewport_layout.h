@@ -45,6 +45,12 @@ Integer RescaleScroll(Integer value, Integer max, Integer maxBefore);
 // to 0..max.
 Integer ScrollToCentre(Integer value, Integer max, double q, double viewportLength);
 
+// The scroll value, along one direction, that shows a page as a document opens: the
+// work area in the middle of the view and, where the paper fits, the whole paper in
+// view; within 0..max. Canvas millimetres.
+Integer ScrollToShowPage(Integer max, double areaStart, double areaLength, double paperStart, double paperLength,
+                         double viewLength);
+
 // A ruler's origin: the page origin's distance from the viewport's edge, in
 // screen pixels.
 double RulerOrigin(double pageOrigin, Integer scrollValue, double dpi);

@@ -28,6 +28,16 @@ bool ItemsHaveShortcut(const QList<QAction*>& actions, const QKeySequence& keys)
     return false;
 }
 
+// Every key an item of these menus or of their submenus takes, shown or not.
+void CollectKeys(const QList<QAction*>& actions, QList<QKeySequence>& keys)
+{
+    for (const QAction* action : actions) {
+        keys << action->shortcuts();
+        if (const QMenu* menu = action->menu())
+            CollectKeys(menu->actions(), keys);
+    }
+}
+
 bool IsDeletionKey(const QKeyEvent& key)
 {
     const Qt::KeyboardModifiers chord = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
@@ -83,6 +93,21 @@ void GiveMenuShortcutsPriority(QWidget* window)
 {
     if (window)
         new MenuShortcutPriority(window);
+}
+
+void DropKeysTakenByMenus(QWidget* frame, const QList<QMenu*>& menus)
+{
+    if (!frame)
+        return;
+    QList<QKeySequence> taken;
+    for (const QMenu* menu : menus)
+        if (menu)
+            CollectKeys(menu->actions(), taken);
+    for (QAction* action : frame->actions()) {
+        QList<QKeySequence> keys = action->shortcuts();
+        if (keys.removeIf([&taken](const QKeySequence& k) { return taken.contains(k); }) > 0)
+            action->setShortcuts(keys);
+    }
 }
 
 bool EditsOwnText(const QWidget* focus)

@@ -4,7 +4,10 @@
 // help, even while a number box has the focus). Delete and Backspace stay with a
 // text box: typed there they edit its text and never delete fields.
 
+#include <QList>
+
 class QKeySequence;
+class QMenu;
 class QWidget;
 
 // From now on, while the focus is inside `window`, a key that is the shortcut of an
@@ -15,6 +18,12 @@ void GiveMenuShortcutsPriority(QWidget* window);
 // True when a menu bar shown in `window` has an enabled, visible item (in any of its
 // menus) whose shortcut is `keys`.
 bool MenuBarHasShortcut(const QWidget* window, const QKeySequence& keys);
+
+// Qt's own window menu of a document's frame closes it with Ctrl+F4 and Ctrl+W; a key
+// that a menu of the window also takes (Ctrl+W is the preview) would be ambiguous
+// there and run neither. The frame's own actions give up every key an item of
+// `menus` takes.
+void DropKeysTakenByMenus(QWidget* frame, const QList<QMenu*>& menus);
 
 // True when `focus` is a control that edits its own text (an editable text, number
 // or combo box).

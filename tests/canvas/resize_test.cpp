@@ -266,6 +266,10 @@ TEST_F(ResizeTest, StatusTextAndRulerMarksAtTheHighestZoom)
     pref.zoom = 160;
     Form3& w = OpenWidths({20}, 0, pref);
     ASSERT_FLOAT_EQ(w.FactorZoom, 1.6f);
+    // The field near the paper's corner is scrolled into view, as the user does at
+    // this zoom before taking its grip.
+    w.HScroll1->setValue(static_cast<int>((*w.PICTEXT)[1].Left()) - 30);
+    w.VScroll1->setValue(static_cast<int>((*w.PICTEXT)[1].Top()) - 30);
     w.VISUAL(1, 0);
     Press(w, 3);
     // A frame 50.8 x 12.7 canvas millimetres is 31.75 x 7.9375 at 100 %; the text

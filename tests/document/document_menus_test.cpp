@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
+#include <QShortcut>
 
 #include <functional>
 
@@ -661,6 +663,128 @@ TEST_F(DocumentMenusTest, TheWindowMenuListsTheOpenDocumentsAndActivatesTheChose
             a->trigger();
     EXPECT_EQ(ActiveDocument(), first);
     EXPECT_EQ(m.menuBar()->actions().at(5), first->w0);
+}
+
+// Documents made as the user makes them, in the frame of a 1280 x 1024 screen; the
+// last one is active.
+Form3& DocumentsInTheFrame(frmMain& m, int count)
+{
+    m.resize(1280, 1024);
+    m.show();
+    QApplication::setActiveWindow(&m);
+    for (int i = 0; i < count; ++i)
+        m.comun(5, 1);
+    Form3* doc = ActiveDocument();
+    EXPECT_NE(doc, nullptr);
+    return *doc;
+}
+
+void CollectMenuActions(const QList<QAction*>& actions, QSet<QAction*>& out)
+{
+    for (QAction* a : actions) {
+        out.insert(a);
+        if (a->menu())
+            CollectMenuActions(a->menu()->actions(), out);
+    }
+}
+
+// The actions of a frame and of its children, leaving out the children of another
+// frame of the area: a key of a frame acts only while the focus is inside it.
+void CollectWidgetActions(QWidget* w, const QWidget* activeFrame, QSet<QAction*>& out)
+{
+    if (qobject_cast<QMenu*>(w))
+        return; // a menu's items act through the bar that shows it
+    if (qobject_cast<QMdiSubWindow*>(w) && w != activeFrame)
+        return;
+    for (QAction* a : w->actions())
+        out.insert(a);
+    for (QObject* child : w->children())
+        if (child->isWidgetType())
+            CollectWidgetActions(static_cast<QWidget*>(child), activeFrame, out);
+}
+
+TEST_F(DocumentMenusTest, EveryShortcutPressedOnADocumentRunsItsItem)
+{
+    const struct {
+        const char* keys;
+        const char* call;
+    } cases[] = {
+        {"Ctrl+N", "comun(1, 1)"},      {"Ctrl+O", "comun(1, 2)"}, {"Ctrl+S", "comun(1, 4)"},
+        {"Ctrl+W", "comun(1, 9)"},      {"Ctrl+P", "comun(1, 10)"}, {"Ctrl+X", "comun(1, 11)"},
+        {"Ctrl+Z", "e1_Click"},         {"Ctrl+R", "E11_Click"},   {"Del", "BorraSeleccion(46, 0)"},
+        {"Ctrl+D", "DuplicaSeleccion"}, {"Ctrl+A", "e14_Click"},   {"Ctrl+G", "comun(2, 5)"},
+        {"Ctrl+T", "comun(4, 1)"},      {"Ctrl+V", "comun(5, 2)"}, {"Ctrl+H", "comun(6, 1)"},
+    };
+    frmMain& m = Instance<frmMain>();
+    Form3& doc = DocumentsInTheFrame(m, 2);
+    // Every item with a key has its row; each is enabled, as the poll and the undo
+    // routines leave them with fields selected and undo points kept.
+    QSet<QAction*> items;
+    CollectMenuActions(m.menuBar()->actions(), items);
+    QStringList keys, rows;
+    for (QAction* a : items)
+        if (!a->shortcut().isEmpty()) {
+            keys << a->shortcut().toString();
+            a->setEnabled(true);
+        }
+    for (const auto& c : cases)
+        rows << QString::fromLatin1(c.keys);
+    keys.sort();
+    rows.sort();
+    ASSERT_EQ(keys, rows);
+
+    doc.Picture2->setFocus();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        recorder.calls.clear();
+        const QKeySequence sequence = QKeySequence::fromString(QString::fromLatin1(c.keys));
+        ASSERT_EQ(sequence.count(), 1);
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : doc.Picture2.data();
+        ASSERT_TRUE(doc.isAncestorOf(focus));
+        testsupport::Press(focus, sequence[0]);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(recorder.calls, QStringList{QString::fromLatin1(c.call)});
+    }
+
+    // The real preview: a document without a table says how to make one.
+    SetDocumentMenuTargets(nullptr);
+    services().messages->expect(platform::vbOK);
+    testsupport::Press(doc.Picture2, Qt::ControlModifier | Qt::Key_W);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.startsWith(QStringLiteral("No ha generado la tabla de numeración.")))
+        << services().messages->shown[0].text.toStdString();
+}
+
+TEST_F(DocumentMenusTest, NoKeyIsTakenTwiceInTheFrameOfADocument)
+{
+    frmMain& m = Instance<frmMain>();
+    // One window framed before it loads (the Window menu's new window), one loaded
+    // before it is framed.
+    Form3* made = &DocumentsInTheFrame(m, 1);
+    Form3* framed = OpenInFrame(m, QStringLiteral("dos"));
+    for (Form3* doc : {made, framed}) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
+        ASSERT_NE(frame, nullptr);
+        m.mdiArea->setActiveSubWindow(frame);
+        ASSERT_EQ(ActiveDocument(), doc);
+        ASSERT_FALSE(frame->systemMenu()->actions().isEmpty());
+
+        // Whatever may take a key while the focus is in the document: the items of the
+        // menus the bar shows, Qt's window menu of the document's frame and every other
+        // action or shortcut of the window.
+        QSet<QAction*> actions;
+        CollectMenuActions(m.menuBar()->actions(), actions);
+        CollectWidgetActions(&m, frame, actions);
+        QMap<QString, QStringList> takers;
+        for (const QAction* a : actions)
+            for (const QKeySequence& k : a->shortcuts())
+                takers[k.toString()] << (a->objectName().isEmpty() ? a->text() : a->objectName());
+        for (const QShortcut* s : m.findChildren<QShortcut*>())
+            takers[s->key().toString()] << s->objectName();
+        for (auto it = takers.cbegin(); it != takers.cend(); ++it)
+            EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
+        EXPECT_EQ(takers.value(QStringLiteral("Ctrl+W")), QStringList{QStringLiteral("a9")});
+    }
 }
 
 TEST_F(DocumentMenusTest, TheDocumentsShortcutsActWhileATextBoxOfTheFrameHasTheFocus)

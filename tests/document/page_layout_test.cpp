@@ -185,6 +185,25 @@ TEST(ViewportLayout, CentringScrollsAndRulerOrigins)
     EXPECT_DOUBLE_EQ(RulerOrigin(0, 127, 96), -480);
 }
 
+TEST(ViewportLayout, AnOpenedPageShowsItsWorkAreaCentredAndItsPaperWhereItFits)
+{
+    const struct {
+        const char* what;
+        double areaStart, areaLength, paperStart, paperLength, view;
+        Integer expected;
+    } cases[] = {
+        {"centred, the paper in view", 300, 100, 290, 125, 200, 250},
+        {"centred, the paper's end would not show", 200, 100, 195, 200, 210, 185},
+        {"centred, the paper's start would not show", 300, 100, 100, 300, 310, 100},
+        {"centred, a paper larger than the view", 300, 100, 100, 400, 300, 200},
+        {"at the canvas's start", 0, 100, -5, 110, 300, 0},
+        {"at the canvas's end", 650, 50, 600, 120, 200, 400},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ScrollToShowPage(400, c.areaStart, c.areaLength, c.paperStart, c.paperLength, c.view), c.expected)
+            << c.what;
+}
+
 TEST(CommandArguments, ConversionsAndTheirErrors)
 {
     using namespace command_args;

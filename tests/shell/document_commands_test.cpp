@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -698,6 +699,68 @@ TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRea
         EXPECT_EQ(moved.zoom, c.zoom + PasoZoom);
         EXPECT_EQ(moved.origenx, static_cast<double>(doc->OrigenLienzoX));
         EXPECT_EQ(moved.origeny, static_cast<double>(doc->OrigenLienzoY));
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+    }
+}
+
+// An opened document shows its page on a screen of 1280 x 1024 pixels: at the zoom it
+// was saved with, its work area in the middle of the view and, where the paper fits,
+// the whole paper in view; untouched, it saves the bytes it was read from.
+TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholePageWhereItFits)
+{
+    m->resize(1280, 1024);
+    const QString path = Path(QStringLiteral("pagina.dv0"));
+    const struct {
+        const char* what;
+        Integer zoom;
+        Integer divisions; // of the work block, each way
+        bool paperFits;
+        bool areaCentred;
+    } cases[] = {
+        {"the zoom a new document starts at", 32, 0, true, true},
+        {"55 %", 55, 0, true, true},
+        {"160 %", 160, 0, false, true},
+        // The work area is the top-left quarter of the page: centred, it would leave
+        // the bottom of the paper out of view.
+        {"55 %, one area of four", 55, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An A4 page saved once by the program at that zoom.
+        Preferencias p = doctest::RoundPreferences();
+        p.zoom = c.zoom;
+        p.Dh = p.dV = c.divisions;
+        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+        SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(),
+                                                      std::vector<Imagen>(1), 0});
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        m->comun(1, 3);
+        const QByteArray saved = testsupport::ReadBytes(path);
+
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Zoom, c.zoom);
+        // What the viewport shows, in canvas millimetres.
+        const QRectF view(doc->HScroll1->value(), doc->VScroll1->value(), doc->Picture1Width, doc->Picture1Height);
+        const QRectF area(doc->Shape1->Left, doc->Shape1->Top, doc->Shape1->Width, doc->Shape1->Height);
+        const QRectF paper(doc->Shape14->Left, doc->Shape14->Top, doc->Shape14->Width, doc->Shape14->Height);
+        const QPointF offCentre = view.center() - area.center();
+        EXPECT_EQ(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1, c.areaCentred)
+            << offCentre.x() << ", " << offCentre.y();
+        EXPECT_TRUE(view.contains(area) || area.contains(view));
+        EXPECT_EQ(view.contains(paper), c.paperFits)
+            << "view " << view.x() << ", " << view.y() << " " << view.width() << " x " << view.height() << "; paper "
+            << paper.x() << ", " << paper.y() << " " << paper.width() << " x " << paper.height();
+
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        EXPECT_EQ(testsupport::ReadBytes(path), saved);
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
     }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWidget>
 
 namespace testsupport {
@@ -16,6 +17,12 @@ inline void PressKey(QWidget* target, Qt::Key key, const QString& text = QString
     QCoreApplication::sendEvent(target, &down);
     QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(target, &up);
+}
+
+// A key with its modifiers, pressed and let go.
+inline void Press(QWidget* target, QKeyCombination keys)
+{
+    PressKey(target, keys.key(), QString(), keys.keyboardModifiers());
 }
 
 inline void PressWithCtrl(QWidget* target, Qt::Key key)
