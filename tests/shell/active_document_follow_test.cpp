@@ -13,6 +13,7 @@
 #include "shell/question_box.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "tools/template_chooser.h"
 #include "tools/transformation_panel.h"
 
 #include <QAction>
@@ -62,7 +63,7 @@ bool SameLayout(Preferencias a, const Preferencias& b)
     return a == b;
 }
 
-enum class Action { Open, NewWindow, New, Close, Switch };
+enum class Action { Open, NewWindow, New, Close, Switch, Template };
 enum class Shown { Preferences, Transformation };
 
 struct FollowCase {
@@ -169,10 +170,24 @@ TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
         before = nullptr;
         break;
     case Action::Switch: Activate(*other); break;
+    case Action::Template: {
+        // Archivo > Importar plantilla reads the landscape page into the document.
+        const QString path = dir.filePath(QStringLiteral("apaisado.dv0"));
+        SaveDocumentFiles(path, DocumentFilesContents{Landscape(), {StoredField{}}, ListaCambios(),
+                                                      doctest::DesignTable(), std::vector<Imagen>(1), 0});
+        services().dialogs->expect([path](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.archivo->setText(path);
+            chooser.Command1_Click(0);
+        });
+        main().comun(1, 6);
+        ASSERT_EQ(before->Pref.anchopapel, 297);
+        break;
+    }
     }
     Form3* after = ActiveDocument();
     ASSERT_TRUE(after);
-    ASSERT_NE(after, before);
+    ASSERT_EQ(after == before, c.action == Action::Template);
     const Preferencias afterPref = after->Pref;
     const std::vector<Campo> afterFields = after->Campos;
     const QString dv0 = dir.filePath(QStringLiteral("apaisado.dv0"));
@@ -202,7 +217,7 @@ TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
         EXPECT_EQ(after->Campos[i].x, afterFields[i].x) << "field " << i << " moved to another document's place";
         EXPECT_EQ(after->Campos[i].y, afterFields[i].y) << "field " << i << " moved to another document's place";
     }
-    if (before) {
+    if (before && before != after) {
         EXPECT_TRUE(SameLayout(before->Pref, beforePref));
     }
     if (file) {
@@ -217,6 +232,7 @@ const FollowCase kCases[] = {
     {"PreferencesThroughNew", Shown::Preferences, Action::New},
     {"PreferencesThroughAClose", Shown::Preferences, Action::Close},
     {"PreferencesThroughASwitch", Shown::Preferences, Action::Switch},
+    {"PreferencesThroughATemplate", Shown::Preferences, Action::Template},
     {"TransformationThroughAClose", Shown::Transformation, Action::Close},
     {"TransformationThroughASwitch", Shown::Transformation, Action::Switch},
 };
