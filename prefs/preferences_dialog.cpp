@@ -11,6 +11,7 @@
 #include "prefs/preference_texts.h"
 #include "runtime/errors.h"
 #include "runtime/text_format.h"
+#include "shell/active_document_follow.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/main_window.h"
@@ -775,7 +776,8 @@ void frmprefs::Form_Load()
 
 bool frmprefs::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && IsLoaded() && modeless_ && isVisible() &&
+    // A document still being made or read is not filled from: its values are not its own yet.
+    if (e->type() == QEvent::WindowActivate && IsLoaded() && modeless_ && isVisible() && !DocumentBeingBuilt() &&
         (!filled_ || DocumentoActivo().Active() != filledFrom_)) {
         Form_Activate();
         NameActiveDocument();
@@ -800,6 +802,18 @@ void frmprefs::MostrarNoModal()
     show();
     raise();
     activateWindow();
+}
+
+void frmprefs::FollowDocument()
+{
+    if (!IsLoaded() || !isVisible() || !modeless_)
+        return;
+    if (!DocumentoActivo().Active()) {
+        cmdCancel_Click();
+        return;
+    }
+    Form_Activate();
+    NameActiveDocument();
 }
 
 void frmprefs::NameActiveDocument()

@@ -102,6 +102,10 @@ public:
     // document take PrefsActivo.
     void MostrarModal();
     void MostrarNoModal();
+    // Shown modeless, the window takes the document now active: filled from it and
+    // titled for it, so Aceptar applies to it what it shows of it. With no document
+    // left it closes, as Cancelar does.
+    void FollowDocument();
 
     void cmdOK_Click();
     void cmdCancel_Click();

@@ -12,6 +12,7 @@
 #include "prefs/preferences_openers.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
+#include "shell/active_document_follow.h"
 #include "shell/environment_loader.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
@@ -111,6 +112,7 @@ void frmMain::QUITE(const QString& nom)
 void frmMain::nuevodoc()
 {
     Trapped([this] {
+        const DocumentBuild building;
         platform::HourglassGuard hourglass;
         NumeroNuevo = rt::CLng(double(NumeroNuevo) + 1);
         DDOCU = rt::CInt(double(DDOCU) + 1);
@@ -217,6 +219,7 @@ void frmMain::a2_Click()
 void frmMain::OPFILE(const QString& SFILE)
 {
     Trapped([this, &SFILE] {
+        const DocumentBuild building;
         platform::HourglassGuard hourglass;
         if (Form1* chooser = PeekInstance<Form1>()) {
             if (rt::Val(chooser->Tag()) == 33 && chooser->salida == 1) {

@@ -11,6 +11,7 @@
 #include "printing/table_wizard.h"
 #include "runtime/errors.h"
 #include "shell/active_document.h"
+#include "shell/active_document_follow.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
@@ -20,6 +21,8 @@
 
 #include <QPushButton>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -57,6 +60,16 @@ Form3& EditaGuias(frmMain& main, guias*& dialog)
     dialog->setWindowTitle(QStringLiteral("Configuración de guías para ") + doc.Caption());
     ShowModal(*dialog);
     return doc;
+}
+
+// The chooser's answer to the active document. A template read into it renews its
+// values, which the windows showing them then take.
+void ApplyTemplateChoice(Integer salida)
+{
+    std::optional<DocumentBuild> reading;
+    if (salida == CargarPlantilla)
+        reading.emplace();
+    RequireActiveDocument().Deflector(OrdAbreArchivo, salida);
 }
 
 } // namespace
@@ -133,7 +146,7 @@ void frmMain::Command2_Click(Integer Index)
                                  platform::vbOKOnly);
                 return;
             }
-            RequireActiveDocument().Deflector(OrdAbreArchivo, salida);
+            ApplyTemplateChoice(salida);
             break;
         }
         default: break;
@@ -155,8 +168,7 @@ void frmMain::Command1_Click()
 void frmMain::importaplantilla()
 {
     Trapped([this] {
-        const Integer salida = EligePlantilla();
-        RequireActiveDocument().Deflector(OrdAbreArchivo, salida);
+        ApplyTemplateChoice(EligePlantilla());
     });
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/about_box.h"
+#include "shell/active_document_follow.h"
 #include "shell/error_reporter.h"
 #include "shell/localisation.h"
 #include "shell/menu_shortcuts.h"
@@ -215,7 +216,10 @@ void frmMain::CreateControls()
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
     mdiArea->setBackground(QColor(0x8a, 0x97, 0xa6));
     row->addWidget(mdiArea, 1);
-    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] { MuestraMenusActivos(); });
+    connect(mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        MuestraMenusActivos();
+        FollowActiveDocument();
+    });
 
     BuildRightStrip();
     Picture1->setParent(centre);

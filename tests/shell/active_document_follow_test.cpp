@@ -1,0 +1,264 @@
+// The modeless windows that show a document's values (the preferences window of
+// "Configurar impresora", the transformation panel) follow the active document
+// through an open, a new document, a close and a switch of windows: they show
+// that document's values, are titled for it, and their Aceptar or Aplicar changes
+// it alone, carrying nothing of the document they showed before.
+
+#include "frame_documents.h"
+
+#include "document/document_files.h"
+#include "document/preferences_file.h"
+#include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/question_box.h"
+#include "shell/state.h"
+#include "support/document_fixtures.h"
+#include "tools/template_chooser.h"
+#include "tools/transformation_panel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+// Portrait A4 in 2 x 2 areas, each with 2 x 2 clones.
+Preferencias Portrait()
+{
+    Preferencias p = doctest::RoundPreferences();
+    p.Dh = 1;
+    p.dV = 1;
+    p.clonesh = 2;
+    p.clonesv = 2;
+    return p;
+}
+
+// Landscape 297 x 210 in one area, without clones.
+Preferencias Landscape()
+{
+    Preferencias p = doctest::RoundPreferences();
+    p.orient = true;
+    p.anchopapel = 297;
+    p.altopapel = 210;
+    p.H = 287;
+    p.V = 200;
+    p.Dh = 0;
+    p.dV = 0;
+    p.clonesh = 0;
+    p.clonesv = 0;
+    return p;
+}
+
+// Everything but the view's zoom and page origin, which the document takes up from
+// its view when it applies preferences, and a save writes from the view in any case.
+bool SameLayout(Preferencias a, const Preferencias& b)
+{
+    a.origenx = b.origenx;
+    a.origeny = b.origeny;
+    a.zoom = b.zoom;
+    return a == b;
+}
+
+enum class Action { Open, NewWindow, New, Close, Switch, Template };
+enum class Shown { Preferences, Transformation };
+
+struct FollowCase {
+    const char* name;
+    Shown window;
+    Action action;
+};
+
+void PrintTo(const FollowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FollowTest : public FrameWithDocuments, public ::testing::WithParamInterface<FollowCase> {
+protected:
+    void TearDown() override
+    {
+        DropInstance<Form2>();
+        FrameWithDocuments::TearDown();
+    }
+
+    // The user opens the document of these preferences (one number field at x, y)
+    // through Archivo > Abrir; its files are first saved once by the program, so an
+    // untouched save writes them again byte for byte.
+    Form3* Open(const QString& name, const Preferencias& pref, double x, double y)
+    {
+        const QString path = dir.filePath(name);
+        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, x, y))};
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), doctest::DesignTable(),
+                                                      std::vector<Imagen>(1), 0});
+        services().files->expectPath(path);
+        main().comun(1, 2);
+        Save();
+        return ActiveDocument();
+    }
+    void Save()
+    {
+        services().messages->expect(platform::vbOK); // no table generated yet
+        main().comun(1, 4);
+    }
+    // A click on the document's first field.
+    static void SelectField(Form3& doc)
+    {
+        doc.PICTEXT_MouseDown(1, 1, 0, 0, 0);
+        doc.PICTEXT_Click(1);
+    }
+    static void Activate(Form3& doc)
+    {
+        Form3* target = &doc;
+        for (QMdiSubWindow* sub : Instance<frmMain>().mdiArea->subWindowList())
+            if (sub->widget() == target)
+                Instance<frmMain>().mdiArea->setActiveSubWindow(sub);
+        ASSERT_EQ(ActiveDocument(), target);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
+{
+    const FollowCase& c = GetParam();
+    const bool file = c.action == Action::Open || c.action == Action::Close || c.action == Action::Switch;
+    // "before" is the document the window was opened on; "after" the one active
+    // once the action is done.
+    Form3* other = nullptr;
+    if (c.action == Action::Close || c.action == Action::Switch)
+        other = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    Form3* before = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(before);
+    const Preferencias beforePref = before->Pref;
+
+    frmprefs& prefs = Instance<frmprefs>();
+    if (c.window == Shown::Preferences) {
+        // Archivo > Configurar impresora on the document's own menu.
+        QAction* item = before->findChild<QAction*>(QStringLiteral("a8"));
+        ASSERT_TRUE(item);
+        item->trigger();
+        ASSERT_TRUE(prefs.isVisible());
+        ASSERT_EQ(prefs.clonesh->text(), QStringLiteral(" 2"));
+    } else {
+        // Each document on the position tool, with its field selected.
+        for (Form3* doc : {other, before}) {
+            if (!doc)
+                continue;
+            Activate(*doc);
+            SelectField(*doc);
+            main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+        }
+        ASSERT_TRUE(Instance<Form2>().isVisible());
+        ASSERT_EQ(Instance<Form2>().Text1->text(), QStringLiteral("20.0"));
+    }
+
+    switch (c.action) {
+    case Action::Open: Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90); break;
+    case Action::NewWindow: main().comun(5, 1); break;
+    case Action::New:
+        main().comun(1, 1);
+        main().Timer2.setEnabled(false); // the new document's own dialog is another story
+        break;
+    case Action::Close:
+        services().dialogs->expect([](QWidget* w) { static_cast<dialog*>(w)->Answer(false, true); });
+        before->Modificado = true;
+        main().comun(1, 3);
+        before = nullptr;
+        break;
+    case Action::Switch: Activate(*other); break;
+    case Action::Template: {
+        // Archivo > Importar plantilla reads the landscape page into the document.
+        const QString path = dir.filePath(QStringLiteral("apaisado.dv0"));
+        SaveDocumentFiles(path, DocumentFilesContents{Landscape(), {StoredField{}}, ListaCambios(),
+                                                      doctest::DesignTable(), std::vector<Imagen>(1), 0});
+        services().dialogs->expect([path](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.archivo->setText(path);
+            chooser.Command1_Click(0);
+        });
+        main().comun(1, 6);
+        ASSERT_EQ(before->Pref.anchopapel, 297);
+        break;
+    }
+    }
+    Form3* after = ActiveDocument();
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after == before, c.action == Action::Template);
+    const Preferencias afterPref = after->Pref;
+    const std::vector<Campo> afterFields = after->Campos;
+    const QString dv0 = dir.filePath(QStringLiteral("apaisado.dv0"));
+    const QByteArray saved = file ? testsupport::ReadBytes(dv0) : QByteArray();
+
+    if (c.window == Shown::Preferences) {
+        EXPECT_EQ(prefs.windowTitle().toStdString(), ("Preferencias para " + after->Caption()).toStdString());
+        EXPECT_EQ(prefs.Dh->text(), rt::Str(afterPref.Dh));
+        EXPECT_EQ(prefs.dV->text(), rt::Str(afterPref.dV));
+        EXPECT_EQ(prefs.clonesh->text(), rt::Str(afterPref.clonesh));
+        EXPECT_EQ(prefs.clonesv->text(), rt::Str(afterPref.clonesv));
+        EXPECT_EQ(prefs.Text1[4]->text(), rt::Str(afterPref.anchopapel));
+        EXPECT_EQ(prefs.Text1[5]->text(), rt::Str(afterPref.altopapel));
+        EXPECT_EQ(prefs.orient[1]->isHidden(), afterPref.orient);
+        prefs.cmdOK->click();
+        EXPECT_FALSE(prefs.isVisible());
+    } else {
+        Form2& panel = Instance<Form2>();
+        EXPECT_EQ(panel.Text1->text(), rt::Format(afterFields[1].x, QStringLiteral("0.0##")));
+        EXPECT_EQ(panel.Text2->text(), rt::Format(afterFields[1].y, QStringLiteral("0.0##")));
+        panel.Command2->click();
+    }
+    EXPECT_EQ(ActiveDocument(), after);
+    EXPECT_TRUE(SameLayout(after->Pref, afterPref)) << "the document took another one's preferences";
+    ASSERT_EQ(after->Campos.size(), afterFields.size());
+    for (size_t i = 1; i < afterFields.size(); ++i) {
+        EXPECT_EQ(after->Campos[i].x, afterFields[i].x) << "field " << i << " moved to another document's place";
+        EXPECT_EQ(after->Campos[i].y, afterFields[i].y) << "field " << i << " moved to another document's place";
+    }
+    if (before && before != after) {
+        EXPECT_TRUE(SameLayout(before->Pref, beforePref));
+    }
+    if (file) {
+        Save();
+        EXPECT_EQ(testsupport::ReadBytes(dv0), saved) << "the save wrote another layout";
+    }
+}
+
+const FollowCase kCases[] = {
+    {"PreferencesThroughAnOpen", Shown::Preferences, Action::Open},
+    {"PreferencesThroughANewWindow", Shown::Preferences, Action::NewWindow},
+    {"PreferencesThroughNew", Shown::Preferences, Action::New},
+    {"PreferencesThroughAClose", Shown::Preferences, Action::Close},
+    {"PreferencesThroughASwitch", Shown::Preferences, Action::Switch},
+    {"PreferencesThroughATemplate", Shown::Preferences, Action::Template},
+    {"TransformationThroughAClose", Shown::Transformation, Action::Close},
+    {"TransformationThroughASwitch", Shown::Transformation, Action::Switch},
+};
+
+INSTANTIATE_TEST_SUITE_P(ModelessWindows, FollowTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+
+// With the last document closed the preferences window has no document to show or
+// to apply to: it closes, as Cancelar does, and the next opening makes a document.
+TEST_F(FollowTest, ClosingTheLastDocumentClosesThePreferencesWindow)
+{
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(doc);
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    ASSERT_TRUE(prefs.isVisible());
+    main().comun(1, 3);
+    ASSERT_EQ(main().docment, 0);
+    EXPECT_FALSE(prefs.isVisible());
+    EXPECT_FALSE(prefs.cok);
+
+    main().comun(1, 8);
+    ASSERT_TRUE(ActiveDocument());
+    EXPECT_TRUE(prefs.isVisible());
+    EXPECT_EQ(prefs.windowTitle(), QStringLiteral("Preferencias para ") + ActiveDocument()->Caption());
+    EXPECT_EQ(prefs.clonesh->text(), rt::Str(ActiveDocument()->Pref.clonesh));
+}
+
+} // namespace
