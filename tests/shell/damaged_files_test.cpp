@@ -441,6 +441,9 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         // preferences file's one message.
         {"a page that cannot be laid out", asWritten, {Dv0}, {"no se puede mostrar entera (6: Desbordamiento)"},
          asWritten, {Dv0, Tv0}, {}, [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }},
+        {"a damaged file whose page then cannot be laid out", dv0Line(line("MARGENI"), "6,25"), {Dv0},
+         {"«Margen izquierdo»", "Al mostrar el documento también falló: 6: Desbordamiento"},
+         dv0Line(line("MARGENI"), "6.25"), {Dv0, Tv0}, {}, [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }},
         // The field file.
         {"a file cut inside its second record", [](Files& f) { f[Mv0].truncate(RegistroCampoDisco::kLongitud + 509); },
          {Mv0}, {"62: el archivo termina a mitad de un registro"},
@@ -532,12 +535,23 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         rows.push_back({QStringLiteral("a field's %1 beyond what can be laid out").arg(QLatin1String(b.member)), damage,
                         {Mv0}, {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
     }
-    rows.push_back({"a compensation beyond what can be laid out",
-                    [](Files& f) { f[Mv0] = WithValue<float>(f[Mv0], 1, RegistroCampoDisco::compx, 1e30f); }, {Mv0},
-                    {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
-    rows.push_back({"an offset beyond what can be laid out",
-                    [](Files& f) { f[Mv0] = WithValue<qint32>(f[Mv0], 1, RegistroCampoDisco::despx, 2000000000); },
-                    {Mv0}, {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
+    const struct {
+        const char* member;
+        int offset;
+        float value;
+    } beyondSingle[] = {
+        {"tamano0", RegistroCampoDisco::tamano0, -1e9f},
+        {"compx", RegistroCampoDisco::compx, 1e30f},
+        {"compy", RegistroCampoDisco::compy, -1e30f},
+    };
+    for (const auto& b : beyondSingle)
+        rows.push_back({QStringLiteral("a field's %1 beyond what can be laid out").arg(QLatin1String(b.member)),
+                        [b](Files& f) { f[Mv0] = WithValue<float>(f[Mv0], 1, b.offset, b.value); }, {Mv0},
+                        {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
+    for (const int offset : {RegistroCampoDisco::despx, RegistroCampoDisco::despy})
+        rows.push_back({QStringLiteral("a field's offset at %1 beyond what can be laid out").arg(offset),
+                        [offset](Files& f) { f[Mv0] = WithValue<qint32>(f[Mv0], 1, offset, -2000000000); }, {Mv0},
+                        {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
     rows.push_back({"a rotation beyond what can be laid out",
                     [](Files& f) { f[Mv0] = WithValue<qint16>(f[Mv0], 1, RegistroCampoDisco::angulo, 32767); }, {Mv0},
                     {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});

@@ -35,9 +35,14 @@ FUZZ_TARGET(preferences)
     FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
     FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumns && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumns);
     // Every length and size within what the window, the preview and the print lay out.
-    for (const PreferencesItem& item : PreferencesFileItems())
+    for (const PreferencesItem& item : PreferencesFileItems()) {
         if (const auto* f = std::get_if<double Preferencias::*>(&item.field))
-            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f);
+            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f && AcceptableReal(*f, p.**f));
+        if (const auto* f = std::get_if<Integer Preferencias::*>(&item.field))
+            FUZZ_CHECK(LimitReadInteger(*f, p.**f) == p.**f);
+        if (const auto* f = std::get_if<QString Preferencias::*>(&item.field))
+            FUZZ_CHECK(ShownTextFits(*f, p.**f));
+    }
     try {
         const QByteArray written = EncodePreferences(p);
         const PreferencesReading again = DecodePreferences(written, defaults);
