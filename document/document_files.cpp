@@ -2,7 +2,6 @@
 
 #include "document/preferences_file.h"
 #include "document/table_file.h"
-#include "platform/services.h"
 #include "runtime/errors.h"
 
 #include <QFile>
@@ -311,104 +310,4 @@ void SaveDocumentFiles(const QString& path, const DocumentFilesContents& content
     set.stage(base + QStringLiteral(".mv0"), fields);
     set.stage(base + QStringLiteral(".tv0"), table);
     set.commit();
-}
-
-void AvisaArchivoDocumento(const QString& texto)
-{
-    platform::MsgBox(texto, platform::vbExclamation, QStringLiteral("Velantrio"));
-}
-
-QString TextoPreferenciasIlegibles(const QString& path)
-{
-    return QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las preferencias "
-                          "por defecto.")
-        .arg(path);
-}
-
-QString TextoPreferenciasDanadas(const QString& path, const PreferencesReading& reading)
-{
-    const auto quoted = [](const QString& name) { return QStringLiteral("«%1»").arg(PreferenceLabel(name)); };
-    QStringList defaults;
-    for (const QString& name : reading.replaced)
-        if (std::none_of(reading.adjusted.begin(), reading.adjusted.end(),
-                         [&](const PreferencesReading::Adjusted& a) { return a.name == name; }))
-            defaults << quoted(name);
-    QStringList adjusted;
-    for (const PreferencesReading::Adjusted& a : reading.adjusted)
-        adjusted << QStringLiteral("%1 ajustado a %2").arg(quoted(a.name), a.value);
-    QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
-    if (!defaults.isEmpty())
-        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(defaults.join(u", "));
-    if (!adjusted.isEmpty())
-        text += QStringLiteral(" El documento se abre con %1.").arg(adjusted.join(u", "));
-    if (reading.droppedGuides > 0)
-        text += QStringLiteral(" Se descartan %1 posiciones de líneas guía que no corresponden a sus recuentos (%2, %3).")
-                    .arg(QString::number(reading.droppedGuides), quoted(QStringLiteral("nguiash")),
-                         quoted(QStringLiteral("nguiasv")));
-    if (!reading.endsBefore.isEmpty())
-        text += QStringLiteral(" El archivo termina antes de %1: esa preferencia y las siguientes toman sus valores "
-                               "por defecto.")
-                    .arg(quoted(reading.endsBefore));
-    return text;
-}
-
-QString TextoCamposIlegibles(const QString& path)
-{
-    return QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(path);
-}
-
-QString TextoCamposDanados(const QString& path, qsizetype fields, const QString& firstFailure)
-{
-    return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con los %3 campos que "
-                          "contiene; los textos que no se pueden formar quedan vacíos.")
-        .arg(path, firstFailure)
-        .arg(fields);
-}
-
-namespace {
-
-// "ninguna fila", "1 fila", "3 filas": a count as a phrase.
-QString Cuenta(Long n, const QString& none, const QString& one, const QString& many)
-{
-    return n <= 0 ? none : n == 1 ? one : many.arg(n);
-}
-
-} // namespace
-
-QString TextoTablaDanada(const QString& path, const QString& failure, Long rows, Long statedRows, Long pictures)
-{
-    // "48 de sus 96 filas" when the file states more rows than it holds whole.
-    const QString rowsKept = statedRows > rows
-                                 ? Cuenta(rows, QStringLiteral("ninguna"), QStringLiteral("1"), QStringLiteral("%1")) +
-                                       QStringLiteral(" de sus %1 filas").arg(statedRows)
-                                 : Cuenta(rows, QStringLiteral("ninguna fila"), QStringLiteral("1 fila"),
-                                          QStringLiteral("%1 filas"));
-    const QString picturesKept =
-        Cuenta(pictures, QStringLiteral("ninguna imagen"), QStringLiteral("1 imagen"), QStringLiteral("%1 imágenes"));
-    return QStringLiteral("La tabla de numeración del archivo %1 está dañada (%2). El documento se abre con lo que se "
-                          "pudo leer: %3 y %4. Al guardarlo, el archivo dañado se conservará aparte, salvo que antes "
-                          "se genere, se abra o se elimine la tabla.")
-        .arg(path, failure, rowsKept + QStringLiteral(" de la tabla"), picturesKept);
-}
-
-QString TextoTablaIlegible(const QString& path)
-{
-    return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
-                          "imágenes.")
-        .arg(path);
-}
-
-QString TextoTablaConservada(const QString& path, const QString& kept)
-{
-    return QStringLiteral("La tabla de numeración del archivo %1 no se pudo leer entera al abrir el documento. El "
-                          "documento se ha guardado con lo que se pudo leer, y el archivo tal como estaba se conserva "
-                          "como %2.")
-        .arg(path, kept);
-}
-
-QString TextoPaginaNoPresentable(const QString& path, const QString& firstFailure)
-{
-    return QStringLiteral("La página que describen las preferencias del archivo %1 no se puede mostrar entera (%2). "
-                          "El documento se abre con lo que se puede mostrar.")
-        .arg(path, firstFailure);
 }

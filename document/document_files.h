@@ -11,8 +11,6 @@
 
 #include <vector>
 
-struct PreferencesReading;
-
 // The base name of a document's files: the path less the extension of its file
 // name (from the first "." of the last path component). A "." in a folder name
 // never cuts the path, so the files stay in the folder the user chose.
@@ -88,27 +86,3 @@ void SaveDocumentFiles(const QString& path, const DocumentFilesContents& content
 // link is followed: the file it points to is kept. Returns that name, or an empty
 // text when there is no regular file at path. Raises 75 when it cannot be kept.
 QString KeepFileBeside(const QString& path, const QString& mark);
-
-// The one message each of a document's files gives when it cannot be read whole:
-// it names the file and says what the document opens with. Shown as a warning.
-void AvisaArchivoDocumento(const QString& texto);
-// Nothing of the preferences file could be read.
-QString TextoPreferenciasIlegibles(const QString& path);
-// What the reading could not keep as the file holds it, each item by the
-// window's name for it.
-QString TextoPreferenciasDanadas(const QString& path, const PreferencesReading& reading);
-// Nothing of the field file could be read.
-QString TextoCamposIlegibles(const QString& path);
-// The field file was read with failures (the first one given); the document opens
-// with the fields it holds.
-QString TextoCamposDanados(const QString& path, qsizetype fields, const QString& firstFailure);
-// The table file was read up to its first damage (failure): the document opens with
-// the rows and pictures read; statedRows is the count the file states (-1 unread).
-QString TextoTablaDanada(const QString& path, const QString& failure, Long rows, Long statedRows, Long pictures);
-// The table file could not be read at all.
-QString TextoTablaIlegible(const QString& path);
-// A save kept the table file it could not read whole under the name kept.
-QString TextoTablaConservada(const QString& path, const QString& kept);
-// The page the preferences file describes could not be shown whole (the first
-// failure given).
-QString TextoPaginaNoPresentable(const QString& path, const QString& firstFailure);

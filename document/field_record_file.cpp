@@ -217,15 +217,18 @@ bool FitToLayout(Campo& c)
     return changed;
 }
 
-// A field's text must fit one picture at the highest zoom: a font too large for the
-// text it shows is brought down (with its width) until the text's box fits, taking
-// every character as wide as the font is high (or twice its width) and the line a
-// quarter higher, and a turned text as wide as it is long and high together.
+// A field's text must fit one picture at the highest zoom, and the box it is
+// measured in at 100 % must stay within the largest box: a font too large for the
+// text it shows is brought down (with its width, and the pixel font the text is
+// measured with) until the text's box fits, taking every character as wide as the
+// font is high (or twice its width) and the line a quarter higher, and a turned
+// text as wide as it is long and high together. The drawn font and the measuring
+// font are both held to it, so a field drawn and saved reads back as it was.
 bool FitFontToText(Campo& c, qsizetype characters)
 {
-    constexpr double kZoom = 1.6, kSide = 32000, kArea = 0.9 * 67108864.0;
-    const double high = std::abs(c.tamano) / 72 * 96 * kZoom;
-    const double wide = std::abs(c.anchofuente) / 72 * 96 * kZoom;
+    constexpr double kZoom = 1.6, kSide = std::min(32000.0, kMaxBoxPixels * kZoom), kArea = 0.9 * 67108864.0;
+    const double high = std::max(std::abs(c.tamano) / 72 * 96, std::abs(c.altopx)) * kZoom;
+    const double wide = std::max(std::abs(c.anchofuente) / 72 * 96, std::abs(c.anchopx)) * kZoom;
     const double w = std::max<double>(characters, 1) * std::max(high, 2 * wide);
     const double h = 1.25 * high;
     const bool turned = c.angulo % 360 != 0;
@@ -283,11 +286,16 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
     return out;
 }
 
-FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report)
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& sink)
 {
     FieldFileContents out;
+    // Whatever is reported means the file was not taken as it stands.
+    const rt::ErrorSink report = [&out, &sink](const rt::RuntimeError& e) {
+        out.whole = false;
+        if (sink)
+            sink(e);
+    };
     const char* base = data.constData();
-    // A final part-record is ignored.
     const qsizetype records = data.size() / R::kLongitud;
     auto record = [&](qsizetype k) { return base + k * R::kLongitud; };
 
@@ -295,11 +303,20 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     while (header < records && GetInteger(record(header), R::alineacion) != R::kMarcaCambios)
         ++header;
 
+    out.recordsHeld = header;
     qsizetype fieldCount = header;
-    if (fieldCount > 32767) {
-        Report(report, rt::ErrOverflow);
-        fieldCount = 32767;
+    if (fieldCount > kMaxFields) {
+        report(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("el archivo contiene %1 campos y un documento admite %2")
+                                                     .arg(fieldCount)
+                                                     .arg(kMaxFields)));
+        fieldCount = kMaxFields;
     }
+    // A part-record at the end cannot be read; the file was cut inside it.
+    if (const qsizetype part = data.size() % R::kLongitud; part != 0)
+        report(rt::RuntimeError(rt::ErrInputPastEnd, QStringLiteral("el archivo termina a mitad de un registro, "
+                                                                    "con %1 de sus %2 bytes")
+                                                         .arg(part)
+                                                         .arg(R::kLongitud)));
     out.fields.resize(static_cast<size_t>(fieldCount) + 1);
     for (qsizetype i = 1; i <= fieldCount; ++i) {
         StoredField& field = out.fields[static_cast<size_t>(i)];
@@ -361,6 +378,7 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
     if (!rt::ReportFailure(missingIsEmpty, [&] { data = rt::ReadRegularFile(path, kMaxFieldFileBytes); })) {
         FieldFileContents none;
         none.unreadable = QFileInfo::exists(path);
+        none.whole = !none.unreadable;
         return none;
     }
     return DecodeFieldFile(data, pref, report);

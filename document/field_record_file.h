@@ -84,7 +84,15 @@ struct FieldFileContents {
     bool hasChangeList = false; // without one the document keeps its own list
     ListaCambios cambios;
     bool unreadable = false; // the file exists but could not be read: no field was
+    // The field records the file holds, which may be more than a document takes.
+    qsizetype recordsHeld = 0;
+    // Every record was taken as the file holds it: nothing was reported, no record
+    // was cut or left out, no value brought into range.
+    bool whole = true;
 };
+
+// The most fields a document holds.
+constexpr qsizetype kMaxFields = 32767;
 
 // The file's bytes for fields 1..N of the list (element 0 unused) and the change
 // list (written only when it has entries). A text keeps at most its width less one
@@ -96,7 +104,8 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
 
 // Reads every record; each failure is sent to report and reading goes on (a shown
 // text that cannot be built stays empty, a change entry beyond the list's count is
-// dropped). A field value beyond what the window, the preview and the print can lay
+// dropped). A file that ends inside a record, or holds more field records than a
+// document takes, is reported too (62, 6): what it holds beyond is not read. A field value beyond what the window, the preview and the print can lay
 // out (a position, font, box size, offset, compensation or rotation out of range, or
 // not a number) is brought to the nearest value they can, and reported as 6.
 // pref gives the masks and the key placeholder.

@@ -28,6 +28,7 @@
 //   canvas/form3_resize.cpp         resizing with the grips
 
 #include "document/field_renderer.h"
+#include "document/open_record.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "document/records.h"
@@ -43,6 +44,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -271,12 +273,14 @@ public:
 
     // ---- Files (form3_files.cpp) ----
     void AbreDocumento(const QString& path);
-    // From EmpiezaApertura to TerminaApertura a document is opened and first shown:
-    // nothing that fails meanwhile is shown at once. TerminaApertura then gives one
-    // message per file, naming it: the fields' failures (reading them or drawing
-    // them) with the field file, the page's with the preferences file.
-    void EmpiezaApertura();
-    void TerminaApertura();
+    // From BeginOpen to FinishOpen a document is opened from its files and first
+    // shown; whatever fails meanwhile goes into the open's record (record), which
+    // the open command owns, instead of being shown at once. FinishOpen then gives
+    // one message per file, naming it, marks the document modified when a file was
+    // not read or shown whole, and has the next save keep those files beside the
+    // document before replacing them.
+    void BeginOpen(OpenRecord& record);
+    void FinishOpen();
     void GuardaDocumento(const QString& path);
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
@@ -458,12 +462,20 @@ private:
     // A ruler press: a new guide that follows the pointer.
     void StartGuide(bool horizontal);
     void ReadTableOfDocument(const QString& base);
-    // The table file at path could not be read whole: the document holds less than
-    // it, so it is marked modified and the next save to it keeps it beside.
-    void MarkTableUnread(const QString& path);
-    // That file, until a save kept it or the user replaced the table; empty when the
-    // document's table file was read whole.
-    QString unreadTableFile_;
+    // The document's files that were not read or shown whole when it was opened:
+    // the next save to one of them first keeps it beside the document. The table
+    // file's stays only until the user replaces the table.
+    struct FileToKeep {
+        DocumentFile kind;
+        QString path;
+    };
+    std::vector<FileToKeep> filesToKeep_;
+    // Runs a reader of the file kind at path within the open under way, or, read on
+    // its own (a template), within an open of its own whose messages are shown at
+    // once; ownFile: the file is this document's own, kept at its next save.
+    void ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,
+                        const std::function<void(OpenRecord&)>& read);
+    void EndOpen(bool ownFiles);
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();
@@ -501,15 +513,12 @@ private:
     // Fills the Window menu's list of the frame's document windows.
     void ListaVentanas();
 
-    // Where the window's failures go: the error reporter, or, while a field file is
-    // read and its fields first shown, the one message about that file.
+    // Where the fields' drawing failures go: the error reporter, or, while the
+    // document is opened, the open's record, against the field file.
     void InformaError(const rt::RuntimeError& e);
-    rt::ErrorSink gatherFailures_;
-    // A file's one message: shown at once, or kept until the opening ends.
-    void AvisaArchivo(const QString& path, const QString& texto);
-    // What an opening has gathered so far (form3_files.cpp).
-    struct Apertura;
-    std::shared_ptr<Apertura> apertura_;
+    // The open under way, and its hold on the error reporter.
+    OpenRecord* opening_ = nullptr;
+    std::unique_ptr<GatheredErrors> openingErrors_;
     // The view a document was first shown in and the origin its file held: while
     // the view stays there, a save writes that origin back as it was read.
     struct VistaAbierta {

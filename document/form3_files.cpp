@@ -6,6 +6,7 @@
 
 #include "document/document_files.h"
 #include "document/field_record_file.h"
+#include "document/file_messages.h"
 #include "document/table_file.h"
 #include "platform/cursors.h"
 #include "platform/services.h"
@@ -57,13 +58,7 @@ QString Form3::PILLALO(QString& TEXTO) const
 
 namespace {
 
-// A failure as a message quotes it: "62: description".
-QString FailureText(const rt::RuntimeError& e)
-{
-    return rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
-}
-
-// The failures of one file: how many, and the first as number and description.
+// The failures of one reading: how many, and the first as number and description.
 struct FileFailures {
     qsizetype count = 0;
     QString first;
@@ -74,135 +69,118 @@ struct FileFailures {
     }
 };
 
-// The field file's one message; empty when it was read and drawn whole.
-QString TextoCampos(const QString& path, bool unreadable, qsizetype fields, const FileFailures& failures)
-{
-    if (unreadable)
-        return TextoCamposIlegibles(path);
-    return failures.count > 0 ? TextoCamposDanados(path, fields, failures.first) : QString();
-}
-
 } // namespace
 
-struct Form3::Apertura {
-    // The page's failures: whatever the error reporter is given meanwhile.
-    std::optional<GatheredErrors> page;
-    FileFailures pageFailures;
-    std::optional<rt::RuntimeError> firstPageFailure;
-    QString base;
-    // Each file's message (file, text), in the order the files were read.
-    std::vector<std::pair<QString, QString>> avisos;
-    // The field file, once read: its failures go on counting while its fields are
-    // first drawn; its message takes its place among the others at the end.
-    QString campos;
-    qsizetype camposAt = -1;
-    qsizetype numCampos = 0;
-    bool camposIlegibles = false;
-    FileFailures camposFailures;
-};
-
-void Form3::EmpiezaApertura()
+void Form3::BeginOpen(OpenRecord& record)
 {
-    auto a = std::make_shared<Apertura>();
-    a->page.emplace([a = a.get()](const rt::RuntimeError& e) {
-        a->pageFailures.add(e);
-        if (!a->firstPageFailure)
-            a->firstPageFailure = e;
-    });
-    apertura_ = std::move(a);
+    opening_ = &record;
+    openingErrors_ = std::make_unique<GatheredErrors>([&record](const rt::RuntimeError& e) { record.report(e); });
 }
 
-void Form3::TerminaApertura()
+void Form3::FinishOpen()
 {
-    const std::shared_ptr<Apertura> a = std::exchange(apertura_, nullptr);
-    if (!a)
-        return;
-    a->page.reset();
-    std::vector<std::pair<QString, QString>> avisos = a->avisos;
-    if (a->camposAt >= 0) {
-        const QString texto = TextoCampos(a->campos, a->camposIlegibles, a->numCampos, a->camposFailures);
-        if (!texto.isEmpty())
-            avisos.insert(avisos.begin() + std::min<qsizetype>(a->camposAt, qsizetype(avisos.size())), {a->campos, texto});
-    }
-    if (a->firstPageFailure) {
-        // The page is laid out from the preferences: its failures belong to their file,
-        // which says nothing more when it has already given its message.
-        const QString dv0 = a->base + QStringLiteral(".dv0");
-        const bool told = std::any_of(avisos.begin(), avisos.end(), [&](const auto& m) { return m.first == dv0; });
-        if (a->base.isEmpty())
-            GestionErrores(*a->firstPageFailure);
-        else if (!told)
-            avisos.insert(avisos.begin(), {dv0, TextoPaginaNoPresentable(dv0, a->pageFailures.first)});
-    }
-    for (const auto& m : avisos)
-        AvisaArchivoDocumento(m.second);
+    EndOpen(true);
     if (origenLeido_)
         vistaAbierta_ = VistaAbierta{Zoom, OrigenLienzoX, OrigenLienzoY, origenLeido_->first, origenLeido_->second};
 }
 
-void Form3::AvisaArchivo(const QString& path, const QString& texto)
+void Form3::EndOpen(bool ownFiles)
 {
-    if (apertura_)
-        apertura_->avisos.emplace_back(path, texto);
-    else
-        AvisaArchivoDocumento(texto);
+    OpenRecord* const record = std::exchange(opening_, nullptr);
+    openingErrors_.reset();
+    if (!record)
+        return;
+    for (const rt::RuntimeError& e : record->failuresWithoutFile())
+        GestionErrores(e);
+    for (const QString& message : record->messages())
+        ShowFileMessage(message);
+    // What a damaged file held is not what a save would write: the document says so.
+    if (record->damaged())
+        Modificado = true;
+    if (ownFiles) {
+        for (const QString& path : record->filesToKeep()) {
+            DocumentFile kind = DocumentFile::Preferences;
+            for (DocumentFile k : {DocumentFile::Preferences, DocumentFile::Fields, DocumentFile::Table})
+                if (record->file(k).path == path)
+                    kind = k;
+            filesToKeep_.push_back({kind, path});
+        }
+    }
+}
+
+void Form3::ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,
+                           const std::function<void(OpenRecord&)>& read)
+{
+    OpenRecord own;
+    const bool alone = opening_ == nullptr;
+    if (alone)
+        BeginOpen(own);
+    OpenRecord& record = *opening_;
+    record.file(kind).path = path;
+    record.setCurrent(kind);
+    read(record);
+    if (alone)
+        EndOpen(ownFile);
 }
 
 void Form3::AbreDocumento(const QString& path)
 {
+    OpenRecord own;
+    const bool alone = opening_ == nullptr;
+    if (alone)
+        BeginOpen(own);
     QString base;
     const bool named = Trapped([&] {
         RenombraEntradaDocumento(Caption(), path);
         base = ::cogenombre(path);
     });
-    if (!named)
-        return;
-    if (apertura_)
-        apertura_->base = base;
-    // The preferences come first, so that the field texts are built with this
-    // document's own masks and the boxes are placed at its own zoom.
-    LeePreferencias(base + QStringLiteral(".dv0"));
-    LeeCampos(base + QStringLiteral(".mv0"));
-    SetCaption(base);
-    ReadTableOfDocument(base);
-    // The window's own hourglass from its load ends with the document shown.
-    unsetCursor();
+    if (named) {
+        // The preferences come first, so that the field texts are built with this
+        // document's own masks and the boxes are placed at its own zoom.
+        LeePreferencias(base + QStringLiteral(".dv0"));
+        LeeCampos(base + QStringLiteral(".mv0"));
+        SetCaption(base);
+        ReadTableOfDocument(base);
+        // What fails from here on, while the document is first shown, is the page.
+        opening_->setCurrent(DocumentFile::Preferences);
+        // The window's own hourglass from its load ends with the document shown.
+        unsetCursor();
+    }
+    if (alone)
+        EndOpen(true);
 }
 
 void Form3::ReadTableOfDocument(const QString& base)
 {
     const QString path = base + QStringLiteral(".tv0");
-    platform::HourglassGuard hourglass;
-    TableFileReading reading;
-    try {
-        reading = ReadTableFileAsFarAsReadable(path, Tbl);
-    } catch (const rt::RuntimeError& e) {
-        // No table file: the document simply has no table yet.
-        if (e.number() == rt::ErrFileNotFound)
+    ReadWithinOpen(DocumentFile::Table, path, true, [&](OpenRecord& record) {
+        platform::HourglassGuard hourglass;
+        // A header the file does not give keeps the numbering base the preferences
+        // file holds as well.
+        Tabla start = Tbl;
+        start.base = Pref.base;
+        TableFileReading reading;
+        try {
+            reading = ReadTableFileAsFarAsReadable(path, start);
+        } catch (const rt::RuntimeError& e) {
+            // No table file: the document simply has no table yet.
+            if (e.number() != rt::ErrFileNotFound)
+                record.notWhole(DocumentFile::Table, UnreadableTableText(path));
             return;
-        MarkTableUnread(path);
-        AvisaArchivo(path, TextoTablaIlegible(path));
-        return;
-    } catch (const std::bad_alloc&) {
-        MarkTableUnread(path);
-        AvisaArchivo(path, TextoTablaIlegible(path));
-        return;
-    }
-    // A damaged file gives what was read before the damage.
-    Tbl = std::move(reading.table);
-    Imagenes = std::move(reading.pictures);
-    IMGS = static_cast<Long>(Imagenes.size()) - 1;
-    RellenaPanelTabla();
-    if (!reading.whole()) {
-        MarkTableUnread(path);
-        AvisaArchivo(path, TextoTablaDanada(path, FailureText(*reading.failure), Tbl.filas, reading.statedRows, IMGS));
-    }
-}
-
-void Form3::MarkTableUnread(const QString& path)
-{
-    unreadTableFile_ = path;
-    Modificado = true;
+        } catch (const std::bad_alloc&) {
+            record.notWhole(DocumentFile::Table, UnreadableTableText(path));
+            return;
+        }
+        // A damaged file gives what was read before the damage.
+        Tbl = std::move(reading.table);
+        Imagenes = std::move(reading.pictures);
+        IMGS = static_cast<Long>(Imagenes.size()) - 1;
+        RellenaPanelTabla();
+        if (!reading.whole()) {
+            reading.table = Tbl;
+            record.notWhole(DocumentFile::Table, DamagedTableText(path, reading, IMGS));
+        }
+    });
 }
 
 void Form3::GuardaDocumento(const QString& path)
@@ -228,96 +206,101 @@ void Form3::GuardaDocumento(const QString& path)
             fields.push_back(std::move(f));
         }
         const Tabla table = TablaParaGuardar();
-        // A table file this document could not read whole held more than the
-        // document does: until the user replaces the table, it is kept beside.
-        const QString tv0 = ::cogenombre(path) + QStringLiteral(".tv0");
-        const bool keepsOld = !unreadTableFile_.isEmpty() && SameFile(tv0, unreadTableFile_);
-        if (table.filas == 0 && !keepsOld)
+        // A file this document could not read whole held more than the document
+        // does: before the save replaces it, it is kept beside the document.
+        const QString base = ::cogenombre(path);
+        const std::pair<DocumentFile, QString> targets[] = {
+            {DocumentFile::Preferences, base + QStringLiteral(".dv0")},
+            {DocumentFile::Fields, base + QStringLiteral(".mv0")},
+            {DocumentFile::Table, base + QStringLiteral(".tv0")},
+        };
+        const auto toKeep = [this](const QString& target) {
+            return std::any_of(filesToKeep_.begin(), filesToKeep_.end(),
+                               [&](const FileToKeep& f) { return SameFile(target, f.path); });
+        };
+        const bool keepsTable = toKeep(targets[2].second);
+        if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        const QString kept = keepsOld ? KeepFileBeside(tv0, QStringLiteral("-dañada")) : QString();
+        std::vector<std::pair<QString, QString>> kept;
         try {
+            for (const auto& [kind, target] : targets) {
+                if (!toKeep(target))
+                    continue;
+                const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+                if (!name.isEmpty())
+                    kept.emplace_back(target, name);
+            }
             SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
         } catch (...) {
-            // The old file is still in place: the copy beside it is not needed.
-            if (!kept.isEmpty())
-                QFile::remove(kept);
+            // The old files are still in place: the copies beside them are not needed.
+            for (const auto& k : kept)
+                QFile::remove(k.second);
             throw;
         }
         Modificado = false;
-        if (keepsOld) {
-            unreadTableFile_.clear();
-            if (!kept.isEmpty())
-                AvisaArchivoDocumento(TextoTablaConservada(tv0, kept));
-        }
+        std::erase_if(filesToKeep_, [&](const FileToKeep& f) {
+            return std::any_of(std::begin(targets), std::end(targets),
+                               [&](const auto& t) { return SameFile(t.second, f.path); });
+        });
+        if (!kept.empty())
+            ShowFileMessage(KeptFilesText(kept));
     });
 }
 
 void Form3::InformaError(const rt::RuntimeError& e)
 {
-    if (gatherFailures_)
-        gatherFailures_(e);
-    else if (apertura_ && apertura_->camposAt >= 0)
-        apertura_->camposFailures.add(e);
+    if (opening_)
+        opening_->report(DocumentFile::Fields, e);
     else
         GestionErrores(e);
 }
 
 void Form3::LeeCampos(const QString& path)
 {
-    platform::HourglassGuard hourglass;
-    // Every failure while the file is read and its boxes are placed is gathered into
-    // one message that names the file: a damaged file never shows a box per record.
-    FileFailures failures;
-    const rt::ErrorSink gather = [&](const rt::RuntimeError& e) { failures.add(e); };
-    gatherFailures_ = gather;
-    const struct Restore {
-        Form3& w;
-        ~Restore() { w.gatherFailures_ = nullptr; }
-    } restore{*this};
-    const FieldFileContents file = ReadFieldFile(path, Pref, gather);
-    const Long n = static_cast<Long>(file.fields.size()) - 1;
-    for (Long i = 1; i <= n; ++i) {
-        const StoredField& stored = file.fields[static_cast<size_t>(i)];
-        rt::ReportFailure(gather, [&] {
-            if (!PICTEXT->Loaded(i))
-                PICTEXT->Load(i);
-        });
-        if (Campos.size() < static_cast<size_t>(i) + 1)
-            Campos.resize(static_cast<size_t>(i) + 1);
-        Campo c = stored.campo;
-        c.base = 0;
-        // The text colour the field is drawn in is the fore colour kept with it.
-        c.color = stored.frente;
-        rt::ReportFailure(gather, [&] {
-            FieldBox& box = (*PICTEXT)[i];
-            box.Move(static_cast<Single>(OrigenLienzoX + c.x), static_cast<Single>(OrigenLienzoY + c.y));
-            box.SetBackColor(stored.fondo);
-            box.ForeColor = stored.frente;
-            if (c.tipo >= CampoNumero && c.tipo <= CampoEtiqueta)
-                box.Tag = stored.tag;
-        });
-        Campos[static_cast<size_t>(i)] = c;
-    }
-    if (file.hasChangeList)
-        Cambios = file.cambios;
-    RecolocaCampos();
-    // What a damaged file held is not what a save would write: the document says so.
-    if (file.unreadable || failures.count > 0)
-        Modificado = true;
-    if (apertura_) {
-        // The fields are drawn again when the document is first shown: the message
-        // waits for that.
-        apertura_->campos = path;
-        apertura_->camposAt = static_cast<qsizetype>(apertura_->avisos.size());
-        apertura_->numCampos = n;
-        apertura_->camposIlegibles = file.unreadable;
-        apertura_->camposFailures = failures;
-        return;
-    }
-    if (const QString texto = TextoCampos(path, file.unreadable, n, failures); !texto.isEmpty())
-        AvisaArchivoDocumento(texto);
+    ReadWithinOpen(DocumentFile::Fields, path, false, [&](OpenRecord& record) {
+        platform::HourglassGuard hourglass;
+        // Every failure while the file is read and its boxes are placed makes the
+        // file's one message.
+        FileFailures failures;
+        const rt::ErrorSink gather = [&](const rt::RuntimeError& e) { failures.add(e); };
+        const FieldFileContents file = ReadFieldFile(path, Pref, gather);
+        const Long n = static_cast<Long>(file.fields.size()) - 1;
+        for (Long i = 1; i <= n; ++i) {
+            const StoredField& stored = file.fields[static_cast<size_t>(i)];
+            rt::ReportFailure(gather, [&] {
+                if (!PICTEXT->Loaded(i))
+                    PICTEXT->Load(i);
+            });
+            if (Campos.size() < static_cast<size_t>(i) + 1)
+                Campos.resize(static_cast<size_t>(i) + 1);
+            Campo c = stored.campo;
+            c.base = 0;
+            // The text colour the field is drawn in is the fore colour kept with it.
+            c.color = stored.frente;
+            rt::ReportFailure(gather, [&] {
+                FieldBox& box = (*PICTEXT)[i];
+                box.Move(static_cast<Single>(OrigenLienzoX + c.x), static_cast<Single>(OrigenLienzoY + c.y));
+                box.SetBackColor(stored.fondo);
+                box.ForeColor = stored.frente;
+                if (c.tipo >= CampoNumero && c.tipo <= CampoEtiqueta)
+                    box.Tag = stored.tag;
+            });
+            Campos[static_cast<size_t>(i)] = c;
+        }
+        if (file.hasChangeList)
+            Cambios = file.cambios;
+        OpenedFile& opened = record.file(DocumentFile::Fields);
+        opened.fields = n;
+        opened.recordsHeld = std::max<qsizetype>(file.recordsHeld, n);
+        if (file.unreadable)
+            record.notWhole(DocumentFile::Fields, UnreadableFieldsText(path));
+        else if (!file.whole || failures.count > 0)
+            record.notWhole(DocumentFile::Fields, DamagedFieldsText(path, n, opened.recordsHeld, failures.first));
+        // Their first drawing: what fails is told with the file.
+        RecolocaCampos();
+    });
 }
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)

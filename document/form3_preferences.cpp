@@ -5,6 +5,8 @@
 #include "document/checked_index.h"
 #include "document/form3.h"
 
+#include "document/file_messages.h"
+
 #include "document/document_files.h"
 #include "document/page_geometry.h"
 #include "document/preferences_file.h"
@@ -282,50 +284,48 @@ void Form3::CambiaOrientacion(Integer valor)
 
 void Form3::LeePreferencias(const QString& path)
 {
-    platform::HourglassGuard hourglass;
-    // Item by item over the document's own preferences: an item the file cannot give
-    // keeps its value alone, and the document is marked modified, so the user knows
-    // a save will write what is now shown.
-    std::optional<PreferencesReading> reading;
-    try {
-        reading = ReadPreferencesFile(path, Pref);
-        LimitShownTexts(*reading, Pref);
-    } catch (const rt::RuntimeError&) {
-    } catch (const std::bad_alloc&) {
-    }
-    const bool done = reading && Trapped([this, &reading] {
-        const Preferencias& read = reading->pref;
-        origenLeido_.emplace(read.origenx, read.origeny);
-        RecargaGuias(read);
-        Pref = read;
-        PrefsActivo = Pref;
-        Zoom = Pref.zoom;
-        OrigenLienzoX = static_cast<Single>(Pref.origenx);
-        OrigenLienzoY = static_cast<Single>(Pref.origeny);
-        OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
-        OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
-        FactorZoom = static_cast<Single>(Pref.zoom / 100.0);
-        Zoom = rt::CheckedInt16(static_cast<long long>(Pref.zoom) - PasoZoom);
-        AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2), 1);
-        // Whatever part of the canvas was in view before, the page shows.
-        ShowWorkArea();
-        CopiaPreferenciasGlobal();
-        frmMain* m = PeekInstance<frmMain>();
-        if (m)
-            m->Timer1.setEnabled(false);
-        frmprefs& prefs = Instance<frmprefs>();
-        prefs.setWindowTitle(QStringLiteral("Preferencias para ") + Caption());
-        if (m)
-            m->Timer1.setEnabled(true);
+    ReadWithinOpen(DocumentFile::Preferences, path, false, [&](OpenRecord& record) {
+        platform::HourglassGuard hourglass;
+        // Item by item over the document's own preferences: an item the file cannot
+        // give keeps its value alone.
+        std::optional<PreferencesReading> reading;
+        try {
+            reading = ReadPreferencesFile(path, Pref);
+        } catch (const rt::RuntimeError&) {
+        } catch (const std::bad_alloc&) {
+        }
+        if (!reading || !reading->whole())
+            record.notWhole(DocumentFile::Preferences,
+                            reading ? DamagedPreferencesText(path, *reading) : UnreadablePreferencesText(path));
+        const bool done = reading && Trapped([this, &reading] {
+            const Preferencias& read = reading->pref;
+            origenLeido_.emplace(read.origenx, read.origeny);
+            RecargaGuias(read);
+            Pref = read;
+            PrefsActivo = Pref;
+            Zoom = Pref.zoom;
+            OrigenLienzoX = static_cast<Single>(Pref.origenx);
+            OrigenLienzoY = static_cast<Single>(Pref.origeny);
+            OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
+            OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
+            FactorZoom = static_cast<Single>(Pref.zoom / 100.0);
+            Zoom = rt::CheckedInt16(static_cast<long long>(Pref.zoom) - PasoZoom);
+            AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2), 1);
+            // Whatever part of the canvas was in view before, the page shows.
+            ShowWorkArea();
+            CopiaPreferenciasGlobal();
+            frmMain* m = PeekInstance<frmMain>();
+            if (m)
+                m->Timer1.setEnabled(false);
+            frmprefs& prefs = Instance<frmprefs>();
+            prefs.setWindowTitle(QStringLiteral("Preferencias para ") + Caption());
+            if (m)
+                m->Timer1.setEnabled(true);
+        });
+        // Whatever happened to the guide lines, they match the preferences kept.
+        if (!done)
+            Trapped([this] { RecargaGuias(Pref); });
     });
-    // Whatever happened to the guide lines, they match the preferences kept.
-    if (!done)
-        Trapped([this] { RecargaGuias(Pref); });
-    if (!reading || !reading->whole()) {
-        Modificado = true;
-        AvisaArchivo(path, reading ? TextoPreferenciasDanadas(path, *reading)
-                                   : TextoPreferenciasIlegibles(path));
-    }
 }
 
 void Form3::GuardaEntorno(const QString& nom)

@@ -29,22 +29,42 @@ constexpr ItemConversion ConversionOf()
 }
 
 template <class T>
-PreferencesItem I(T P::* field, const char* name, const char* label)
+PreferencesItem I(T P::* field, const char* name, const char* label, ItemBound bound = {})
 {
-    return {field, ConversionOf<T>(), name, label};
+    return {field, ConversionOf<T>(), name, label, bound};
 }
 
 PreferencesItem Nearest(Long P::* field, const char* name, const char* label)
 {
-    return {field, ItemConversion::Nearest, name, label};
+    return {field, ItemConversion::Nearest, name, label, {}};
 }
 
 PreferencesItem Run(GuideRun run, const char* name, const char* label)
 {
-    return {run, ItemConversion::Number, name, label};
+    return {run, ItemConversion::Number, name, label, {}};
 }
 
+ItemBound Within(double most)
+{
+    return {-most, most, std::nullopt, -1};
+}
+
+// Division and clone counts: the parts they make are one more, so never negative.
+const ItemBound kCount{0, kMaxRepeats, std::nullopt, -1};
+// A length of the sheet, a font size, a mask or placeholder of a shown text.
+const ItemBound kLength = Within(kMaxLengthMm);
+const ItemBound kSize = Within(kMaxFontSizePoints);
+const ItemBound kShown{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), std::nullopt,
+                       kMaxShownText};
+// A guide count sizes its list; a sheet of no width or height cannot be drawn.
+const ItemBound kGuideCount{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), -1.0,
+                            -1};
+const ItemBound kPaper{-kMaxLengthMm, kMaxLengthMm, 0.0, -1};
+// The zoom in percent.
+const ItemBound kZoom{10, 160, std::nullopt, -1};
+
 #define ITEM(f, label) I(&P::f, #f, label)
+#define BOUND(f, label, bound) I(&P::f, #f, label, bound)
 #define NEAREST(f, label) Nearest(&P::f, #f, label)
 
 // The labels are those the preferences dialog shows beside the item's box, or
@@ -56,8 +76,8 @@ std::array<PreferencesItem, 93> BuildItems()
         ITEM(comp, "Compensado automático"),
         NEAREST(base, "Base de numeración"),
         ITEM(negrita, "Negrita de los campos nuevos"),
-        ITEM(CABECERA, "Margen superior"),
-        ITEM(calias, "Máscara de la clave"),
+        BOUND(CABECERA, "Margen superior", kLength),
+        BOUND(calias, "Máscara de la clave", kShown),
         ITEM(AUTOCLAVE, "Presentación de la clave"),
         ITEM(canterior, "Texto anterior de la clave"),
         ITEM(fondoclave, "Color de fondo de la clave"),
@@ -65,9 +85,9 @@ std::array<PreferencesItem, 93> BuildItems()
         ITEM(dupli, "Duplicados"),
         ITEM(fuenclave, "Fuente de la clave"),
         ITEM(cposterior, "Texto posterior de la clave"),
-        ITEM(tamclave, "Tamaño de la clave"),
-        ITEM(clonesh, "Repeticiones horizontales"),
-        ITEM(clonesv, "Repeticiones verticales"),
+        BOUND(tamclave, "Tamaño de la clave", kSize),
+        BOUND(clonesh, "Repeticiones horizontales", kCount),
+        BOUND(clonesv, "Repeticiones verticales", kCount),
         ITEM(colordocumento, "Color del documento"),
         ITEM(colorescritorio, "Color del escritorio"),
         ITEM(colorguias, "Color de las líneas guía"),
@@ -85,89 +105,109 @@ std::array<PreferencesItem, 93> BuildItems()
         ITEM(coloretiqueta, "Color de las etiquetas"),
         ITEM(etiqueta4, "Etiqueta 4"),
         ITEM(etiqueta3, "Etiqueta 3"),
-        ITEM(sizeetiqueta, "Tamaño de las etiquetas"),
+        BOUND(sizeetiqueta, "Tamaño de las etiquetas", kSize),
         ITEM(fonttransp, "Imprimir fuentes con fondo transparente"),
-        ITEM(nguiash, "Líneas guía horizontales"),
-        ITEM(nguiasv, "Líneas guía verticales"),
+        BOUND(nguiash, "Líneas guía horizontales", kGuideCount),
+        BOUND(nguiasv, "Líneas guía verticales", kGuideCount),
         Run(GuideRun::Horizontal, "guiash", "Posiciones de las líneas guía horizontales"),
         Run(GuideRun::Vertical, "guiasv", "Posiciones de las líneas guía verticales"),
         ITEM(cursiva, "Cursiva de los campos nuevos"),
-        ITEM(MARGEND, "Margen derecho"),
-        ITEM(MARGENI, "Margen izquierdo"),
-        ITEM(aliasnumero, "Máscara del número"),
+        BOUND(MARGEND, "Margen derecho", kLength),
+        BOUND(MARGENI, "Margen izquierdo", kLength),
+        BOUND(aliasnumero, "Máscara del número", kShown),
         ITEM(cabezanumero, "Texto anterior del número"),
         ITEM(fondonumero, "Color de fondo del número"),
         ITEM(colornumero, "Color del número"),
         ITEM(fuentnumero, "Fuente del número"),
         ITEM(POSTERIOR, "Texto posterior del número"),
-        ITEM(sizenumero, "Tamaño del número"),
+        BOUND(sizenumero, "Tamaño del número", kSize),
         ITEM(ascendente, "Secuencia de páginas"),
         ITEM(paginanormal, "Orden de las páginas"),
         ITEM(orient, "Orientación"),
-        ITEM(PIE, "Margen inferior"),
+        BOUND(PIE, "Margen inferior", kLength),
         ITEM(serieenlinea, "Serie en línea"),
         ITEM(reglas, "Mostrar reglas"),
-        ITEM(y2h, "Zona horizontal Y2"),
-        ITEM(x1h, "Zona horizontal X1"),
-        ITEM(x2h, "Zona horizontal X2"),
-        ITEM(y1h, "Zona horizontal Y1"),
-        ITEM(y2v, "Zona vertical Y2"),
-        ITEM(x1v, "Zona vertical X1"),
-        ITEM(x2v, "Zona vertical X2"),
-        ITEM(y1v, "Zona vertical Y1"),
-        ITEM(aliasserifrac, "Máscara de la serie"),
-        ITEM(aliasfrac, "Máscara de la fracción"),
+        BOUND(y2h, "Zona horizontal Y2", kLength),
+        BOUND(x1h, "Zona horizontal X1", kLength),
+        BOUND(x2h, "Zona horizontal X2", kLength),
+        BOUND(y1h, "Zona horizontal Y1", kLength),
+        BOUND(y2v, "Zona vertical Y2", kLength),
+        BOUND(x1v, "Zona vertical X1", kLength),
+        BOUND(x2v, "Zona vertical X2", kLength),
+        BOUND(y1v, "Zona vertical Y1", kLength),
+        BOUND(aliasserifrac, "Máscara de la serie", kShown),
+        BOUND(aliasfrac, "Máscara de la fracción", kShown),
         I(&P::autom, "auto", "Activar presentación de serie y fracción"),
         ITEM(anteriorFraccion, "Texto anterior de la fracción"),
         NEAREST(fondofraccion, "Color de fondo de la fracción"),
         NEAREST(colorfraccion, "Color de la fracción"),
         ITEM(posteriorfraccion, "Texto posterior de la fracción"),
         ITEM(fuenteserifrac, "Fuente de serie y fracción"),
-        ITEM(hor, "Desplazamiento horizontal"),
+        BOUND(hor, "Desplazamiento horizontal", kLength),
         ITEM(anteriorSerie, "Texto anterior de la serie"),
         ITEM(fondoserie, "Color de fondo de la serie"),
         ITEM(colorserie, "Color de la serie"),
         ITEM(posteriorserie, "Texto posterior de la serie"),
-        ITEM(sizeserifrac, "Tamaño de serie y fracción"),
-        ITEM(ver, "Desplazamiento vertical"),
-        ITEM(Dh, "Divisiones en horizontal"),
-        ITEM(dV, "Divisiones en vertical"),
+        BOUND(sizeserifrac, "Tamaño de serie y fracción", kSize),
+        BOUND(ver, "Desplazamiento vertical", kLength),
+        BOUND(Dh, "Divisiones en horizontal", kCount),
+        BOUND(dV, "Divisiones en vertical", kCount),
         ITEM(tipo, "Formato de página"),
-        ITEM(H, "Ancho del bloque"),
-        ITEM(V, "Alto del bloque"),
+        BOUND(H, "Ancho del bloque", kLength),
+        BOUND(V, "Alto del bloque", kLength),
         ITEM(subrayado, "Subrayado de los campos nuevos"),
         ITEM(vgrid, "Tachar espacios clónicos"),
         ITEM(verguias, "Ocultar líneas guía"),
-        ITEM(origenx, "Origen horizontal de la vista"),
-        ITEM(origeny, "Origen vertical de la vista"),
-        ITEM(zoom, "Zoom"),
-        ITEM(sangriaizq, "Sangría izquierda"),
-        ITEM(sangriasup, "Sangría superior"),
-        ITEM(anchopapel, "Ancho del papel"),
-        ITEM(altopapel, "Alto del papel"),
+        BOUND(origenx, "Origen horizontal de la vista", kLength),
+        BOUND(origeny, "Origen vertical de la vista", kLength),
+        BOUND(zoom, "Zoom", kZoom),
+        BOUND(sangriaizq, "Sangría izquierda", kLength),
+        BOUND(sangriasup, "Sangría superior", kLength),
+        BOUND(anchopapel, "Ancho del papel", kPaper),
+        BOUND(altopapel, "Alto del papel", kPaper),
     }};
 }
 
 #undef ITEM
+#undef BOUND
 #undef NEAREST
 
-// A guide count sizes its list, so a negative one cannot be taken; a sheet of no
-// width or height cannot be drawn.
+// The bound of the item holding field, for every field type.
 template <class T>
-bool Acceptable(T P::* field, T value)
+ItemBound BoundOfField(T P::* field)
 {
-    if constexpr (std::is_same_v<T, Integer>)
-        return value >= 0 || (field != &P::nguiash && field != &P::nguiasv);
-    else if constexpr (std::is_same_v<T, double>)
-        return AcceptableReal(field, value);
-    else
-        return true;
+    for (const PreferencesItem& item : PreferencesFileItems())
+        if (const auto* f = std::get_if<T P::*>(&item.field); f && *f == field)
+            return item.bound;
+    return {};
 }
 
-// Reads one item into a field: false when the item cannot be taken, leaving the
-// field as it was.
+// A number the item's bound lets the reader take at all.
+bool Acceptable(const ItemBound& bound, double value)
+{
+    return !bound.mustExceed || value > *bound.mustExceed;
+}
+
+// The value an item holds, as a message gives it.
 template <class T>
-bool ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Preferencias& p, bool& limited)
+QString ValueText(T value)
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return QString::number(static_cast<double>(value), 'g', std::is_same_v<T, float> ? 9 : 15);
+    else if constexpr (std::is_same_v<T, bool>)
+        return value ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+    else if constexpr (std::is_integral_v<T>)
+        return QString::number(value);
+    else
+        return value;
+}
+
+// How one item was taken.
+enum class Taken { No, Exactly, Limited, ReadAround };
+
+// Reads one item into a field; a value that cannot be taken leaves the field as it was.
+template <class T>
+Taken ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Preferencias& p)
 {
     T value{};
     try {
@@ -184,31 +224,26 @@ bool ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Prefe
         else
             value = in.number();
     } catch (const rt::RuntimeError&) {
-        return false;
+        return Taken::No;
     }
-    if (!Acceptable(f, value))
-        return false;
-    if constexpr (std::is_same_v<T, Integer>) {
-        const Integer inRange = LimitReadInteger(f, value);
+    bool limited = false;
+    if constexpr (std::is_same_v<T, Integer> || std::is_same_v<T, double>) {
+        if (!Acceptable(item.bound, value))
+            return Taken::No;
+        T inRange = value;
+        if constexpr (std::is_same_v<T, Integer>)
+            inRange = LimitReadInteger(f, value);
+        else
+            inRange = LimitReadReal(f, value);
         limited = inRange != value;
         value = inRange;
-    } else if constexpr (std::is_same_v<T, double>) {
-        const double inRange = LimitReadReal(f, value);
-        limited = inRange != value;
-        value = inRange;
+    }
+    if constexpr (std::is_same_v<T, QString>) {
+        if (item.bound.maxText >= 0 && value.size() > item.bound.maxText)
+            return Taken::No;
     }
     p.*f = value;
-    return true;
-}
-
-// The value an Integer or Double field holds, as a message gives it.
-QString NumberText(const PreferencesItem& item, const Preferencias& p)
-{
-    if (const auto* f = std::get_if<Integer P::*>(&item.field))
-        return QString::number(p.**f);
-    if (const auto* f = std::get_if<double P::*>(&item.field))
-        return QString::number(p.**f, 'g', 15);
-    return QString();
+    return limited ? Taken::Limited : in.readAround() ? Taken::ReadAround : Taken::Exactly;
 }
 
 } // namespace
@@ -229,40 +264,47 @@ QString PreferenceLabel(const QString& name)
 
 Integer MaxClones(Integer divisions)
 {
-    return static_cast<Integer>(std::max(kMaxColumnas / (std::max<int>(divisions, 0) + 1) - 1, 0));
+    return static_cast<Integer>(std::max(kMaxColumns / (std::max<int>(divisions, 0) + 1) - 1, 0));
+}
+
+ItemBound BoundOf(Integer P::* field)
+{
+    return BoundOfField(field);
+}
+
+ItemBound BoundOf(double P::* field)
+{
+    return BoundOfField(field);
+}
+
+ItemBound BoundOf(QString P::* field)
+{
+    return BoundOfField(field);
 }
 
 Integer LimitReadInteger(Integer P::* field, Integer value)
 {
-    if (field == &P::Dh || field == &P::dV || field == &P::clonesh || field == &P::clonesv)
-        return std::clamp<Integer>(value, 0, kMaxRepeticiones);
-    if (field == &P::zoom)
-        return std::clamp<Integer>(value, 10, 160);
-    if (field == &P::hor || field == &P::ver)
-        return std::clamp<Integer>(value, -static_cast<Integer>(kMaxLongitudMm), static_cast<Integer>(kMaxLongitudMm));
-    return value;
-}
-
-bool AcceptableReal(double P::* field, double value)
-{
-    return value > 0 || (field != &P::anchopapel && field != &P::altopapel);
-}
-
-bool ShownTextFits(QString P::* field, const QString& text)
-{
-    const bool shown = field == &P::calias || field == &P::aliasnumero || field == &P::aliasserifrac
-                       || field == &P::aliasfrac;
-    return !shown || text.size() <= kMaxShownText;
+    const ItemBound b = BoundOf(field);
+    return static_cast<Integer>(std::clamp<double>(value, std::max<double>(b.low, -32768), std::min<double>(b.high, 32767)));
 }
 
 double LimitReadReal(double P::* field, double value)
 {
-    const bool size = field == &P::sizenumero || field == &P::sizeserifrac || field == &P::tamclave
-                      || field == &P::sizeetiqueta;
-    const double most = size ? kMaxTamanoPuntos : kMaxLongitudMm;
     if (std::isnan(value))
         return 0;
-    return std::clamp(value, -most, most);
+    const ItemBound b = BoundOf(field);
+    return std::clamp(value, b.low, b.high);
+}
+
+bool AcceptableReal(double P::* field, double value)
+{
+    return Acceptable(BoundOf(field), value);
+}
+
+bool ShownTextFits(QString P::* field, const QString& text)
+{
+    const ItemBound b = BoundOf(field);
+    return b.maxText < 0 || text.size() <= b.maxText;
 }
 
 QByteArray EncodePreferences(const Preferencias& pref)
@@ -308,14 +350,44 @@ struct GuideList {
     bool done = false;
 };
 
+// What the reading notes of one item beyond its value.
+void NoteReplaced(PreferencesReading& r, const QString& name)
+{
+    if (!r.replaced.contains(name))
+        r.replaced << name;
+}
+
+// An item brought into range: named once, with the value it now holds.
+void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& value)
+{
+    NoteReplaced(r, name);
+    for (PreferencesReading::Adjusted& a : r.adjusted)
+        if (a.name == name) {
+            a.value = value;
+            return;
+        }
+    r.adjusted << PreferencesReading::Adjusted{name, value};
+}
+
+// A number the file writes otherwise than the program does, read as it means.
+void NoteReadAs(PreferencesReading& r, const QString& name, const StrictItemReader& in, double value)
+{
+    NoteReplaced(r, name);
+    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15)};
+}
+
 // One guide position: a position that cannot be read takes the default of its
-// place (or 0).
-double ReadGuidePosition(StrictItemReader& in, const std::vector<double>& fallback, int i, bool& damaged)
+// place (or 0) and marks its run damaged.
+double ReadGuidePosition(StrictItemReader& in, const std::vector<double>& fallback, int i, const char* listName,
+                         PreferencesReading& r)
 {
     try {
-        return in.number();
+        const double v = in.number();
+        if (in.readAround())
+            NoteReadAs(r, QString::fromLatin1(listName), in, v);
+        return v;
     } catch (const rt::RuntimeError&) {
-        damaged = true;
+        NoteReplaced(r, QString::fromLatin1(listName));
         return static_cast<size_t>(i) < fallback.size() ? fallback[static_cast<size_t>(i)] : 0.0;
     }
 }
@@ -323,7 +395,7 @@ double ReadGuidePosition(StrictItemReader& in, const std::vector<double>& fallba
 // Reads the positions of a run whose count came from the file. False when the file
 // ends inside the run.
 bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, const Preferencias& defaults,
-                        bool& damaged)
+                        PreferencesReading& r)
 {
     const Integer count = p.*run.count;
     if (count > in.remainingBytes())
@@ -332,7 +404,7 @@ bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, c
     for (int i = 1; i <= count; ++i) {
         if (in.atEnd())
             return false;
-        list[static_cast<size_t>(i)] = ReadGuidePosition(in, defaults.*run.list, i, damaged);
+        list[static_cast<size_t>(i)] = ReadGuidePosition(in, defaults.*run.list, i, run.listName, r);
     }
     p.*run.list = std::move(list);
     return true;
@@ -341,6 +413,30 @@ bool ReadGuidePositions(StrictItemReader& in, GuideList& run, Preferencias& p, c
 bool IsFlagLiteral(const QString& text)
 {
     return text == QLatin1String("#TRUE#") || text == QLatin1String("#FALSE#");
+}
+
+void SkipItems(StrictItemReader& in, qint64 n)
+{
+    for (; n > 0 && !in.atEnd(); --n) {
+        try {
+            in.text();
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+}
+
+// The item n items ahead is a Boolean literal.
+bool FlagAhead(const StrictItemReader& in, qint64 n)
+{
+    StrictItemReader probe = in;
+    SkipItems(probe, n);
+    if (probe.atEnd())
+        return false;
+    try {
+        return IsFlagLiteral(probe.text());
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
 }
 
 // How many items lie before the next Boolean literal: the guide positions still to
@@ -359,16 +455,6 @@ qint64 PositionsAhead(StrictItemReader probe)
         ++n;
     }
     return n;
-}
-
-void SkipItems(StrictItemReader& in, qint64 n)
-{
-    for (; n > 0 && !in.atEnd(); --n) {
-        try {
-            in.text();
-        } catch (const rt::RuntimeError&) {
-        }
-    }
 }
 
 // The items after both guide runs, cursiva to altopapel.
@@ -392,81 +478,77 @@ std::optional<qint64> PositionsInFile(const StrictItemReader& in)
     for (StrictItemReader probe = in; !probe.atEnd(); ++left)
         SkipItems(probe, 1);
     const qint64 positions = left - ItemsAfterGuides();
-    if (positions < 0)
-        return std::nullopt;
-    StrictItemReader probe = in;
-    SkipItems(probe, positions);
-    QString first;
-    try {
-        first = probe.text();
-    } catch (const rt::RuntimeError&) {
-    }
-    if (!IsFlagLiteral(first))
+    if (positions < 0 || !FlagAhead(in, positions))
         return std::nullopt;
     return positions;
 }
 
-// An item brought into range: named once, with the value it now holds.
-void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& value)
-{
-    if (!r.replaced.contains(name))
-        r.replaced << name;
-    for (PreferencesReading::Adjusted& a : r.adjusted)
-        if (a.name == name) {
-            a.value = value;
-            return;
-        }
-    r.adjusted << PreferencesReading::Adjusted{name, value};
-}
-
-// Positions of a run that could not be read took their defaults.
-void NoteGuidePositions(PreferencesReading& r, const GuideList& run, bool damaged)
-{
-    const QString name = QString::fromLatin1(run.listName);
-    if (damaged && !r.replaced.contains(name))
-        r.replaced << name;
-}
-
 // Both runs from the positions the file holds, when the counts read disagree with
-// them: the horizontal guides are the first positions and the vertical ones the
-// last, as far as the file holds them; a count whose item was not taken keeps its
-// default; positions between the two runs belong to no count and are dropped.
-// Every later item is then read from its own line.
+// them. The horizontal run is written first and the vertical one last, so each
+// keeps what the file says of it as far as that can be told: the horizontal
+// guides are the first positions and the vertical ones the last. A count larger
+// than every position the file holds cannot be right: the other count takes its
+// positions and this one the rest. Where two counts that could both be right claim
+// one position, it cannot be told which guide it is, and it is dropped rather than
+// turned into the other direction; so are positions no count reaches. A count
+// whose item was not taken keeps its default. Every later item is then read from
+// its own line.
 void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
-                 const Preferencias& defaults, PreferencesReading& r)
+                 PreferencesReading& r)
 {
-    qint64 taken[2] = {0, 0};
-    qint64 room = positions;
+    qint64 count[2] = {0, 0};
+    bool believed[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
-        if (runs[k].countRead) {
-            taken[k] = std::min<qint64>(p.*runs[k].count, room);
-            room -= taken[k];
+        count[k] = runs[k].countRead ? qint64(p.*runs[k].count) : 0;
+        believed[k] = runs[k].countRead && count[k] <= positions;
+    }
+    qint64 taken[2] = {0, 0};
+    if (believed[0] && believed[1]) {
+        const qint64 disputed = std::max<qint64>(count[0] + count[1] - positions, 0);
+        taken[0] = count[0] - disputed;
+        taken[1] = count[1] - disputed;
+    } else {
+        for (int k = 0; k < 2; ++k) {
+            const int other = 1 - k;
+            if (believed[k]) {
+                taken[k] = count[k];
+                if (runs[other].countRead)
+                    taken[other] = positions - count[k];
+            }
         }
     }
-    bool damaged[2] = {false, false};
-    const auto read = [&](int k) {
-        std::vector<double> list(static_cast<size_t>(taken[k]) + 1, 0.0);
-        for (int i = 1; i <= taken[k]; ++i)
-            list[static_cast<size_t>(i)] = ReadGuidePosition(in, defaults.*runs[k].list, i, damaged[k]);
-        return list;
-    };
-    std::vector<double> horizontal = read(0);
-    SkipItems(in, room);
-    std::vector<double> vertical = read(1);
-    r.droppedGuides = room;
-    std::vector<double>* lists[2] = {&horizontal, &vertical};
+    // Every position once; an unreadable one takes 0 in the run it belongs to.
+    std::vector<std::optional<double>> held(static_cast<size_t>(positions) + 1);
+    const qint64 firstVertical = positions - taken[1] + 1;
+    for (qint64 i = 1; i <= positions; ++i) {
+        try {
+            held[static_cast<size_t>(i)] = in.number();
+            if (in.readAround()) {
+                const int k = i >= firstVertical ? 1 : 0;
+                NoteReadAs(r, QString::fromLatin1(runs[k].listName), in, *held[static_cast<size_t>(i)]);
+            }
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+    r.droppedGuides = positions - taken[0] - taken[1];
     for (int k = 0; k < 2; ++k) {
         GuideList& run = runs[k];
-        if (run.countRead) {
-            if (taken[k] < p.*run.count) {
-                // The guides the file does not hold are dropped with their count.
-                p.*run.count = static_cast<Integer>(taken[k]);
-                NoteAdjusted(r, run.countName, QString::number(taken[k]));
-            }
-            p.*run.list = std::move(*lists[k]);
-            NoteGuidePositions(r, run, damaged[k]);
-        }
         run.done = true;
+        if (!run.countRead)
+            continue;
+        const qint64 from = k == 0 ? 1 : firstVertical;
+        std::vector<double> list(static_cast<size_t>(taken[k]) + 1, 0.0);
+        for (qint64 i = 1; i <= taken[k]; ++i) {
+            const std::optional<double>& v = held[static_cast<size_t>(from + i - 1)];
+            if (!v)
+                NoteReplaced(r, QString::fromLatin1(run.listName));
+            list[static_cast<size_t>(i)] = v.value_or(0.0);
+        }
+        if (taken[k] != p.*run.count) {
+            p.*run.count = static_cast<Integer>(taken[k]);
+            NoteAdjusted(r, QString::fromLatin1(run.countName), QString::number(taken[k]));
+        }
+        p.*run.list = std::move(list);
     }
 }
 
@@ -504,13 +586,17 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             if (run.done)
                 continue;
             if (*g == GuideRun::Horizontal) {
-                // Both counts stand before both runs: when they do not say how many
-                // positions the file holds, the file's own length does.
+                // Both counts stand before both runs. When they say where the item
+                // after the runs lies, the file is read from the front, as written,
+                // whatever lines follow its last item. Otherwise the file's own
+                // length says how many positions it holds.
                 const bool stated = runs[0].countRead && runs[1].countRead;
-                const std::optional<qint64> held = PositionsInFile(in);
-                if (held && (!stated || *held != qint64(p.nguiash) + p.nguiasv)) {
-                    PlaceGuides(in, *held, runs, p, defaults, r);
-                    continue;
+                const bool frontFits = stated && FlagAhead(in, qint64(p.nguiash) + p.nguiasv);
+                if (!frontFits) {
+                    if (const std::optional<qint64> held = PositionsInFile(in)) {
+                        PlaceGuides(in, *held, runs, p, r);
+                        continue;
+                    }
                 }
             }
             if (!run.countRead) {
@@ -521,13 +607,9 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                 const bool horizontal = &run == &runs[0];
                 const qint64 later = horizontal && vertical.countRead ? p.*vertical.count : 0;
                 SkipItems(in, std::max<qint64>(PositionsAhead(in) - later, 0));
-            } else {
-                bool damaged = false;
-                if (!ReadGuidePositions(in, run, p, defaults, damaged)) {
-                    cut(item);
-                    break;
-                }
-                NoteGuidePositions(r, run, damaged);
+            } else if (!ReadGuidePositions(in, run, p, defaults, r)) {
+                cut(item);
+                break;
             }
             run.done = true;
             continue;
@@ -536,18 +618,31 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             cut(item);
             break;
         }
-        bool limited = false;
-        const bool taken = std::visit(Overloaded{
-                                          [&](GuideRun) { return true; },
-                                          [&](auto f) { return ReadInto(in, item, f, p, limited); },
-                                      },
-                                      item.field);
-        if (!taken)
-            r.replaced << QString::fromLatin1(item.name);
-        else if (limited)
-            NoteAdjusted(r, QString::fromLatin1(item.name), NumberText(item, p));
+        const QString name = QString::fromLatin1(item.name);
+        const Taken taken = std::visit(Overloaded{
+                                           [&](GuideRun) { return Taken::Exactly; },
+                                           [&](auto f) { return ReadInto(in, item, f, p); },
+                                       },
+                                       item.field);
+        switch (taken) {
+        case Taken::No: NoteReplaced(r, name); break;
+        case Taken::Limited:
+            NoteAdjusted(r, name, std::visit(Overloaded{[](GuideRun) { return QString(); },
+                                                        [&](auto f) { return ValueText(p.*f); }},
+                                             item.field));
+            break;
+        case Taken::ReadAround: {
+            const double value = std::visit(Overloaded{[](GuideRun) { return 0.0; },
+                                                       [](QString P::*) { return 0.0; },
+                                                       [&](auto f) { return static_cast<double>(p.*f); }},
+                                            item.field);
+            NoteReadAs(r, name, in, value);
+            break;
+        }
+        case Taken::Exactly: break;
+        }
         for (GuideList& run : runs)
-            if (taken && std::holds_alternative<Integer P::*>(item.field)
+            if (taken != Taken::No && std::holds_alternative<Integer P::*>(item.field)
                 && std::get<Integer P::*>(item.field) == run.count)
                 run.countRead = true;
     }
@@ -587,32 +682,4 @@ PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& 
 void WritePreferencesFile(const QString& path, const Preferencias& pref)
 {
     WriteFileAtomically(path, EncodePreferences(pref));
-}
-
-void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults)
-{
-    using P = Preferencias;
-    const auto& items = PreferencesFileItems();
-    for (QString P::* f : {&P::calias, &P::aliasnumero, &P::aliasserifrac, &P::aliasfrac}) {
-        if (ShownTextFits(f, reading.pref.*f))
-            continue;
-        reading.pref.*f = defaults.*f;
-        const auto item = std::find_if(items.begin(), items.end(), [f](const PreferencesItem& i) {
-            const auto* text = std::get_if<QString P::*>(&i.field);
-            return text && *text == f;
-        });
-        const QString name = QString::fromLatin1(item->name);
-        if (reading.replaced.contains(name))
-            continue;
-        // The list stays in file order.
-        const auto position = [&](const QString& n) {
-            return std::find_if(items.begin(), items.end(),
-                                [&](const PreferencesItem& i) { return QLatin1String(i.name) == n; })
-                - items.begin();
-        };
-        qsizetype at = 0;
-        while (at < reading.replaced.size() && position(reading.replaced[at]) < item - items.begin())
-            ++at;
-        reading.replaced.insert(at, name);
-    }
 }

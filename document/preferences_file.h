@@ -10,12 +10,26 @@
 #include <QStringList>
 
 #include <array>
+#include <limits>
+#include <optional>
 #include <variant>
 
 // How an item is brought to its field when the file must be whole.
 enum class ItemConversion { Text, Flag, Floor, Nearest, Number };
 
 enum class GuideRun { Horizontal, Vertical };
+
+// What a value of an item may be. The document's reader brings a number into
+// low..high and gives a text longer than maxText characters its default; a number
+// not above mustExceed cannot be taken at all and keeps its default. The
+// preferences dialog refuses what the reader would change, so a value the user
+// stores always reads back as it was stored.
+struct ItemBound {
+    double low = -std::numeric_limits<double>::infinity();
+    double high = std::numeric_limits<double>::infinity();
+    std::optional<double> mustExceed;
+    qsizetype maxText = -1; // no limit
+};
 
 struct PreferencesItem {
     std::variant<QString Preferencias::*, bool Preferencias::*, Integer Preferencias::*, Long Preferencias::*,
@@ -24,6 +38,7 @@ struct PreferencesItem {
     ItemConversion conversion;
     const char* name;  // the field's own name
     const char* label; // UTF-8: how the program names it to the user, as the window does
+    ItemBound bound;
 };
 
 // The items after the header, in file order (93 entries; the two guide runs are
@@ -52,32 +67,40 @@ inline const QString kCabeceraEntorno = QStringLiteral("Archivo de Entorno. Vela
 // Columns (areas times clones across) and rows (down) of one sheet: a share
 // narrower than a centimetre of a metre-wide sheet cannot be laid out, and within
 // this bound the shares of a sheet, even of the largest clone, stay countable.
-constexpr Integer kMaxColumnas = 100;
+constexpr Integer kMaxColumns = 100;
 // So a division or clone count alone is at most one less.
-constexpr Integer kMaxRepeticiones = kMaxColumnas - 1;
+constexpr Integer kMaxRepeats = kMaxColumns - 1;
 
 // The most clones across (areas across is Dh + 1) or down that fit beside the
-// areas within kMaxColumnas.
+// areas within kMaxColumns.
 Integer MaxClones(Integer divisions);
 
 // Every length of a document (paper, work block, indents, margins, clone zones,
 // offsets, the view's origin), in millimetres either way: a sheet of this size is
 // laid out whole by the window, the print and the preview, whose picture of the
 // sheet stays within the largest picture the program makes up to 192 dots per inch.
-constexpr double kMaxLongitudMm = 1000;
+constexpr double kMaxLengthMm = 1000;
 // Font sizes of new fields, in points either way: ten inches, a character the
 // print still draws at 1200 dots per inch.
-constexpr double kMaxTamanoPuntos = 720;
+constexpr double kMaxFontSizePoints = 720;
+// The longest text a field shows that a field record can hold: the key placeholder
+// and the masks make the texts the fields show.
+constexpr qsizetype kMaxShownText = 254;
 
-// Limits applied to a value read from a file, and refused by the preferences
-// dialog: the division and clone counts are divisors plus one, so a negative one
-// is taken as 0, and none is beyond kMaxRepeticiones; the zoom is kept in
-// 10..160; offsets, lengths and font sizes within their bounds above.
+// The bound of the item that holds field (none for a field of no item).
+ItemBound BoundOf(Integer Preferencias::* field);
+ItemBound BoundOf(double Preferencias::* field);
+ItemBound BoundOf(QString Preferencias::* field);
+
+// A value read from a file, or typed into the preferences dialog, brought within its
+// item's bound (a value that is not a number is 0).
 Integer LimitReadInteger(Integer Preferencias::* field, Integer value);
 double LimitReadReal(double Preferencias::* field, double value);
 // False for a value the reader cannot take at all (a paper of no width or height),
 // which then keeps its default.
 bool AcceptableReal(double Preferencias::* field, double value);
+// False for a key placeholder or mask longer than a field can hold.
+bool ShownTextFits(QString Preferencias::* field, const QString& text);
 
 // The file's bytes. Raises 9 when a guide list holds fewer positions than its count.
 QByteArray EncodePreferences(const Preferencias& pref);
@@ -96,6 +119,16 @@ struct PreferencesReading {
         bool operator==(const Adjusted&) const = default;
     };
     QList<Adjusted> adjusted;
+    // Numbers the file holds otherwise than the program writes them (a decimal
+    // comma), read as the numbers they mean: the item, its text in the file and the
+    // value taken. Each also stands in replaced.
+    struct ReadAs {
+        QString name;
+        QString written;
+        QString value;
+        bool operator==(const ReadAs&) const = default;
+    };
+    QList<ReadAs> readAs;
     // Guide positions that belong to no count: the counts disagree with the
     // positions the file holds, and these could not be placed.
     qint64 droppedGuides = 0;
@@ -115,10 +148,4 @@ PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& 
 // Writes exactly path (no extension added), through a temporary sibling.
 void WritePreferencesFile(const QString& path, const Preferencias& pref);
 
-// The longest text a field shows that a field record can hold.
-constexpr qsizetype kMaxShownText = 254;
-// The key placeholder and the masks make the texts the fields show: one longer than
-// a field can hold cannot be laid out, and takes its default, named in replaced.
-void LimitShownTexts(PreferencesReading& reading, const Preferencias& defaults);
-// False for a key placeholder or mask longer than a field can hold.
-bool ShownTextFits(QString Preferencias::* field, const QString& text);
+

@@ -50,6 +50,57 @@ Long CountWithin(Long count, Long most, const char* what)
     return count;
 }
 
+// The reading of one table file: its items in file order, each failure noted once
+// (the first one kept) with the line it stands on.
+class TableReading {
+public:
+    TableReading(const QByteArray& data, TableFileReading& r) : in_(data), r_(r) {}
+
+    // Runs one step; false when it failed (the failure is noted).
+    template <class F>
+    bool step(F&& body)
+    {
+        try {
+            body();
+            return true;
+        } catch (const rt::RuntimeError& e) {
+            note(e);
+        } catch (const std::bad_alloc&) {
+            note(rt::RuntimeError(rt::ErrOutOfMemory, rt::DefaultDescription(rt::ErrOutOfMemory)));
+        }
+        return false;
+    }
+    void note(const rt::RuntimeError& e)
+    {
+        if (r_.failure)
+            return;
+        // Past the end of the file there is no line to name.
+        if (e.number() == rt::ErrInputPastEnd && in_.atEnd())
+            r_.failure = e;
+        else
+            r_.failure = rt::RuntimeError(e.number(), QStringLiteral("%1 en la línea %2").arg(e.description()).arg(in_.line()));
+    }
+    StrictItemReader& in() { return in_; }
+    // Number items; one written otherwise than the program writes it is noted.
+    Long whole() { return aroundNoted(in_.nearestLong()); }
+    double number() { return aroundNoted(in_.number()); }
+
+private:
+    template <class T>
+    T aroundNoted(T value)
+    {
+        if (in_.readAround())
+            r_.readAround << QStringLiteral("«%1» de la línea %2").arg(in_.lastItem()).arg(in_.line());
+        return value;
+    }
+
+public:
+
+private:
+    StrictItemReader in_;
+    TableFileReading& r_;
+};
+
 } // namespace
 
 TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Tabla& start, bool withPictures)
@@ -59,38 +110,78 @@ TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Ta
     Tabla& tbl = r.table;
     tbl.filas = 0;
     tbl.fila.assign(1, FilaTabla());
-    StrictItemReader in(data);
-    rt::ReportFailure([&r](const rt::RuntimeError& e) { r.failure = e; }, [&] {
-        tbl.base = in.nearestLong();
-        tbl.costepart = in.number();
-        tbl.costeserie = in.number();
-        tbl.fracserie = in.nearestLong();
-        tbl.hasta = in.nearestLong();
-        tbl.desde = in.nearestLong();
-        const Long filas = CountWithin(in.nearestLong(), kMaxTableRows, "La tabla declara %1 filas");
-        r.statedRows = filas;
-        // A row takes four items of at least a byte each: a count beyond what the
-        // rest of the file can hold sizes nothing; its rows are read while they last.
-        tbl.fila.reserve(static_cast<size_t>(std::min<qint64>(filas, in.remainingBytes() / 4)) + 1);
-        for (Long row = 1; row <= filas; ++row) {
-            FilaTabla f;
-            f.clave = in.text();
-            f.fraccion = in.nearestLong();
-            f.numero = in.nearestLong();
-            f.serie = in.nearestLong();
-            tbl.fila.push_back(std::move(f));
-            tbl.filas = row;
+    TableReading reading(data, r);
+    StrictItemReader& in = reading.in();
+
+    // The header: each item from its own line. One that cannot be taken keeps the
+    // value given to start, and the reading goes on with the next line.
+    const auto header = [&](auto& field, auto read) {
+        if (in.atEnd()) {
+            reading.note(rt::RuntimeError(rt::ErrInputPastEnd, rt::DefaultDescription(rt::ErrInputPastEnd)));
+            return false;
         }
-        if (!withPictures || in.atEnd())
-            return;
-        const Long count = CountWithin(in.nearestLong(), kMaxTablePictures, "La tabla declara %1 imágenes");
+        reading.step([&] { field = read(); });
+        return true;
+    };
+    const auto whole = [&] { return reading.whole(); };
+    const auto number = [&] { return reading.number(); };
+    if (!header(tbl.base, whole) || !header(tbl.costepart, number) || !header(tbl.costeserie, number)
+        || !header(tbl.fracserie, whole) || !header(tbl.hasta, whole) || !header(tbl.desde, whole))
+        return r;
+
+    // The row count. A count that cannot be taken, or one that says less than the
+    // rows the file holds, is not believed: the rows are read while they last.
+    if (in.atEnd()) {
+        reading.note(rt::RuntimeError(rt::ErrInputPastEnd, rt::DefaultDescription(rt::ErrInputPastEnd)));
+        return r;
+    }
+    Long filas = -1;
+    if (reading.step([&] { filas = CountWithin(reading.whole(), kMaxTableRows, "La tabla declara %1 filas"); }))
+        r.statedRows = filas;
+    const auto readRow = [&] {
+        FilaTabla f;
+        const bool read = reading.step([&] {
+            f.clave = in.text();
+            f.fraccion = reading.whole();
+            f.numero = reading.whole();
+            f.serie = reading.whole();
+        });
+        if (!read)
+            return false;
+        tbl.fila.push_back(std::move(f));
+        ++tbl.filas;
+        return true;
+    };
+    // A row takes at least seven bytes (an empty key's line end, three one-digit
+    // numbers with theirs, the last of the file maybe without): a count beyond what
+    // the rest of the file can hold sizes nothing.
+    tbl.fila.reserve(static_cast<size_t>(std::min<qint64>(std::max<Long>(filas, 0), (in.remainingBytes() + 1) / 7)) + 1);
+    for (Long row = 1; row <= filas; ++row)
+        if (!readRow())
+            return r;
+    // Every row starts with its key, written as a quoted text; the picture list
+    // starts with its count.
+    while (tbl.filas < kMaxTableRows && in.nextIsQuoted()) {
+        if (filas >= 0)
+            reading.note(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("La tabla declara %1 filas y contiene más en la "
+                                                                          "línea %2")
+                                                               .arg(filas)
+                                                               .arg(in.line() + 1)));
+        filas = -1;
+        if (!readRow())
+            return r;
+    }
+    if (!withPictures || in.onlyBlankLinesLeft())
+        return r;
+    reading.step([&] {
+        const Long count = CountWithin(reading.whole(), kMaxTablePictures, "La tabla declara %1 imágenes");
         in.requireRoom(count, 3);
         std::vector<Imagen> pictures(static_cast<size_t>(count) + 1);
         for (Long p = 1; p <= count; ++p) {
             Imagen& img = pictures[static_cast<size_t>(p)];
             img.fichero = in.text();
-            img.x = in.number();
-            img.y = in.number();
+            img.x = reading.number();
+            img.y = reading.number();
         }
         r.pictures = std::move(pictures);
         r.hasPictureList = true;

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -23,20 +24,25 @@ constexpr qint64 kMaxTableFileBytes = qint64(512) << 20;
 // when IMGS > 0. Raises 9 when a list holds fewer entries than its count.
 QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes = {}, Long IMGS = 0);
 
-// A table file read as far as it can be. The header items are read in file order;
-// once the row count is read, the rows follow while they can be read whole, so a
-// damaged or cut file keeps every row before the damage (and the header items
-// before it); a row read in part is dropped. The picture list, when the file goes
-// on after its rows, is kept only when it reads whole: a damaged list drops the
-// pictures alone. Header items not reached keep the values of the table given to
-// start; the rows are only those read.
+// A table file read as far as it can be, each item from its own line. A header
+// item that cannot be taken keeps the value of the table given to start, and the
+// reading goes on. The rows follow while they can be read whole, so a damaged or
+// cut file keeps every row before the damage; a row read in part is dropped. A row
+// count that cannot be taken, or that says fewer rows than follow it, is not
+// believed: the rows the file holds are read (each starts with its quoted key).
+// The picture list, when the file goes on after its rows, is kept only when it
+// reads whole: a damaged list drops the pictures alone. Blank lines at the end are
+// no list.
 struct TableFileReading {
     Tabla table;                             // fila sized 0..filas: the rows read whole
     std::vector<Imagen> pictures{Imagen()};  // elements 1.. the pictures of a list read whole
     bool hasPictureList = false;             // the file holds a picture list, read whole
     Long statedRows = -1;                    // the row count the file states; -1 when unreadable
     std::optional<rt::RuntimeError> failure; // the first item that could not be taken
-    bool whole() const { return !failure; }
+    // Numbers written otherwise than the program writes them (a decimal comma),
+    // read as they mean: "«12,5» de la línea 2".
+    QStringList readAround;
+    bool whole() const { return !failure && readAround.isEmpty(); }
 };
 // Never raises. The picture list is read when withPictures is set. Failures are
 // those DecodeTableFile raises. A count is checked before anything is sized by it:

@@ -5,6 +5,7 @@
 #include "runtime/numbers.h"
 
 #include <charconv>
+#include <string>
 
 namespace {
 
@@ -84,6 +85,15 @@ void TextItemWriter::single(float value)
 
 TextItemReader::TextItemReader(QByteArray data) : data_(std::move(data)) {}
 
+bool TextItemReader::onlyBlankLinesLeft() const
+{
+    const char* d = data_.constData();
+    for (size_t i = pos_, n = static_cast<size_t>(data_.size()); i < n; ++i)
+        if (!IsBlank(d[i]) && !IsLineEnd(d[i]))
+            return false;
+    return true;
+}
+
 bool TextItemReader::next(TextItem& item)
 {
     const char* d = data_.constData();
@@ -101,28 +111,22 @@ bool TextItemReader::next(TextItem& item)
             ++j;
         item.quoted = true;
         item.bytes = std::string_view(d + start, j - start);
-        if (j < n && d[j] == '"') {
-            // Whatever stands between the closing quote and the delimiter is dropped.
-            i = j + 1;
-            while (i < n && d[i] != ',' && !IsLineEnd(d[i]))
-                ++i;
-        } else {
-            item.damaged = true;
-            i = j;
-        }
+        item.damaged = !(j < n && d[j] == '"');
+        // Whatever stands between the closing quote and the line end is dropped.
+        i = j;
+        while (i < n && !IsLineEnd(d[i]))
+            ++i;
     } else {
         const size_t start = i;
-        while (i < n && d[i] != ',' && !IsLineEnd(d[i]))
+        while (i < n && !IsLineEnd(d[i]))
             ++i;
         size_t end = i;
         while (end > start && IsBlank(d[end - 1]))
             --end;
         item.bytes = std::string_view(d + start, end - start);
     }
-    // One delimiter: a comma, or a line end (CR LF, LF or CR).
-    if (i < n && d[i] == ',') {
-        ++i;
-    } else if (i < n && d[i] == '\r') {
+    // The line end: CR LF, LF or CR.
+    if (i < n && d[i] == '\r') {
         ++i;
         if (i < n && d[i] == '\n')
             ++i;
@@ -130,6 +134,7 @@ bool TextItemReader::next(TextItem& item)
         ++i;
     }
     pos_ = i;
+    ++line_;
     return true;
 }
 
@@ -154,9 +159,27 @@ std::optional<bool> FlagValue(QStringView text)
 TextItem StrictItemReader::nextItem()
 {
     TextItem item;
-    if (!in_.next(item) || item.damaged)
+    readAround_ = false;
+    if (!in_.next(item)) {
+        lastItem_ = {};
+        rt::Raise(rt::ErrInputPastEnd);
+    }
+    lastItem_ = item.bytes;
+    if (item.damaged)
         rt::Raise(rt::ErrInputPastEnd);
     return item;
+}
+
+QString StrictItemReader::lastItem() const
+{
+    return rt::FromCp1252(lastItem_.data(), static_cast<qsizetype>(lastItem_.size()));
+}
+
+bool StrictItemReader::nextIsQuoted() const
+{
+    TextItemReader probe = in_;
+    TextItem item;
+    return probe.next(item) && item.quoted && !item.damaged;
 }
 
 QString StrictItemReader::text()
@@ -198,7 +221,22 @@ Long StrictItemReader::nearestLong()
 
 double StrictItemReader::number()
 {
-    return rt::Val(nextItem().bytes);
+    const TextItem item = nextItem();
+    if (const std::optional<double> v = rt::WholeNumber(item.bytes))
+        return *v;
+    // A decimal comma, as a hand in a Spanish locale writes a number.
+    const std::string_view b = item.bytes;
+    const size_t comma = b.find(',');
+    if (comma != std::string_view::npos && b.find(',', comma + 1) == std::string_view::npos
+        && b.find('.') == std::string_view::npos) {
+        std::string pointed(b);
+        pointed[comma] = '.';
+        if (const std::optional<double> v = rt::WholeNumber(pointed)) {
+            readAround_ = true;
+            return *v;
+        }
+    }
+    rt::Raise(rt::ErrTypeMismatch);
 }
 
 Single StrictItemReader::single()

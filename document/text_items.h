@@ -2,8 +2,9 @@
 // The item encoding shared by the program's text files (preferences, start-up
 // environment, numbering table): one item per line ended by CR LF, Windows-1252,
 // strings in double quotes, Booleans as #TRUE#/#FALSE#, numbers with "." whatever
-// the locale. Readers also take LF-only or CR-only line ends, a missing last line
-// end, and several items on one line separated by commas.
+// the locale. Readers take each item from its own line, as written (a comma is part
+// of the item: a decimal comma or a label's text), and also take LF-only or CR-only
+// line ends and a missing last line end.
 
 #include "document/records.h"
 
@@ -48,8 +49,12 @@ public:
     explicit TextItemReader(QByteArray data);
 
     bool atEnd() const { return pos_ >= static_cast<size_t>(data_.size()); }
+    // True when nothing but blanks and line ends is left.
+    bool onlyBlankLinesLeft() const;
     // The next item, or false at the end of the data.
     bool next(TextItem& item);
+    // The line (from 1) of the item last read.
+    qint64 line() const { return line_; }
     // Bytes not read yet. Every item takes at least one byte, so a count of items
     // larger than this cannot be in the file.
     qint64 remainingBytes() const { return static_cast<qint64>(data_.size()) - static_cast<qint64>(pos_); }
@@ -57,6 +62,7 @@ public:
 private:
     QByteArray data_;
     size_t pos_ = 0;
+    qint64 line_ = 0;
 };
 
 QString ItemText(const TextItem& item);
@@ -75,13 +81,23 @@ std::optional<T> FloorInRange(double value)
 
 // The reader of files that must be whole: every failure raises rt::RuntimeError
 // (62 past the end or a damaged item, 13 an item that is not of its type, 6 a
-// value outside its type's range).
+// value outside its type's range). A number item is the whole line: one written
+// with a decimal comma ("6,25") is read as the number it means, and the reader
+// says so (readAround()), since the file does not hold it as the program writes it.
 class StrictItemReader {
 public:
     explicit StrictItemReader(QByteArray data) : in_(std::move(data)) {}
 
     bool atEnd() const { return in_.atEnd(); }
+    bool onlyBlankLinesLeft() const { return in_.onlyBlankLinesLeft(); }
     qint64 remainingBytes() const { return in_.remainingBytes(); }
+    // The line (from 1) and the text of the item last read.
+    qint64 line() const { return in_.line(); }
+    QString lastItem() const;
+    // The number last read was written otherwise than the program writes numbers.
+    bool readAround() const { return readAround_; }
+    // The next item is a quoted text (without reading it).
+    bool nextIsQuoted() const;
     QString text();
     bool flag();
     Integer floorInteger();
@@ -96,4 +112,6 @@ public:
 private:
     TextItem nextItem();
     TextItemReader in_;
+    std::string_view lastItem_; // within the reader's own data
+    bool readAround_ = false;
 };

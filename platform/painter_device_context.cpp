@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -26,6 +27,12 @@ namespace {
 constexpr int kMaxFontPixels = 16384;
 constexpr int kMaxPictureSide = 32767;
 constexpr qint64 kMaxPicturePixels = qint64(1) << 26;
+
+PictureLimit& Limit()
+{
+    static PictureLimit limit{kMaxPictureSide, kMaxPicturePixels};
+    return limit;
+}
 
 int Round(double v)
 {
@@ -60,6 +67,13 @@ bool IsOutlineFamily(const QString& family)
 }
 
 } // namespace
+
+ScopedPictureLimit::ScopedPictureLimit(PictureLimit limit) : previous_(std::exchange(Limit(), limit)) {}
+
+ScopedPictureLimit::~ScopedPictureLimit()
+{
+    Limit() = previous_;
+}
 
 // The face a font description gives at a device: the font, its metrics and the
 // horizontal stretch a width other than 0 asks for. Realisations are shared by every
@@ -507,7 +521,7 @@ QSize CheckedPictureSize(QSize size)
 {
     const int w = std::max(size.width(), 1);
     const int h = std::max(size.height(), 1);
-    if (w > kMaxPictureSide || h > kMaxPictureSide || qint64(w) * h > kMaxPicturePixels)
+    if (w > Limit().side || h > Limit().side || qint64(w) * h > Limit().pixels)
         rt::Raise(rt::ErrCannotCreateImage);
     return QSize(w, h);
 }

@@ -15,6 +15,25 @@ namespace platform {
 
 struct FontRealisation;
 
+// The largest picture a device context on a picture is made for: longer sides or
+// more pixels are refused (480), as the memory they would take is not there.
+struct PictureLimit {
+    int side;
+    qint64 pixels;
+};
+// A lower limit while it lives, so that a test can make a picture fail as one
+// beyond the real limit would.
+class ScopedPictureLimit {
+public:
+    explicit ScopedPictureLimit(PictureLimit limit);
+    ~ScopedPictureLimit();
+    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
+    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
+
+private:
+    PictureLimit previous_;
+};
+
 class PainterDeviceContext : public DeviceContext {
 public:
     ~PainterDeviceContext() override;

@@ -48,7 +48,9 @@ void Form3::CreaPanelTabla()
     d.Pref = &Pref;
     d.Cifras = this;
     d.MarcaModificado = [this] { Modificado = true; };
-    d.TableReplaced = [this] { unreadTableFile_.clear(); };
+    d.TableReplaced = [this] {
+        std::erase_if(filesToKeep_, [](const FileToKeep& f) { return f.kind == DocumentFile::Table; });
+    };
     d.RedibujaCamposTipo = [this](Integer tipo) { RedibujaCamposTipo(*this, tipo); };
     d.AnchoInteriorMm = [this] { return ScaleWidth(); };
     d.Form_Resize = [this] { Form_Resize(); };

@@ -169,15 +169,12 @@ double Val(QStringView text)
     return NumberOrOverflow(text.mid(pos, len));
 }
 
-double Val(std::string_view text)
+namespace {
+
+// An item known to have a number's form, as a number.
+double ItemNumber(std::string_view number)
 {
-    size_t pos = 0;
-    while (pos < text.size() && IsBlank(static_cast<unsigned char>(text[pos])))
-        ++pos;
-    const auto len = static_cast<size_t>(NumberPrefixLength(text, static_cast<qsizetype>(pos)));
-    if (len == 0)
-        return 0.0;
-    const std::string_view number = text.substr(pos, len);
+    const size_t len = number.size();
     // Whole numbers, by far the most common item of the files, are read exactly
     // without going through a text conversion.
     size_t i = number[0] == '-' || number[0] == '+' ? 1 : 0;
@@ -192,6 +189,32 @@ double Val(std::string_view text)
             return number[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
     }
     return NumberOrOverflow(QString::fromLatin1(number.data(), static_cast<qsizetype>(len)));
+}
+
+} // namespace
+
+double Val(std::string_view text)
+{
+    size_t pos = 0;
+    while (pos < text.size() && IsBlank(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    const auto len = static_cast<size_t>(NumberPrefixLength(text, static_cast<qsizetype>(pos)));
+    if (len == 0)
+        return 0.0;
+    return ItemNumber(text.substr(pos, len));
+}
+
+std::optional<double> WholeNumber(std::string_view text)
+{
+    size_t pos = 0, end = text.size();
+    while (pos < end && IsBlank(static_cast<unsigned char>(text[pos])))
+        ++pos;
+    while (end > pos && IsBlank(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    const auto len = static_cast<size_t>(NumberPrefixLength(text, static_cast<qsizetype>(pos)));
+    if (len == 0 || pos + len != end)
+        return std::nullopt;
+    return ItemNumber(text.substr(pos, len));
 }
 
 bool TryParseNumber(QStringView text, double& out)

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace rt {
@@ -27,6 +28,10 @@ float CSng(double value);
 double Val(QStringView text);
 // The same for an 8-bit item of a file (ASCII digits, signs, "." and exponent).
 double Val(std::string_view text);
+
+// The whole 8-bit item of a file (surrounding blanks allowed) as a number; nothing
+// when it is not one. Error 6 when it lies beyond the Double range.
+std::optional<double> WholeNumber(std::string_view text);
 
 // The whole text (surrounding blanks allowed) as a number; false when it is not
 // one or lies beyond the Double range.

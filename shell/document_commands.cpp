@@ -230,15 +230,13 @@ void frmMain::OPFILE(const QString& SFILE)
         }
         nuevodoc();
         QPointer<Form3> doc = ActiveDocument();
-        // Marked by the reader when a file could not be kept as it stands.
-        bool damaged = false;
+        // What the open learns of each file, until the document is shown: one
+        // message per file, the modified mark and what the next save keeps.
+        OpenRecord record;
         if (doc) {
-            doc->Modificado = false;
-            // What fails until the document is shown is told once per file, naming it.
-            doc->EmpiezaApertura();
-            Trapped([&doc, &SFILE, &damaged] {
+            doc->BeginOpen(record);
+            Trapped([&doc, &SFILE] {
                 doc->Deflector(OrdAbreDocumento, SFILE);
-                damaged = doc->Modificado;
                 // The new window was brought up to date before it held the document:
                 // it now shows the document's own page, bars and labels, as when its
                 // preferences are accepted, at the zoom it was saved at.
@@ -247,12 +245,12 @@ void frmMain::OPFILE(const QString& SFILE)
                 doc->Form_Activate();
             });
             if (doc)
-                doc->TerminaApertura();
+                doc->FinishOpen();
         }
-        // Nothing has changed since the files were read, unless they were damaged:
-        // then a save writes something else than they hold.
+        // Nothing has changed since the files were read, unless one was not read or
+        // shown whole: then a save writes something else than it holds.
         if (doc)
-            doc->Modificado = damaged;
+            doc->Modificado = record.damaged();
     });
     platform::ResetPointer();
 }

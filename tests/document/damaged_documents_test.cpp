@@ -96,7 +96,7 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
          [&](const Preferencias& p) { EXPECT_EQ(p.zoom, 10); }},
         {"clones of 32767", write(WithLine(file, 16, "32767")), false, [&](const Preferencias& p) {
              keepsTheRest(p);
-             EXPECT_EQ(p.clonesh, kMaxColumnas / 2 - 1) << "beside its two areas across";
+             EXPECT_EQ(p.clonesh, kMaxColumns / 2 - 1) << "beside its two areas across";
              EXPECT_EQ(p.zoom, 75);
          }},
         {"negative areas", write(WithLine(file, kDhLine, "-3")), false, [&](const Preferencias& p) {
@@ -161,9 +161,21 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
         EXPECT_EQ(w.Line6->UBound(), w.Pref.clonesh);
         EXPECT_EQ(w.PICTEXT->UBound(), 2) << "the fields open all the same";
 
-        // A save writes what the document shows: a whole file, nothing of the damage.
+        // A save writes what the document shows: a whole file, nothing of the damage;
+        // the damaged file is kept beside it as it was.
+        const bool kept = QFile::exists(dv0);
+        const QByteArray damagedBytes = kept ? testsupport::ReadBytes(dv0) : QByteArray();
+        services().messages->shown.clear();
         services().messages->expect(vbOK); // no table generated yet
+        if (kept)
+            services().messages->expect(vbOK);
         w.GuardaDocumento(path);
+        if (kept) {
+            ASSERT_EQ(services().messages->shown.size(), 2u);
+            const QString keptAs = services().messages->shown[1].text.section(QStringLiteral(" como "), -1).chopped(1);
+            EXPECT_EQ(testsupport::ReadBytes(keptAs), damagedBytes) << keptAs.toStdString();
+            QFile::remove(keptAs);
+        }
         EXPECT_FALSE(w.Modificado);
         const PreferencesReading saved = ReadPreferencesFile(dv0, Preferencias());
         EXPECT_TRUE(saved.whole());
@@ -213,7 +225,8 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
     };
     const auto damaged = [&](const char* firstFailure, int fields) {
         return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con los %3 campos que "
-                              "contiene; los textos que no se pueden formar quedan vacíos.")
+                              "contiene; los textos que no se pueden formar quedan vacíos. Al guardarlo, el archivo tal "
+                              "como está se conservará aparte.")
             .arg(mv0, QString::fromUtf8(firstFailure))
             .arg(fields);
     };

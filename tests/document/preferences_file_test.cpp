@@ -79,13 +79,22 @@ TEST(PreferencesFile, RoundTripsEveryField)
     EXPECT_EQ(Decode(EncodePreferences(p)), p);
     EXPECT_EQ(Decode(EncodePreferences(NoGuides(p))), NoGuides(p));
 
-    // LF-only lines, a missing last line end, and several items on a line.
+    // LF-only lines and a missing last line end.
     QByteArray lf = EncodePreferences(p).replace("\r\n", "\n");
     lf.chop(1);
     EXPECT_EQ(Decode(lf), p);
-    QByteArray joined = EncodePreferences(p);
-    joined.replace("\"Arial\"\r\n", "\"Arial\",");
-    EXPECT_EQ(Decode(joined), p);
+
+    // Each item from its own line: a comma belongs to the item it stands in, and
+    // the lines an editor may leave after the last item are no items.
+    QByteArray unquoted = EncodePreferences(p);
+    unquoted.replace("\"Arial\"\r\n", "Arial, Bold\r\n");
+    Preferencias comma = p;
+    comma.fuentnumero = QStringLiteral("Arial, Bold");
+    EXPECT_EQ(Decode(unquoted), comma);
+    for (const QByteArray& after : {QByteArray("\r\n\r\n"), QByteArray("0\r\n").repeated(12), QByteArray("\r\n").repeated(14)}) {
+        EXPECT_EQ(Decode(EncodePreferences(p) + after), p) << after.size();
+        EXPECT_EQ(Decode(EncodePreferences(NoGuides(p)) + after), NoGuides(p)) << after.size();
+    }
 
     // Any first item is accepted and dropped.
     EXPECT_EQ(Decode(WithLine(EncodePreferences(p), 1, "cualquier cosa")), p);
@@ -119,9 +128,10 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         {4, "2.5", [](const Preferencias& p) { return p.base; }, 2},                  // nearest, halves to even
         {4, "3.5", [](const Preferencias& p) { return p.base; }, 4},
         {67, "12.5", [](const Preferencias& p) { return p.fondofraccion; }, 12},
-        {6, "  1.5E2xyz", [](const Preferencias& p) { return p.CABECERA; }, 150},    // numeric prefix, exponent
+        {6, "  1.5E2 ", [](const Preferencias& p) { return p.CABECERA; }, 150},      // blanks around, exponent
         {6, ".5", [](const Preferencias& p) { return p.CABECERA; }, 0.5},
-        {6, "", [](const Preferencias& p) { return p.CABECERA; }, 0},
+        {6, "6,25", [](const Preferencias& p) { return p.CABECERA; }, 6.25},       // a decimal comma
+        {4, "4,5", [](const Preferencias& p) { return p.base; }, 4},
         {3, "5", [](const Preferencias& p) { return p.comp; }, 1},                   // a number reads as a flag
         {3, "0", [](const Preferencias& p) { return p.comp; }, 0},
         {3, "#FALSE#", [](const Preferencias& p) { return p.comp; }, 0},
@@ -129,14 +139,14 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         // more than a sheet can lay out.
         {78, "-3", [](const Preferencias& p) { return p.Dh; }, 0},
         {17, "-1", [](const Preferencias& p) { return p.clonesv; }, 0},
-        {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumnas / 3 - 1}, // beside 3 areas
-        {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeticiones},
+        {16, "32767", [](const Preferencias& p) { return p.clonesh; }, kMaxColumns / 3 - 1}, // beside 3 areas
+        {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeats},
         // Lengths, offsets and font sizes within what the window, the preview and
         // the print lay out.
-        {81, "-1e9", [](const Preferencias& p) { return p.H; }, -kMaxLongitudMm},
-        {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLongitudMm},
-        {71, "32767", [](const Preferencias& p) { return p.hor; }, kMaxLongitudMm},
-        {48, "1e308", [](const Preferencias& p) { return p.sizenumero; }, kMaxTamanoPuntos},
+        {81, "-1e9", [](const Preferencias& p) { return p.H; }, -kMaxLengthMm},
+        {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLengthMm},
+        {71, "32767", [](const Preferencias& p) { return p.hor; }, kMaxLengthMm},
+        {48, "1e308", [](const Preferencias& p) { return p.sizenumero; }, kMaxFontSizePoints},
         {48, "12.5", [](const Preferencias& p) { return p.sizenumero; }, 12.5},
         // The zoom stays in 10..160.
         {88, "175", [](const Preferencias& p) { return p.zoom; }, 160},
@@ -182,18 +192,23 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
         {"outside the 32-bit range", WithLine(noGuides, 4, "3e9"), {"base"}, from([&](P& p) { p.base = 7; })},
         {"a text never closed", WithLine(noGuides, 7, "\"unclosed"), {"calias"},
          from([&](P& p) { p.calias = defaults.calias; })},
+        // A number item is its whole line: what is not a number keeps the default.
+        {"a number followed by text", WithLine(noGuides, 6, "1.5E2xyz"), {"CABECERA"},
+         from([&](P& p) { p.CABECERA = defaults.CABECERA; })},
+        {"an empty number line", WithLine(noGuides, 41, ""), {"MARGENI"}, from([&](P& p) { p.MARGENI = defaults.MARGENI; })},
+        {"a decimal comma", WithLine(noGuides, 41, "6,25"), {"MARGENI"}, from([](P& p) { p.MARGENI = 6.25; })},
         {"a zoom beyond 16 bits", WithLine(noGuides, 88, "99999"), {"zoom"}, from([](P& p) { p.zoom = 100; })},
         {"a zoom of 0 is clamped", WithLine(noGuides, 88, "0"), {"zoom"}, from([](P& p) { p.zoom = 10; })},
         {"a zoom of -32768 is clamped", WithLine(noGuides, 88, "-32768"), {"zoom"}, from([](P& p) { p.zoom = 10; })},
         {"counts beyond the sheet and negative", WithLine(WithLine(noGuides, 16, "32767"), 78, "-3"), {"clonesh", "Dh"},
          from([](P& p) {
-             p.clonesh = kMaxRepeticiones;
+             p.clonesh = kMaxRepeats;
              p.Dh = 0;
          })},
         {"areas and clones beyond the sheet", WithLine(WithLine(noGuides, 78, "500"), 79, "32767"), {"Dh", "dV", "clonesh", "clonesv"},
          from([](P& p) {
-             p.Dh = kMaxRepeticiones;
-             p.dV = kMaxRepeticiones;
+             p.Dh = kMaxRepeats;
+             p.dV = kMaxRepeats;
              p.clonesh = p.clonesv = 0;
          })},
         {"a sheet of no size", WithLine(WithLine(noGuides, 91, "0"), 92, "-5"), {"anchopapel", "altopapel"},
@@ -235,6 +250,12 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
         EXPECT_EQ(read.pref, expected);
     }
 
+    // A decimal comma is read as the number it means, and said.
+    const PreferencesReading comma = DecodePreferences(WithLine(noGuides, 41, "6,25"), defaults);
+    EXPECT_EQ(comma.readAs, (QList<PreferencesReading::ReadAs>{{QStringLiteral("MARGENI"), QStringLiteral("6,25"),
+                                                              QStringLiteral("6.25")}}));
+    EXPECT_FALSE(comma.whole());
+
     // A file that ends early: what came before the cut is kept, the rest is default.
     struct Cut {
         const char* what;
@@ -260,6 +281,13 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
              EXPECT_EQ(p.guiasv, defaults.guiasv);
          }},
         {"an empty file", QByteArray(), "alineacion", [&](const P& p) { EXPECT_EQ(p, defaults); }},
+        // Cut in its last lines, the file is not taken as whole from its end.
+        {"before its last two items", FirstLines(guides, static_cast<int>(CrLfLines(guides).size()) - 2), "anchopapel",
+         [&](const P& p) {
+             EXPECT_EQ(p.guiash, stored.guiash);
+             EXPECT_EQ(p.sangriasup, stored.sangriasup);
+             EXPECT_EQ(p.anchopapel, defaults.anchopapel);
+         }},
     };
     for (const Cut& c : cuts) {
         SCOPED_TRACE(c.what);

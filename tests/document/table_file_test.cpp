@@ -97,12 +97,12 @@ TEST(TableFile, AFailureKeepsWhatWasReadBeforeIt)
     EXPECT_EQ(t.fila[1], ThreeRows().fila[1]);
 
     // A row count the rest of the file cannot hold sizes nothing: the rows are read
-    // while the file lasts.
+    // while the file lasts, up to the picture list, whose file name is no number.
     QByteArray huge = file;
     huge.replace("\r\n3\r\n\"ABC", "\r\n9000000\r\n\"ABC");
     t = Tabla();
     t.filas = 5;
-    EXPECT_EQ(DecodeError(huge, t), rt::ErrInputPastEnd);
+    EXPECT_EQ(DecodeError(huge, t), rt::ErrTypeMismatch);
     ASSERT_GE(t.filas, 3);
     EXPECT_EQ(t.fila.size(), static_cast<size_t>(t.filas) + 1);
     EXPECT_LT(t.fila.capacity(), 64u);
@@ -124,8 +124,8 @@ TEST(TableFile, ACountNoTableCanHoldIsRefusedBeforeAnythingIsSized)
 {
     const QByteArray header = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
     // Files long enough to hold what they state: only the bound refuses them.
-    const QByteArray manyRows = QByteArray::number(kMaxTableRows + 1) + "\r\n" + QByteArray(",,,\n").repeated(kMaxTableRows + 1);
-    const QByteArray pictures = QByteArray(",,\n").repeated(kMaxTablePictures + 1);
+    const QByteArray manyRows = QByteArray::number(kMaxTableRows + 1) + "\r\n" + QByteArray("\n0\n0\n0\n").repeated(kMaxTableRows + 1);
+    const QByteArray pictures = QByteArray("\n0\n0\n").repeated(kMaxTablePictures + 1);
     const struct {
         const char* what;
         QByteArray file;
@@ -150,10 +150,10 @@ TEST(TableFile, ACountNoTableCanHoldIsRefusedBeforeAnythingIsSized)
 
 TEST(TableFile, ACountIsCheckedAgainstTheItemsEachEntryNeeds)
 {
-    // Each row takes four items and each item at least one byte: ",,,\n" is the
-    // shortest row. A count that passes a check of one item each must still fail.
+    // Each row takes four lines: an empty key and three numbers is the shortest
+    // row. A count that passes a check of one byte each must still fail.
     const QByteArray header = "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
-    const QByteArray rows = QByteArray(",,,\n").repeated(10);
+    const QByteArray rows = QByteArray("\n0\n0\n0\n").repeated(10);
     Tabla t;
     EXPECT_EQ(DecodeError(header + "10\r\n" + rows, t), 0);
     EXPECT_EQ(t.filas, 10);
@@ -165,7 +165,7 @@ TEST(TableFile, ACountIsCheckedAgainstTheItemsEachEntryNeeds)
     }
 
     // Three items each for a picture.
-    const QByteArray pictures = QByteArray(",,\n").repeated(10);
+    const QByteArray pictures = QByteArray("\n0\n0\n").repeated(10);
     std::vector<Imagen> imgs;
     EXPECT_EQ(DecodeError(header + "0\r\n10\r\n" + pictures, t, &imgs), 0);
     EXPECT_EQ(imgs.size(), 11u);
@@ -186,4 +186,62 @@ TEST(TableFile, ReadsAndWritesFiles)
     EXPECT_EQ(read, ThreeRows());
     EXPECT_THROW(ReadTableFile(dir.filePath(QStringLiteral("none.tv0")), read), rt::RuntimeError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.tv0"))));
+}
+
+// A count that cannot be believed does not drop the rows behind it: each item is
+// read from its own line, and the rows the file holds are read (each starts with
+// its quoted key). What the file holds otherwise than the program writes it is said.
+TEST(TableFile, TheRowsAFileHoldsAreReadWhateverItsCountSays)
+{
+    const Tabla t = ThreeRows();
+    const QByteArray file = EncodeTableFile(t, TwoPictures(), 2);
+    const auto withLine = [&](int n, const QByteArray& text) {
+        QList<QByteArray> lines = file.split('\n');
+        lines[n - 1] = text + '\r';
+        return lines.join('\n');
+    };
+    const struct Case {
+        const char* what;
+        QByteArray file;
+        bool whole;
+        Long statedRows;
+        int failure; // of the first failure, 0 none
+    } cases[] = {
+        {"the file as written", file, true, 3, 0},
+        {"blank lines after it", EncodeTableFile(t) + "\r\n\r\n\r\n", true, 3, 0},
+        {"a row count of 0", withLine(7, "0"), false, 0, rt::ErrOverflow},
+        {"a row count of 1", withLine(7, "1"), false, 1, rt::ErrOverflow},
+        {"a row count that is a word", withLine(7, "zz"), false, -1, rt::ErrTypeMismatch},
+        {"a row count that is not a number", withLine(7, "NaN"), false, -1, rt::ErrTypeMismatch},
+        {"a row count of -1", withLine(7, "-1"), false, -1, rt::ErrOverflow},
+        {"a cost with a decimal comma", withLine(2, "2,5"), false, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TableFileReading r = DecodeTableFileAsFarAsReadable(c.file);
+        EXPECT_EQ(r.table, t);
+        EXPECT_EQ(r.whole(), c.whole);
+        EXPECT_EQ(r.statedRows, c.statedRows);
+        EXPECT_EQ(r.failure ? r.failure->number() : 0, c.failure);
+        if (c.failure != 0) {
+            EXPECT_TRUE(r.failure->description().contains(QStringLiteral("línea")))
+                << r.failure->description().toStdString();
+        }
+        if (QByteArray(c.what).startsWith("blank")) {
+            EXPECT_FALSE(r.hasPictureList);
+        } else {
+            EXPECT_EQ(r.pictures, TwoPictures());
+        }
+    }
+    const TableFileReading comma = DecodeTableFileAsFarAsReadable(withLine(2, "2,5"));
+    EXPECT_EQ(comma.readAround, QStringList{QStringLiteral("«2,5» de la línea 2")});
+
+    // A header item that cannot be taken keeps the value given to start alone.
+    Tabla start;
+    start.base = 7;
+    const TableFileReading base = DecodeTableFileAsFarAsReadable(withLine(1, ""), start);
+    EXPECT_EQ(base.table.base, 7);
+    EXPECT_EQ(base.table.filas, 3);
+    EXPECT_EQ(base.table.desde, t.desde);
+    EXPECT_FALSE(base.whole());
 }

@@ -30,15 +30,16 @@ StrictItemReader Reader(const char* item)
 
 } // namespace
 
-TEST(TextItems, SplitsItemsAtCommasAndLineEnds)
+TEST(TextItems, TakesEachItemFromItsOwnLine)
 {
     const struct {
         const char* data;
         std::vector<std::string> items;
     } cases[] = {
-        {"\"abc\"xyz,next\r\n", {"abc[q]", "next"}}, // text after a closing quote is dropped
-        {"   \"a, b\"\r\n", {"a, b[q]"}},             // blanks before an opening quote
-        {"  12 , 3\n", {"12", "3"}},
+        {"\"abc\"xyz,next\r\nz", {"abc[q]", "z"}}, // text after a closing quote is dropped
+        {"   \"a, b\"\r\n", {"a, b[q]"}},           // blanks before an opening quote
+        {"  12 , 3\n", {"12 , 3"}},                  // a comma belongs to its line's item
+        {"6,25\r\n", {"6,25"}},
         {"a\rb\r\n\r\nc", {"a", "b", "", "c"}},
         {"\"open\r\nx", {"open[q][d]", "x"}},
         {"x\"y\"\r\n", {"x\"y\""}}, // a quote inside an unquoted item belongs to it
@@ -88,6 +89,27 @@ TEST(TextItems, FlagsAndNumbersOfTheStrictReader)
     for (const std::string& beyond : {std::string("1e309"), std::string("-2D400"), digits400}) {
         EXPECT_EQ(ErrorOf([&] { Reader(beyond.c_str()).number(); }), 6) << beyond;
         EXPECT_EQ(ErrorOf([&] { Reader(beyond.c_str()).floorLong(); }), 6) << beyond;
+    }
+
+    // A number is the whole item; a decimal comma is read as meant and said so.
+    const struct {
+        const char* item;
+        double value;
+        int error;
+        bool readAround;
+    } numbers[] = {
+        {" 12.5 ", 12.5, 0, false}, {"-3E2", -300, 0, false}, {"6,25", 6.25, 0, true}, {"-4,0", -4, 0, true},
+        {"12abc", 0, 13, false},    {"", 0, 13, false},       {"1,2,3", 0, 13, false}, {"1.000,5", 0, 13, false},
+        {"NaN", 0, 13, false},
+    };
+    for (const auto& c : numbers) {
+        StrictItemReader in = Reader(c.item);
+        double v = -1;
+        EXPECT_EQ(ErrorOf([&] { v = in.number(); }), c.error) << c.item;
+        if (c.error == 0) {
+            EXPECT_EQ(v, c.value) << c.item;
+            EXPECT_EQ(in.readAround(), c.readAround) << c.item;
+        }
     }
 }
 

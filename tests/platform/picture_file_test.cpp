@@ -205,6 +205,26 @@ TEST(PictureFile, ShapesFarBeyondThePictureCostWhatShows)
         {"polygon", record(3, bounds + words({4, left, top, right, top, right, bottom, left, bottom}))},
         {"16-bit polygon", record(86, bounds + words({4}) + halves({-32768, -32768, 1, -32768, 1, 32767, -32768, 32767}))},
     };
+    // The same ellipse in a Windows metafile, whose coordinates are 16-bit: in a
+    // window of 25 x 3 units a unit is over a hundred pixels, so the ellipse ends one
+    // unit right of the origin, between x = 128 and x = 384, and reaches millions of
+    // pixels beyond the picture.
+    {
+        SCOPED_TRACE("Windows metafile ellipse");
+        QByteArray records = halves({4, 0, 0x0103, 8})                                   // anisotropic mapping
+                             + halves({5, 0, 0x020C, 3, 25})                               // window extent
+                             + halves({7, 0, 0x02FC, 0}) + words({0x0000FF}) + halves({0})   // red brush
+                             + halves({4, 0, 0x012D, 0})                                         // select it
+                             + halves({8, 0, 0x02FA, 5, 0, 0}) + words({0})                      // null pen
+                             + halves({4, 0, 0x012D, 1});                                        // select it
+        for (int i = 0; i < 64; ++i)
+            records += halves({7, 0, 0x0418, 16000, 1, -16000, -32000}); // bottom, right, top, left
+        const QImage drawn = PictureFile::FromBytes(testsupport::Wmf400x300(records)).Render({400, 300}, Qt::white);
+        for (const int y : {1, 150, 298}) {
+            EXPECT_TRUE(IsRed(drawn.pixel(128, y))) << y;
+            EXPECT_EQ(drawn.pixelColor(384, y), QColor(Qt::white)) << y;
+        }
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray records = record(17, words({8}))   // anisotropic mapping

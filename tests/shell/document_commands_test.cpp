@@ -891,7 +891,7 @@ TEST_F(DocumentCommandsTest, ADamagedPreferencesFileOpensWithWhatItHoldsAndSaves
             split[n - 1] = QByteArray(text) + '\r';
         return split.join('\n');
     };
-    const QString most = QString::number(kMaxLongitudMm);
+    const QString most = QString::number(kMaxLengthMm);
     struct Case {
         const char* what;
         QByteArray dv0;
@@ -966,9 +966,9 @@ TEST_F(DocumentCommandsTest, ADamagedPreferencesFileOpensWithWhatItHoldsAndSaves
             EXPECT_EQ(doc->Pref.guiash[i + 1], c.guides[i]) << i;
         EXPECT_EQ(doc->Pref.cabezanumero, stored.cabezanumero);
         EXPECT_EQ(doc->Pref.Dh, stored.Dh);
-        EXPECT_EQ(doc->Pref.altopapel, c.saved.count(kAlto) ? kMaxLongitudMm : stored.altopapel);
+        EXPECT_EQ(doc->Pref.altopapel, c.saved.count(kAlto) ? kMaxLengthMm : stored.altopapel);
         EXPECT_EQ(m->area->text(), QStringLiteral("(") + Texto(123) + QStringLiteral(" ")
-                                       + rt::Str((c.saved.count(kH) ? kMaxLongitudMm : stored.H) / (stored.Dh + 1))
+                                       + rt::Str((c.saved.count(kH) ? kMaxLengthMm : stored.H) / (stored.Dh + 1))
                                        + QStringLiteral(" x 140 mm)."));
 
         // The preview lays the page out as the window does.
@@ -978,9 +978,12 @@ TEST_F(DocumentCommandsTest, ADamagedPreferencesFileOpensWithWhatItHoldsAndSaves
         EXPECT_EQ(preview->hoja->SizePx().height(), qRound(doc->Pref.altopapel / 25.4 * 96)) << "the whole sheet";
 
         // Save (Ctrl+S): every item after the guides from its own line, the guides
-        // as the document shows them, the values brought in range as shown.
+        // as the document shows them, the values brought in range as shown; the
+        // damaged file is kept beside the document.
+        Services().messages->expect(vbOK);
         m->comun(1, 4);
-        EXPECT_EQ(Services().messages->shown.size(), 1u);
+        ASSERT_EQ(Services().messages->shown.size(), 2u);
+        EXPECT_TRUE(Services().messages->shown[1].text.contains(QStringLiteral("-dañada")));
         EXPECT_FALSE(doc->Modificado);
         const QStringList saved = testsupport::CrLfLines(testsupport::ReadBytes(path));
         const int positionsBefore = 2, positionsAfter = static_cast<int>(c.guides.size());

@@ -23,14 +23,6 @@ struct Bytes {
 // A 40 x 30 mm Windows metafile (0.1 mm units) whose left half is a red rectangle.
 QByteArray RedHalfWmf()
 {
-    Bytes placeable;
-    placeable.u32(0x9AC6CDD7).u16(0).u16(0).u16(0).u16(400).u16(300).u16(254).u32(0);
-    quint16 checksum = 0;
-    for (int i = 0; i < 10; ++i)
-        checksum ^= static_cast<quint16>(static_cast<unsigned char>(placeable.data[2 * i])
-                                         | (static_cast<unsigned char>(placeable.data[2 * i + 1]) << 8));
-    placeable.u16(checksum);
-
     Bytes records;
     records.u32(5).u16(0x020B).u16(0).u16(0);                          // window origin
     records.u32(5).u16(0x020C).u16(300).u16(400);                      // window extent
@@ -39,11 +31,23 @@ QByteArray RedHalfWmf()
     records.u32(8).u16(0x02FA).u16(5).u16(0).u16(0).u32(0);            // null pen
     records.u32(4).u16(0x012D).u16(1);                                 // select it
     records.u32(7).u16(0x041B).u16(300).u16(200).u16(0).u16(0);        // rectangle 0,0 - 200,300
-    records.u32(3).u16(0);                                             // end
+    return Wmf400x300(records.data);
+}
+
+QByteArray Wmf400x300(const QByteArray& body, quint16 unitsPerInch)
+{
+    Bytes placeable;
+    placeable.u32(0x9AC6CDD7).u16(0).u16(0).u16(0).u16(400).u16(300).u16(unitsPerInch).u32(0);
+    quint16 checksum = 0;
+    for (int i = 0; i < 10; ++i)
+        checksum ^= static_cast<quint16>(static_cast<unsigned char>(placeable.data[2 * i])
+                                         | (static_cast<unsigned char>(placeable.data[2 * i + 1]) << 8));
+    placeable.u16(checksum);
+    const QByteArray records = body + Bytes().u32(3).u16(0).data; // end
     Bytes header;
-    const quint32 words = 9 + static_cast<quint32>(records.data.size()) / 2;
+    const quint32 words = 9 + static_cast<quint32>(records.size()) / 2;
     header.u16(1).u16(9).u16(0x0300).u32(words).u16(2).u32(8).u16(0);
-    return placeable.data + header.data + records.data;
+    return placeable.data + header.data + records;
 }
 
 // A 40 x 30 mm enhanced metafile (a 400 x 300 pixel device) whose left half is a red rectangle.

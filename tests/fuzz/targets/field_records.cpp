@@ -1,5 +1,6 @@
 // The field file reader: it reports what it cannot read and goes on, never reads
-// outside a record, and a file it reads, written again, reads back to the same file.
+// outside a record, and a file it reads, written again, reads back whole to the
+// same file.
 
 #include "document/field_record_file.h"
 #include "fuzz/fuzz_target.h"
@@ -70,6 +71,7 @@ FUZZ_TARGET(field_records)
         FUZZ_CHECK(!"what the reader gives can be written");
     }
     const FieldFileContents again = Decode(written, pref);
+    FUZZ_CHECK(again.whole);
     FUZZ_CHECK(again.fields.size() == read.fields.size());
     FUZZ_CHECK(EncodeFieldFile(again.fields, again.cambios) == written);
 }

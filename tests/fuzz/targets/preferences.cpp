@@ -31,13 +31,18 @@ FUZZ_TARGET(preferences)
     FUZZ_CHECK(p.nguiash >= 0 && p.guiash.size() == static_cast<size_t>(p.nguiash) + 1);
     FUZZ_CHECK(p.nguiasv >= 0 && p.guiasv.size() == static_cast<size_t>(p.nguiasv) + 1);
     FUZZ_CHECK(p.zoom >= 10 && p.zoom <= 160 && p.anchopapel > 0 && p.altopapel > 0);
-    // A sheet the window can lay out: every count a divisor, at most kMaxColumnas across and down.
+    // A sheet the window can lay out: every count a divisor, at most kMaxColumns across and down.
     FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
-    FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumnas && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumnas);
+    FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumns && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumns);
     // Every length and size within what the window, the preview and the print lay out.
-    for (const PreferencesItem& item : PreferencesFileItems())
+    for (const PreferencesItem& item : PreferencesFileItems()) {
         if (const auto* f = std::get_if<double Preferencias::*>(&item.field))
-            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f);
+            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f && AcceptableReal(*f, p.**f));
+        if (const auto* f = std::get_if<Integer Preferencias::*>(&item.field))
+            FUZZ_CHECK(LimitReadInteger(*f, p.**f) == p.**f);
+        if (const auto* f = std::get_if<QString Preferencias::*>(&item.field))
+            FUZZ_CHECK(ShownTextFits(*f, p.**f));
+    }
     try {
         const QByteArray written = EncodePreferences(p);
         const PreferencesReading again = DecodePreferences(written, defaults);

@@ -1,6 +1,6 @@
 // The numbering table reader: whatever the bytes, it keeps a well-formed table (and
 // picture list) of what it could read; the reader that must read whole raises
-// exactly when that reading stopped at damage; and what was kept, written again,
+// exactly when that reading met an item it could not take; and what was kept, written again,
 // reads back whole as the same table and pictures. (The writer turns a double
 // quote of a text into an apostrophe, so the first writing may differ from the
 // input; the second may not.)
@@ -24,7 +24,8 @@ FUZZ_TARGET(table)
     const TableFileReading reading = DecodeTableFileAsFarAsReadable(bytes);
     const Tabla& tbl = reading.table;
     FUZZ_CHECK(tbl.filas >= 0 && tbl.fila.size() == static_cast<size_t>(tbl.filas) + 1);
-    FUZZ_CHECK(reading.statedRows < 0 || tbl.filas <= reading.statedRows);
+    // More rows than the file states are read only as a failure of its count.
+    FUZZ_CHECK(reading.statedRows < 0 || tbl.filas <= reading.statedRows || reading.failure);
     FUZZ_CHECK(!reading.pictures.empty() && (reading.hasPictureList || reading.pictures.size() == 1));
 
     Tabla whole;
@@ -36,7 +37,7 @@ FUZZ_TARGET(table)
         raised = true;
         FUZZ_CHECK(reading.failure && e.number() == reading.failure->number());
     }
-    FUZZ_CHECK(raised == !reading.whole());
+    FUZZ_CHECK(raised == reading.failure.has_value());
     FUZZ_CHECK(whole == tbl);
 
     const QByteArray written = Written(reading);

@@ -1,0 +1,157 @@
+#include "document/file_messages.h"
+
+#include "document/preferences_file.h"
+#include "document/table_file.h"
+#include "platform/services.h"
+#include "runtime/text_format.h"
+
+#include <algorithm>
+
+void ShowFileMessage(const QString& text)
+{
+    platform::MsgBox(text, platform::vbExclamation, QStringLiteral("Velantrio"));
+}
+
+QString FailureText(const rt::RuntimeError& e)
+{
+    return rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
+}
+
+QString UnreadablePreferencesText(const QString& path)
+{
+    return QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las preferencias "
+                          "por defecto.")
+        .arg(path);
+}
+
+QString DamagedPreferencesText(const QString& path, const PreferencesReading& reading)
+{
+    const auto quoted = [](const QString& name) { return QStringLiteral("«%1»").arg(PreferenceLabel(name)); };
+    const auto named = [&](const auto& list, const QString& name) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& a) { return a.name == name; });
+    };
+    QStringList defaults;
+    for (const QString& name : reading.replaced)
+        if (!named(reading.adjusted, name) && !named(reading.readAs, name) && !defaults.contains(quoted(name)))
+            defaults << quoted(name);
+    QStringList adjusted;
+    for (const PreferencesReading::Adjusted& a : reading.adjusted)
+        adjusted << QStringLiteral("%1 ajustado a %2").arg(quoted(a.name), a.value);
+    QStringList readAs;
+    for (const PreferencesReading::ReadAs& a : reading.readAs)
+        readAs << QStringLiteral("%1 («%2» se lee %3)").arg(quoted(a.name), a.written, a.value);
+    QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
+    if (!defaults.isEmpty())
+        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(defaults.join(u", "));
+    if (!adjusted.isEmpty())
+        text += QStringLiteral(" El documento se abre con %1.").arg(adjusted.join(u", "));
+    if (!readAs.isEmpty())
+        text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
+                    .arg(readAs.join(u", "));
+    if (reading.droppedGuides > 0)
+        text += QStringLiteral(" Se descartan %1 posiciones de líneas guía que no corresponden a sus recuentos (%2, %3).")
+                    .arg(QString::number(reading.droppedGuides), quoted(QStringLiteral("nguiash")),
+                         quoted(QStringLiteral("nguiasv")));
+    if (!reading.endsBefore.isEmpty())
+        text += QStringLiteral(" El archivo termina antes de %1: esa preferencia y las siguientes toman sus valores "
+                               "por defecto.")
+                    .arg(quoted(reading.endsBefore));
+    return text;
+}
+
+QString PageNotShownText(const QString& path, const QString& firstFailure)
+{
+    return QStringLiteral("La página que describen las preferencias del archivo %1 no se puede mostrar entera (%2). "
+                          "El documento se abre con lo que se puede mostrar.")
+        .arg(path, firstFailure);
+}
+
+QString UnreadableFieldsText(const QString& path)
+{
+    return QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(path);
+}
+
+QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure)
+{
+    const QString opened = fields < held ? QStringLiteral("%1 de los %2 campos que contiene").arg(fields).arg(held)
+                                         : QStringLiteral("los %1 campos que contiene").arg(fields);
+    return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con %3; los textos que no "
+                          "se pueden formar quedan vacíos.")
+        .arg(path, firstFailure, opened);
+}
+
+namespace {
+
+// "ninguna fila", "1 fila", "3 filas": a count as a phrase.
+QString Count(qsizetype n, const QString& none, const QString& one, const QString& many)
+{
+    return n <= 0 ? none : n == 1 ? one : many.arg(n);
+}
+
+} // namespace
+
+QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures)
+{
+    const Long rows = reading.table.filas;
+    // "48 de sus 96 filas" when the file states more rows than it holds whole.
+    const QString rowsKept =
+        reading.statedRows > rows
+            ? Count(rows, QStringLiteral("ninguna"), QStringLiteral("1"), QStringLiteral("%1"))
+                  + QStringLiteral(" de sus %1 filas").arg(reading.statedRows)
+            : Count(rows, QStringLiteral("ninguna fila"), QStringLiteral("1 fila"), QStringLiteral("%1 filas"));
+    const QString picturesKept =
+        Count(pictures, QStringLiteral("ninguna imagen"), QStringLiteral("1 imagen"), QStringLiteral("%1 imágenes"));
+    QString text = reading.failure
+                       ? QStringLiteral("La tabla de numeración del archivo %1 está dañada (%2).")
+                             .arg(path, FailureText(*reading.failure))
+                       : QStringLiteral("La tabla de numeración del archivo %1 no está escrita como la escribe el "
+                                        "programa.")
+                             .arg(path);
+    if (!reading.readAround.isEmpty())
+        text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
+                    .arg(reading.readAround.join(u", "));
+    return text + QStringLiteral(" El documento se abre con lo que se pudo leer: %1 y %2.")
+                      .arg(rowsKept + QStringLiteral(" de la tabla"), picturesKept);
+}
+
+QString UnreadableTableText(const QString& path)
+{
+    return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
+                          "imágenes.")
+        .arg(path);
+}
+
+QString TableNotShownText(const QString& path, const QString& firstFailure)
+{
+    return QStringLiteral("La tabla de numeración del archivo %1 no se puede mostrar entera (%2). El documento se abre "
+                          "con lo que se puede mostrar.")
+        .arg(path, firstFailure);
+}
+
+QString AlsoFailedWhenShownText(const QString& firstFailure)
+{
+    return QStringLiteral(" Al mostrar el documento también falló: %1.").arg(firstFailure);
+}
+
+QString WillBeKeptText(bool table)
+{
+    return table ? QStringLiteral(" Al guardarlo, el archivo tal como está se conservará aparte, salvo que antes se "
+                                  "genere, se abra o se elimine la tabla.")
+                 : QStringLiteral(" Al guardarlo, el archivo tal como está se conservará aparte.");
+}
+
+QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)
+{
+    if (kept.size() == 1)
+        return QStringLiteral("El archivo %1 no se pudo leer entero al abrir el documento. El documento se ha guardado "
+                              "con lo que se pudo leer, y el archivo tal como estaba se conserva como %2.")
+            .arg(kept[0].first, kept[0].second);
+    QStringList files, named;
+    for (const auto& [file, as] : kept) {
+        files << file;
+        named << QStringLiteral("%1 como %2").arg(file, as);
+    }
+    return QStringLiteral("Los archivos %1 no se pudieron leer enteros al abrir el documento. El documento se ha "
+                          "guardado con lo que se pudo leer, y cada archivo tal como estaba se conserva aparte: %2.")
+        .arg(files.join(u", "), named.join(u"; "));
+}

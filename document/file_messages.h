@@ -1,0 +1,53 @@
+#pragma once
+// The messages a document's files give: at most one per file when the document
+// opens, naming the file and saying what the document opens with, and one when a
+// save keeps files it could not read whole.
+
+#include "runtime/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+struct PreferencesReading;
+struct TableFileReading;
+
+// Shows a file's message, as a warning.
+void ShowFileMessage(const QString& text);
+
+// A failure as a message quotes it: "62: description".
+QString FailureText(const rt::RuntimeError& e);
+
+// Nothing of the preferences file could be read.
+QString UnreadablePreferencesText(const QString& path);
+// What the reading could not keep as the file holds it, each item by the window's
+// name for it.
+QString DamagedPreferencesText(const QString& path, const PreferencesReading& reading);
+// The page the preferences file describes could not be shown whole.
+QString PageNotShownText(const QString& path, const QString& firstFailure);
+
+// Nothing of the field file could be read.
+QString UnreadableFieldsText(const QString& path);
+// The field file was read or first drawn with failures (the first one given); the
+// document opens with fields of the held records the file holds.
+QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure);
+
+// The table file was read up to its damage: the document opens with the rows and
+// pictures read.
+QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures);
+// The table file could not be read at all.
+QString UnreadableTableText(const QString& path);
+// The table was read whole but failed while it was shown.
+QString TableNotShownText(const QString& path, const QString& firstFailure);
+
+// Appended to a file's message when the document also failed, while it was first
+// shown, on what the file holds.
+QString AlsoFailedWhenShownText(const QString& firstFailure);
+// Appended to the message of a file that the next save will keep beside the
+// document; the table's is kept only until the user replaces the table.
+QString WillBeKeptText(bool table);
+
+// A save kept these files (file, the name it is kept under) as they were.
+QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);

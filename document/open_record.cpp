@@ -1,0 +1,84 @@
+#include "document/open_record.h"
+
+#include "document/file_messages.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A file that a save can keep beside the document as it is.
+bool Keepable(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QString MessageOf(DocumentFile kind, const OpenedFile& f)
+{
+    const QString first = f.firstFailure ? FailureText(*f.firstFailure) : QString();
+    QString text = f.reading;
+    if (text.isEmpty()) {
+        switch (kind) {
+        case DocumentFile::Preferences: text = PageNotShownText(f.path, first); break;
+        case DocumentFile::Fields: text = DamagedFieldsText(f.path, f.fields, f.recordsHeld, first); break;
+        case DocumentFile::Table: text = TableNotShownText(f.path, first); break;
+        }
+    } else if (f.failures > 0) {
+        text += AlsoFailedWhenShownText(first);
+    }
+    if (Keepable(f.path))
+        text += WillBeKeptText(kind == DocumentFile::Table);
+    return text;
+}
+
+} // namespace
+
+void OpenRecord::report(DocumentFile f, const rt::RuntimeError& e)
+{
+    OpenedFile& file = this->file(f);
+    if (file.failures++ == 0)
+        file.firstFailure = e;
+}
+
+void OpenRecord::notWhole(DocumentFile f, const QString& text)
+{
+    OpenedFile& file = this->file(f);
+    file.takenWhole = false;
+    file.reading = text;
+}
+
+bool OpenRecord::damaged() const
+{
+    for (const OpenedFile& f : files_)
+        if (!f.sound())
+            return true;
+    return false;
+}
+
+QStringList OpenRecord::filesToKeep() const
+{
+    QStringList keep;
+    for (const OpenedFile& f : files_)
+        if (!f.sound() && Keepable(f.path))
+            keep << f.path;
+    return keep;
+}
+
+QStringList OpenRecord::messages() const
+{
+    QStringList out;
+    for (size_t k = 0; k < files_.size(); ++k) {
+        const OpenedFile& f = files_[k];
+        if (!f.sound() && !f.path.isEmpty())
+            out << MessageOf(static_cast<DocumentFile>(k), f);
+    }
+    return out;
+}
+
+std::vector<rt::RuntimeError> OpenRecord::failuresWithoutFile() const
+{
+    std::vector<rt::RuntimeError> out;
+    for (const OpenedFile& f : files_)
+        if (f.path.isEmpty() && f.firstFailure)
+            out.push_back(*f.firstFailure);
+    return out;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the opening of a document learnt of each of its three files: what the
+// reader could not take as the file holds it, and what failed while the document
+// was first shown. The one message per file, the modified mark and the files the
+// next save keeps beside the document all come from it.
+
+#include "runtime/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+// In the order an open reads them, which is the order of their messages.
+enum class DocumentFile { Preferences = 0, Fields = 1, Table = 2 };
+
+struct OpenedFile {
+    QString path;
+    // The reader's own account of what it could not take; empty when it took the
+    // file whole (or there was no file).
+    QString reading;
+    bool takenWhole = true;
+    // Failures on what the file holds while the document was first shown.
+    qsizetype failures = 0;
+    std::optional<rt::RuntimeError> firstFailure;
+    // The field file: the fields the document opens with, of the records held.
+    qsizetype fields = 0;
+    qsizetype recordsHeld = 0;
+
+    // Read whole and shown whole.
+    bool sound() const { return takenWhole && failures == 0; }
+};
+
+class OpenRecord {
+public:
+    OpenedFile& file(DocumentFile f) { return files_[static_cast<size_t>(f)]; }
+    const OpenedFile& file(DocumentFile f) const { return files_[static_cast<size_t>(f)]; }
+
+    // A failure on what file f holds.
+    void report(DocumentFile f, const rt::RuntimeError& e);
+    // A failure not tied to a file by its reporter: it belongs to the file whose
+    // contents the document is being built from now.
+    void report(const rt::RuntimeError& e) { report(current_, e); }
+    void setCurrent(DocumentFile f) { current_ = f; }
+
+    // A reader did not take file f whole; text is its account of what opens.
+    void notWhole(DocumentFile f, const QString& text);
+
+    // Some file was not read or shown whole: a save would write something else.
+    bool damaged() const;
+    // The files a save must keep beside the document before replacing them: those
+    // not read or shown whole that are regular files.
+    QStringList filesToKeep() const;
+    // One message per file that was not read or shown whole, in file order (with
+    // a file named only by its path); failures of a file of no path come apart.
+    QStringList messages() const;
+    std::vector<rt::RuntimeError> failuresWithoutFile() const;
+
+private:
+    std::array<OpenedFile, 3> files_;
+    DocumentFile current_ = DocumentFile::Preferences;
+};
