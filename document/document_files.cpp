@@ -107,13 +107,6 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
     RaiseForErrno(error);
 }
 
-// The same failure, its description naming the file the user saved to, so a
-// failed save says which of a document's files it could not write.
-rt::RuntimeError NamingFile(const rt::RuntimeError& e, const QString& file)
-{
-    return rt::RuntimeError(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
-}
-
 // Makes the renames in the folder of path last (best effort: the contents already are).
 void SyncFolderOf(const QByteArray& path)
 {
@@ -142,11 +135,7 @@ AtomicFileSet::~AtomicFileSet()
 
 void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 {
-    try {
-        stageNamed(target, contents);
-    } catch (const rt::RuntimeError& e) {
-        throw NamingFile(e, target);
-    }
+    rt::NamingFailures(target, [&] { stageNamed(target, contents); });
 }
 
 void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
@@ -184,7 +173,7 @@ void AtomicFileSet::commit()
     try {
         commitNamed(failing);
     } catch (const rt::RuntimeError& e) {
-        throw NamingFile(e, failing);
+        throw rt::NamingFile(e, failing);
     }
 }
 
@@ -260,7 +249,9 @@ void WriteFileAtomically(const QString& path, const QByteArray& contents)
     set.commit();
 }
 
-QString KeepFileBeside(const QString& path, const QString& mark)
+namespace {
+
+QString KeepBeside(const QString& path, const QString& mark)
 {
     const QByteArray file = FinalTarget(QFile::encodeName(path));
     struct stat info {};
@@ -296,6 +287,13 @@ QString KeepFileBeside(const QString& path, const QString& mark)
             break;
     }
     rt::Raise(rt::ErrPathFileAccess);
+}
+
+} // namespace
+
+QString KeepFileBeside(const QString& path, const QString& mark)
+{
+    return rt::NamingFailures(path, [&] { return KeepBeside(path, mark); });
 }
 
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents)

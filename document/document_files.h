@@ -86,7 +86,8 @@ void SaveDocumentFiles(const QString& path, const DocumentFilesContents& content
 // Keeps the file at path, as it now is, under a new name beside it: the name with
 // mark (then "-2", "-3"...) before its extension, never an existing file's name. A
 // link is followed: the file it points to is kept. Returns that name, or an empty
-// text when there is no regular file at path. Raises 75 when it cannot be kept.
+// text when there is no regular file at path. Raises 75, naming path, when it
+// cannot be kept.
 QString KeepFileBeside(const QString& path, const QString& mark);
 
 // The one message each of a document's files gives when it cannot be read whole:
