@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,12 +78,10 @@ QByteArray FinalTarget(QByteArray path)
     rt::Raise(rt::ErrPathFileAccess); // a loop of links
 }
 
-// A hidden sibling of path whose name fits the folder's limit: a dot, as much of
-// the file name as fits (never cutting a character in two), ".~" and a random tag.
-// make(candidate) returns 0 once it has made the file, EEXIST to try another name,
-// or the error that stops. With raising false, a failure gives an empty name.
-template <class Make>
-QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+// The name of every hidden sibling of path, less its tag: the folder, a dot, as
+// much of the file name as fits the folder's limit (never cutting a character in
+// two) and ".~". The tag is a 32-bit number in base 36.
+QByteArray SiblingPrefix(const QByteArray& path)
 {
     const QByteArray folder = FolderOf(path);
     QByteArray file = path.mid(path.lastIndexOf('/') + 1);
@@ -94,10 +94,24 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
             --cut;
         file.truncate(cut);
     }
+    return folder + '.' + file + ".~";
+}
+
+QByteArray SiblingTag(quint32 n)
+{
+    return QByteArray::number(n, 36);
+}
+
+// A hidden sibling of path (SiblingPrefix and a random tag). make(candidate)
+// returns 0 once it has made the file, EEXIST to try another name, or the error
+// that stops. With raising false, a failure gives an empty name.
+template <class Make>
+QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+{
+    const QByteArray prefix = SiblingPrefix(path);
     int error = EEXIST;
     for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
-        const QByteArray candidate =
-            folder + '.' + file + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray candidate = prefix + SiblingTag(QRandomGenerator::global()->generate());
         error = make(candidate);
         if (error == 0)
             return candidate;
@@ -105,6 +119,34 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
     if (!raising)
         return QByteArray();
     RaiseForErrno(error);
+}
+
+// Removes what saves of path that were cut short (the program killed between
+// writing and renaming) left beside it: regular files named exactly as
+// CreateSibling names its temporary and kept files, and nothing else.
+void RemoveLeftSiblings(const QByteArray& path)
+{
+    const QByteArray folder = FolderOf(path);
+    const QByteArray start = SiblingPrefix(path).mid(folder.size());
+    QList<QByteArray> left;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(d)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith(start))
+                continue;
+            const QByteArray tag = name.mid(start.size());
+            bool ok = false;
+            const qulonglong n = tag.toULongLong(&ok, 36);
+            if (ok && n <= std::numeric_limits<quint32>::max() && SiblingTag(static_cast<quint32>(n)) == tag)
+                left << folder + name;
+        }
+        ::closedir(d);
+    }
+    for (const QByteArray& file : left) {
+        struct stat info {};
+        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(file.constData());
+    }
 }
 
 // Makes the renames in the folder of path last (best effort: the contents already are).
@@ -221,6 +263,8 @@ void AtomicFileSet::commitNamed(QString& failing)
             ::unlink(s.kept.constData());
         SyncFolderOf(s.target);
     }
+    for (const Staged& s : staged_)
+        RemoveLeftSiblings(s.target);
     staged_.clear();
 }
 

@@ -34,6 +34,8 @@ QString cogenombre(const QString& nom);
 // during the recovery): its old content then stays beside its target under the kept
 // name, never lost. If the program dies during commit(), the targets already
 // replaced hold the new contents, the rest the old ones, and the kept files stay.
+// What a set cut short leaves (its hidden ".<name>.~<tag>" siblings) is removed by
+// the next commit to the same target that succeeds.
 // Every name used stays within the folder's limit on name length.
 class AtomicFileSet {
 public:
