@@ -163,8 +163,10 @@ void SyncFolderOf(const QByteArray& path)
 
 QString cogenombre(const QString& nom)
 {
-    const qsizetype dot = nom.indexOf(u'.', nom.lastIndexOf(u'/') + 1);
-    return dot < 0 ? nom : nom.left(dot);
+    for (const char* extension : {".dv0", ".mv0", ".tv0"})
+        if (nom.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return nom.chopped(4);
+    return nom;
 }
 
 AtomicFileSet::~AtomicFileSet()

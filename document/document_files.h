@@ -13,9 +13,10 @@
 
 struct PreferencesReading;
 
-// The base name of a document's files: the path less the extension of its file
-// name (from the first "." of the last path component). A "." in a folder name
-// never cuts the path, so the files stay in the folder the user chose.
+// The base name of a document's files: the path less its own extension (".dv0",
+// ".mv0" or ".tv0", in any case) when it ends in one, else the whole path. Other
+// dots stay: "sorteo.2026.dv0" and "sorteo.2026" are both "sorteo.2026", and a
+// folder's "." never cuts the path.
 QString cogenombre(const QString& nom);
 
 // Files written through temporary siblings, so a failed save never leaves a

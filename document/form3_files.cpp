@@ -322,8 +322,10 @@ void Form3::LeeCampos(const QString& path)
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)
 {
+    // A guide file of a template set names the document beside it: x.gv0 opens x.
+    const bool guides = p.endsWith(QStringLiteral(".gv0"), Qt::CaseInsensitive);
     if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
-        m->OPFILE(p);
+        m->OPFILE(guides ? p.chopped(4) : p);
 }
 
 void Form3::abre_archivo(Integer modo)

@@ -36,14 +36,19 @@ using testsupport::ErrorOf;
 
 } // namespace
 
-TEST(DocumentFiles, BaseNameCutsOnlyTheFileName)
+TEST(DocumentFiles, BaseNameIsThePathLessItsOwnExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/home/ana/doc.dv0", "/home/ana/doc"},
         {"/home/ana/mis.docs/doc.dv0", "/home/ana/mis.docs/doc"},
         {"/home/ana/mis.docs/doc", "/home/ana/mis.docs/doc"},
-        {"/home/ana/doc.tar.dv0", "/home/ana/doc"},
+        {"/home/ana/doc.tar.dv0", "/home/ana/doc.tar"},
+        {"/home/ana/sorteo.2026", "/home/ana/sorteo.2026"},
+        {"/home/ana/sorteo.2026.DV0", "/home/ana/sorteo.2026"},
         {"doc.mv0", "doc"},
+        {"doc.tv0", "doc"},
+        {"doc.gv0", "doc.gv0"},
+        {"doc.dv0.bak", "doc.dv0.bak"},
         {"sinpunto", "sinpunto"},
         {"", ""},
     };

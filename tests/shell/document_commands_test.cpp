@@ -393,6 +393,50 @@ TEST_F(DocumentCommandsTest, SaveAsRefusesTheFilesOfTheNewestOpenDocument)
     EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("b.dv0"))), before);
 }
 
+// A name with a dot keeps its whole name: its three files are written under it,
+// beside another document named by the part before the dot, and opening its .dv0
+// reads its own fields and table, not that document's.
+TEST_F(DocumentCommandsTest, ANameWithADotKeepsItsWholeName)
+{
+    Tabla otherTable;
+    otherTable.costepart = 7;
+    const std::vector<StoredField> otherFields{StoredField{}, doctest::Stored(doctest::LabelField("a", 10, 10)),
+                                               doctest::Stored(doctest::LabelField("b", 20, 20))};
+    SaveDocumentFiles(Path(QStringLiteral("sorteo.dv0")),
+                      DocumentFilesContents{doctest::RoundPreferences(), otherFields, ListaCambios(), otherTable,
+                                            std::vector<Imagen>(1), 0});
+    const QStringList others{"sorteo.dv0", "sorteo.mv0", "sorteo.tv0"};
+    std::map<QString, QByteArray> otherBytes;
+    for (const QString& f : others)
+        otherBytes[f] = testsupport::ReadBytes(Path(f));
+
+    for (const auto& [typed, base] : {std::pair{"sorteo.2026", "sorteo.2026"}, std::pair{"sorteo.2025.dv0", "sorteo.2025"}}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(OpenFromFiles(QStringLiteral("origen.dv0")));
+        Services().messages->shown.clear();
+        Services().files->expectPath(Path(QString::fromLatin1(typed)));
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 1u) << "a free name asks nothing";
+        for (const char* ext : {".dv0", ".mv0", ".tv0"})
+            EXPECT_TRUE(QFile::exists(Path(QString::fromLatin1(base) + QString::fromLatin1(ext)))) << ext;
+        for (const QString& f : others)
+            EXPECT_EQ(testsupport::ReadBytes(Path(f)), otherBytes[f]) << f.toStdString();
+        m->comun(1, 3);
+
+        Services().files->expectPath(Path(QString::fromLatin1(base) + ".dv0"));
+        m->comun(1, 2);
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Caption(), Path(QString::fromLatin1(base)));
+        EXPECT_EQ(doc->PICTEXT->UBound(), 1) << "its own field file";
+        EXPECT_EQ(doc->Campos.at(1).tipo, CampoNumero);
+        EXPECT_EQ(doc->Tbl.costepart, doctest::DesignTable().costepart) << "its own table file";
+        doc->Modificado = false;
+        m->comun(1, 3);
+    }
+}
+
 TEST_F(DocumentCommandsTest, CloseAllStopsAtACancelAndKeepsTheMainWindowOpen)
 {
     for (int i = 0; i < 3; ++i)
