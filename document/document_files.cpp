@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
@@ -167,6 +168,29 @@ QString cogenombre(const QString& nom)
         if (nom.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
             return nom.chopped(4);
     return nom;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString file = QFileInfo(a).canonicalFilePath();
+    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+}
+
+namespace {
+
+const std::array<QString, 3> kDocumentExtensions = {QStringLiteral(".dv0"), QStringLiteral(".mv0"),
+                                                    QStringLiteral(".tv0")};
+
+} // namespace
+
+QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase)
+{
+    const QString base = cogenombre(path);
+    QStringList replaced;
+    for (const QString& ext : kDocumentExtensions)
+        if (QFileInfo::exists(base + ext) && (ownBase.isEmpty() || !SameFile(base + ext, ownBase + ext)))
+            replaced << base + ext;
+    return replaced;
 }
 
 AtomicFileSet::~AtomicFileSet()

@@ -19,6 +19,13 @@ struct PreferencesReading;
 // folder's "." never cuts the path.
 QString cogenombre(const QString& nom);
 
+// Both paths name one existing file (through links and other spellings too).
+bool SameFile(const QString& a, const QString& b);
+// The files a save of a document to path would write over: those of its three
+// that exist and are not the document's own ones (the files of ownBase, empty
+// when it has none).
+QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase);
+
 // Files written through temporary siblings, so a failed save never leaves a
 // truncated file.
 //

@@ -275,6 +275,9 @@ public:
     void EmpiezaApertura();
     void TerminaApertura();
     void GuardaDocumento(const QString& path);
+    // The base of the files this document was opened from or last saved to (empty
+    // before it has any): a save over them replaces nobody else's.
+    const QString& OwnFilesBase() const { return ownFilesBase_; }
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
@@ -461,6 +464,7 @@ private:
     // That file, until a save kept it or the user replaced the table; empty when the
     // document's table file was read whole.
     QString unreadTableFile_;
+    QString ownFilesBase_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();

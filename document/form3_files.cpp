@@ -18,23 +18,11 @@
 #include "tools/template_chooser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
-
-namespace {
-
-// Both paths name one existing file (through links too).
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString file = QFileInfo(a).canonicalFilePath();
-    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace
 
 void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
 {
@@ -157,6 +145,7 @@ void Form3::AbreDocumento(const QString& path)
     });
     if (!named)
         return;
+    ownFilesBase_ = base;
     if (apertura_)
         apertura_->base = base;
     // The preferences come first, so that the field texts are built with this
@@ -246,6 +235,7 @@ void Form3::GuardaDocumento(const QString& path)
             throw;
         }
         Modificado = false;
+        ownFilesBase_ = ::cogenombre(path);
         if (keepsOld) {
             unreadTableFile_.clear();
             if (!kept.isEmpty())

@@ -77,6 +77,33 @@ bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
     return equal > 0;
 }
 
+namespace {
+
+// "a", "a y b", "a, b y c".
+QString Enumeracion(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + items.last();
+}
+
+// A save to nom that would write over files that are not doc's own asks first,
+// naming them. True when nothing is in the way or the user said Yes.
+bool ReemplazaArchivosAjenos(const Form3& doc, const QString& nom)
+{
+    const QStringList files = FilesASaveWouldReplace(nom, doc.OwnFilesBase());
+    if (files.isEmpty())
+        return true;
+    const QString text = files.size() == 1
+        ? QStringLiteral("El archivo %1 ya existe y no es de este documento. ¿Desea reemplazarlo?").arg(files[0])
+        : QStringLiteral("Los archivos %1 ya existen y no son de este documento. ¿Desea reemplazarlos?")
+              .arg(Enumeracion(files));
+    return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
+        == platform::vbYes;
+}
+
+} // namespace
+
 bool GuardaConNombreNuevo(Form3& doc, int titleId)
 {
     const std::optional<QString> nom = Elegido(platform::Files().save(DialogoGuardar(titleId)));
@@ -86,6 +113,8 @@ bool GuardaConNombreNuevo(Form3& doc, int titleId)
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
+    if (!ReemplazaArchivosAjenos(doc, *nom))
+        return false;
     RenombraEntradaDocumento(doc.Caption(), *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);

@@ -290,7 +290,8 @@ void WriteMainWindowPlacement(const MainWindowPlacement& placement);
 class Form3;
 // Asks for a name with the Save dialog (title: the string titleId) and saves doc
 // under it, renaming its entry and caption. Refuses, with string 141, a name whose
-// files belong to another open document. False when cancelled or refused.
+// files belong to another open document, and asks before writing over files that
+// exist and are not doc's own. False when cancelled, refused or answered No.
 bool GuardaConNombreNuevo(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than the one
 // captioned ownCaption.

@@ -393,6 +393,86 @@ TEST_F(DocumentCommandsTest, SaveAsRefusesTheFilesOfTheNewestOpenDocument)
     EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("b.dv0"))), before);
 }
 
+// Every entry of a folder, hidden ones too.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A save that would write over files that are not the document's own asks first,
+// naming them, whatever form the typed name takes: No writes nothing, Yes writes
+// all three; the document's own files are then saved over without a question.
+TEST_F(DocumentCommandsTest, SaveAsAsksBeforeWritingOverFilesThatAreNotTheDocumentsOwn)
+{
+    const struct Case {
+        const char* typed;                 // in the save dialog
+        const char* base;                  // the files the save writes
+        std::vector<const char*> existing; // the other document's files there
+    } cases[] = {
+        {"otro", "otro", {".dv0", ".mv0", ".tv0"}}, // a bare name, as the help teaches
+        {"otro.dv0", "otro", {".dv0", ".mv0", ".tv0"}},
+        {"sorteo.2026", "sorteo.2026", {".dv0", ".mv0", ".tv0"}},
+        {"sorteo.2026.dv0", "sorteo.2026", {".mv0"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString folder = Path(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString typed = folder + u'/' + QString::fromLatin1(c.typed);
+        const QString base = folder + u'/' + QString::fromLatin1(c.base);
+        QStringList existing;
+        for (const char* ext : c.existing) {
+            existing << base + QString::fromLatin1(ext);
+            testsupport::WriteBytes(existing.last(), "de otro documento");
+        }
+        const QStringList before = Entries(folder);
+        Form3& doc = NewDocument();
+        const QString untitled = doc.Caption();
+        const std::vector<QString> names = Names();
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        Services().messages->expect(vbNo);
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const auto& question = Services().messages->shown[0];
+        for (const char* ext : {".dv0", ".mv0", ".tv0"}) {
+            const QString file = base + QString::fromLatin1(ext);
+            EXPECT_EQ(question.text.contains(file), existing.contains(file)) << ext << ": " << question.text.toStdString();
+        }
+        EXPECT_EQ(question.style, platform::vbYesNo | vbExclamation | platform::vbDefaultButton2);
+        EXPECT_EQ(question.title, QStringLiteral("Velantrio"));
+        EXPECT_EQ(Entries(folder), before) << "nothing written";
+        for (const QString& file : existing)
+            EXPECT_EQ(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        EXPECT_EQ(doc.Caption(), untitled);
+        EXPECT_EQ(Names(), names);
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        Services().messages->expect(platform::vbYes);
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 2u);
+        EXPECT_EQ(Entries(folder), (QStringList{QString::fromLatin1(c.base) + ".dv0", QString::fromLatin1(c.base) + ".mv0",
+                                                QString::fromLatin1(c.base) + ".tv0"}));
+        for (const QString& file : existing)
+            EXPECT_NE(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        EXPECT_EQ(doc.Caption(), typed);
+        EXPECT_EQ(Names().back(), base);
+        EXPECT_FALSE(doc.Modificado);
+
+        // They are the document's own now.
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 1u) << "the table message alone";
+        m->comun(1, 3);
+    }
+}
+
 // A name with a dot keeps its whole name: its three files are written under it,
 // beside another document named by the part before the dot, and opening its .dv0
 // reads its own fields and table, not that document's.
