@@ -183,6 +183,12 @@ const std::array<QString, 3> kDocumentExtensions = {QStringLiteral(".dv0"), QStr
 
 } // namespace
 
+bool SameDocumentFiles(const QString& base, const QString& other)
+{
+    return base == other || std::any_of(kDocumentExtensions.begin(), kDocumentExtensions.end(),
+                                        [&](const QString& ext) { return SameFile(base + ext, other + ext); });
+}
+
 QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase)
 {
     const QString base = cogenombre(path);

@@ -21,6 +21,9 @@ QString cogenombre(const QString& nom);
 
 // Both paths name one existing file (through links and other spellings too).
 bool SameFile(const QString& a, const QString& b);
+// The documents of the two bases have the same files: the same text, or one of
+// their three files is one file.
+bool SameDocumentFiles(const QString& base, const QString& other);
 // The files a save of a document to path would write over: those of its three
 // that exist and are not the document's own ones (the files of ownBase, empty
 // when it has none).

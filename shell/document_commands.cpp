@@ -60,9 +60,30 @@ platform::FileDialogRequest DialogoGuardar(int titleId)
     return request;
 }
 
+// True when an open document other than except has the files of base: those it
+// was opened from or last saved to, or those its caption names.
+bool DocumentoAbiertoConArchivos(const QString& base, const Form3* except)
+{
+    const frmMain* m = PeekInstance<frmMain>();
+    if (!m || !m->mdiArea)
+        return false;
+    for (const QMdiSubWindow* sub : m->mdiArea->subWindowList()) {
+        const auto* doc = qobject_cast<const Form3*>(sub->widget());
+        if (!doc || doc == except)
+            continue;
+        // Its files: those it was opened from or saved to, and those its next Save
+        // writes (an untitled document has none).
+        const bool untitled = doc->Caption().left(5) == Texto(142);
+        if ((!doc->OwnFilesBase().isEmpty() && SameDocumentFiles(base, doc->OwnFilesBase()))
+            || (!untitled && SameDocumentFiles(base, ::cogenombre(doc->Caption()))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
+bool NombreDeOtroDocumento(const QString& nom, const Form3& doc)
 {
     const QString base = ::cogenombre(nom);
     const frmMain* m = PeekInstance<frmMain>();
@@ -72,9 +93,9 @@ bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
         if (NombresDocs[static_cast<size_t>(i)] == base)
             ++equal;
     // The document's own entry never stands in its way.
-    if (::cogenombre(ownCaption) == base)
+    if (::cogenombre(doc.Caption()) == base)
         --equal;
-    return equal > 0;
+    return equal > 0 || DocumentoAbiertoConArchivos(base, &doc);
 }
 
 namespace {
@@ -109,7 +130,7 @@ bool GuardaConNombreNuevo(Form3& doc, int titleId)
     const std::optional<QString> nom = Elegido(platform::Files().save(DialogoGuardar(titleId)));
     if (!nom)
         return false;
-    if (NombreDeOtroDocumento(*nom, doc.Caption())) {
+    if (NombreDeOtroDocumento(*nom, doc)) {
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
@@ -231,12 +252,13 @@ void frmMain::a2_Click()
             DDOCU = 0;
             NombresDocs.assign(1, QString());
         }
-        for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i) {
-            if (NombresDocs[static_cast<size_t>(i)] == base) {
-                platform::ResetPointer();
-                platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
-                return;
-            }
+        bool abierto = DocumentoAbiertoConArchivos(base, nullptr);
+        for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i)
+            abierto = abierto || NombresDocs[static_cast<size_t>(i)] == base;
+        if (abierto) {
+            platform::ResetPointer();
+            platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
+            return;
         }
         OPFILE(*nom);
     });

@@ -517,6 +517,41 @@ TEST_F(DocumentCommandsTest, ANameWithADotKeepsItsWholeName)
     }
 }
 
+// The files of an open document, reached through a link or another spelling of
+// their path, are that document's: Open refuses them as already open, and Save as
+// of another document refuses them as another document's.
+TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlreadyOpen)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lote")));
+    ASSERT_TRUE(OpenFromFiles(QStringLiteral("lote/a.dv0")));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote/a.dv0")), Path(QStringLiteral("enlace.dv0"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote")), Path(QStringLiteral("carpeta"))));
+    const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0")));
+    Form3& other = NewDocument();
+    const QString spellings[] = {Path(QStringLiteral("lote/../lote/a.dv0")), Path(QStringLiteral("lote/./a.dv0")),
+                                 Path(QStringLiteral("enlace.dv0")), Path(QStringLiteral("carpeta/a.dv0"))};
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        Services().messages->shown.clear();
+        Services().files->expectPath(spelling);
+        Services().messages->expect(vbOK);
+        m->comun(1, 2);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+        EXPECT_EQ(m->docment, 2);
+        ASSERT_EQ(ActiveDocument(), &other);
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(spelling);
+        Services().messages->expect(vbOK);
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
+        EXPECT_EQ(other.Caption(), QStringLiteral("Nuevo  2"));
+        EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0"))), before);
+    }
+}
+
 TEST_F(DocumentCommandsTest, CloseAllStopsAtACancelAndKeepsTheMainWindowOpen)
 {
     for (int i = 0; i < 3; ++i)
