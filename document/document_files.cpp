@@ -9,9 +9,12 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,12 +78,10 @@ QByteArray FinalTarget(QByteArray path)
     rt::Raise(rt::ErrPathFileAccess); // a loop of links
 }
 
-// A hidden sibling of path whose name fits the folder's limit: a dot, as much of
-// the file name as fits (never cutting a character in two), ".~" and a random tag.
-// make(candidate) returns 0 once it has made the file, EEXIST to try another name,
-// or the error that stops. With raising false, a failure gives an empty name.
-template <class Make>
-QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+// The name of every hidden sibling of path, less its tag: the folder, a dot, as
+// much of the file name as fits the folder's limit (never cutting a character in
+// two) and ".~". The tag is a 32-bit number in base 36.
+QByteArray SiblingPrefix(const QByteArray& path)
 {
     const QByteArray folder = FolderOf(path);
     QByteArray file = path.mid(path.lastIndexOf('/') + 1);
@@ -93,10 +94,24 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
             --cut;
         file.truncate(cut);
     }
+    return folder + '.' + file + ".~";
+}
+
+QByteArray SiblingTag(quint32 n)
+{
+    return QByteArray::number(n, 36);
+}
+
+// A hidden sibling of path (SiblingPrefix and a random tag). make(candidate)
+// returns 0 once it has made the file, EEXIST to try another name, or the error
+// that stops. With raising false, a failure gives an empty name.
+template <class Make>
+QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+{
+    const QByteArray prefix = SiblingPrefix(path);
     int error = EEXIST;
     for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
-        const QByteArray candidate =
-            folder + '.' + file + ".~" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray candidate = prefix + SiblingTag(QRandomGenerator::global()->generate());
         error = make(candidate);
         if (error == 0)
             return candidate;
@@ -106,11 +121,32 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
     RaiseForErrno(error);
 }
 
-// The same failure, its description naming the file the user saved to, so a
-// failed save says which of a document's files it could not write.
-rt::RuntimeError NamingFile(const rt::RuntimeError& e, const QString& file)
+// Removes what saves of path that were cut short (the program killed between
+// writing and renaming) left beside it: regular files named exactly as
+// CreateSibling names its temporary and kept files, and nothing else.
+void RemoveLeftSiblings(const QByteArray& path)
 {
-    return rt::RuntimeError(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
+    const QByteArray folder = FolderOf(path);
+    const QByteArray start = SiblingPrefix(path).mid(folder.size());
+    QList<QByteArray> left;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(d)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith(start))
+                continue;
+            const QByteArray tag = name.mid(start.size());
+            bool ok = false;
+            const qulonglong n = tag.toULongLong(&ok, 36);
+            if (ok && n <= std::numeric_limits<quint32>::max() && SiblingTag(static_cast<quint32>(n)) == tag)
+                left << folder + name;
+        }
+        ::closedir(d);
+    }
+    for (const QByteArray& file : left) {
+        struct stat info {};
+        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(file.constData());
+    }
 }
 
 // Makes the renames in the folder of path last (best effort: the contents already are).
@@ -127,8 +163,39 @@ void SyncFolderOf(const QByteArray& path)
 
 QString cogenombre(const QString& nom)
 {
-    const qsizetype dot = nom.indexOf(u'.', nom.lastIndexOf(u'/') + 1);
-    return dot < 0 ? nom : nom.left(dot);
+    for (const char* extension : {".dv0", ".mv0", ".tv0"})
+        if (nom.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return nom.chopped(4);
+    return nom;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QString file = QFileInfo(a).canonicalFilePath();
+    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+}
+
+namespace {
+
+const std::array<QString, 3> kDocumentExtensions = {QStringLiteral(".dv0"), QStringLiteral(".mv0"),
+                                                    QStringLiteral(".tv0")};
+
+} // namespace
+
+bool SameDocumentFiles(const QString& base, const QString& other)
+{
+    return base == other || std::any_of(kDocumentExtensions.begin(), kDocumentExtensions.end(),
+                                        [&](const QString& ext) { return SameFile(base + ext, other + ext); });
+}
+
+QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase)
+{
+    const QString base = cogenombre(path);
+    QStringList replaced;
+    for (const QString& ext : kDocumentExtensions)
+        if (QFileInfo::exists(base + ext) && (ownBase.isEmpty() || !SameFile(base + ext, ownBase + ext)))
+            replaced << base + ext;
+    return replaced;
 }
 
 AtomicFileSet::~AtomicFileSet()
@@ -141,11 +208,7 @@ AtomicFileSet::~AtomicFileSet()
 
 void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
 {
-    try {
-        stageNamed(target, contents);
-    } catch (const rt::RuntimeError& e) {
-        throw NamingFile(e, target);
-    }
+    rt::NamingFailures(target, [&] { stageNamed(target, contents); });
 }
 
 void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
@@ -183,7 +246,7 @@ void AtomicFileSet::commit()
     try {
         commitNamed(failing);
     } catch (const rt::RuntimeError& e) {
-        throw NamingFile(e, failing);
+        throw rt::NamingFile(e, failing);
     }
 }
 
@@ -231,6 +294,8 @@ void AtomicFileSet::commitNamed(QString& failing)
             ::unlink(s.kept.constData());
         SyncFolderOf(s.target);
     }
+    for (const Staged& s : staged_)
+        RemoveLeftSiblings(s.target);
     staged_.clear();
 }
 
@@ -259,7 +324,9 @@ void WriteFileAtomically(const QString& path, const QByteArray& contents)
     set.commit();
 }
 
-QString KeepFileBeside(const QString& path, const QString& mark)
+namespace {
+
+QString KeepBeside(const QString& path, const QString& mark)
 {
     const QByteArray file = FinalTarget(QFile::encodeName(path));
     struct stat info {};
@@ -295,6 +362,13 @@ QString KeepFileBeside(const QString& path, const QString& mark)
             break;
     }
     rt::Raise(rt::ErrPathFileAccess);
+}
+
+} // namespace
+
+QString KeepFileBeside(const QString& path, const QString& mark)
+{
+    return rt::NamingFailures(path, [&] { return KeepBeside(path, mark); });
 }
 
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents)

@@ -11,10 +11,21 @@
 
 #include <vector>
 
-// The base name of a document's files: the path less the extension of its file
-// name (from the first "." of the last path component). A "." in a folder name
-// never cuts the path, so the files stay in the folder the user chose.
+// The base name of a document's files: the path less its own extension (".dv0",
+// ".mv0" or ".tv0", in any case) when it ends in one, else the whole path. Other
+// dots stay: "sorteo.2026.dv0" and "sorteo.2026" are both "sorteo.2026", and a
+// folder's "." never cuts the path.
 QString cogenombre(const QString& nom);
+
+// Both paths name one existing file (through links and other spellings too).
+bool SameFile(const QString& a, const QString& b);
+// The documents of the two bases have the same files: the same text, or one of
+// their three files is one file.
+bool SameDocumentFiles(const QString& base, const QString& other);
+// The files a save of a document to path would write over: those of its three
+// that exist and are not the document's own ones (the files of ownBase, empty
+// when it has none).
+QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase);
 
 // Files written through temporary siblings, so a failed save never leaves a
 // truncated file.
@@ -32,6 +43,8 @@ QString cogenombre(const QString& nom);
 // during the recovery): its old content then stays beside its target under the kept
 // name, never lost. If the program dies during commit(), the targets already
 // replaced hold the new contents, the rest the old ones, and the kept files stay.
+// What a set cut short leaves (its hidden ".<name>.~<tag>" siblings) is removed by
+// the next commit to the same target that succeeds.
 // Every name used stays within the folder's limit on name length.
 class AtomicFileSet {
 public:
@@ -84,5 +97,6 @@ void SaveDocumentFiles(const QString& path, const DocumentFilesContents& content
 // Keeps the file at path, as it now is, under a new name beside it: the name with
 // mark (then "-2", "-3"...) before its extension, never an existing file's name. A
 // link is followed: the file it points to is kept. Returns that name, or an empty
-// text when there is no regular file at path. Raises 75 when it cannot be kept.
+// text when there is no regular file at path. Raises 75, naming path, when it
+// cannot be kept.
 QString KeepFileBeside(const QString& path, const QString& mark);

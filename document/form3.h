@@ -282,6 +282,9 @@ public:
     void BeginOpen(OpenRecord& record);
     void FinishOpen();
     void GuardaDocumento(const QString& path);
+    // The base of the files this document was opened from or last saved to (empty
+    // before it has any): a save over them replaces nobody else's.
+    const QString& OwnFilesBase() const { return ownFilesBase_; }
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
@@ -476,6 +479,7 @@ private:
     void ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,
                         const std::function<void(OpenRecord&)>& read);
     void EndOpen(bool ownFiles);
+    QString ownFilesBase_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();

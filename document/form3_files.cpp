@@ -19,23 +19,11 @@
 #include "tools/template_chooser.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
 #include <utility>
-
-namespace {
-
-// Both paths name one existing file (through links too).
-bool SameFile(const QString& a, const QString& b)
-{
-    const QString file = QFileInfo(a).canonicalFilePath();
-    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace
 
 void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
 {
@@ -135,6 +123,7 @@ void Form3::AbreDocumento(const QString& path)
         base = ::cogenombre(path);
     });
     if (named) {
+        ownFilesBase_ = base;
         // The preferences come first, so that the field texts are built with this
         // document's own masks and the boxes are placed at its own zoom.
         LeePreferencias(base + QStringLiteral(".dv0"));
@@ -240,6 +229,7 @@ void Form3::GuardaDocumento(const QString& path)
             throw;
         }
         Modificado = false;
+        ownFilesBase_ = ::cogenombre(path);
         std::erase_if(filesToKeep_, [&](const FileToKeep& f) {
             return std::any_of(std::begin(targets), std::end(targets),
                                [&](const auto& t) { return SameFile(t.second, f.path); });
@@ -305,8 +295,10 @@ void Form3::LeeCampos(const QString& path)
 
 void Form3::AbreComoDocumentoNuevo(const QString& p)
 {
+    // A guide file of a template set names the document beside it: x.gv0 opens x.
+    const bool guides = p.endsWith(QStringLiteral(".gv0"), Qt::CaseInsensitive);
     if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
-        m->OPFILE(p);
+        m->OPFILE(guides ? p.chopped(4) : p);
 }
 
 void Form3::abre_archivo(Integer modo)

@@ -48,4 +48,9 @@ void Raise(int number, const QString& description)
     throw RuntimeError(number, description);
 }
 
+RuntimeError NamingFile(const RuntimeError& e, const QString& file)
+{
+    return RuntimeError(e.number(), QStringLiteral("%1 (%2)").arg(e.description(), file));
+}
+
 } // namespace rt

@@ -51,6 +51,21 @@ QString DefaultDescription(int number);
 [[noreturn]] void Raise(int number);
 [[noreturn]] void Raise(int number, const QString& description);
 
+// The same failure, its description naming the file it concerns, so the message
+// says which file: " 75: <description> (<file>)".
+RuntimeError NamingFile(const RuntimeError& e, const QString& file);
+
+// Runs body; a failure it raises leaves it naming file.
+template <class F>
+decltype(auto) NamingFailures(const QString& file, F&& body)
+{
+    try {
+        return body();
+    } catch (const RuntimeError& e) {
+        throw NamingFile(e, file);
+    }
+}
+
 // Where a reader that reports a failure and goes on sends it: the caller decides
 // how it is shown (a window passes the common error reporter). An empty one drops
 // the failure.

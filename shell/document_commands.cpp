@@ -61,9 +61,30 @@ platform::FileDialogRequest DialogoGuardar(int titleId)
     return request;
 }
 
+// True when an open document other than except has the files of base: those it
+// was opened from or last saved to, or those its caption names.
+bool DocumentoAbiertoConArchivos(const QString& base, const Form3* except)
+{
+    const frmMain* m = PeekInstance<frmMain>();
+    if (!m || !m->mdiArea)
+        return false;
+    for (const QMdiSubWindow* sub : m->mdiArea->subWindowList()) {
+        const auto* doc = qobject_cast<const Form3*>(sub->widget());
+        if (!doc || doc == except)
+            continue;
+        // Its files: those it was opened from or saved to, and those its next Save
+        // writes (an untitled document has none).
+        const bool untitled = doc->Caption().left(5) == Texto(142);
+        if ((!doc->OwnFilesBase().isEmpty() && SameDocumentFiles(base, doc->OwnFilesBase()))
+            || (!untitled && SameDocumentFiles(base, ::cogenombre(doc->Caption()))))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
-bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
+bool NombreDeOtroDocumento(const QString& nom, const Form3& doc)
 {
     const QString base = ::cogenombre(nom);
     const frmMain* m = PeekInstance<frmMain>();
@@ -73,20 +94,49 @@ bool NombreDeOtroDocumento(const QString& nom, const QString& ownCaption)
         if (NombresDocs[static_cast<size_t>(i)] == base)
             ++equal;
     // The document's own entry never stands in its way.
-    if (::cogenombre(ownCaption) == base)
+    if (::cogenombre(doc.Caption()) == base)
         --equal;
-    return equal > 0;
+    return equal > 0 || DocumentoAbiertoConArchivos(base, &doc);
 }
+
+namespace {
+
+// "a", "a y b", "a, b y c".
+QString Enumeracion(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + items.last();
+}
+
+// A save to nom that would write over files that are not doc's own asks first,
+// naming them. True when nothing is in the way or the user said Yes.
+bool ReemplazaArchivosAjenos(const Form3& doc, const QString& nom)
+{
+    const QStringList files = FilesASaveWouldReplace(nom, doc.OwnFilesBase());
+    if (files.isEmpty())
+        return true;
+    const QString text = files.size() == 1
+        ? QStringLiteral("El archivo %1 ya existe y no es de este documento. ¿Desea reemplazarlo?").arg(files[0])
+        : QStringLiteral("Los archivos %1 ya existen y no son de este documento. ¿Desea reemplazarlos?")
+              .arg(Enumeracion(files));
+    return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
+        == platform::vbYes;
+}
+
+} // namespace
 
 bool GuardaConNombreNuevo(Form3& doc, int titleId)
 {
     const std::optional<QString> nom = Elegido(platform::Files().save(DialogoGuardar(titleId)));
     if (!nom)
         return false;
-    if (NombreDeOtroDocumento(*nom, doc.Caption())) {
+    if (NombreDeOtroDocumento(*nom, doc)) {
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
+    if (!ReemplazaArchivosAjenos(doc, *nom))
+        return false;
     RenombraEntradaDocumento(doc.Caption(), *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);
@@ -204,12 +254,13 @@ void frmMain::a2_Click()
             DDOCU = 0;
             NombresDocs.assign(1, QString());
         }
-        for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i) {
-            if (NombresDocs[static_cast<size_t>(i)] == base) {
-                platform::ResetPointer();
-                platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
-                return;
-            }
+        bool abierto = DocumentoAbiertoConArchivos(base, nullptr);
+        for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i)
+            abierto = abierto || NombresDocs[static_cast<size_t>(i)] == base;
+        if (abierto) {
+            platform::ResetPointer();
+            platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
+            return;
         }
         OPFILE(*nom);
     });

@@ -88,5 +88,5 @@ void ExportGuideFile(const QString& path, const Preferencias& pref)
 
 void ImportGuideFile(const QString& path, Preferencias& pref)
 {
-    DecodeGuideFile(rt::ReadRegularFile(path, kMaxGuideFileBytes), pref);
+    rt::NamingFailures(path, [&] { DecodeGuideFile(rt::ReadRegularFile(path, kMaxGuideFileBytes), pref); });
 }

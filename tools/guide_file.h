@@ -26,5 +26,6 @@ void DecodeGuideFile(const QByteArray& data, Preferencias& pref);
 void ExportGuideFile(const QString& path, const Preferencias& pref);
 // Importar plantilla: reads the file into the guide fields of pref. Raises as
 // rt::ReadRegularFile when it cannot be read (53 when there is no such file; none
-// is created).
+// is created) and as DecodeGuideFile when it is damaged, the description naming
+// the file.
 void ImportGuideFile(const QString& path, Preferencias& pref);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 #include <unistd.h>
 
@@ -35,14 +36,19 @@ using testsupport::ErrorOf;
 
 } // namespace
 
-TEST(DocumentFiles, BaseNameCutsOnlyTheFileName)
+TEST(DocumentFiles, BaseNameIsThePathLessItsOwnExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"/home/ana/doc.dv0", "/home/ana/doc"},
         {"/home/ana/mis.docs/doc.dv0", "/home/ana/mis.docs/doc"},
         {"/home/ana/mis.docs/doc", "/home/ana/mis.docs/doc"},
-        {"/home/ana/doc.tar.dv0", "/home/ana/doc"},
+        {"/home/ana/doc.tar.dv0", "/home/ana/doc.tar"},
+        {"/home/ana/sorteo.2026", "/home/ana/sorteo.2026"},
+        {"/home/ana/sorteo.2026.DV0", "/home/ana/sorteo.2026"},
         {"doc.mv0", "doc"},
+        {"doc.tv0", "doc"},
+        {"doc.gv0", "doc.gv0"},
+        {"doc.dv0.bak", "doc.dv0.bak"},
         {"sinpunto", "sinpunto"},
         {"", ""},
     };
@@ -189,4 +195,44 @@ TEST(DocumentFiles, AnyNameTheFolderTakesCanBeSaved)
         EXPECT_EQ(Entries(dir.path()).size(), 3) << "no temporary left";
         ASSERT_TRUE(QDir(dir.path()).removeRecursively() && QDir().mkpath(dir.path()));
     }
+}
+
+// What saves cut short left beside a document's files (hidden temporary and kept
+// files) goes with the next save of those files; nothing else does.
+TEST(DocumentFiles, ASaveRemovesWhatASaveCutShortLeftAndNothingElse)
+{
+    QTemporaryDir dir;
+    const QString longStem(251, u'n'); // its siblings' names are cut to fit the folder
+    const QString longFile = longStem + QStringLiteral(".dv0");
+    const QString longSibling = u'.' + longFile.left(255 - 10) + QStringLiteral(".~");
+    const QStringList left = {
+        ".doc.dv0.~0", ".doc.dv0.~abc12", ".doc.mv0.~1z141z3", ".doc.tv0.~k", longSibling + QStringLiteral("q3x"),
+    };
+    const QStringList kept = {
+        ".doc.dv0.~ABC",      // not a tag the save writes
+        ".doc.dv0.~1z141z4",  // beyond 32 bits
+        ".doc.dv0.~00a",      // no leading zero in a tag
+        ".doc.dv0.~",         ".doc.dv0.~abc.bak", ".doc.dv0.~abc-", "doc.dv0.~abc", ".doc.dv0~abc",
+        ".otro.dv0.~abc",     ".doc.gv0.~abc",     ".doc.dv0x.~abc", "doc-dañada.tv0",
+        ".doc.dv0.~enlace",   // a link of that shape
+        ".doc.dv0.~dir",      // a folder of that shape
+    };
+    for (const QString& name : left + kept) {
+        if (name.endsWith(QStringLiteral("enlace")))
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("doc-dañada.tv0")), dir.filePath(name)));
+        else if (name.endsWith(QStringLiteral("~dir")))
+            ASSERT_TRUE(QDir(dir.path()).mkdir(name));
+        else
+            WriteBytes(dir.filePath(name), "left");
+    }
+    WriteBytes(dir.filePath(QStringLiteral("doc.dv0")), "old");
+    SaveDocumentFiles(dir.filePath(QStringLiteral("doc.dv0")), Document().contents());
+    SaveDocumentFiles(dir.filePath(longFile), Document().contents());
+
+    QStringList expected = kept + QStringList{"doc.dv0", "doc.mv0", "doc.tv0", longFile, longStem + ".mv0",
+                                              longStem + ".tv0"};
+    std::sort(expected.begin(), expected.end());
+    QStringList entries = Entries(dir.path());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, expected);
 }

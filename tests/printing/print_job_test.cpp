@@ -238,7 +238,7 @@ TEST_F(JobFixture, ThePdfPrinterAsksForItsFileAndCancelDrawsNothing)
     Services().files->expectPath(std::nullopt);
     imprime_documento(doc);
     ASSERT_EQ(Services().files->requests.size(), 1u);
-    EXPECT_EQ(Services().files->requests[0].fileName, QStringLiteral("/tmp/trabajos/loteria.pdf"));
+    EXPECT_EQ(Services().files->requests[0].fileName, QStringLiteral("/tmp/trabajos/loteria.v1.pdf"));
     EXPECT_TRUE(record.pages.empty());
     EXPECT_EQ(doc.layOuts, 0);
     EXPECT_TRUE(Services().messages->shown.empty());

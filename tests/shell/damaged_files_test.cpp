@@ -262,6 +262,34 @@ TEST_F(DamagedFilesTest, TheFileALinkPointsToIsKeptUnderAFreeName)
     EXPECT_NO_THROW(ReadTableFile(target, saved)) << "the file pointed to now holds what the document shows";
 }
 
+// A damaged table file that cannot be kept beside (every name it could take is
+// taken) stops the save with a report naming it; nothing is written.
+TEST_F(DamagedFilesTest, ADamagedFileThatCannotBeKeptBesideStopsTheSaveNamingIt)
+{
+    const QByteArray damaged = WithLine(EncodeTableFile(NinetySixRows()), 7, "-1");
+    services().messages->expect(vbOK);
+    Form3* doc = OpenWithTable(QStringLiteral("lleno"), damaged);
+    ASSERT_TRUE(doc);
+    for (int n = 1; n <= 100; ++n)
+        testsupport::WriteBytes(Path(QStringLiteral("lleno-dañada%1.tv0").arg(n > 1 ? QStringLiteral("-%1").arg(n) : QString())),
+                                "ocupado");
+    const QStringList before = FilesOf(QStringLiteral("lleno"));
+    const QByteArray dv0 = Bytes(Path(QStringLiteral("lleno.dv0")));
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    Save();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    const QString tv0 = Path(QStringLiteral("lleno.tv0"));
+    EXPECT_EQ(services().messages->shown[0].text, " 75: Error de acceso a la ruta o al archivo (" + tv0 + ")");
+    EXPECT_EQ(services().messages->shown[0].style, platform::vbCritical);
+    EXPECT_TRUE(doc->Modificado);
+    EXPECT_EQ(Bytes(tv0), damaged);
+    EXPECT_EQ(Bytes(Path(QStringLiteral("lleno.dv0"))), dv0);
+    EXPECT_EQ(FilesOf(QStringLiteral("lleno")), before);
+    doc->Modificado = false;
+    main().comun(1, 3);
+}
+
 // A new table put in place by the user replaces the damaged file at the next save:
 // nothing is kept beside any more.
 TEST_F(DamagedFilesTest, ATableTheUserPutsInPlaceIsSavedOverTheDamagedFile)

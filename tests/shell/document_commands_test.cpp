@@ -394,6 +394,165 @@ TEST_F(DocumentCommandsTest, SaveAsRefusesTheFilesOfTheNewestOpenDocument)
     EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("b.dv0"))), before);
 }
 
+// Every entry of a folder, hidden ones too.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A save that would write over files that are not the document's own asks first,
+// naming them, whatever form the typed name takes: No writes nothing, Yes writes
+// all three; the document's own files are then saved over without a question.
+TEST_F(DocumentCommandsTest, SaveAsAsksBeforeWritingOverFilesThatAreNotTheDocumentsOwn)
+{
+    const struct Case {
+        const char* typed;                 // in the save dialog
+        const char* base;                  // the files the save writes
+        std::vector<const char*> existing; // the other document's files there
+    } cases[] = {
+        {"otro", "otro", {".dv0", ".mv0", ".tv0"}}, // a bare name, as the help teaches
+        {"otro.dv0", "otro", {".dv0", ".mv0", ".tv0"}},
+        {"sorteo.2026", "sorteo.2026", {".dv0", ".mv0", ".tv0"}},
+        {"sorteo.2026.dv0", "sorteo.2026", {".mv0"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString folder = Path(QStringLiteral("caso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString typed = folder + u'/' + QString::fromLatin1(c.typed);
+        const QString base = folder + u'/' + QString::fromLatin1(c.base);
+        QStringList existing;
+        for (const char* ext : c.existing) {
+            existing << base + QString::fromLatin1(ext);
+            testsupport::WriteBytes(existing.last(), "de otro documento");
+        }
+        const QStringList before = Entries(folder);
+        Form3& doc = NewDocument();
+        const QString untitled = doc.Caption();
+        const std::vector<QString> names = Names();
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        Services().messages->expect(vbNo);
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const auto& question = Services().messages->shown[0];
+        for (const char* ext : {".dv0", ".mv0", ".tv0"}) {
+            const QString file = base + QString::fromLatin1(ext);
+            EXPECT_EQ(question.text.contains(file), existing.contains(file)) << ext << ": " << question.text.toStdString();
+        }
+        EXPECT_EQ(question.style, platform::vbYesNo | vbExclamation | platform::vbDefaultButton2);
+        EXPECT_EQ(question.title, QStringLiteral("Velantrio"));
+        EXPECT_EQ(Entries(folder), before) << "nothing written";
+        for (const QString& file : existing)
+            EXPECT_EQ(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        EXPECT_EQ(doc.Caption(), untitled);
+        EXPECT_EQ(Names(), names);
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        Services().messages->expect(platform::vbYes);
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 2u);
+        EXPECT_EQ(Entries(folder), (QStringList{QString::fromLatin1(c.base) + ".dv0", QString::fromLatin1(c.base) + ".mv0",
+                                                QString::fromLatin1(c.base) + ".tv0"}));
+        for (const QString& file : existing)
+            EXPECT_NE(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        EXPECT_EQ(doc.Caption(), typed);
+        EXPECT_EQ(Names().back(), base);
+        EXPECT_FALSE(doc.Modificado);
+
+        // They are the document's own now.
+        Services().messages->shown.clear();
+        Services().files->expectPath(typed);
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 1u) << "the table message alone";
+        m->comun(1, 3);
+    }
+}
+
+// A name with a dot keeps its whole name: its three files are written under it,
+// beside another document named by the part before the dot, and opening its .dv0
+// reads its own fields and table, not that document's.
+TEST_F(DocumentCommandsTest, ANameWithADotKeepsItsWholeName)
+{
+    Tabla otherTable;
+    otherTable.costepart = 7;
+    const std::vector<StoredField> otherFields{StoredField{}, doctest::Stored(doctest::LabelField("a", 10, 10)),
+                                               doctest::Stored(doctest::LabelField("b", 20, 20))};
+    SaveDocumentFiles(Path(QStringLiteral("sorteo.dv0")),
+                      DocumentFilesContents{doctest::RoundPreferences(), otherFields, ListaCambios(), otherTable,
+                                            std::vector<Imagen>(1), 0});
+    const QStringList others{"sorteo.dv0", "sorteo.mv0", "sorteo.tv0"};
+    std::map<QString, QByteArray> otherBytes;
+    for (const QString& f : others)
+        otherBytes[f] = testsupport::ReadBytes(Path(f));
+
+    for (const auto& [typed, base] : {std::pair{"sorteo.2026", "sorteo.2026"}, std::pair{"sorteo.2025.dv0", "sorteo.2025"}}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(OpenFromFiles(QStringLiteral("origen.dv0")));
+        Services().messages->shown.clear();
+        Services().files->expectPath(Path(QString::fromLatin1(typed)));
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 1u) << "a free name asks nothing";
+        for (const char* ext : {".dv0", ".mv0", ".tv0"})
+            EXPECT_TRUE(QFile::exists(Path(QString::fromLatin1(base) + QString::fromLatin1(ext)))) << ext;
+        for (const QString& f : others)
+            EXPECT_EQ(testsupport::ReadBytes(Path(f)), otherBytes[f]) << f.toStdString();
+        m->comun(1, 3);
+
+        Services().files->expectPath(Path(QString::fromLatin1(base) + ".dv0"));
+        m->comun(1, 2);
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(doc->Caption(), Path(QString::fromLatin1(base)));
+        EXPECT_EQ(doc->PICTEXT->UBound(), 1) << "its own field file";
+        EXPECT_EQ(doc->Campos.at(1).tipo, CampoNumero);
+        EXPECT_EQ(doc->Tbl.costepart, doctest::DesignTable().costepart) << "its own table file";
+        doc->Modificado = false;
+        m->comun(1, 3);
+    }
+}
+
+// The files of an open document, reached through a link or another spelling of
+// their path, are that document's: Open refuses them as already open, and Save as
+// of another document refuses them as another document's.
+TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlreadyOpen)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lote")));
+    ASSERT_TRUE(OpenFromFiles(QStringLiteral("lote/a.dv0")));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote/a.dv0")), Path(QStringLiteral("enlace.dv0"))));
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote")), Path(QStringLiteral("carpeta"))));
+    const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0")));
+    Form3& other = NewDocument();
+    const QString spellings[] = {Path(QStringLiteral("lote/../lote/a.dv0")), Path(QStringLiteral("lote/./a.dv0")),
+                                 Path(QStringLiteral("enlace.dv0")), Path(QStringLiteral("carpeta/a.dv0"))};
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        Services().messages->shown.clear();
+        Services().files->expectPath(spelling);
+        Services().messages->expect(vbOK);
+        m->comun(1, 2);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+        EXPECT_EQ(m->docment, 2);
+        ASSERT_EQ(ActiveDocument(), &other);
+
+        Services().messages->shown.clear();
+        Services().files->expectPath(spelling);
+        Services().messages->expect(vbOK);
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
+        EXPECT_EQ(other.Caption(), QStringLiteral("Nuevo  2"));
+        EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0"))), before);
+    }
+}
+
 TEST_F(DocumentCommandsTest, CloseAllStopsAtACancelAndKeepsTheMainWindowOpen)
 {
     for (int i = 0; i < 3; ++i)

@@ -3,8 +3,10 @@
 #include "document/document_files.h"
 #include "prefs/preferences_dialog.h"
 #include "shell/state.h"
+#include "support/document_fixtures.h"
 #include "tools/guide_file.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +14,8 @@
 #include <QToolButton>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -311,6 +315,47 @@ TEST_F(DocumentDialogs, TheChoosersAnswersLoadATemplateOnlyWithCargarPlantilla)
             EXPECT_EQ(doc.Modificado, salida == 0);
             EXPECT_TRUE(main().Timer1.Enabled());
         }
+    }
+}
+
+// A guide file loaded as a template that cannot be read is reported naming it,
+// and the document keeps its guides.
+TEST_F(DocumentDialogs, AGuideTemplateThatCannotBeReadIsReportedNamingIt)
+{
+    Preferencias guides;
+    guides.nguiash = 2;
+    guides.guiash = {0, 5, 6};
+    const QByteArray good = EncodeGuideFile(guides);
+    QByteArray noisy = good;
+    noisy.replace(128, 8, QByteArray::fromHex("000000000000F87F")); // a position that is no number
+    const QString cut = Path(QStringLiteral("cortado.gv0"));
+    const QString noise = Path(QStringLiteral("ruido.gv0"));
+    const QString fifo = Path(QStringLiteral("tuberia.gv0"));
+    testsupport::WriteBytes(cut, good.left(2 * 128 + 4));
+    testsupport::WriteBytes(noise, noisy);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        QString report;
+    } cases[] = {{cut, " 62: Se ha leído más allá del final del archivo"},
+                 {noise, " 321: Formato de archivo no válido"},
+                 {fifo, " 75: Error de acceso a la ruta o al archivo"}};
+    Form3& doc = OpenDocument(QStringLiteral("doc"));
+    const std::vector<double> before = doc.Pref.guiash;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        services().messages->shown.clear();
+        services().dialogs->expect([&c](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.archivo->setText(c.path);
+            chooser.Command1_Click(0);
+        });
+        services().messages->expect(platform::vbOK);
+        main().Command2_Click(3);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, c.report + " (" + c.path + ")");
+        EXPECT_EQ(services().messages->shown[0].style, platform::vbCritical);
+        EXPECT_EQ(doc.Pref.guiash, before);
     }
 }
 

@@ -8,12 +8,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -291,13 +294,18 @@ TEST_F(GuideLinesDialog, AMissingOrDamagedFileIsReportedAndChangesNothing)
     bytes.replace(2 * 128, 8, QByteArray::fromHex("000000000000F87F"));
     testsupport::WriteBytes(notANumber, bytes);
 
+    const QString fifo = dir.filePath(QStringLiteral("tuberia.gv0"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    // Each report names the file.
     const struct {
         QString path;
         QString report;
     } cases[] = {{missing, " 53: No se ha encontrado el archivo"},
                  {shortFile, " 62: Se ha leído más allá del final del archivo"},
                  {negative, " 321: Formato de archivo no válido"},
-                 {notANumber, " 321: Formato de archivo no válido"}};
+                 {notANumber, " 321: Formato de archivo no válido"},
+                 {fifo, " 75: Error de acceso a la ruta o al archivo"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         SetGuides({7, 8}, {9});
@@ -307,7 +315,7 @@ TEST_F(GuideLinesDialog, AMissingOrDamagedFileIsReportedAndChangesNothing)
         Services().messages->expect(platform::vbOK);
         g.Command3_Click(5);
         ASSERT_EQ(Services().messages->shown.size(), 1u);
-        EXPECT_EQ(Services().messages->shown[0].text, c.report);
+        EXPECT_EQ(Services().messages->shown[0].text, c.report + " (" + c.path + ")");
         EXPECT_EQ(Services().messages->shown[0].style, platform::vbCritical);
         EXPECT_FALSE(g.cok);
         EXPECT_TRUE(g.isVisible());
