@@ -288,20 +288,20 @@ public:
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
-    void CargaArchivo(Integer modo, const QString& p);
+    void OpenFileAs(Integer modo, const QString& p);
     void LeeCampos(const QString& path);
     QString cogenombre(const QString& nom) const;
     QString PILLALO(QString& TEXTO) const;
     // Fills the table panel from Tbl once a document's table has been read
-    // (printing/form3_table.cpp, like TablaParaGuardar).
-    void RellenaPanelTabla();
+    // (printing/form3_table.cpp, like TableToSave).
+    void ShowTableInPanel();
     // The path chosen in the file chooser.
-    QString ArchivoElegido() const;
+    QString ChosenFile() const;
     // Opens a path as a new document window.
-    void AbreComoDocumentoNuevo(const QString& p);
+    void OpenAsNewDocument(const QString& p);
     // The table as the save writes it: a figure of 0 in Tbl is taken from the
     // panel's box.
-    Tabla TablaParaGuardar() const;
+    Tabla TableToSave() const;
 
     // ---- Font, size, style, colour, inversion (form3_style.cpp) ----
     void PonNegrita(bool valor);
@@ -519,23 +519,23 @@ private:
 
     // Where the fields' drawing failures go: the error reporter, or, while the
     // document is opened, the open's record, against the field file.
-    void InformaError(const rt::RuntimeError& e);
+    void ReportFieldFailure(const rt::RuntimeError& e);
     // The open under way, and its hold on the error reporter.
     OpenRecord* opening_ = nullptr;
     std::unique_ptr<GatheredErrors> openingErrors_;
     // The view a document was first shown in and the origin its file held: while
     // the view stays there, a save writes that origin back as it was read.
-    struct VistaAbierta {
+    struct OpenedView {
         Integer zoom = 0;
         Single x = 0, y = 0;
         double origenx = 0, origeny = 0;
     };
-    std::optional<VistaAbierta> vistaAbierta_;
+    std::optional<OpenedView> openedView_;
     // The origin the preferences file held, when it could be read.
-    std::optional<std::pair<double, double>> origenLeido_;
+    std::optional<std::pair<double, double>> originRead_;
 
     Boxes boxes_{*this};
-    FieldRenderer renderer_{boxes_, [this](const rt::RuntimeError& e) { InformaError(e); }};
+    FieldRenderer renderer_{boxes_, [this](const rt::RuntimeError& e) { ReportFieldFailure(e); }};
     // The main window's child frame whose activation activates this document.
     QPointer<QWidget> activationSource_;
 
@@ -552,6 +552,6 @@ QString TextoTamanoFuente(double tamano);
 
 // Renames a document's entry in NombresDocs: every entry equal to the base name of
 // oldCaption becomes the base name of newPath.
-void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath);
+void RenameDocumentEntry(const QString& oldCaption, const QString& newPath);
 // Removes the first entry of NombresDocs equal to key; true when one was removed.
-bool QuitaEntradaDocumento(const QString& key);
+bool RemoveDocumentEntry(const QString& key);

@@ -25,7 +25,7 @@
 #include <optional>
 #include <utility>
 
-void RenombraEntradaDocumento(const QString& oldCaption, const QString& newPath)
+void RenameDocumentEntry(const QString& oldCaption, const QString& newPath)
 {
     const QString old = cogenombre(oldCaption);
     const QString renamed = cogenombre(newPath);
@@ -68,8 +68,8 @@ void Form3::BeginOpen(OpenRecord& record)
 void Form3::FinishOpen()
 {
     EndOpen(true);
-    if (origenLeido_)
-        vistaAbierta_ = VistaAbierta{Zoom, OrigenLienzoX, OrigenLienzoY, origenLeido_->first, origenLeido_->second};
+    if (originRead_)
+        openedView_ = OpenedView{Zoom, OrigenLienzoX, OrigenLienzoY, originRead_->first, originRead_->second};
 }
 
 void Form3::EndOpen(bool ownFiles)
@@ -119,7 +119,7 @@ void Form3::AbreDocumento(const QString& path)
         BeginOpen(own);
     QString base;
     const bool named = Trapped([&] {
-        RenombraEntradaDocumento(Caption(), path);
+        RenameDocumentEntry(Caption(), path);
         base = ::cogenombre(path);
     });
     if (named) {
@@ -164,7 +164,7 @@ void Form3::ReadTableOfDocument(const QString& base)
         Tbl = std::move(reading.table);
         Imagenes = std::move(reading.pictures);
         IMGS = static_cast<Long>(Imagenes.size()) - 1;
-        RellenaPanelTabla();
+        ShowTableInPanel();
         if (!reading.whole()) {
             reading.table = Tbl;
             record.notWhole(DocumentFile::Table, DamagedTableText(path, reading, IMGS));
@@ -180,10 +180,10 @@ void Form3::GuardaDocumento(const QString& path)
         // The origin is where the layout puts the page: while the view is the one the
         // document opened in, the file's own origin stands, so an untouched document
         // saves as it was read.
-        const bool sameView = vistaAbierta_ && vistaAbierta_->zoom == Zoom && vistaAbierta_->x == OrigenLienzoX
-            && vistaAbierta_->y == OrigenLienzoY;
-        Pref.origenx = sameView ? vistaAbierta_->origenx : OrigenLienzoX;
-        Pref.origeny = sameView ? vistaAbierta_->origeny : OrigenLienzoY;
+        const bool sameView = openedView_ && openedView_->zoom == Zoom && openedView_->x == OrigenLienzoX
+            && openedView_->y == OrigenLienzoY;
+        Pref.origenx = sameView ? openedView_->origenx : OrigenLienzoX;
+        Pref.origeny = sameView ? openedView_->origeny : OrigenLienzoY;
         std::vector<StoredField> fields(1);
         fields.reserve(static_cast<size_t>(std::max(n, 0)) + 1);
         for (Long i = 1; i <= n; ++i) {
@@ -194,7 +194,7 @@ void Form3::GuardaDocumento(const QString& path)
             f.frente = box.ForeColor;
             fields.push_back(std::move(f));
         }
-        const Tabla table = TablaParaGuardar();
+        const Tabla table = TableToSave();
         // A file this document could not read whole held more than the document
         // does: before the save replaces it, it is kept beside the document.
         const QString base = ::cogenombre(path);
@@ -239,7 +239,7 @@ void Form3::GuardaDocumento(const QString& path)
     });
 }
 
-void Form3::InformaError(const rt::RuntimeError& e)
+void Form3::ReportFieldFailure(const rt::RuntimeError& e)
 {
     if (opening_)
         opening_->report(DocumentFile::Fields, e);
@@ -293,7 +293,7 @@ void Form3::LeeCampos(const QString& path)
     });
 }
 
-void Form3::AbreComoDocumentoNuevo(const QString& p)
+void Form3::OpenAsNewDocument(const QString& p)
 {
     // A guide file of a template set names the document beside it: x.gv0 opens x.
     const bool guides = p.endsWith(QStringLiteral(".gv0"), Qt::CaseInsensitive);
@@ -303,23 +303,23 @@ void Form3::AbreComoDocumentoNuevo(const QString& p)
 
 void Form3::abre_archivo(Integer modo)
 {
-    CargaArchivo(modo, ArchivoElegido());
+    OpenFileAs(modo, ChosenFile());
 }
 
-QString Form3::ArchivoElegido() const
+QString Form3::ChosenFile() const
 {
     const Form1* chooser = PeekInstance<Form1>();
     return chooser && chooser->IsLoaded() && chooser->archivo ? chooser->archivo->text() : QString();
 }
 
-void Form3::CargaArchivo(Integer modo, const QString& p)
+void Form3::OpenFileAs(Integer modo, const QString& p)
 {
     Trapped([this, modo, &p] {
         if (p.size() <= 2)
             return;
         const QString ext = p.right(3).toUpper();
         if (modo == 1) {
-            AbreComoDocumentoNuevo(p);
+            OpenAsNewDocument(p);
             return;
         }
         if (modo != 0)

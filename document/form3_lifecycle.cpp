@@ -59,7 +59,7 @@ int VbKeyCode(int qtKey)
 
 } // namespace
 
-bool QuitaEntradaDocumento(const QString& key)
+bool RemoveDocumentEntry(const QString& key)
 {
     frmMain* m = PeekInstance<frmMain>();
     const int count = m ? m->DDOCU : static_cast<int>(NombresDocs.size()) - 1;
@@ -474,7 +474,7 @@ bool Form3::Guardar()
     Trapped([this, &saved] {
         if (Caption().left(5) != Texto(142)) {
             GuardaDocumento(Caption());
-        } else if (!GuardaConNombreNuevo(*this, 143)) {
+        } else if (!SaveUnderNewName(*this, 143)) {
             return;
         }
         saved = !Modificado;
@@ -523,7 +523,7 @@ void Form3::Form_Unload()
         PosDeshacer = 0;
         Cambios.items.clear();
         const QString caption = Caption();
-        QuitaEntradaDocumento(caption);
+        RemoveDocumentEntry(caption);
         Line1->UnloadAbove(0);
         Line2->UnloadAbove(0);
         Line4->UnloadAbove(0);
@@ -533,7 +533,7 @@ void Form3::Form_Unload()
             m->QUITE(caption);
             m->docment = static_cast<Integer>(m->docment - 1);
         } else {
-            QuitaEntradaDocumento(cogenombre(caption));
+            RemoveDocumentEntry(cogenombre(caption));
         }
     });
     // The frame may be showing these menus: once they are gone it shows the

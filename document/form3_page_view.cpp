@@ -308,7 +308,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
 
 void Form3::RecolocaCampos()
 {
-    rt::ReportFailure([this](const rt::RuntimeError& e) { InformaError(e); }, [this] {
+    rt::ReportFailure([this](const rt::RuntimeError& e) { ReportFieldFailure(e); }, [this] {
         const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
         for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
             PlaceField(i);

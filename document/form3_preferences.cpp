@@ -299,7 +299,7 @@ void Form3::LeePreferencias(const QString& path)
                             reading ? DamagedPreferencesText(path, *reading) : UnreadablePreferencesText(path));
         const bool done = reading && Trapped([this, &reading] {
             const Preferencias& read = reading->pref;
-            origenLeido_.emplace(read.origenx, read.origeny);
+            originRead_.emplace(read.origenx, read.origeny);
             RecargaGuias(read);
             Pref = read;
             PrefsActivo = Pref;

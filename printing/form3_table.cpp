@@ -126,13 +126,13 @@ void Form3::Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Singl
         p->Picture9_MouseUp(Index, Button, Shift, X, Y);
 }
 
-void Form3::RellenaPanelTabla()
+void Form3::ShowTableInPanel()
 {
     if (TablePanel* p = PanelTabla())
         p->MuestraTablaDocumento();
 }
 
-Tabla Form3::TablaParaGuardar() const
+Tabla Form3::TableToSave() const
 {
     Tabla t = Tbl;
     const TablePanel* p = PanelTabla();

@@ -29,7 +29,7 @@ namespace {
 
 const QString kApp = QStringLiteral("Velantrio");
 
-void CuatroDocumentos()
+void RefuseAFifthDocument()
 {
     platform::MsgBox(QStringLiteral("Tiene cuatro documentos abiertos. No se permiten más de cuatro documentos en esta "
                                     "versión."),
@@ -37,7 +37,7 @@ void CuatroDocumentos()
 }
 
 // The chosen path, or nothing when the dialog was cancelled or gave no name.
-std::optional<QString> Elegido(const std::optional<QString>& chosen)
+std::optional<QString> ChosenPath(const std::optional<QString>& chosen)
 {
     if (!chosen || chosen->isEmpty())
         return std::nullopt;
@@ -52,18 +52,21 @@ void RecordFieldResolution()
     DpiDocX = DpiDocY = static_cast<Integer>(platform::kDocumentDpi);
 }
 
-platform::FileDialogRequest DialogoGuardar(int titleId)
+platform::FileDialogRequest SaveDialogRequest(int titleId)
 {
     platform::FileDialogRequest request;
     request.title = Texto(titleId);
     request.filter = Texto(140) + QStringLiteral(" |*.dv0");
-    request.flags = 2;
+    // The save itself asks before writing over any of the three files that is not
+    // the document's own, naming them; the dialog's own question, about the typed
+    // file alone, would ask twice.
+    request.flags = 0;
     return request;
 }
 
 // True when an open document other than except has the files of base: those it
 // was opened from or last saved to, or those its caption names.
-bool DocumentoAbiertoConArchivos(const QString& base, const Form3* except)
+bool OpenDocumentWithFiles(const QString& base, const Form3* except)
 {
     const frmMain* m = PeekInstance<frmMain>();
     if (!m || !m->mdiArea)
@@ -84,7 +87,7 @@ bool DocumentoAbiertoConArchivos(const QString& base, const Form3* except)
 
 } // namespace
 
-bool NombreDeOtroDocumento(const QString& nom, const Form3& doc)
+bool IsAnotherDocumentsName(const QString& nom, const Form3& doc)
 {
     const QString base = ::cogenombre(nom);
     const frmMain* m = PeekInstance<frmMain>();
@@ -96,7 +99,7 @@ bool NombreDeOtroDocumento(const QString& nom, const Form3& doc)
     // The document's own entry never stands in its way.
     if (::cogenombre(doc.Caption()) == base)
         --equal;
-    return equal > 0 || DocumentoAbiertoConArchivos(base, &doc);
+    return equal > 0 || OpenDocumentWithFiles(base, &doc);
 }
 
 namespace {
@@ -126,18 +129,18 @@ bool ReemplazaArchivosAjenos(const Form3& doc, const QString& nom)
 
 } // namespace
 
-bool GuardaConNombreNuevo(Form3& doc, int titleId)
+bool SaveUnderNewName(Form3& doc, int titleId)
 {
-    const std::optional<QString> nom = Elegido(platform::Files().save(DialogoGuardar(titleId)));
+    const std::optional<QString> nom = ChosenPath(platform::Files().save(SaveDialogRequest(titleId)));
     if (!nom)
         return false;
-    if (NombreDeOtroDocumento(*nom, doc)) {
+    if (IsAnotherDocumentsName(*nom, doc)) {
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
     if (!ReemplazaArchivosAjenos(doc, *nom))
         return false;
-    RenombraEntradaDocumento(doc.Caption(), *nom);
+    RenameDocumentEntry(doc.Caption(), *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);
     return true;
@@ -151,12 +154,12 @@ QString frmMain::cogenombre(const QString& nom) const
 void frmMain::cambia(const QString& nom)
 {
     if (const Form3* doc = ActiveDocument())
-        RenombraEntradaDocumento(doc->Caption(), nom);
+        RenameDocumentEntry(doc->Caption(), nom);
 }
 
 void frmMain::QUITE(const QString& nom)
 {
-    QuitaEntradaDocumento(::cogenombre(nom));
+    RemoveDocumentEntry(::cogenombre(nom));
 }
 
 void frmMain::nuevodoc()
@@ -199,7 +202,7 @@ void frmMain::A1_Click()
 {
     Trapped([this] {
         if (docment >= 4) {
-            CuatroDocumentos();
+            RefuseAFifthDocument();
             return;
         }
         nuevodoc();
@@ -238,14 +241,14 @@ void frmMain::a2_Click()
         platform::HourglassGuard hourglass;
         if (docment >= 4) {
             platform::ResetPointer();
-            CuatroDocumentos();
+            RefuseAFifthDocument();
             return;
         }
         platform::FileDialogRequest request;
         request.title = Texto(95);
         request.filter = Texto(140) + QStringLiteral(" (*.dv0) |*.dv0");
         platform::ResetPointer();
-        const std::optional<QString> nom = Elegido(platform::Files().open(request));
+        const std::optional<QString> nom = ChosenPath(platform::Files().open(request));
         if (!nom)
             return;
         platform::HourglassGuard opening;
@@ -254,7 +257,7 @@ void frmMain::a2_Click()
             DDOCU = 0;
             NombresDocs.assign(1, QString());
         }
-        bool abierto = DocumentoAbiertoConArchivos(base, nullptr);
+        bool abierto = OpenDocumentWithFiles(base, nullptr);
         for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i)
             abierto = abierto || NombresDocs[static_cast<size_t>(i)] == base;
         if (abierto) {
@@ -318,7 +321,7 @@ void frmMain::guardarcomo()
 {
     Trapped([] {
         if (Form3* doc = ActiveDocument())
-            GuardaConNombreNuevo(*doc, 139);
+            SaveUnderNewName(*doc, 139);
     });
 }
 

@@ -292,10 +292,10 @@ class Form3;
 // under it, renaming its entry and caption. Refuses, with string 141, a name whose
 // files belong to another open document, and asks before writing over files that
 // exist and are not doc's own. False when cancelled, refused or answered No.
-bool GuardaConNombreNuevo(Form3& doc, int titleId);
+bool SaveUnderNewName(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than doc, by
 // name or as files (a link, another spelling of the path).
-bool NombreDeOtroDocumento(const QString& nom, const Form3& doc);
+bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
 
 // The windows of a multiple-document area laid out side by side (vertical tiling)
 // or one above another (horizontal tiling), each the full height or width.

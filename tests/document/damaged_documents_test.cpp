@@ -191,7 +191,7 @@ TEST_F(DocumentWindowTest, ADamagedPreferencesFileOpensItemByItemWithOneMessageA
     const Preferencias before = w.Pref;
     services().messages->shown.clear();
     services().messages->expect(vbOK);
-    w.CargaArchivo(0, Path(QStringLiteral("ninguno.dv0")));
+    w.OpenFileAs(0, Path(QStringLiteral("ninguno.dv0")));
     ASSERT_EQ(services().messages->shown.size(), 1u);
     EXPECT_TRUE(services().messages->shown[0].text.contains(Path(QStringLiteral("ninguno.dv0"))));
     EXPECT_EQ(w.Pref, before);

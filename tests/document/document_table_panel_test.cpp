@@ -214,7 +214,7 @@ TEST_F(DocumentTablePanelTest, AFigureTheTableLacksIsSavedFromItsBox)
     w.Tbl = Tabla{};
     panel->COSTEPART->setText(QStringLiteral("250"));
     panel->FijaRango(QStringLiteral("5"), QStringLiteral("9"), true);
-    const Tabla saved = w.TablaParaGuardar();
+    const Tabla saved = w.TableToSave();
     EXPECT_EQ(saved.costepart, 250);
     EXPECT_EQ(saved.costeserie, 20000);
     EXPECT_EQ(saved.fracserie, 10);
@@ -222,7 +222,7 @@ TEST_F(DocumentTablePanelTest, AFigureTheTableLacksIsSavedFromItsBox)
     EXPECT_EQ(saved.hasta, 9);
     EXPECT_EQ(saved.base, 0); // the base is the table's own
     w.Tbl.hasta = 30;
-    EXPECT_EQ(w.TablaParaGuardar().hasta, 30);
+    EXPECT_EQ(w.TableToSave().hasta, 30);
 }
 
 TEST_F(DocumentTablePanelTest, TheTableMenuFoldsThePanelAndTheViewTakesTheWidth)

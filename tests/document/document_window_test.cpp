@@ -464,7 +464,7 @@ TEST_F(DocumentWindowTest, TemplateLoadsReplaceOnlyTheirOwnPart)
     ExportGuideFile(gv0, guides);
     w.Modificado = false;
     const Preferencias before = w.Pref;
-    w.CargaArchivo(0, gv0);
+    w.OpenFileAs(0, gv0);
     EXPECT_TRUE(w.Modificado);
     EXPECT_EQ(w.Pref, guides);
     EXPECT_EQ(w.Line1->UBound(), 3);
@@ -476,7 +476,7 @@ TEST_F(DocumentWindowTest, TemplateLoadsReplaceOnlyTheirOwnPart)
     // A field file replaces the fields.
     const QString other = WriteDocument(QStringLiteral("otro.dv0"), RoundPreferences(),
                                         {StoredField{}, Stored(NumberField(3, 1, 2))});
-    w.CargaArchivo(0, Path(QStringLiteral("otro.mv0")));
+    w.OpenFileAs(0, Path(QStringLiteral("otro.mv0")));
     EXPECT_EQ(w.PICTEXT->UBound(), 1);
     EXPECT_EQ(w.Campos.size(), 2u);
     // Shown with the document's number mask, which its table of no rows made one zero.
@@ -488,14 +488,14 @@ TEST_F(DocumentWindowTest, TemplateLoadsReplaceOnlyTheirOwnPart)
     wide.nguiash = 0;
     wide.guiash = {0};
     WritePreferencesFile(Path(QStringLiteral("ancho.dv0")), wide);
-    w.CargaArchivo(0, Path(QStringLiteral("ancho.dv0")));
+    w.OpenFileAs(0, Path(QStringLiteral("ancho.dv0")));
     EXPECT_EQ(w.Pref.anchopapel, 300);
     EXPECT_EQ(w.Line1->UBound(), 0);
     EXPECT_FLOAT_EQ(w.Shape14->Width, 300);
 
     // Paths of two characters or fewer do nothing.
     w.Modificado = false;
-    w.CargaArchivo(0, QStringLiteral("ab"));
+    w.OpenFileAs(0, QStringLiteral("ab"));
     EXPECT_FALSE(w.Modificado);
     (void)other;
 }

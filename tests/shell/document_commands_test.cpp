@@ -261,7 +261,7 @@ TEST_F(DocumentCommandsTest, SaveAsIntoADottedFolderAndOpenAgain)
     m->comun(1, 5);
     ASSERT_EQ(Services().files->requests.size(), 1u);
     EXPECT_EQ(Services().files->requests[0].title, QStringLiteral("Guardar como "));
-    EXPECT_EQ(Services().files->requests[0].flags, 2);
+    EXPECT_EQ(Services().files->requests[0].flags, 0) << "the save asks, naming the files; the dialog does not";
     for (const char* ext : {".dv0", ".mv0", ".tv0"})
         EXPECT_TRUE(QFile::exists(firstBase + QString::fromLatin1(ext))) << ext;
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("lote.dv0"))));
