@@ -298,13 +298,14 @@ void frmMain::OPFILE(const QString& SFILE)
                 doc->AdoptaPreferenciasActivas();
                 doc->Form_Activate();
             });
-            if (doc)
+            // Showing the document changed nothing it holds; the open's record then
+            // marks it when a file was not read or shown whole, since a save would
+            // write something else than that file holds.
+            if (doc) {
+                doc->Modificado = false;
                 doc->FinishOpen();
+            }
         }
-        // Nothing has changed since the files were read, unless one was not read or
-        // shown whole: then a save writes something else than it holds.
-        if (doc)
-            doc->Modificado = record.damaged();
     });
     platform::ResetPointer();
 }
