@@ -94,9 +94,6 @@ private:
         return value;
     }
 
-public:
-
-private:
     StrictItemReader in_;
     TableFileReading& r_;
 };
