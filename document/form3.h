@@ -478,6 +478,9 @@ private:
     // once; ownFile: the file is this document's own, kept at its next save.
     void ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,
                         const std::function<void(OpenRecord&)>& read);
+    // Runs body within the open under way, or within one of its own whose messages
+    // are shown when body ends; ownFiles: what it reads is this document's own.
+    void WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body);
     void EndOpen(bool ownFiles);
     QString ownFilesBase_;
     // Canvas editing helpers (canvas/).

@@ -85,44 +85,42 @@ void Form3::EndOpen(bool ownFiles)
     // What a damaged file held is not what a save would write: the document says so.
     if (record->damaged())
         Modificado = true;
-    if (ownFiles) {
-        for (const QString& path : record->filesToKeep()) {
-            DocumentFile kind = DocumentFile::Preferences;
-            for (DocumentFile k : {DocumentFile::Preferences, DocumentFile::Fields, DocumentFile::Table})
-                if (record->file(k).path == path)
-                    kind = k;
+    if (ownFiles)
+        for (const auto& [kind, path] : record->filesToKeep())
             filesToKeep_.push_back({kind, path});
-        }
-    }
+}
+
+void Form3::WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body)
+{
+    OpenRecord own;
+    const bool alone = opening_ == nullptr;
+    if (alone)
+        BeginOpen(own);
+    body(*opening_);
+    if (alone)
+        EndOpen(ownFiles);
 }
 
 void Form3::ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,
                            const std::function<void(OpenRecord&)>& read)
 {
-    OpenRecord own;
-    const bool alone = opening_ == nullptr;
-    if (alone)
-        BeginOpen(own);
-    OpenRecord& record = *opening_;
-    record.file(kind).path = path;
-    record.setCurrent(kind);
-    read(record);
-    if (alone)
-        EndOpen(ownFile);
+    WithinOpen(ownFile, [&](OpenRecord& record) {
+        record.file(kind).path = path;
+        record.setCurrent(kind);
+        read(record);
+    });
 }
 
 void Form3::AbreDocumento(const QString& path)
 {
-    OpenRecord own;
-    const bool alone = opening_ == nullptr;
-    if (alone)
-        BeginOpen(own);
-    QString base;
-    const bool named = Trapped([&] {
-        RenameDocumentEntry(Caption(), path);
-        base = ::cogenombre(path);
-    });
-    if (named) {
+    WithinOpen(true, [&](OpenRecord& record) {
+        QString base;
+        const bool named = Trapped([&] {
+            RenameDocumentEntry(Caption(), path);
+            base = ::cogenombre(path);
+        });
+        if (!named)
+            return;
         ownFilesBase_ = base;
         // The preferences come first, so that the field texts are built with this
         // document's own masks and the boxes are placed at its own zoom.
@@ -131,12 +129,10 @@ void Form3::AbreDocumento(const QString& path)
         SetCaption(base);
         ReadTableOfDocument(base);
         // What fails from here on, while the document is first shown, is the page.
-        opening_->setCurrent(DocumentFile::Preferences);
+        record.setCurrent(DocumentFile::Preferences);
         // The window's own hourglass from its load ends with the document shown.
         unsetCursor();
-    }
-    if (alone)
-        EndOpen(true);
+    });
 }
 
 void Form3::ReadTableOfDocument(const QString& base)

@@ -54,12 +54,12 @@ bool OpenRecord::damaged() const
     return false;
 }
 
-QStringList OpenRecord::filesToKeep() const
+std::vector<std::pair<DocumentFile, QString>> OpenRecord::filesToKeep() const
 {
-    QStringList keep;
-    for (const OpenedFile& f : files_)
-        if (!f.sound() && Keepable(f.path))
-            keep << f.path;
+    std::vector<std::pair<DocumentFile, QString>> keep;
+    for (size_t k = 0; k < files_.size(); ++k)
+        if (!files_[k].sound() && Keepable(files_[k].path))
+            keep.emplace_back(static_cast<DocumentFile>(k), files_[k].path);
     return keep;
 }
 

@@ -11,6 +11,8 @@
 
 #include <array>
 #include <optional>
+#include <utility>
+#include <vector>
 
 // In the order an open reads them, which is the order of their messages.
 enum class DocumentFile { Preferences = 0, Fields = 1, Table = 2 };
@@ -51,7 +53,7 @@ public:
     bool damaged() const;
     // The files a save must keep beside the document before replacing them: those
     // not read or shown whole that are regular files.
-    QStringList filesToKeep() const;
+    std::vector<std::pair<DocumentFile, QString>> filesToKeep() const;
     // One message per file that was not read or shown whole, in file order (with
     // a file named only by its path); failures of a file of no path come apart.
     QStringList messages() const;

@@ -105,7 +105,7 @@ bool IsAnotherDocumentsName(const QString& nom, const Form3& doc)
 namespace {
 
 // "a", "a y b", "a, b y c".
-QString Enumeracion(const QStringList& items)
+QString SpanishList(const QStringList& items)
 {
     if (items.size() < 2)
         return items.join(QString());
@@ -114,7 +114,7 @@ QString Enumeracion(const QStringList& items)
 
 // A save to nom that would write over files that are not doc's own asks first,
 // naming them. True when nothing is in the way or the user said Yes.
-bool ReemplazaArchivosAjenos(const Form3& doc, const QString& nom)
+bool MayReplaceOthersFiles(const Form3& doc, const QString& nom)
 {
     const QStringList files = FilesASaveWouldReplace(nom, doc.OwnFilesBase());
     if (files.isEmpty())
@@ -122,7 +122,7 @@ bool ReemplazaArchivosAjenos(const Form3& doc, const QString& nom)
     const QString text = files.size() == 1
         ? QStringLiteral("El archivo %1 ya existe y no es de este documento. ¿Desea reemplazarlo?").arg(files[0])
         : QStringLiteral("Los archivos %1 ya existen y no son de este documento. ¿Desea reemplazarlos?")
-              .arg(Enumeracion(files));
+              .arg(SpanishList(files));
     return platform::MsgBox(text, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
         == platform::vbYes;
 }
@@ -138,7 +138,7 @@ bool SaveUnderNewName(Form3& doc, int titleId)
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
-    if (!ReemplazaArchivosAjenos(doc, *nom))
+    if (!MayReplaceOthersFiles(doc, *nom))
         return false;
     RenameDocumentEntry(doc.Caption(), *nom);
     doc.SetCaption(*nom);
@@ -257,10 +257,10 @@ void frmMain::a2_Click()
             DDOCU = 0;
             NombresDocs.assign(1, QString());
         }
-        bool abierto = OpenDocumentWithFiles(base, nullptr);
+        bool alreadyOpen = OpenDocumentWithFiles(base, nullptr);
         for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i)
-            abierto = abierto || NombresDocs[static_cast<size_t>(i)] == base;
-        if (abierto) {
+            alreadyOpen = alreadyOpen || NombresDocs[static_cast<size_t>(i)] == base;
+        if (alreadyOpen) {
             platform::ResetPointer();
             platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
             return;
