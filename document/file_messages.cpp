@@ -1,5 +1,6 @@
 #include "document/file_messages.h"
 
+#include "document/document_files.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "platform/services.h"
@@ -138,6 +139,35 @@ QString WillBeKeptText(bool table)
     return table ? QStringLiteral(" Al guardarlo, el archivo tal como está se conservará aparte, salvo que antes se "
                                   "genere, se abra o se elimine la tabla.")
                  : QStringLiteral(" Al guardarlo, el archivo tal como está se conservará aparte.");
+}
+
+QString CannotBeSavedText(const QString& path, const QString& failure, bool alone)
+{
+    const QString consequence = QStringLiteral("el documento no se podrá guardar con este nombre, pero sí con otro "
+                                               "mediante «Guardar como».");
+    return alone ? QStringLiteral("El archivo %1 no se puede escribir (%2): %3").arg(path, failure, consequence)
+                 : QStringLiteral(" Además, el archivo no se puede escribir (%1): %2").arg(failure, consequence);
+}
+
+QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit)
+{
+    const QString cut = QStringLiteral("La última vez que se guardó el documento %1, el guardado se interrumpió mientras "
+                                       "se reemplazaban sus archivos.")
+                            .arg(base);
+    switch (commit.outcome) {
+    case InterruptedCommit::Completed:
+        return cut + QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.");
+    case InterruptedCommit::RolledBack:
+        return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores: "
+                                    "el documento se abre tal como estaba antes de aquel guardado.");
+    case InterruptedCommit::Left:
+    case InterruptedCommit::None:
+        break;
+    }
+    return cut + QStringLiteral(" No se ha podido terminar ni deshacer (%1). Los archivos ocultos de aquel guardado se "
+                                "conservan junto al documento, anotados en %2; mientras estén, el documento no se podrá "
+                                "guardar con este nombre, pero sí con otro mediante «Guardar como».")
+                     .arg(commit.failure ? FailureText(*commit.failure) : QString(), commit.record);
 }
 
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+struct InterruptedCommit;
 struct PreferencesReading;
 struct TableFileReading;
 
@@ -48,6 +49,14 @@ QString AlsoFailedWhenShownText(const QString& firstFailure);
 // Appended to the message of a file that the next save will keep beside the
 // document; the table's is kept only until the user replaces the table.
 QString WillBeKeptText(bool table);
+
+// A file of the document that a save could not write (a folder, a pipe, a device,
+// a link that leads nowhere a file can be written): the failure a save would give.
+// Alone: the file's whole message; else appended to its reader's account.
+QString CannotBeSavedText(const QString& path, const QString& failure, bool alone);
+
+// What the open did with a save of the document of base that was cut short.
+QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit);
 
 // A save kept these files (file, the name it is kept under) as they were.
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);

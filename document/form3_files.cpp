@@ -122,12 +122,17 @@ void Form3::AbreDocumento(const QString& path)
         if (!named)
             return;
         ownFilesBase_ = base;
+        // A save of this document cut short is finished or undone before a file is read.
+        const InterruptedCommit interrupted = FinishInterruptedSave(base);
+        if (interrupted.outcome != InterruptedCommit::None)
+            record.setInterruptedSave(InterruptedSaveText(base, interrupted));
         // The preferences come first, so that the field texts are built with this
         // document's own masks and the boxes are placed at its own zoom.
         LeePreferencias(base + QStringLiteral(".dv0"));
         LeeCampos(base + QStringLiteral(".mv0"));
         SetCaption(base);
         ReadTableOfDocument(base);
+        record.checkSaveTargets();
         // What fails from here on, while the document is first shown, is the page.
         record.setCurrent(DocumentFile::Preferences);
         // The window's own hourglass from its load ends with the document shown.
@@ -204,6 +209,8 @@ void Form3::GuardaDocumento(const QString& path)
                                [&](const FileToKeep& f) { return SameFile(target, f.path); });
         };
         const bool keepsTable = toKeep(targets[2].second);
+        // A save that cannot write its files says so before it promises anything.
+        CheckDocumentFilesCanBeSaved(path);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),

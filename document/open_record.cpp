@@ -1,5 +1,6 @@
 #include "document/open_record.h"
 
+#include "document/document_files.h"
 #include "document/file_messages.h"
 
 #include <QFileInfo>
@@ -14,6 +15,9 @@ bool Keepable(const QString& path)
 
 QString MessageOf(DocumentFile kind, const OpenedFile& f)
 {
+    const QString cannotSave = f.saveFailure ? FailureText(*f.saveFailure) : QString();
+    if (f.sound())
+        return CannotBeSavedText(f.path, cannotSave, true);
     const QString first = f.firstFailure ? FailureText(*f.firstFailure) : QString();
     QString text = f.reading;
     if (text.isEmpty()) {
@@ -25,6 +29,8 @@ QString MessageOf(DocumentFile kind, const OpenedFile& f)
     } else if (f.failures > 0) {
         text += AlsoFailedWhenShownText(first);
     }
+    if (f.saveFailure)
+        text += CannotBeSavedText(f.path, cannotSave, false);
     if (Keepable(f.path))
         text += WillBeKeptText(kind == DocumentFile::Table);
     return text;
@@ -44,6 +50,13 @@ void OpenRecord::notWhole(DocumentFile f, const QString& text)
     OpenedFile& file = this->file(f);
     file.takenWhole = false;
     file.reading = text;
+}
+
+void OpenRecord::checkSaveTargets()
+{
+    for (OpenedFile& f : files_)
+        if (!f.path.isEmpty())
+            f.saveFailure = SaveFailureOfOddEntry(f.path);
 }
 
 bool OpenRecord::damaged() const
@@ -66,9 +79,11 @@ std::vector<std::pair<DocumentFile, QString>> OpenRecord::filesToKeep() const
 QStringList OpenRecord::messages() const
 {
     QStringList out;
+    if (!interruptedSave_.isEmpty())
+        out << interruptedSave_;
     for (size_t k = 0; k < files_.size(); ++k) {
         const OpenedFile& f = files_[k];
-        if (!f.sound() && !f.path.isEmpty())
+        if ((!f.sound() || f.saveFailure) && !f.path.isEmpty())
             out << MessageOf(static_cast<DocumentFile>(k), f);
     }
     return out;

@@ -29,6 +29,8 @@ struct OpenedFile {
     // The field file: the fields the document opens with, of the records held.
     qsizetype fields = 0;
     qsizetype recordsHeld = 0;
+    // What a save to the file would fail with, for what it is (no regular file).
+    std::optional<rt::RuntimeError> saveFailure;
 
     // Read whole and shown whole.
     bool sound() const { return takenWhole && failures == 0; }
@@ -49,17 +51,24 @@ public:
     // A reader did not take file f whole; text is its account of what opens.
     void notWhole(DocumentFile f, const QString& text);
 
+    // Notes each file that a save could not write for what it is.
+    void checkSaveTargets();
+    // What the open did with a save of the document cut short, as its message.
+    void setInterruptedSave(const QString& text) { interruptedSave_ = text; }
+
     // Some file was not read or shown whole: a save would write something else.
     bool damaged() const;
     // The files a save must keep beside the document before replacing them: those
     // not read or shown whole that are regular files.
     std::vector<std::pair<DocumentFile, QString>> filesToKeep() const;
-    // One message per file that was not read or shown whole, in file order (with
-    // a file named only by its path); failures of a file of no path come apart.
+    // What became of a save cut short, then one message per file that was not read
+    // or shown whole or cannot be saved, in file order (with a file named only by
+    // its path); failures of a file of no path come apart.
     QStringList messages() const;
     std::vector<rt::RuntimeError> failuresWithoutFile() const;
 
 private:
     std::array<OpenedFile, 3> files_;
     DocumentFile current_ = DocumentFile::Preferences;
+    QString interruptedSave_;
 };

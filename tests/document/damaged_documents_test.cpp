@@ -248,7 +248,10 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
              QFile::remove(mv0);
              QDir().mkdir(mv0);
          }, 0,
-         QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(mv0)},
+         QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos. Además, el "
+                        "archivo no se puede escribir (75: Error de acceso a la ruta o al archivo): el documento no se "
+                        "podrá guardar con este nombre, pero sí con otro mediante «Guardar como».")
+             .arg(mv0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -24,6 +24,9 @@
 #include <array>
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::vbOK;
 using testsupport::CrLfLines;
 
@@ -656,6 +659,208 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             row.check({Bytes(pathOf(Dv0)), Bytes(pathOf(Mv0)), Bytes(pathOf(Tv0))}, savedPref.pref,
                       ReadTableFileAsFarAsReadable(pathOf(Tv0)).table);
         EXPECT_TRUE(ReadTableFileAsFarAsReadable(pathOf(Tv0)).whole());
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
+namespace {
+
+QStringList AllEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs a Save in a child process that dies, as a killed program does, at the given
+// step of the commit (ScopedCommitWatch); true when it died there.
+template <class Save>
+bool SaveKilledAt(int step, Save&& save)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const ScopedCommitWatch watch([step](int now) {
+            if (now == step)
+                ::_exit(0);
+        });
+        save();
+        ::_exit(1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A save killed between the renames of its three files leaves a document the next
+// open puts together, and says so: every new file in place when all are there
+// whole, else every old one back. The next save then loses nothing: the document
+// is saved as the open shows it and no hidden file is left.
+TEST_F(DamagedFilesTest, ASaveKilledBetweenItsRenamesIsFinishedOrUndoneAtTheNextOpen)
+{
+    const QString path = Path(QStringLiteral("corte.dv0"));
+    const QString base = Path(QStringLiteral("corte"));
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
+                                                  doctest::DesignTable(), std::vector<Imagen>(1), 0});
+    const auto read = [&] {
+        return Files{Bytes(base + ".dv0"), Bytes(base + ".mv0"), Bytes(base + ".tv0")};
+    };
+    const auto write = [&](const Files& files) {
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(Path(name));
+        for (int f : {Dv0, Mv0, Tv0})
+            testsupport::WriteBytes(base + QLatin1String(kExtension[f]), files[size_t(f)]);
+    };
+    // The old document as the program saves it (the second time round it saves as
+    // it was read), and the new one: another label, its field moved and another
+    // cost per share.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Open(path));
+        services().messages->expect(vbOK); // no table generated
+        Save();
+        main().comun(1, 3);
+    }
+    const Files old = read();
+    const double cost = doctest::DesignTable().costepart + 2.5;
+    // Open, change, and save in a child process killed at that step of the commit
+    // (never, for -1); true when it was killed there.
+    const auto changeAndSaveKilledAt = [&](int step) {
+        services().messages->shown.clear();
+        Form3* doc = Open(path);
+        EXPECT_TRUE(doc && services().messages->shown.empty());
+        if (!doc)
+            return false;
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        doc->Campos.at(1).x += 12.5;
+        doc->Tbl.costepart = cost;
+        const bool killed = SaveKilledAt(step, [this] {
+            services().messages->expect(vbOK); // no table generated
+            Save();
+        });
+        doc->Modificado = false;
+        main().comun(1, 3);
+        return killed;
+    };
+    EXPECT_FALSE(changeAndSaveKilledAt(-1));
+    const Files renewed = read();
+    for (int f : {Dv0, Mv0, Tv0})
+        ASSERT_NE(renewed[size_t(f)], old[size_t(f)]) << kExtension[f];
+    ASSERT_EQ(AllEntries(dir.path()), (QStringList{"corte.dv0", "corte.mv0", "corte.tv0"}));
+
+    // The new table file, beside its target, cut short after the kill.
+    const auto cutNewTable = [&] {
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".corte.tv0.~*")}, QDir::Hidden | QDir::Files))
+            if (Bytes(Path(name)) == renewed[Tv0])
+                testsupport::WriteBytes(Path(name), renewed[Tv0].left(renewed[Tv0].size() / 2));
+    };
+    const struct {
+        const char* what;
+        int step; // of the commit, where the save is killed
+        std::function<void()> after = {};
+        bool renewedOpens = true;
+        QString says = QStringLiteral("Se ha terminado de guardar");
+    } rows[] = {
+        {"every file written, no record yet", 0, {}, false, QString()},
+        {"the record written, no file in place", 1},
+        {"one file in place", 2},
+        {"two files in place", 3},
+        {"all three in place", 4},
+        {"one file in place and a new one then cut short", 2, cutNewTable, false,
+         QStringLiteral("se han repuesto los anteriores")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        write(old);
+        ASSERT_TRUE(changeAndSaveKilledAt(row.step));
+        services().messages->shown.clear();
+        if (row.after)
+            row.after();
+
+        const Files& expected = row.renewedOpens ? renewed : old;
+        const bool told = !row.says.isEmpty();
+        if (told)
+            services().messages->expect(vbOK);
+        Form3* doc = Open(path);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), told ? 1u : 0u);
+        if (told) {
+            const QString message = services().messages->shown[0].text;
+            EXPECT_TRUE(message.contains(base)) << message.toStdString();
+            EXPECT_TRUE(message.contains(row.says)) << message.toStdString();
+            EXPECT_EQ(AllEntries(dir.path()), (QStringList{"corte.dv0", "corte.mv0", "corte.tv0"}));
+        }
+        for (int f : {Dv0, Mv0, Tv0})
+            EXPECT_EQ(Bytes(base + QLatin1String(kExtension[f])), expected[size_t(f)]) << kExtension[f];
+        EXPECT_EQ(doc->Pref.etiqueta1, row.renewedOpens ? QStringLiteral("Segundo sorteo") : doctest::RoundPreferences().etiqueta1);
+        EXPECT_EQ(doc->Tbl.costepart == cost, row.renewedOpens);
+        EXPECT_FALSE(doc->Modificado);
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK); // no table generated
+        Save();
+        EXPECT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(read(), expected) << "saved as it opened";
+        EXPECT_EQ(AllEntries(dir.path()), (QStringList{"corte.dv0", "corte.mv0", "corte.tv0"}));
+        main().comun(1, 3);
+    }
+}
+
+// A file of the document that a save could not write (a link leading into a folder
+// that is not there, a folder) is said at the open, in that file's one message; a
+// save then refuses before it promises anything, naming the file. A link to a file
+// not there yet, in a folder that is, is no such file: the save writes through it.
+TEST_F(DamagedFilesTest, AFileASaveCannotWriteIsSaidAtTheOpen)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tablas")));
+    const auto linkTo = [](const QString& to) { return [to](const QString& file) { ASSERT_TRUE(QFile::link(to, file)); }; };
+    const struct {
+        const char* what;
+        const char* ext;
+        std::function<void(const QString&)> put;
+        const char* error; // what the open names and the save raises; none: a save writes the file
+    } cases[] = {
+        {"a field file linking into a folder not there", ".mv0", linkTo(Path(QStringLiteral("no-hay/a.mv0"))), "76: "},
+        {"a table file linking into a folder not there", ".tv0", linkTo(Path(QStringLiteral("no-hay/a.tv0"))), "76: "},
+        {"a table file that is a folder", ".tv0", [](const QString& file) { ASSERT_TRUE(QDir().mkdir(file)); }, "75: "},
+        {"a table file linking to a file not there yet", ".tv0", linkTo(Path(QStringLiteral("tablas/a.tv0"))), nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("escribir%1").arg(++n);
+        const QString path = WriteWithTable(name, EncodeTableFile(doctest::DesignTable()));
+        const QString file = Path(name + QLatin1String(c.ext));
+        ASSERT_TRUE(QFile::remove(file));
+        c.put(file);
+        const QByteArray dv0 = Bytes(path);
+
+        services().messages->shown.clear();
+        if (c.error)
+            services().messages->expect(vbOK);
+        Form3* doc = Open(path);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), c.error ? 1u : 0u);
+        if (c.error) {
+            const QString message = services().messages->shown[0].text;
+            EXPECT_TRUE(message.contains(file)) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromLatin1(c.error))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("no se podrá guardar con este nombre"))) << message.toStdString();
+        }
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK); // the failure, or that no table was generated
+        Save();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString said = services().messages->shown[0].text;
+        if (c.error) {
+            EXPECT_TRUE(said.startsWith(u' ' + QString::fromLatin1(c.error))) << said.toStdString();
+            EXPECT_TRUE(said.contains(file)) << said.toStdString();
+            EXPECT_EQ(Bytes(path), dv0) << "nothing written";
+        } else {
+            EXPECT_TRUE(said.startsWith(QStringLiteral("No se ha generado"))) << said.toStdString();
+            EXPECT_TRUE(QFileInfo(file).isSymLink());
+            EXPECT_TRUE(QFileInfo(Path(QStringLiteral("tablas/a.tv0"))).isFile());
+        }
         doc->Modificado = false;
         main().comun(1, 3);
     }

@@ -6,6 +6,7 @@
 
 #include "document/document_window_fixture.h"
 
+#include "document/document_files.h"
 #include "document/form3.h"
 #include "document/preferences_file.h"
 #include "prefs/environment_options.h"
@@ -926,7 +927,9 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholeP
 }
 
 // A save that cannot write one of the document's files names that file; the old
-// files stay whole.
+// files stay whole. What the save can tell before it writes, it tells before it
+// promises anything (the no-table message); a file that fails while the files are
+// put in place is named too.
 TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
 {
     const QString path = Path(QStringLiteral("guardar.dv0"));
@@ -941,10 +944,21 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
             ASSERT_TRUE(QFile::link(to, file));
         };
     };
+    // The new table file, written beside, vanishes once the first file is in place.
+    const auto vanishing = [this](const QString&) {
+        return std::make_unique<ScopedCommitWatch>([this](int step) {
+            if (step == 2)
+                for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".guardar.tv0.~*")},
+                                                                       QDir::Hidden | QDir::Files))
+                    QFile::remove(Path(name));
+        });
+    };
     const struct {
         const char* what;
         QString file;
         std::function<void(const QString&)> put;
+        std::function<std::unique_ptr<ScopedCommitWatch>(const QString&)> during = {};
+        const char* error = " 75: ";
     } cases[] = {
         {"a preferences file that is a pipe", dv0, fifo},
         {"a preferences file that links to /dev/zero", dv0, link(QStringLiteral("/dev/zero"))},
@@ -955,6 +969,10 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
          }},
         {"a table file that is a pipe", tv0, fifo},
         {"a table file that links to a device", tv0, link(QStringLiteral("/dev/null"))},
+        {"a table file that links into a folder not there", tv0, link(Path(QStringLiteral("no-hay/guardar.tv0"))), {},
+         " 76: "},
+        {"a new table file that vanishes while the files are put in place", tv0, [](const QString&) {}, vanishing,
+         " 76: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -964,15 +982,17 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         // The files that stay regular files, as they were before the save.
         QMap<QString, QByteArray> before;
         for (const QString& name : {QStringLiteral("guardar.dv0"), QStringLiteral("guardar.mv0"), QStringLiteral("guardar.tv0")})
-            if (Path(name) != c.file)
+            if (Path(name) != c.file || c.during)
                 before[name] = testsupport::ReadBytes(Path(name));
+        const auto watch = c.during ? c.during(c.file) : nullptr;
         Services().messages->shown.clear();
-        ExpectNoTableMessage();
+        if (c.during)
+            ExpectNoTableMessage(); // nothing to tell before the files are put in place
         Services().messages->expect(vbOK);
         m->comun(1, 4);
-        ASSERT_EQ(Services().messages->shown.size(), 2u);
-        const QString message = Services().messages->shown[1].text;
-        EXPECT_TRUE(message.startsWith(QStringLiteral(" 75: "))) << message.toStdString();
+        ASSERT_EQ(Services().messages->shown.size(), c.during ? 2u : 1u);
+        const QString message = Services().messages->shown.back().text;
+        EXPECT_TRUE(message.startsWith(QString::fromLatin1(c.error))) << message.toStdString();
         EXPECT_TRUE(message.contains(c.file)) << message.toStdString();
         for (auto file = before.cbegin(); file != before.cend(); ++file)
             EXPECT_EQ(testsupport::ReadBytes(Path(file.key())), file.value()) << file.key().toStdString();
