@@ -2,15 +2,19 @@
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "runtime/errors.h"
+#include "support/child_process.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <functional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -235,4 +239,179 @@ TEST(DocumentFiles, ASaveRemovesWhatASaveCutShortLeftAndNothingElse)
     QStringList entries = Entries(dir.path());
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, expected);
+}
+
+namespace {
+
+// Saves a document's three files in a child process that dies, as a killed program
+// does, at that step of the commit; true when it died there.
+bool SaveKilledAt(const QString& path, const Document& doc, int step)
+{
+    return testsupport::ExitCodeOfChild([&] {
+        const ScopedCommitWatch watch([step](int now) {
+            if (now == step)
+                ::_exit(0);
+        });
+        SaveDocumentFiles(path, doc.contents());
+        ::_exit(1);
+    }) == 0;
+}
+
+QStringList Hidden(const QString& folder)
+{
+    return Entries(folder).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+} // namespace
+
+// The hidden files of a commit cut short are the only copies of what they hold: the
+// clean-up of another save beside them spares them (and removes nothing while a
+// record there cannot be read), a save of the same files waits for them, and
+// finishing the commit puts the files together and leaves nothing hidden.
+TEST(DocumentFiles, TheHiddenFilesOfACommitCutShortStayUntilItIsFinished)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("doc"));
+    for (const char* ext : {".dv0", ".mv0", ".tv0"})
+        WriteBytes(base + ext, QByteArray("old") + ext);
+    const Document doc;
+    ASSERT_TRUE(SaveKilledAt(base + ".dv0", doc, 2)); // the preferences in place, the rest not
+    const QStringList hidden = Hidden(dir.path());
+    ASSERT_EQ(hidden.size(), 6) << hidden.join(u' ').toStdString(); // the record, three old files, two new ones
+    const QString record = dir.filePath(QStringLiteral(".doc.dv0.~journal"));
+    ASSERT_TRUE(hidden.contains(QStringLiteral(".doc.dv0.~journal")));
+
+    WriteBytes(dir.filePath(QStringLiteral(".doc.tv0.~abc")), "left by a save cut short before its record");
+    WriteFileAtomically(base + ".tv0", "the table panel's own save");
+    EXPECT_EQ(Hidden(dir.path()).join(u' '), hidden.join(u' ')) << "its own leftover goes, the commit's files stay";
+
+    const QByteArray written = ReadBytes(record);
+    WriteBytes(record, "dañado");
+    WriteBytes(dir.filePath(QStringLiteral(".doc.tv0.~abd")), "left");
+    WriteFileAtomically(base + ".tv0", "again");
+    QStringList withLeftover = QStringList(hidden) << QStringLiteral(".doc.tv0.~abd");
+    withLeftover.sort();
+    EXPECT_EQ(Hidden(dir.path()).join(u' '), withLeftover.join(u' ')) << "while a record cannot be read, nothing goes";
+    WriteBytes(record, written);
+
+    EXPECT_EQ(ErrorOf([&] { SaveDocumentFiles(base + ".dv0", doc.contents()); }), rt::ErrPathFileAccess);
+    EXPECT_EQ(ErrorOf([&] { CheckDocumentFilesCanBeSaved(base + ".dv0"); }), rt::ErrPathFileAccess);
+    EXPECT_EQ(ReadBytes(base + ".dv0"), EncodePreferences(doc.pref)) << "the refused save changed nothing";
+
+    const InterruptedCommit finished = FinishInterruptedSave(base);
+    EXPECT_EQ(finished.outcome, InterruptedCommit::Completed);
+    EXPECT_EQ(finished.record, record);
+    EXPECT_EQ(ReadBytes(base + ".mv0"), EncodeFieldFile(doc.fields, doc.cambios));
+    EXPECT_EQ(ReadBytes(base + ".tv0"), EncodeTableFile(doc.tabla, doc.imagenes, 1));
+    EXPECT_EQ(Hidden(dir.path()), QStringList{".doc.tv0.~abd"});
+    EXPECT_EQ(FinishInterruptedSave(base).outcome, InterruptedCommit::None);
+}
+
+// A commit cut short at each step: finished when every new file is there whole,
+// else undone (a file that was not there before goes again); a record that is not
+// whole, or that names other files, is left with everything it names.
+TEST(DocumentFiles, ACommitCutShortIsFinishedWhenEveryNewFileIsWholeElseUndone)
+{
+    const Document doc;
+    const QByteArray newFiles[] = {EncodePreferences(doc.pref), EncodeFieldFile(doc.fields, doc.cambios),
+                                   EncodeTableFile(doc.tabla, doc.imagenes, 1)};
+    const QByteArray oldFiles[] = {"old preferences", QByteArray(), "old table"}; // no field file before
+    const char* const extensions[] = {".dv0", ".mv0", ".tv0"};
+    // Changes one hidden file the commit left: the new content of the field file.
+    const auto changeNewFields = [](const QString& folder) {
+        for (const QString& name : QDir(folder).entryList({QStringLiteral(".doc.mv0.~*")}, QDir::Hidden | QDir::Files))
+            WriteBytes(QDir(folder).filePath(name), "changed");
+    };
+    const auto rewriteRecord = [](QByteArray from, QByteArray to) {
+        return [from, to](const QString& folder) {
+            const QString record = QDir(folder).filePath(QStringLiteral(".doc.dv0.~journal"));
+            WriteBytes(record, ReadBytes(record).replace(from, to));
+        };
+    };
+    const struct {
+        const char* what;
+        int step;
+        std::function<void(const QString& folder)> after = {};
+        InterruptedCommit::Outcome outcome = InterruptedCommit::Completed;
+    } rows[] = {
+        {"every file written, no record yet", 0, {}, InterruptedCommit::None},
+        {"the record written, nothing in place", 1},
+        {"one file in place", 2},
+        {"two files in place", 3},
+        {"all three in place", 4},
+        {"one file in place, the new field file then changed", 2, changeNewFields, InterruptedCommit::RolledBack},
+        {"the record written, the new field file then changed", 1, changeNewFields, InterruptedCommit::RolledBack},
+        {"one file in place, the record then of another version", 2, rewriteRecord("commit 1\n", "commit 2\n"),
+         InterruptedCommit::Left},
+        {"one file in place, the record then cut short", 2,
+         [](const QString& folder) {
+             const QString record = QDir(folder).filePath(QStringLiteral(".doc.dv0.~journal"));
+             WriteBytes(record, ReadBytes(record).chopped(10));
+         },
+         InterruptedCommit::Left},
+        {"one file in place, the record then naming another file", 2, rewriteRecord("/doc.tv0\n", "/otro.tv0\n"),
+         InterruptedCommit::Left},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("doc"));
+        for (int f : {0, 2})
+            WriteBytes(base + extensions[f], oldFiles[f]);
+        ASSERT_TRUE(SaveKilledAt(base + ".dv0", doc, row.step));
+        if (row.after)
+            row.after(dir.path());
+        const QStringList left = Entries(dir.path());
+
+        const InterruptedCommit finished = FinishInterruptedSave(base);
+        EXPECT_EQ(finished.outcome, row.outcome);
+        EXPECT_EQ(finished.failure.has_value(), row.outcome == InterruptedCommit::Left);
+        switch (row.outcome) {
+        case InterruptedCommit::Completed:
+            for (int f : {0, 1, 2})
+                EXPECT_EQ(ReadBytes(base + extensions[f]), newFiles[f]) << extensions[f];
+            EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.mv0", "doc.tv0"}));
+            break;
+        case InterruptedCommit::RolledBack:
+            for (int f : {0, 2})
+                EXPECT_EQ(ReadBytes(base + extensions[f]), oldFiles[f]) << extensions[f];
+            EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"}));
+            break;
+        case InterruptedCommit::None:
+        case InterruptedCommit::Left:
+            EXPECT_EQ(Entries(dir.path()), left) << "nothing touched";
+            break;
+        }
+    }
+}
+
+// A full disk while a file is kept beside the document is told as such.
+TEST(DocumentFiles, KeepingAFileBesideOnAFullDiskSaysTheDiskIsFull)
+{
+    QTemporaryDir dir;
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    // In a file system of its own, of a few files, that the child fills.
+    const int code = testsupport::ExitCodeOfChild([&] {
+        const uid_t uid = ::getuid();
+        const gid_t gid = ::getgid();
+        if (::unshare(CLONE_NEWNS) != 0) {
+            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+                ::_exit(2);
+            WriteBytes(QStringLiteral("/proc/self/setgroups"), "deny");
+            WriteBytes(QStringLiteral("/proc/self/uid_map"), QByteArray("0 ") + QByteArray::number(uid) + " 1");
+            WriteBytes(QStringLiteral("/proc/self/gid_map"), QByteArray("0 ") + QByteArray::number(gid) + " 1");
+        }
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m,nr_inodes=8") != 0)
+            ::_exit(2);
+        const QString file = dir.filePath(QStringLiteral("doc.tv0"));
+        WriteBytes(file, "damaged table");
+        for (int n = 0; n < 100; ++n)
+            if (!QFile(dir.filePath(QStringLiteral("f%1").arg(n))).open(QIODevice::WriteOnly))
+                break;
+        ::_exit(ErrorOf([&] { KeepFileBeside(file, QStringLiteral("-dañada")); }) == 61 ? 0 : 1);
+    });
+    if (code == 2)
+        GTEST_SKIP() << "no file system of its own can be made here";
+    EXPECT_EQ(code, 0);
 }

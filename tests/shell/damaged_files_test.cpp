@@ -12,6 +12,7 @@
 #include "printing/generation_progress_window.h"
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
+#include "support/child_process.h"
 #include "support/document_fixtures.h"
 
 #include <QDir>
@@ -24,7 +25,6 @@
 #include <array>
 #include <functional>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using platform::vbOK;
@@ -290,6 +290,44 @@ TEST_F(DamagedFilesTest, ADamagedFileThatCannotBeKeptBesideStopsTheSaveNamingIt)
     EXPECT_EQ(Bytes(Path(QStringLiteral("lleno.dv0"))), dv0);
     EXPECT_EQ(FilesOf(QStringLiteral("lleno")), before);
     doc->Modificado = false;
+    main().comun(1, 3);
+}
+
+// A save that fails once the damaged file is kept beside (here its new table file
+// vanishes while the files are put in place) takes the copy back: the damaged file
+// is still the document's, and the next save keeps it.
+TEST_F(DamagedFilesTest, ASaveThatFailsAfterKeepingTheDamagedFileTakesTheCopyBack)
+{
+    const QByteArray damaged = WithLine(EncodeTableFile(NinetySixRows()), 7, "-1");
+    services().messages->expect(vbOK);
+    Form3* doc = OpenWithTable(QStringLiteral("fallo"), damaged);
+    ASSERT_TRUE(doc);
+    const QString tv0 = Path(QStringLiteral("fallo.tv0"));
+    const QString kept = Path(QStringLiteral("fallo-dañada.tv0"));
+    {
+        const ScopedCommitWatch vanishing([this](int step) {
+            if (step == 2)
+                for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".fallo.tv0.~*")}, QDir::Hidden | QDir::Files))
+                    if (Bytes(Path(name)) != Bytes(Path(QStringLiteral("fallo.tv0"))))
+                        QFile::remove(Path(name));
+        });
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+    }
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(tv0)) << services().messages->shown[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(kept)) << "the copy is taken back";
+    EXPECT_EQ(Bytes(tv0), damaged);
+    EXPECT_TRUE(doc->Modificado);
+    EXPECT_EQ(FilesOf(QStringLiteral("fallo")), (QStringList{"fallo.dv0", "fallo.mv0", "fallo.tv0"}));
+
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    Save();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(kept));
+    EXPECT_EQ(Bytes(kept), damaged);
     main().comun(1, 3);
 }
 
@@ -676,17 +714,14 @@ QStringList AllEntries(const QString& folder)
 template <class Save>
 bool SaveKilledAt(int step, Save&& save)
 {
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return testsupport::ExitCodeOfChild([&] {
         const ScopedCommitWatch watch([step](int now) {
             if (now == step)
                 ::_exit(0);
         });
         save();
         ::_exit(1);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }) == 0;
 }
 
 } // namespace

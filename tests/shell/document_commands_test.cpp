@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QMap>
@@ -403,30 +404,40 @@ QStringList Entries(const QString& folder)
 
 // A save that would write over files that are not the document's own asks first,
 // naming them, whatever form the typed name takes: No writes nothing, Yes writes
-// all three; the document's own files are then saved over without a question.
+// all three; the document's own files are then saved over without a question. A
+// link is a file that is there, even when what it points to is not: a save would
+// write through it into another folder. An opened document's own files are those
+// it was opened from.
 TEST_F(DocumentCommandsTest, SaveAsAsksBeforeWritingOverFilesThatAreNotTheDocumentsOwn)
 {
     const struct Case {
         const char* typed;                 // in the save dialog
         const char* base;                  // the files the save writes
         std::vector<const char*> existing; // the other document's files there
+        bool links = false;                // they are links to files not there, in another folder
     } cases[] = {
         {"otro", "otro", {".dv0", ".mv0", ".tv0"}}, // a bare name, as the help teaches
         {"otro.dv0", "otro", {".dv0", ".mv0", ".tv0"}},
         {"sorteo.2026", "sorteo.2026", {".dv0", ".mv0", ".tv0"}},
         {"sorteo.2026.dv0", "sorteo.2026", {".mv0"}},
+        {"enlace.dv0", "enlace", {".dv0"}, true},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         const QString folder = Path(QStringLiteral("caso%1").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString elsewhere = Path(QStringLiteral("otra%1").arg(n));
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(elsewhere));
         const QString typed = folder + u'/' + QString::fromLatin1(c.typed);
         const QString base = folder + u'/' + QString::fromLatin1(c.base);
         QStringList existing;
         for (const char* ext : c.existing) {
             existing << base + QString::fromLatin1(ext);
-            testsupport::WriteBytes(existing.last(), "de otro documento");
+            if (c.links)
+                ASSERT_TRUE(QFile::link(elsewhere + u'/' + QString::fromLatin1(c.base) + QString::fromLatin1(ext),
+                                        existing.last()));
+            else
+                testsupport::WriteBytes(existing.last(), "de otro documento");
         }
         const QStringList before = Entries(folder);
         Form3& doc = NewDocument();
@@ -446,8 +457,13 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeWritingOverFilesThatAreNotTheDocume
         EXPECT_EQ(question.style, platform::vbYesNo | vbExclamation | platform::vbDefaultButton2);
         EXPECT_EQ(question.title, QStringLiteral("Velantrio"));
         EXPECT_EQ(Entries(folder), before) << "nothing written";
-        for (const QString& file : existing)
-            EXPECT_EQ(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        EXPECT_EQ(Entries(elsewhere), QStringList()) << "nothing written through a link";
+        for (const QString& file : existing) {
+            if (c.links)
+                EXPECT_FALSE(QFileInfo(file).exists()) << "it still points to nothing";
+            else
+                EXPECT_EQ(testsupport::ReadBytes(file), QByteArray("de otro documento"));
+        }
         EXPECT_EQ(doc.Caption(), untitled);
         EXPECT_EQ(Names(), names);
 
@@ -472,6 +488,17 @@ TEST_F(DocumentCommandsTest, SaveAsAsksBeforeWritingOverFilesThatAreNotTheDocume
         m->comun(1, 5);
         EXPECT_EQ(Services().messages->shown.size(), 1u) << "the table message alone";
         m->comun(1, 3);
+    }
+
+    ASSERT_TRUE(OpenFromFiles(QStringLiteral("abierto.dv0")));
+    for (const QString& own : {Path(QStringLiteral("abierto.dv0")), Path(QStringLiteral("abierto"))}) {
+        SCOPED_TRACE(own.toStdString());
+        Services().messages->shown.clear();
+        Services().files->expectPath(own);
+        ExpectNoTableMessage();
+        m->comun(1, 5);
+        EXPECT_EQ(Services().messages->shown.size(), 1u) << "the table message alone";
+        EXPECT_EQ(ActiveDocument()->Caption(), own);
     }
 }
 

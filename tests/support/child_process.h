@@ -1,0 +1,14 @@
+#pragma once
+// Runs a piece of a test in a child process, for what a test cannot undo in its
+// own: a program killed part-way (the child ends with ::_exit where the program
+// would die), a file system of its own.
+
+#include <functional>
+
+namespace testsupport {
+
+// The exit code of a child that runs body and ends with ::_exit (255 when body
+// returns); -1 when it did not exit normally.
+int ExitCodeOfChild(const std::function<void()>& body);
+
+} // namespace testsupport
