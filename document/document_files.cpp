@@ -598,8 +598,8 @@ bool FinishCommit(const QByteArray& recordName, const QStringList& targets)
     return whole;
 }
 
-} // namespace
-
+// Finishes or undoes the commit whose record is beside the first of targets (the
+// files of that set, as a save names them).
 InterruptedCommit FinishInterruptedCommit(const QStringList& targets)
 {
     InterruptedCommit result;
@@ -623,8 +623,6 @@ InterruptedCommit FinishInterruptedCommit(const QStringList& targets)
     }
     return result;
 }
-
-namespace {
 
 QStringList DocumentFiles(const QString& base)
 {

@@ -48,8 +48,8 @@ QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase);
 // during the recovery): its old content then stays beside its target under the kept
 // name, and the record stays with it, never lost. If the program dies during
 // commit(), the targets already replaced hold the new contents, the rest the old
-// ones; the record names every hidden file, and FinishInterruptedCommit puts them
-// together again. What a set cut short before its record was written leaves (its
+// ones; the record names every hidden file, and FinishInterruptedSave puts a
+// document's together again. What a set cut short before its record was written leaves (its
 // hidden ".<name>.~<tag>" siblings) is removed by the next commit to the same
 // target that succeeds; the hidden files a record in the folder names are spared.
 // While a record is left beside its first target, a set of more than one file to
@@ -119,11 +119,9 @@ struct InterruptedCommit {
     std::optional<rt::RuntimeError> failure;
 };
 
-// Finishes or undoes the commit whose record is beside the first of targets (the
-// files of that set, as a save names them); only files of targets and their hidden
-// siblings are touched. Raises nothing.
-InterruptedCommit FinishInterruptedCommit(const QStringList& targets);
-// The same for the three files of a document's base.
+// Finishes or undoes the commit of a save of the three files of a document's base
+// whose record is beside its ".dv0"; only those files and their hidden siblings are
+// touched. Raises nothing.
 InterruptedCommit FinishInterruptedSave(const QString& base);
 
 // Raises as a save to path would before writing anything, naming the file: 76 when
@@ -132,8 +130,9 @@ InterruptedCommit FinishInterruptedSave(const QString& base);
 // a save cut short is still beside them.
 void CheckDocumentFilesCanBeSaved(const QString& path);
 // For an entry at path that is there but is no regular file (a folder, a pipe, a
-// device, a link leading to none of them): the failure a save to it would raise,
-// not naming it. Nothing for anything else.
+// device, a link to one of them or to no file): the failure a save to it would
+// raise, not naming it. Nothing for anything else (a link to no file in a folder
+// that is there is written through).
 std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path);
 
 void WriteFileAtomically(const QString& path, const QByteArray& contents);
