@@ -294,7 +294,7 @@ void Form3::OpenAsNewDocument(const QString& p)
     // A guide file of a template set names the document beside it: x.gv0 opens x.
     const bool guides = p.endsWith(QStringLiteral(".gv0"), Qt::CaseInsensitive);
     if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
-        m->OPFILE(guides ? p.chopped(4) : p);
+        m->OpenDocumentFile(guides ? p.chopped(4) : p);
 }
 
 void Form3::abre_archivo(Integer modo)

@@ -85,6 +85,19 @@ bool OpenDocumentWithFiles(const QString& base, const Form3* except)
     return false;
 }
 
+// The document is the active one, in front, and holds the focus the main window
+// gets back once a dialog that covered it is gone: focus left in another document
+// would make that one active again, whatever this one was made.
+void ShowInFront(QMdiArea& area, Form3& doc)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(doc.parentWidget());
+    if (!sub)
+        return;
+    area.setActiveSubWindow(sub);
+    sub->raise();
+    doc.setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 bool IsAnotherDocumentsName(const QString& nom, const Form3& doc)
@@ -251,8 +264,16 @@ void frmMain::a2_Click()
         const std::optional<QString> nom = ChosenPath(platform::Files().open(request));
         if (!nom)
             return;
+        OpenDocumentFile(*nom);
+    });
+    platform::ResetPointer();
+}
+
+void frmMain::OpenDocumentFile(const QString& path)
+{
+    Trapped([this, &path] {
         platform::HourglassGuard opening;
-        const QString base = ::cogenombre(*nom);
+        const QString base = ::cogenombre(path);
         if (mdiArea->subWindowList().isEmpty()) {
             DDOCU = 0;
             NombresDocs.assign(1, QString());
@@ -265,7 +286,7 @@ void frmMain::a2_Click()
             platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
             return;
         }
-        OPFILE(*nom);
+        OPFILE(path);
     });
     platform::ResetPointer();
 }
@@ -305,6 +326,8 @@ void frmMain::OPFILE(const QString& SFILE)
                 doc->Modificado = false;
                 doc->FinishOpen();
             }
+            if (doc)
+                ShowInFront(*mdiArea, *doc);
         }
     });
     platform::ResetPointer();

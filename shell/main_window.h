@@ -120,6 +120,12 @@ public:
     void A1_Click();
     void Timer2_Timer();
     void a2_Click();
+    // The one way a document is opened, whatever the way in (Open, the template
+    // chooser's Cargar grupo, ...): refuses, with "¡El archivo ya está abierto!",
+    // the files of an open document (by name or as files), else opens them through
+    // OPFILE.
+    void OpenDocumentFile(const QString& path);
+    // Opens path in a new window with no check: OpenDocumentFile's last step.
     void OPFILE(const QString& SFILE);
     void guardar();
     void guardarcomo();

@@ -17,6 +17,8 @@
 #include "shell/state.h"
 #include "support/document_fixtures.h"
 #include "support/scripted_services.h"
+#include "tools/guide_file.h"
+#include "tools/template_chooser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +43,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::Services;
 using platform::vbExclamation;
@@ -550,6 +553,63 @@ TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlready
         EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
         EXPECT_EQ(other.Caption(), QStringLiteral("Nuevo  2"));
         EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0"))), before);
+    }
+}
+
+// Every way that opens a document goes through the one open: the files of an open
+// document, by whatever name they are reached (the guide file beside them, a hard
+// link), are refused as already open, and no second window holds them.
+TEST_F(DocumentCommandsTest, EveryWayThatOpensADocumentRefusesTheFilesOfAnOpenOne)
+{
+    Form3* open = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(open);
+    ExportGuideFile(Path(QStringLiteral("sorteo.gv0")), open->Pref);
+    for (const QString ext : {".dv0", ".mv0", ".tv0", ".gv0"})
+        ASSERT_EQ(::link(QFile::encodeName(Path("sorteo" + ext)).constData(),
+                         QFile::encodeName(Path("enlace" + ext)).constData()),
+                  0);
+    // The template chooser answered with Cargar grupo on path.
+    const auto group = [this](std::function<void(frmMain&)> command) {
+        return [this, command](const QString& path) {
+            Services().dialogs->expect([path](QWidget* w) {
+                auto& chooser = static_cast<Form1&>(*w);
+                chooser.archivo->setText(path);
+                chooser.Command1_Click(1);
+            });
+            command(*m);
+        };
+    };
+    const struct {
+        const char* way;
+        std::function<void(const QString&)> open;
+        QStringList files;
+    } ways[] = {
+        {"Open",
+         [this](const QString& path) {
+             Services().files->expectPath(path);
+             m->comun(1, 2);
+         },
+         {"sorteo.dv0", "enlace.dv0"}},
+        {"the Plantillas button", group([](frmMain& f) { f.Command2_Click(3); }),
+         {"sorteo.gv0", "sorteo.dv0", "enlace.gv0", "enlace.dv0"}},
+        {"Importar", group([](frmMain& f) { f.comun(1, 6); }), {"sorteo.gv0", "enlace.gv0"}},
+        {"Cargar plantilla of the table menu", group([](frmMain& f) { f.comun(4, 2); }),
+         {"sorteo.gv0", "enlace.mv0"}},
+    };
+    for (const auto& way : ways) {
+        for (const QString& file : way.files) {
+            SCOPED_TRACE(std::string(way.way) + ", " + file.toStdString());
+            Services().messages->shown.clear();
+            Services().messages->expect(vbOK);
+            way.open(Path(file));
+            ASSERT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+            EXPECT_EQ(Services().messages->shown[0].style, vbExclamation);
+            EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
+            EXPECT_EQ(m->docment, 1);
+            EXPECT_EQ(ActiveDocument(), open);
+            EXPECT_FALSE(open->Modificado);
+        }
     }
 }
 
