@@ -235,6 +235,26 @@ void Form3::GuardaDocumento(const QString& path)
     });
 }
 
+void Form3::WriteKeepingUnreadFile(const QString& target, const std::function<void()>& write)
+{
+    const auto toKeep = [&](const FileToKeep& f) { return SameFile(target, f.path); };
+    if (std::none_of(filesToKeep_.begin(), filesToKeep_.end(), toKeep)) {
+        write();
+        return;
+    }
+    const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+    try {
+        write();
+    } catch (...) {
+        if (!name.isEmpty())
+            QFile::remove(name);
+        throw;
+    }
+    std::erase_if(filesToKeep_, toKeep);
+    if (!name.isEmpty())
+        ShowFileMessage(KeptFilesText({{target, name}}));
+}
+
 void Form3::ReportFieldFailure(const rt::RuntimeError& e)
 {
     if (opening_)

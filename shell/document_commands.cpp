@@ -19,6 +19,7 @@
 #include "shell/state.h"
 #include "tools/template_chooser.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -64,25 +65,54 @@ platform::FileDialogRequest SaveDialogRequest(int titleId)
     return request;
 }
 
-// True when an open document other than except has the files of base: those it
-// was opened from or last saved to, or those its caption names.
+// The open document windows.
+std::vector<Form3*> OpenDocuments()
+{
+    std::vector<Form3*> docs;
+    if (const frmMain* m = PeekInstance<frmMain>(); m && m->mdiArea)
+        for (const QMdiSubWindow* sub : m->mdiArea->subWindowList())
+            if (auto* doc = qobject_cast<Form3*>(sub->widget()))
+                docs.push_back(doc);
+    return docs;
+}
+
+// The bases of a document's files: those it was opened from or saved to, and those
+// its next Save writes (an untitled document has none).
+QStringList FileBasesOf(const Form3& doc)
+{
+    QStringList bases;
+    if (!doc.OwnFilesBase().isEmpty())
+        bases << doc.OwnFilesBase();
+    if (doc.Caption().left(5) != Texto(142))
+        bases << ::cogenombre(doc.Caption());
+    return bases;
+}
+
+// True when an open document other than except has the files of base.
 bool OpenDocumentWithFiles(const QString& base, const Form3* except)
 {
-    const frmMain* m = PeekInstance<frmMain>();
-    if (!m || !m->mdiArea)
-        return false;
-    for (const QMdiSubWindow* sub : m->mdiArea->subWindowList()) {
-        const auto* doc = qobject_cast<const Form3*>(sub->widget());
-        if (!doc || doc == except)
+    for (const Form3* doc : OpenDocuments()) {
+        if (doc == except)
             continue;
-        // Its files: those it was opened from or saved to, and those its next Save
-        // writes (an untitled document has none).
-        const bool untitled = doc->Caption().left(5) == Texto(142);
-        if ((!doc->OwnFilesBase().isEmpty() && SameDocumentFiles(base, doc->OwnFilesBase()))
-            || (!untitled && SameDocumentFiles(base, ::cogenombre(doc->Caption()))))
+        const QStringList bases = FileBasesOf(*doc);
+        if (std::any_of(bases.begin(), bases.end(), [&](const QString& own) { return SameDocumentFiles(base, own); }))
             return true;
     }
     return false;
+}
+
+// The open document one of whose three files path is, by name or as a file, and
+// which of them (its extension); nullptr when none.
+Form3* DocumentOwningFile(const QString& path, QString& extension)
+{
+    for (Form3* doc : OpenDocuments())
+        for (const QString& base : FileBasesOf(*doc))
+            for (const QString ext : {".dv0", ".mv0", ".tv0"})
+                if (path == base + ext || SameFile(path, base + ext)) {
+                    extension = ext;
+                    return doc;
+                }
+    return nullptr;
 }
 
 // The document is the active one, in front, and holds the focus the main window
@@ -156,6 +186,34 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     RenameDocumentEntry(doc.Caption(), *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);
+    return true;
+}
+
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write)
+{
+    QString extension;
+    const Form3* owner = DocumentOwningFile(path, extension);
+    // Another open document's file, or one of this document's that holds no table,
+    // is refused as Save As refuses another document's name.
+    if (owner && (owner != &doc || extension != QLatin1String(".tv0"))) {
+        platform::MsgBox(Texto(141), platform::vbInformation, kApp);
+        return false;
+    }
+    QString question;
+    if (owner)
+        question = QStringLiteral("El archivo %1 es el archivo de tabla del documento abierto %2. ¿Desea reemplazarlo?")
+                       .arg(path, doc.Caption());
+    else if (QFileInfo::exists(path))
+        question = QStringLiteral("El archivo %1 ya existe. ¿Desea reemplazarlo?").arg(path);
+    if (!question.isEmpty()
+        && platform::MsgBox(question, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
+            != platform::vbYes)
+        return false;
+    doc.WriteKeepingUnreadFile(path, write);
+    // Its table file no longer holds what the document does (the pictures, for one):
+    // closing it asks.
+    if (owner)
+        doc.Modificado = true;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -302,6 +303,14 @@ bool SaveUnderNewName(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than doc, by
 // name or as files (a link, another spelling of the path).
 bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
+// Writes path for doc outside its save (the table panel's Guardar como) through
+// write, under the rule of Save As: a file of another open document, and one of
+// doc's own but its table file, is refused with string 141; doc's table file and
+// any other existing file are replaced only when the user answers Yes to a
+// question naming them (and the open document); a file doc could not read whole
+// is kept beside it first. False when refused or answered No; write's failure
+// is raised.
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
 
 // The windows of a multiple-document area laid out side by side (vertical tiling)
 // or one above another (horizontal tiling), each the full height or width.
