@@ -183,9 +183,17 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     }
     if (!MayReplaceOthersFiles(doc, *nom))
         return false;
-    RenameDocumentEntry(doc.Caption(), *nom);
+    const QString before = doc.Caption();
+    RenameDocumentEntry(before, *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);
+    // A save that failed (it has said why) leaves the document with the files it
+    // had: its caption and entry go back to them, so they name what it owns.
+    if (doc.OwnFilesBase() != ::cogenombre(*nom)) {
+        RenameDocumentEntry(*nom, before);
+        doc.SetCaption(before);
+        return false;
+    }
     return true;
 }
 

@@ -298,7 +298,8 @@ class Form3;
 // Asks for a name with the Save dialog (title: the string titleId) and saves doc
 // under it, renaming its entry and caption. Refuses, with string 141, a name whose
 // files belong to another open document, and asks before writing over files that
-// exist and are not doc's own. False when cancelled, refused or answered No.
+// exist and are not doc's own. False when cancelled, refused, answered No or
+// failed; a failed save leaves the caption and entry as they were.
 bool SaveUnderNewName(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than doc, by
 // name or as files (a link, another spelling of the path).

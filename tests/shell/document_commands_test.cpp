@@ -8,6 +8,7 @@
 
 #include "document/form3.h"
 #include "document/preferences_file.h"
+#include "platform/qt_services.h"
 #include "prefs/environment_options.h"
 #include "printing/preview_window.h"
 #include "prefs/preferences_openers.h"
@@ -24,7 +25,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -35,6 +39,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWindow>
 
 #include <functional>
@@ -610,6 +615,99 @@ TEST_F(DocumentCommandsTest, EveryWayThatOpensADocumentRefusesTheFilesOfAnOpenOn
             EXPECT_EQ(ActiveDocument(), open);
             EXPECT_FALSE(open->Modificado);
         }
+    }
+}
+
+// A Save as that fails leaves the document named as it was: its caption and its
+// entry name the files it still owns, so opening another copy of them is refused
+// under the name shown, and Save writes where it did before.
+TEST_F(DocumentCommandsTest, ASaveAsThatFailsKeepsTheOldName)
+{
+    const QString nowhere = Path(QStringLiteral("falta/otro.dv0")); // no such folder
+    Form3* opened = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(opened);
+    Form3& untitled = NewDocument();
+    for (Form3* doc : {&untitled, opened}) {
+        SCOPED_TRACE(doc->Caption().toStdString());
+        m->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+        ASSERT_EQ(ActiveDocument(), doc);
+        const QString caption = doc->Caption();
+        const std::vector<QString> names = Names();
+        Services().messages->shown.clear();
+        Services().files->expectPath(nowhere);
+        ExpectNoTableMessage();
+        Services().messages->expect(vbOK); // the failure
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 2u);
+        EXPECT_TRUE(Services().messages->shown[1].text.contains(QStringLiteral("falta")))
+            << Services().messages->shown[1].text.toStdString();
+        EXPECT_EQ(doc->Caption(), caption);
+        EXPECT_EQ(Names(), names);
+        EXPECT_FALSE(QDir(Path(QStringLiteral("falta"))).exists());
+    }
+    // Save writes the opened document's own files, without a dialog.
+    const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("sorteo.mv0")));
+    opened->Campos[1].x += 5;
+    ExpectNoTableMessage();
+    m->comun(1, 4);
+    EXPECT_NE(testsupport::ReadBytes(Path(QStringLiteral("sorteo.mv0"))), before);
+    EXPECT_FALSE(opened->Modificado);
+}
+
+// The open and save dialogs belong to the main window (a minimised one cannot leave
+// the program waiting with nothing on screen), and their columns speak Spanish: a
+// folder's type, a file's size, type and date.
+TEST_F(DocumentCommandsTest, TheFileDialogsBelongToTheMainWindowAndTheirColumnsSpeakSpanish)
+{
+    platform::Services().files = std::make_shared<platform::QtFileDialogs>();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lote")));
+    testsupport::WriteBytes(Path(QStringLiteral("sorteo.dv0")), QByteArray(1500, 'x'));
+    const QLocale spain(QLocale::Spanish, QLocale::Spain);
+    const auto date = [&](const QString& name) {
+        return spain.toString(QFileInfo(Path(name)).lastModified(), QLocale::ShortFormat);
+    };
+    // Name, size, type and date; a folder's size is not checked.
+    const QMap<QString, QStringList> expected = {
+        {QStringLiteral("lote"), {QStringLiteral("lote"), QString(), QStringLiteral("Carpeta"), date("lote")}},
+        {QStringLiteral("sorteo.dv0"),
+         {QStringLiteral("sorteo.dv0"), QStringLiteral("1,46 KiB"), QStringLiteral("Archivo DV0"), date("sorteo.dv0")}},
+    };
+    NewDocument(); // for Save as
+    const struct {
+        const char* command;
+        std::pair<Integer, Integer> pair;
+    } commands[] = {{"Abrir", {1, 2}}, {"Guardar como", {1, 5}}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        bool shown = false;
+        Services().dialogs->expect([&](QWidget* w) {
+            shown = true;
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->parentWidget(), m);
+            dialog->setDirectory(dir.path());
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_TRUE(view);
+            const QAbstractItemModel* model = view->model();
+            // The folder is read in the background.
+            const QDeadlineTimer bound(20000);
+            while (model->rowCount(view->rootIndex()) < 2 && !bound.hasExpired())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            ASSERT_EQ(model->rowCount(view->rootIndex()), 2);
+            for (int row = 0; row < 2; ++row) {
+                QStringList columns;
+                for (int column = 0; column < 4; ++column)
+                    columns << model->index(row, column, view->rootIndex()).data().toString();
+                ASSERT_TRUE(expected.contains(columns[0])) << columns[0].toStdString();
+                QStringList want = expected[columns[0]];
+                if (want[1].isEmpty())
+                    want[1] = columns[1];
+                EXPECT_EQ(columns.join(QStringLiteral(" | ")).toStdString(), want.join(QStringLiteral(" | ")).toStdString());
+            }
+            dialog->reject();
+        });
+        m->comun(c.pair.first, c.pair.second);
+        EXPECT_TRUE(shown);
     }
 }
 
