@@ -597,8 +597,8 @@ TEST_F(DocumentCommandsTest, EveryWayThatOpensADocumentRefusesTheFilesOfAnOpenOn
          {"sorteo.dv0", "enlace.dv0"}},
         {"the Plantillas button", group([](frmMain& f) { f.Command2_Click(3); }),
          {"sorteo.gv0", "sorteo.dv0", "enlace.gv0", "enlace.dv0"}},
-        {"Importar", group([](frmMain& f) { f.comun(1, 6); }), {"sorteo.gv0", "enlace.gv0"}},
-        {"Cargar plantilla of the table menu", group([](frmMain& f) { f.comun(4, 2); }),
+        {"Archivo > Importar plantilla", group([](frmMain& f) { f.comun(1, 6); }), {"sorteo.gv0", "enlace.gv0"}},
+        {"Herramientas > Cargar plantilla", group([](frmMain& f) { f.comun(4, 2); }),
          {"sorteo.gv0", "enlace.mv0"}},
     };
     for (const auto& way : ways) {
