@@ -283,8 +283,12 @@ QString cogenombre(const QString& nom)
 
 bool SameFile(const QString& a, const QString& b)
 {
-    const QString file = QFileInfo(a).canonicalFilePath();
-    return !file.isEmpty() && file == QFileInfo(b).canonicalFilePath();
+    // One file whatever names it: a link, another spelling, or a second hard link,
+    // which no path comparison sees.
+    struct stat first {}, second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
 }
 
 namespace {

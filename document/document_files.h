@@ -20,7 +20,8 @@
 // folder's "." never cuts the path.
 QString cogenombre(const QString& nom);
 
-// Both paths name one existing file (through links and other spellings too).
+// Both paths name one existing file (through links, hard links and other
+// spellings too: the same device and inode).
 bool SameFile(const QString& a, const QString& b);
 // The documents of the two bases have the same files: the same text, or one of
 // their three files is one file.

@@ -285,6 +285,11 @@ public:
     // The base of the files this document was opened from or last saved to (empty
     // before it has any): a save over them replaces nobody else's.
     const QString& OwnFilesBase() const { return ownFilesBase_; }
+    // Runs write, which writes over target outside the document's save (the table
+    // panel's own save): a file this document could not read whole is first kept
+    // beside it, as the save would have kept it, and the user told. When write
+    // raises, the copy goes and the file is still to be kept.
+    void WriteKeepingUnreadFile(const QString& target, const std::function<void()>& write);
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).

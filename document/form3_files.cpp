@@ -242,6 +242,26 @@ void Form3::GuardaDocumento(const QString& path)
     });
 }
 
+void Form3::WriteKeepingUnreadFile(const QString& target, const std::function<void()>& write)
+{
+    const auto toKeep = [&](const FileToKeep& f) { return SameFile(target, f.path); };
+    if (std::none_of(filesToKeep_.begin(), filesToKeep_.end(), toKeep)) {
+        write();
+        return;
+    }
+    const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+    try {
+        write();
+    } catch (...) {
+        if (!name.isEmpty())
+            QFile::remove(name);
+        throw;
+    }
+    std::erase_if(filesToKeep_, toKeep);
+    if (!name.isEmpty())
+        ShowFileMessage(KeptFilesText({{target, name}}));
+}
+
 void Form3::ReportFieldFailure(const rt::RuntimeError& e)
 {
     if (opening_)
@@ -301,7 +321,7 @@ void Form3::OpenAsNewDocument(const QString& p)
     // A guide file of a template set names the document beside it: x.gv0 opens x.
     const bool guides = p.endsWith(QStringLiteral(".gv0"), Qt::CaseInsensitive);
     if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
-        m->OPFILE(guides ? p.chopped(4) : p);
+        m->OpenDocumentFile(guides ? p.chopped(4) : p);
 }
 
 void Form3::abre_archivo(Integer modo)

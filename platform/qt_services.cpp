@@ -2,8 +2,10 @@
 
 #include "platform/colour.h"
 #include "platform/file_filter.h"
+#include "platform/toolkit_translation.h"
 #include "platform/window_fit.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -12,6 +14,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -187,12 +190,27 @@ void QtDialogRunner::runModal(QWidget* window)
 
 // ---- File and colour dialogs ----
 
+namespace {
+
+// The program's main window, which every dialog belongs to: a dialog without a
+// parent, minimised, would leave the program waiting with nothing on screen.
+QWidget* MainWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto main =
+        std::find_if(windows.begin(), windows.end(), [](const QWidget* w) { return qobject_cast<const QMainWindow*>(w); });
+    return main != windows.end() ? *main : nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>(nullptr, request.title);
+    auto dialog = std::make_unique<QFileDialog>(MainWindow(), request.title);
     // Qt's own dialog matches the patterns without regard to case, as the program's
     // upper-case patterns ("*.BMP") expect.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    SpanishFileColumns(*dialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (mode == QFileDialog::AcceptOpen || !(request.flags & 2))

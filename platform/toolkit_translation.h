@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QFileDialog;
 class QTranslator;
 
 namespace platform {
@@ -15,5 +16,10 @@ QString ToolkitTranslationsFolder();
 // its translator (owned by the application). Without the catalogue it returns nullptr
 // and changes nothing: the toolkit then speaks its own language.
 QTranslator* InstallToolkitTranslation(const QString& folder = ToolkitTranslationsFolder());
+
+// What the catalogue leaves in English in the file dialog's columns, in Spanish: a
+// folder's type "Carpeta", a file's "Archivo" and its extension, sizes and dates as
+// Spain writes them. The columns still sort by the files' own values.
+void SpanishFileColumns(QFileDialog& dialog);
 
 } // namespace platform

@@ -60,6 +60,9 @@ void Form3::CreaPanelTabla()
         if (frmMain* m = PeekInstance<frmMain>())
             m->Command2_Click(0);
     };
+    d.WriteFile = [this](const QString& path, const std::function<void()>& write) {
+        return WriteFileOfDocument(*this, path, write);
+    };
     auto* panel = new TablePanel(std::move(d), this);
     Picture8 = panel;
     Picture9 = panel->Picture9;

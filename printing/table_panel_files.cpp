@@ -18,14 +18,14 @@
 
 namespace {
 
-platform::FileDialogRequest TableFileRequest(int title)
+platform::FileDialogRequest TableFileRequest(int title, bool dialogAsks = true)
 {
     platform::FileDialogRequest request;
     request.title = Texto(title);
     request.initialDir = QCoreApplication::applicationDirPath();
     // The filter's description is a blank: the table holds no text for it.
     request.filter = QStringLiteral(" |*.tv0");
-    request.flags = 2;
+    request.flags = dialogAsks ? 2 : 0;
     return request;
 }
 
@@ -35,10 +35,17 @@ void TablePanel::Command2_Click(Integer Index)
 {
     if (Index == 0) {
         Trapped([this] {
-            const std::optional<QString> path = platform::Files().save(TableFileRequest(127));
+            // The document's rule asks before replacing a file, naming it, and names
+            // the open document whose file it is: the dialog's own question would ask
+            // twice.
+            const std::optional<QString> path = platform::Files().save(TableFileRequest(127, !doc_.WriteFile));
             if (!path || path->isEmpty())
                 return;
-            WriteTableFile(*path, *doc_.Tbl);
+            const auto write = [&] { WriteTableFile(*path, *doc_.Tbl); };
+            if (doc_.WriteFile)
+                doc_.WriteFile(*path, write);
+            else
+                write();
         });
         return;
     }

@@ -19,6 +19,7 @@
 #include "shell/state.h"
 #include "tools/template_chooser.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -64,25 +65,67 @@ platform::FileDialogRequest SaveDialogRequest(int titleId)
     return request;
 }
 
-// True when an open document other than except has the files of base: those it
-// was opened from or last saved to, or those its caption names.
+// The open document windows.
+std::vector<Form3*> OpenDocuments()
+{
+    std::vector<Form3*> docs;
+    if (const frmMain* m = PeekInstance<frmMain>(); m && m->mdiArea)
+        for (const QMdiSubWindow* sub : m->mdiArea->subWindowList())
+            if (auto* doc = qobject_cast<Form3*>(sub->widget()))
+                docs.push_back(doc);
+    return docs;
+}
+
+// The bases of a document's files: those it was opened from or saved to, and those
+// its next Save writes (an untitled document has none).
+QStringList FileBasesOf(const Form3& doc)
+{
+    QStringList bases;
+    if (!doc.OwnFilesBase().isEmpty())
+        bases << doc.OwnFilesBase();
+    if (doc.Caption().left(5) != Texto(142))
+        bases << ::cogenombre(doc.Caption());
+    return bases;
+}
+
+// True when an open document other than except has the files of base.
 bool OpenDocumentWithFiles(const QString& base, const Form3* except)
 {
-    const frmMain* m = PeekInstance<frmMain>();
-    if (!m || !m->mdiArea)
-        return false;
-    for (const QMdiSubWindow* sub : m->mdiArea->subWindowList()) {
-        const auto* doc = qobject_cast<const Form3*>(sub->widget());
-        if (!doc || doc == except)
+    for (const Form3* doc : OpenDocuments()) {
+        if (doc == except)
             continue;
-        // Its files: those it was opened from or saved to, and those its next Save
-        // writes (an untitled document has none).
-        const bool untitled = doc->Caption().left(5) == Texto(142);
-        if ((!doc->OwnFilesBase().isEmpty() && SameDocumentFiles(base, doc->OwnFilesBase()))
-            || (!untitled && SameDocumentFiles(base, ::cogenombre(doc->Caption()))))
+        const QStringList bases = FileBasesOf(*doc);
+        if (std::any_of(bases.begin(), bases.end(), [&](const QString& own) { return SameDocumentFiles(base, own); }))
             return true;
     }
     return false;
+}
+
+// The open document one of whose three files path is, by name or as a file, and
+// which of them (its extension); nullptr when none.
+Form3* DocumentOwningFile(const QString& path, QString& extension)
+{
+    for (Form3* doc : OpenDocuments())
+        for (const QString& base : FileBasesOf(*doc))
+            for (const QString ext : {".dv0", ".mv0", ".tv0"})
+                if (path == base + ext || SameFile(path, base + ext)) {
+                    extension = ext;
+                    return doc;
+                }
+    return nullptr;
+}
+
+// The document is the active one, in front, and holds the focus the main window
+// gets back once a dialog that covered it is gone: focus left in another document
+// would make that one active again, whatever this one was made.
+void ShowInFront(QMdiArea& area, Form3& doc)
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(doc.parentWidget());
+    if (!sub)
+        return;
+    area.setActiveSubWindow(sub);
+    sub->raise();
+    doc.setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace
@@ -140,9 +183,45 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     }
     if (!MayReplaceOthersFiles(doc, *nom))
         return false;
-    RenameDocumentEntry(doc.Caption(), *nom);
+    const QString before = doc.Caption();
+    RenameDocumentEntry(before, *nom);
     doc.SetCaption(*nom);
     doc.Deflector(OrdGuardaDocumento, *nom);
+    // A save that failed (it has said why) leaves the document with the files it
+    // had: its caption and entry go back to them, so they name what it owns.
+    if (doc.OwnFilesBase() != ::cogenombre(*nom)) {
+        RenameDocumentEntry(*nom, before);
+        doc.SetCaption(before);
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write)
+{
+    QString extension;
+    const Form3* owner = DocumentOwningFile(path, extension);
+    // Another open document's file, or one of this document's that holds no table,
+    // is refused as Save As refuses another document's name.
+    if (owner && (owner != &doc || extension != QLatin1String(".tv0"))) {
+        platform::MsgBox(Texto(141), platform::vbInformation, kApp);
+        return false;
+    }
+    QString question;
+    if (owner)
+        question = QStringLiteral("El archivo %1 es el archivo de tabla del documento abierto %2. ¿Desea reemplazarlo?")
+                       .arg(path, doc.Caption());
+    else if (QFileInfo::exists(path))
+        question = QStringLiteral("El archivo %1 ya existe. ¿Desea reemplazarlo?").arg(path);
+    if (!question.isEmpty()
+        && platform::MsgBox(question, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
+            != platform::vbYes)
+        return false;
+    doc.WriteKeepingUnreadFile(path, write);
+    // Its table file no longer holds what the document does (the pictures, for one):
+    // closing it asks.
+    if (owner)
+        doc.Modificado = true;
     return true;
 }
 
@@ -251,8 +330,16 @@ void frmMain::a2_Click()
         const std::optional<QString> nom = ChosenPath(platform::Files().open(request));
         if (!nom)
             return;
+        OpenDocumentFile(*nom);
+    });
+    platform::ResetPointer();
+}
+
+void frmMain::OpenDocumentFile(const QString& path)
+{
+    Trapped([this, &path] {
         platform::HourglassGuard opening;
-        const QString base = ::cogenombre(*nom);
+        const QString base = ::cogenombre(path);
         if (mdiArea->subWindowList().isEmpty()) {
             DDOCU = 0;
             NombresDocs.assign(1, QString());
@@ -265,7 +352,7 @@ void frmMain::a2_Click()
             platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
             return;
         }
-        OPFILE(*nom);
+        OPFILE(path);
     });
     platform::ResetPointer();
 }
@@ -305,6 +392,8 @@ void frmMain::OPFILE(const QString& SFILE)
                 doc->Modificado = false;
                 doc->FinishOpen();
             }
+            if (doc)
+                ShowInFront(*mdiArea, *doc);
         }
     });
     platform::ResetPointer();

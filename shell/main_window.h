@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -120,6 +121,12 @@ public:
     void A1_Click();
     void Timer2_Timer();
     void a2_Click();
+    // The one way a document is opened, whatever the way in (Open, the template
+    // chooser's Cargar grupo, ...): refuses, with "¡El archivo ya está abierto!",
+    // the files of an open document (by name or as files), else opens them through
+    // OPFILE.
+    void OpenDocumentFile(const QString& path);
+    // Opens path in a new window with no check: OpenDocumentFile's last step.
     void OPFILE(const QString& SFILE);
     void guardar();
     void guardarcomo();
@@ -291,11 +298,20 @@ class Form3;
 // Asks for a name with the Save dialog (title: the string titleId) and saves doc
 // under it, renaming its entry and caption. Refuses, with string 141, a name whose
 // files belong to another open document, and asks before writing over files that
-// exist and are not doc's own. False when cancelled, refused or answered No.
+// exist and are not doc's own. False when cancelled, refused, answered No or
+// failed; a failed save leaves the caption and entry as they were.
 bool SaveUnderNewName(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than doc, by
 // name or as files (a link, another spelling of the path).
 bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
+// Writes path for doc outside its save (the table panel's Guardar como) through
+// write, under the rule of Save As: a file of another open document, and one of
+// doc's own but its table file, is refused with string 141; doc's table file and
+// any other existing file are replaced only when the user answers Yes to a
+// question naming them (and the open document); a file doc could not read whole
+// is kept beside it first. False when refused or answered No; write's failure
+// is raised.
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
 
 // The windows of a multiple-document area laid out side by side (vertical tiling)
 // or one above another (horizontal tiling), each the full height or width.

@@ -12,12 +12,15 @@
 #include "printing/generation_progress_window.h"
 #include "printing/table_grid_model.h"
 #include "printing/table_panel.h"
+#include "shell/localisation.h"
 #include "support/child_process.h"
 #include "support/document_fixtures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <QtEndian>
@@ -371,6 +374,103 @@ TEST_F(DamagedFilesTest, ATableTheUserPutsInPlaceIsSavedOverTheDamagedFile)
         EXPECT_EQ(FilesOf(name).size(), 3) << FilesOf(name).join(u' ').toStdString();
         main().comun(1, 3);
     }
+}
+
+// The table panel's Guardar como writes over a document's file only as Save As
+// would: another open document's files, and its own document's preferences and
+// field files, are refused; its own table file, and any other existing file, only
+// after a question naming it (and the open document); and a table file the open
+// could not read whole is kept beside first, so no save later "keeps" what the
+// panel wrote in its place.
+TEST_F(DamagedFilesTest, ThePanelsSaveWritesOverADocumentsFileOnlyAsSaveAsWould)
+{
+    const QByteArray damaged = FirstLines(EncodeTableFile(NinetySixRows()), RowLine(10, 0));
+    services().messages->expect(vbOK); // the damaged file
+    Form3* a = OpenWithTable(QStringLiteral("a"), damaged);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->Tbl.filas, 9);
+    Tabla forty = NinetySixRows();
+    forty.filas = 40;
+    forty.fila.resize(41);
+    Form3* b = OpenWithTable(QStringLiteral("b"), EncodeTableFile(forty));
+    ASSERT_TRUE(b);
+    ASSERT_EQ(b->Tbl.filas, 40);
+    const QString aTable = Path(QStringLiteral("a.tv0"));
+    const QString elsewhere = Path(QStringLiteral("otra.tv0"));
+    testsupport::WriteBytes(elsewhere, "de otro");
+
+    // The Guardar button of doc's panel, answered with path in the save dialog and
+    // with answers to the messages; the messages shown.
+    const auto saveFromPanel = [&](Form3& doc, const QString& path, std::initializer_list<int> answers) {
+        services().messages->shown.clear();
+        services().files->expectPath(path);
+        for (const int answer : answers)
+            services().messages->expect(answer);
+        doc.PanelTabla()->Command2[0]->click();
+        EXPECT_EQ(services().files->requests.back().flags, 0) << "one question, the document's";
+        return services().messages->shown;
+    };
+    const struct {
+        const char* what;
+        Form3* writer;
+        QString path;
+        int answer;        // to the one message
+        const char* asked; // what the question says beside the file's name; none: string 141
+    } cases[] = {
+        {"another open document's table file", b, aTable, vbOK, nullptr},
+        {"another open document's table file, by another spelling", b, Path(QStringLiteral("./a.tv0")), vbOK,
+         nullptr},
+        {"another open document's preferences file", b, Path(QStringLiteral("a.dv0")), vbOK, nullptr},
+        {"its own document's field file", b, Path(QStringLiteral("b.mv0")), vbOK, nullptr},
+        {"a file of no open document, answered No", b, elsewhere, platform::vbNo, "ya existe"},
+        {"its own table file, answered No", a, aTable, platform::vbNo, "documento abierto"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = Bytes(c.path);
+        const auto shown = saveFromPanel(*c.writer, c.path, {c.answer});
+        ASSERT_EQ(shown.size(), 1u);
+        if (c.asked) {
+            EXPECT_TRUE(shown[0].text.contains(c.path)) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(QString::fromUtf8(c.asked))) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].style, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2);
+        } else {
+            EXPECT_EQ(shown[0].text, Texto(141));
+        }
+        EXPECT_EQ(Bytes(c.path), before) << "nothing written";
+        EXPECT_EQ(FilesOf(QStringLiteral("a")).size(), 3);
+    }
+    EXPECT_EQ(Bytes(aTable), damaged);
+
+    // Its own table file, answered Yes: the damaged file is kept beside first, and
+    // a message names where; the file then holds the panel's 9 rows, and the
+    // document stays marked.
+    auto shown = saveFromPanel(*a, aTable, {platform::vbYes, vbOK});
+    ASSERT_EQ(shown.size(), 2u);
+    const QString kept = Path(QStringLiteral("a-dañada.tv0"));
+    EXPECT_TRUE(shown[0].text.contains(a->Caption())) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[1].text.contains(kept)) << shown[1].text.toStdString();
+    EXPECT_EQ(Bytes(kept), damaged);
+    Tabla written;
+    ReadTableFile(aTable, written);
+    EXPECT_EQ(written.filas, 9);
+    EXPECT_TRUE(a->Modificado);
+
+    // Ctrl+S keeps nothing more: the file kept is still the damaged one.
+    main().mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(a->parentWidget()));
+    ASSERT_EQ(ActiveDocument(), a);
+    services().messages->shown.clear();
+    Save();
+    EXPECT_TRUE(services().messages->shown.empty());
+    EXPECT_EQ(FilesOf(QStringLiteral("a")), (QStringList{"a-dañada.tv0", "a.dv0", "a.mv0", "a.tv0"}));
+    EXPECT_EQ(Bytes(kept), damaged);
+
+    // A file of no open document, answered Yes, is written.
+    shown = saveFromPanel(*b, elsewhere, {platform::vbYes});
+    ASSERT_EQ(shown.size(), 1u);
+    ReadTableFile(elsewhere, written);
+    EXPECT_EQ(written.filas, 40);
+    EXPECT_FALSE(b->Modificado);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "document/document_files.h"
 #include "document/form3.h"
 #include "document/preferences_file.h"
+#include "platform/qt_services.h"
 #include "prefs/environment_options.h"
 #include "printing/preview_window.h"
 #include "prefs/preferences_openers.h"
@@ -18,12 +19,17 @@
 #include "shell/state.h"
 #include "support/document_fixtures.h"
 #include "support/scripted_services.h"
+#include "tools/guide_file.h"
+#include "tools/template_chooser.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -35,6 +41,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QTreeView>
 #include <QWindow>
 
 #include <functional>
@@ -43,6 +50,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testsupport::Services;
 using platform::vbExclamation;
@@ -578,6 +586,156 @@ TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlready
         EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
         EXPECT_EQ(other.Caption(), QStringLiteral("Nuevo  2"));
         EXPECT_EQ(testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0"))), before);
+    }
+}
+
+// Every way that opens a document goes through the one open: the files of an open
+// document, by whatever name they are reached (the guide file beside them, a hard
+// link), are refused as already open, and no second window holds them.
+TEST_F(DocumentCommandsTest, EveryWayThatOpensADocumentRefusesTheFilesOfAnOpenOne)
+{
+    Form3* open = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(open);
+    ExportGuideFile(Path(QStringLiteral("sorteo.gv0")), open->Pref);
+    for (const QString ext : {".dv0", ".mv0", ".tv0", ".gv0"})
+        ASSERT_EQ(::link(QFile::encodeName(Path("sorteo" + ext)).constData(),
+                         QFile::encodeName(Path("enlace" + ext)).constData()),
+                  0);
+    // The template chooser answered with Cargar grupo on path.
+    const auto group = [this](std::function<void(frmMain&)> command) {
+        return [this, command](const QString& path) {
+            Services().dialogs->expect([path](QWidget* w) {
+                auto& chooser = static_cast<Form1&>(*w);
+                chooser.archivo->setText(path);
+                chooser.Command1_Click(1);
+            });
+            command(*m);
+        };
+    };
+    const struct {
+        const char* way;
+        std::function<void(const QString&)> open;
+        QStringList files;
+    } ways[] = {
+        {"Open",
+         [this](const QString& path) {
+             Services().files->expectPath(path);
+             m->comun(1, 2);
+         },
+         {"sorteo.dv0", "enlace.dv0"}},
+        {"the Plantillas button", group([](frmMain& f) { f.Command2_Click(3); }),
+         {"sorteo.gv0", "sorteo.dv0", "enlace.gv0", "enlace.dv0"}},
+        {"Archivo > Importar plantilla", group([](frmMain& f) { f.comun(1, 6); }), {"sorteo.gv0", "enlace.gv0"}},
+        {"Herramientas > Cargar plantilla", group([](frmMain& f) { f.comun(4, 2); }),
+         {"sorteo.gv0", "enlace.mv0"}},
+    };
+    for (const auto& way : ways) {
+        for (const QString& file : way.files) {
+            SCOPED_TRACE(std::string(way.way) + ", " + file.toStdString());
+            Services().messages->shown.clear();
+            Services().messages->expect(vbOK);
+            way.open(Path(file));
+            ASSERT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+            EXPECT_EQ(Services().messages->shown[0].style, vbExclamation);
+            EXPECT_EQ(m->mdiArea->subWindowList().size(), 1);
+            EXPECT_EQ(m->docment, 1);
+            EXPECT_EQ(ActiveDocument(), open);
+            EXPECT_FALSE(open->Modificado);
+        }
+    }
+}
+
+// A Save as that fails leaves the document named as it was: its caption and its
+// entry name the files it still owns, so opening another copy of them is refused
+// under the name shown, and Save writes where it did before.
+TEST_F(DocumentCommandsTest, ASaveAsThatFailsKeepsTheOldName)
+{
+    const QString nowhere = Path(QStringLiteral("falta/otro.dv0")); // no such folder
+    Form3* opened = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(opened);
+    Form3& untitled = NewDocument();
+    for (Form3* doc : {&untitled, opened}) {
+        SCOPED_TRACE(doc->Caption().toStdString());
+        m->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+        ASSERT_EQ(ActiveDocument(), doc);
+        const QString caption = doc->Caption();
+        const std::vector<QString> names = Names();
+        Services().messages->shown.clear();
+        Services().files->expectPath(nowhere);
+        ExpectNoTableMessage();
+        Services().messages->expect(vbOK); // the failure
+        m->comun(1, 5);
+        ASSERT_EQ(Services().messages->shown.size(), 2u);
+        EXPECT_TRUE(Services().messages->shown[1].text.contains(QStringLiteral("falta")))
+            << Services().messages->shown[1].text.toStdString();
+        EXPECT_EQ(doc->Caption(), caption);
+        EXPECT_EQ(Names(), names);
+        EXPECT_FALSE(QDir(Path(QStringLiteral("falta"))).exists());
+    }
+    // Save writes the opened document's own files, without a dialog.
+    const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("sorteo.mv0")));
+    opened->Campos[1].x += 5;
+    ExpectNoTableMessage();
+    m->comun(1, 4);
+    EXPECT_NE(testsupport::ReadBytes(Path(QStringLiteral("sorteo.mv0"))), before);
+    EXPECT_FALSE(opened->Modificado);
+}
+
+// The open and save dialogs belong to the main window (a minimised one cannot leave
+// the program waiting with nothing on screen), and their columns speak Spanish: a
+// folder's type, a file's size, type and date.
+TEST_F(DocumentCommandsTest, TheFileDialogsBelongToTheMainWindowAndTheirColumnsSpeakSpanish)
+{
+    platform::Services().files = std::make_shared<platform::QtFileDialogs>();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lote")));
+    testsupport::WriteBytes(Path(QStringLiteral("sorteo.dv0")), QByteArray(1500, 'x'));
+    const QLocale spain(QLocale::Spanish, QLocale::Spain);
+    const auto date = [&](const QString& name) {
+        return spain.toString(QFileInfo(Path(name)).lastModified(), QLocale::ShortFormat);
+    };
+    // Name, size, type and date; a folder's size is not checked.
+    const QMap<QString, QStringList> expected = {
+        {QStringLiteral("lote"), {QStringLiteral("lote"), QString(), QStringLiteral("Carpeta"), date("lote")}},
+        {QStringLiteral("sorteo.dv0"),
+         {QStringLiteral("sorteo.dv0"), QStringLiteral("1,46 KiB"), QStringLiteral("Archivo DV0"), date("sorteo.dv0")}},
+    };
+    NewDocument(); // for Save as
+    const struct {
+        const char* command;
+        std::pair<Integer, Integer> pair;
+    } commands[] = {{"Abrir", {1, 2}}, {"Guardar como", {1, 5}}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        bool shown = false;
+        Services().dialogs->expect([&](QWidget* w) {
+            shown = true;
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->parentWidget(), m);
+            dialog->setDirectory(dir.path());
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_TRUE(view);
+            const QAbstractItemModel* model = view->model();
+            // The folder is read in the background.
+            const QDeadlineTimer bound(20000);
+            while (model->rowCount(view->rootIndex()) < 2 && !bound.hasExpired())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            ASSERT_EQ(model->rowCount(view->rootIndex()), 2);
+            for (int row = 0; row < 2; ++row) {
+                QStringList columns;
+                for (int column = 0; column < 4; ++column)
+                    columns << model->index(row, column, view->rootIndex()).data().toString();
+                ASSERT_TRUE(expected.contains(columns[0])) << columns[0].toStdString();
+                QStringList want = expected[columns[0]];
+                if (want[1].isEmpty())
+                    want[1] = columns[1];
+                EXPECT_EQ(columns.join(QStringLiteral(" | ")).toStdString(), want.join(QStringLiteral(" | ")).toStdString());
+            }
+            dialog->reject();
+        });
+        m->comun(c.pair.first, c.pair.second);
+        EXPECT_TRUE(shown);
     }
 }
 

@@ -314,6 +314,13 @@ TEST_F(DocumentDialogs, TheChoosersAnswersLoadATemplateOnlyWithCargarPlantilla)
             EXPECT_EQ(f.loaded(doc), salida == 0);
             EXPECT_EQ(doc.Modificado, salida == 0);
             EXPECT_TRUE(main().Timer1.Enabled());
+            if (salida == 1) {
+                // Opened as a document of its own, closed again for the next file.
+                Form3* opened = ActiveDocument();
+                ASSERT_NE(opened, &doc);
+                EXPECT_EQ(opened->Caption(), base);
+                opened->parentWidget()->close();
+            }
         }
     }
 }
