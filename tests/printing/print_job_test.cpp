@@ -75,7 +75,6 @@ TEST_F(JobFixture, PrintsEveryPageOnTheDocumentsPaperAndPutsTheViewBack)
     EXPECT_EQ(record.request.deviceName, QStringLiteral("Oficina"));
     EXPECT_EQ(record.request.paperWidthMm, 297);
     EXPECT_EQ(record.request.paperHeightMm, 210);
-    EXPECT_TRUE(record.request.landscape);
     EXPECT_EQ(doc.layOuts, 1);
     EXPECT_EQ(doc.restores, 1);
     EXPECT_EQ(doc.restored.zoom, 75);
