@@ -38,6 +38,7 @@ QString TrayName(const QString& key, const QString& keyword, const QString& loca
         {"auto", "Selección automática"}, {"main", "Bandeja principal"}, {"top", "Bandeja superior"},
         {"middle", "Bandeja central"}, {"bottom", "Bandeja inferior"}, {"manual", "Alimentación manual"},
         {"by-pass-tray", "Bandeja multiuso"}, {"envelope", "Sobres"}, {"large-capacity", "Gran capacidad"},
+        {"rear", "Bandeja trasera"}, {"upper", "Bandeja superior"}, {"lower", "Bandeja inferior"},
     };
     for (const auto& [standard, name] : kNames)
         if (keyword == QLatin1String(standard))
@@ -132,11 +133,13 @@ QList<PrinterTray> CupsTrays(const QString& deviceName)
     if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
         if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source")) {
             for (int i = 0; i < ippGetCount(inputs); ++i) {
-                const QString key = QString::fromUtf8(ippGetString(inputs, i, nullptr));
+                // The localizer answers a value it has no text for with that value
+                // itself: it must outlive the answer, as the attribute's own does.
+                const char* value = ippGetString(inputs, i, nullptr);
+                const QString key = QString::fromUtf8(value);
                 if (key.isEmpty() || key == kAutoTray)
                     continue;
-                const char* shown =
-                    cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", key.toUtf8().constData());
+                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", value);
                 trays.push_back({key, TrayName(key, key, QString::fromUtf8(shown))});
             }
         }
@@ -302,13 +305,17 @@ bool Within(const QSizeF& size, const QSizeF& smallest, const QSizeF& largest)
 }
 } // namespace
 
+bool SamePaperSize(const QSizeF& a, const QSizeF& b)
+{
+    return Near(a.width(), b.width()) && Near(a.height(), b.height());
+}
+
 std::optional<OwnPaper> OwnPaperFor(const QList<QPageSize>& sizes, double widthMm, double heightMm)
 {
     for (const bool turned : {false, true}) {
         for (const QPageSize& size : sizes) {
             const QSizeF mm = size.size(QPageSize::Millimeter);
-            const QSizeF paper = turned ? mm.transposed() : mm;
-            if (Near(paper.width(), widthMm) && Near(paper.height(), heightMm))
+            if (SamePaperSize(turned ? mm.transposed() : mm, QSizeF(widthMm, heightMm)))
                 return OwnPaper{size, turned};
         }
     }

@@ -111,6 +111,8 @@ struct OwnPaper {
     QPageSize size;
     bool turned = false; // the page is the paper turned a quarter
 };
+// Whether two paper sizes in millimetres are one paper, as listed (not turned).
+bool SamePaperSize(const QSizeF& a, const QSizeF& b);
 std::optional<OwnPaper> OwnPaperFor(const QList<QPageSize>& sizes, double widthMm, double heightMm);
 // Whether the printer gives a page of this size: one of its own papers, a size of
 // the job's own it takes, or any when it names no size.

@@ -175,6 +175,10 @@ class PpdQueue : public ::testing::Test {
 protected:
     static constexpr const char* kQueue = "Bandejas";
     static constexpr const char* kDriverless = "Directa";
+    // A queue whose PPD, as the program fetches it, names no slot: its trays come from
+    // the "media-source" values the scheduler answers, the printer's own "auto" among
+    // them (read from the PPD it was added with).
+    static constexpr const char* kSourcesOnly = "Fuentes";
 
     void SetUp() override
     {
@@ -228,7 +232,8 @@ protected:
                           QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
         if (!scheduler_.waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
             GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
-        for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"}}) {
+        for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"},
+                                         std::pair{kSourcesOnly, "directa.ppd"}}) {
             int code = 0;
             const QString added = RunTool(QStringLiteral("lpadmin"),
                                           {QStringLiteral("-p"), QString::fromUtf8(queue), QStringLiteral("-v"),
@@ -237,6 +242,7 @@ protected:
                                           &code);
             ASSERT_EQ(code, 0) << added.toStdString();
         }
+        Write(QStringLiteral("ppd/%1.ppd").arg(QString::fromUtf8(kSourcesOnly)), PpdWith(QByteArray()));
     }
 
     void TearDown() override
@@ -274,7 +280,7 @@ protected:
         for (const Slot& slot : kSlots)
             inputSlots += QByteArray("*InputSlot ") + slot.key + '/' + QString::fromUtf8(slot.name).toLatin1() + ": \"" +
                      slot.code + "\"\n";
-        return PpdWith(inputSlots);
+        return PpdWith(inputSlots + "*CloseUI: *InputSlot\n");
     }
 
     // The trays as the scheduler writes them in the PPD of a driverless printer: each
@@ -287,7 +293,9 @@ protected:
                        "*InputSlot Auto: \"<</MediaPosition 0>>setpagedevice\"\n"
                        "*InputSlot Main: \"<</MediaPosition 1>>setpagedevice\"\n"
                        "*InputSlot ByPassTray: \"<</MediaPosition 19>>setpagedevice\"\n"
-                       "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n");
+                       "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n"
+                       "*InputSlot Rear: \"<</MediaPosition 7>>setpagedevice\"\n"
+                       "*InputSlot Lower: \"<</MediaPosition 3>>setpagedevice\"\n*CloseUI: *InputSlot\n");
     }
 
     static QByteArray PpdWith(const QByteArray& inputSlots)
@@ -314,7 +322,7 @@ protected:
                "*DefaultPageRegion: A4\n" + regions + "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n" + areas +
                "*DefaultPaperDimension: A4\n" + dimensions;
         ppd += inputSlots;
-        ppd += "*CloseUI: *InputSlot\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+        ppd += "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
         return ppd;
     }
 
@@ -450,10 +458,14 @@ TEST_F(PpdQueue, TheChosenTrayReachesThePrinterAsThePpdsOwnSlot)
                                          QStringLiteral("Bandeja de abajo"), QStringLiteral("Alimentación a mano")}));
         EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
     });
-    look(QString::fromUtf8(kDriverless), [&](platform::PrinterSetupDialog& d) {
-        EXPECT_EQ(trays(d), (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja principal"),
-                                         QStringLiteral("Bandeja multiuso"), QStringLiteral("Bandeja 1")}));
-    });
+    // The same trays answered as "media-source" values: the printer's own "auto" is
+    // the dialog's first choice alone.
+    for (const char* driverless : {kDriverless, kSourcesOnly}) {
+        look(QString::fromUtf8(driverless), [&](platform::PrinterSetupDialog& d) {
+            EXPECT_EQ(trays(d).join(u'|').toStdString(),
+                      "Selección automática|Bandeja principal|Bandeja multiuso|Bandeja 1|Bandeja trasera|Bandeja inferior");
+        });
+    }
     RunTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("en mantenimiento"), queue});
     look(queue, [](platform::PrinterSetupDialog& d) {
         EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
