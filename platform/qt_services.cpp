@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -187,9 +188,35 @@ void QtDialogRunner::runModal(QWidget* window)
 
 // ---- File and colour dialogs ----
 
+namespace {
+
+// Qt adds the default suffix only to a name with no dot at all, so "informe.v2"
+// would be written without it: a typed name whose extension is another gets it
+// too, before the dialog asks about overwriting.
+class SuffixedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString suffix = defaultSuffix();
+        if (acceptMode() == AcceptSave && edit && !suffix.isEmpty()) {
+            const QString typed = edit->text().trimmed();
+            const QFileInfo info(directory().filePath(typed));
+            if (info.fileName().contains(u'.') && !info.isDir()
+                && info.suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+                edit->setText(typed + (typed.endsWith(u'.') ? QString() : QStringLiteral(".")) + suffix);
+        }
+        QFileDialog::accept();
+    }
+};
+
+} // namespace
+
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>(nullptr, request.title);
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<SuffixedFileDialog>(nullptr, request.title);
     // Qt's own dialog matches the patterns without regard to case, as the program's
     // upper-case patterns ("*.BMP") expect.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
