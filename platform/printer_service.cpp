@@ -18,6 +18,7 @@
 #include <cups/ppd.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -37,6 +38,7 @@ QString TrayName(const QString& key, const QString& keyword, const QString& loca
         {"auto", "Selección automática"}, {"main", "Bandeja principal"}, {"top", "Bandeja superior"},
         {"middle", "Bandeja central"}, {"bottom", "Bandeja inferior"}, {"manual", "Alimentación manual"},
         {"by-pass-tray", "Bandeja multiuso"}, {"envelope", "Sobres"}, {"large-capacity", "Gran capacidad"},
+        {"rear", "Bandeja trasera"}, {"upper", "Bandeja superior"}, {"lower", "Bandeja inferior"},
     };
     for (const auto& [standard, name] : kNames)
         if (keyword == QLatin1String(standard))
@@ -131,11 +133,13 @@ QList<PrinterTray> CupsTrays(const QString& deviceName)
     if (cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, queue.dest)) {
         if (ipp_attribute_t* inputs = cupsFindDestSupported(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source")) {
             for (int i = 0; i < ippGetCount(inputs); ++i) {
-                const QString key = QString::fromUtf8(ippGetString(inputs, i, nullptr));
+                // The localizer answers a value it has no text for with that value
+                // itself: it must outlive the answer, as the attribute's own does.
+                const char* value = ippGetString(inputs, i, nullptr);
+                const QString key = QString::fromUtf8(value);
                 if (key.isEmpty() || key == kAutoTray)
                     continue;
-                const char* shown =
-                    cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", key.toUtf8().constData());
+                const char* shown = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, queue.dest, info, "media-source", value);
                 trays.push_back({key, TrayName(key, key, QString::fromUtf8(shown))});
             }
         }
@@ -207,6 +211,11 @@ PrinterDetails QtPrinterCatalogue::systemPrinterDetails(const QString& deviceNam
     d.location = info.location();
     d.pageSizes = info.supportedPageSizes();
     d.defaultPageSize = info.defaultPageSize();
+    d.customSizes = info.supportsCustomPageSizes();
+    if (d.customSizes) {
+        d.smallestCustomMm = info.minimumPhysicalPageSize().size(QPageSize::Millimeter);
+        d.largestCustomMm = info.maximumPhysicalPageSize().size(QPageSize::Millimeter);
+    }
     d.trays = CupsTrays(deviceName);
     return d;
 }
@@ -214,13 +223,15 @@ PrinterDetails QtPrinterCatalogue::systemPrinterDetails(const QString& deviceNam
 PrinterService::PrinterService(std::shared_ptr<PrinterCatalogue> catalogue) : catalogue_(std::move(catalogue))
 {
     ReadSystem();
+    current_ = DefaultPrinter();
+}
+
+QString PrinterService::DefaultPrinter() const
+{
     const QString preferred = catalogue_ ? catalogue_->systemDefaultPrinterName() : QString();
     if (!preferred.isEmpty() && system_.contains(preferred))
-        current_ = preferred;
-    else if (!system_.isEmpty())
-        current_ = system_.first();
-    else
-        current_ = kPdfPrinterName;
+        return preferred;
+    return system_.isEmpty() ? kPdfPrinterName : system_.first();
 }
 
 QStringList PrinterService::InstalledPrinters() const
@@ -269,9 +280,57 @@ PrinterDetails PrinterService::Details(const QString& deviceName) const
         PrinterDetails pdf;
         pdf.state = PrinterState::Idle;
         pdf.location = QStringLiteral("Archivo PDF");
+        pdf.customSizes = true;
         return pdf;
     }
     return catalogue_ ? catalogue_->systemPrinterDetails(deviceName) : PrinterDetails();
+}
+
+namespace {
+// Inches to whole millimetres: Letter's 215.9 x 279.4 is the document's 216 x 279.
+constexpr double kPaperToleranceMm = 1.0;
+
+bool Near(double a, double b)
+{
+    return std::abs(a - b) <= kPaperToleranceMm;
+}
+
+bool Within(const QSizeF& size, const QSizeF& smallest, const QSizeF& largest)
+{
+    const bool aboveSmallest = !smallest.isValid()
+        || (size.width() + kPaperToleranceMm >= smallest.width() && size.height() + kPaperToleranceMm >= smallest.height());
+    const bool belowLargest = !largest.isValid() || largest.isEmpty()
+        || (size.width() - kPaperToleranceMm <= largest.width() && size.height() - kPaperToleranceMm <= largest.height());
+    return aboveSmallest && belowLargest;
+}
+} // namespace
+
+bool SamePaperSize(const QSizeF& a, const QSizeF& b)
+{
+    return Near(a.width(), b.width()) && Near(a.height(), b.height());
+}
+
+std::optional<OwnPaper> OwnPaperFor(const QList<QPageSize>& sizes, double widthMm, double heightMm)
+{
+    for (const bool turned : {false, true}) {
+        for (const QPageSize& size : sizes) {
+            const QSizeF mm = size.size(QPageSize::Millimeter);
+            if (SamePaperSize(turned ? mm.transposed() : mm, QSizeF(widthMm, heightMm)))
+                return OwnPaper{size, turned};
+        }
+    }
+    return std::nullopt;
+}
+
+bool GivesPage(const PrinterDetails& details, double widthMm, double heightMm)
+{
+    if (details.pageSizes.isEmpty() || OwnPaperFor(details.pageSizes, widthMm, heightMm))
+        return true;
+    if (!details.customSizes)
+        return false;
+    // A size of the job's own goes upright, as paper is fed.
+    const QSizeF upright(std::min(widthMm, heightMm), std::max(widthMm, heightMm));
+    return Within(upright, details.smallestCustomMm, details.largestCustomMm);
 }
 
 bool CheckCurrentPrinter()
@@ -332,12 +391,21 @@ public:
             printer_.setPrinterName(r.deviceName);
         }
         printer_.setDocName(r.documentName);
-        // The page size is given upright; the orientation turns it.
-        const double w = std::min(r.paperWidthMm, r.paperHeightMm);
-        const double h = std::max(r.paperWidthMm, r.paperHeightMm);
+        // The page is the document's, W wide and H high: the queue's own paper where
+        // one gives it (the queue is then asked for its own size, not a custom one),
+        // else a size of the job's own, upright, turned where the page is wider.
+        const double w = r.paperWidthMm;
+        const double h = r.paperHeightMm;
         if (w > 0 && h > 0) {
-            const QPageSize size(QSizeF(w, h), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-            const auto orientation = r.landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+            std::optional<OwnPaper> own;
+            if (!pdf)
+                own = OwnPaperFor(QPrinterInfo::printerInfo(r.deviceName).supportedPageSizes(), w, h);
+            if (!own)
+                own = OwnPaper{QPageSize(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(),
+                                         QPageSize::ExactMatch),
+                               w > h};
+            const QPageSize& size = own->size;
+            const auto orientation = own->turned ? QPageLayout::Landscape : QPageLayout::Portrait;
             if (pdf)
                 printer_.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
             else {

@@ -10,11 +10,13 @@
 
 #include <QList>
 #include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -43,6 +45,11 @@ struct PrinterDetails {
     QString location;    // empty when none
     QList<QPageSize> pageSizes;
     QPageSize defaultPageSize;
+    // Whether it takes a paper size of the job's own, and within which bounds
+    // (an invalid bound: none).
+    bool customSizes = false;
+    QSizeF smallestCustomMm;
+    QSizeF largestCustomMm;
     QList<PrinterTray> trays; // its input slots, in the print system's order
 };
 
@@ -73,6 +80,9 @@ public:
     // Device names of the installed printers: the machine's, then "PDF" (unless a
     // machine printer already carries that name).
     QStringList InstalledPrinters() const;
+    // The printer that is current at start: the machine's default, else its first
+    // printer, else "PDF".
+    QString DefaultPrinter() const;
     // Device name of the current printer.
     QString CurrentDeviceName() const { return current_; }
     bool CurrentIsBuiltInPdf() const { return current_ == kPdfPrinterName && !systemHasPdf_; }
@@ -95,6 +105,19 @@ private:
     QString current_;
 };
 
+// A printer's own paper that gives a page of this size, in either orientation
+// (sizes in inches and whole millimetres differ by less than a millimetre).
+struct OwnPaper {
+    QPageSize size;
+    bool turned = false; // the page is the paper turned a quarter
+};
+// Whether two paper sizes in millimetres are one paper, as listed (not turned).
+bool SamePaperSize(const QSizeF& a, const QSizeF& b);
+std::optional<OwnPaper> OwnPaperFor(const QList<QPageSize>& sizes, double widthMm, double heightMm);
+// Whether the printer gives a page of this size: one of its own papers, a size of
+// the job's own it takes, or any when it names no size.
+bool GivesPage(const PrinterDetails& details, double widthMm, double heightMm);
+
 // Whether the printer can be reached; when it cannot, says so to the user.
 bool CheckPrinter(const QString& deviceName);
 bool CheckCurrentPrinter();
@@ -111,9 +134,8 @@ struct PrintJobRequest {
     QString deviceName;   // an installed printer's device name
     QString documentName; // the job's name in the print system
     QString outputFile;   // where the built-in PDF printer writes the job
-    double paperWidthMm = 210;  // the sheet as the document lays it out
-    double paperHeightMm = 297;
-    bool landscape = false;
+    double paperWidthMm = 210;  // the sheet as the document lays it out: printed so,
+    double paperHeightMm = 297; // never turned
     QString trayKey; // the printer's tray to take the paper from; empty: its own choice
     QString trayOption = kMediaSourceOption; // the job option that takes trayKey
 };

@@ -23,7 +23,7 @@ QPageSize::PageSizeId PageSizeIdOfPaperCode(int code)
     if (code <= 0 || code == kPaperUserDefined)
         return QPageSize::Custom;
     // Folio (8.5 x 13 in) has no Windows number in Qt; its size has another name.
-    if (code == 14)
+    if (code == kPaperFolio)
         return QPageSize::FanFoldGermanLegal;
     return QPageSize::id(code);
 }
@@ -32,6 +32,10 @@ int PaperCodeOfPageSize(const QPageSize& size)
 {
     if (!size.isValid() || size.id() == QPageSize::Custom)
         return kPaperUserDefined;
+    // A printer's Folio (8.5 x 13 in) reaches the toolkit under its Folio, which has
+    // no Windows number there.
+    if (size.id() == QPageSize::Folio)
+        return kPaperFolio;
     const int code = size.windowsId();
     return code > 0 ? code : kPaperUserDefined;
 }

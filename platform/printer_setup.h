@@ -16,6 +16,7 @@ class QWidget;
 
 namespace platform {
 
+inline constexpr int kPaperFolio = 14;
 inline constexpr int kPaperUserDefined = 256;
 inline constexpr int kPortrait = 1;
 inline constexpr int kLandscape = 2;

@@ -153,7 +153,8 @@ PrinterSetupDialog::PrinterSetupDialog(const PrinterSettings& preset, QWidget* o
     Printers().Refresh();
     printer->addItems(Printers().InstalledPrinters());
     connect(printer, &QComboBox::currentIndexChanged, this, &PrinterSetupDialog::ShowPrinter);
-    if (!ChoosePrinter(preset.deviceName))
+    // A preset printer that has gone leaves the machine's default chosen.
+    if (!ChoosePrinter(preset.deviceName) && !ChoosePrinter(Printers().DefaultPrinter()))
         ShowPrinter(printer->currentIndex());
 }
 
@@ -214,16 +215,17 @@ void PrinterSetupDialog::ListSizes(const PrinterDetails& details)
     } else {
         // A size is shown as the page it gives, which is not always the printer's own
         // (its Executive gives a page of 184 x 254 mm); two codes of one page are one
-        // choice. A printer that names no size takes any.
+        // choice, under the first the printer names ("A4" and "A4 pequeño"). A printer
+        // that names no size takes any.
         QList<int> codes;
         for (const QPageSize& size : details.pageSizes)
-            codes << PaperCodeOfPageSize(size);
+            codes << FormatCodeOf(size);
         if (details.pageSizes.isEmpty())
             for (const PaperFormat& format : formats_)
                 codes << format.code;
         for (int code : codes) {
             const PaperFormat* format = FormatOfCode(formats_, code);
-            if (format && paper->findText(SizeText(*format)) < 0)
+            if (format && PageIndex(*format) < 0)
                 paper->addItem(SizeText(*format), code);
         }
     }
@@ -244,7 +246,30 @@ int PrinterSetupDialog::SizeIndex(int code) const
         return index;
     // Listed under another code of the same page.
     const PaperFormat* format = FormatOfCode(formats_, code);
-    return format ? paper->findText(SizeText(*format)) : -1;
+    return format ? PageIndex(*format) : -1;
+}
+
+int PrinterSetupDialog::PageIndex(const PaperFormat& format) const
+{
+    for (int i = 0; i < paper->count(); ++i) {
+        const PaperFormat* listed = FormatOfCode(formats_, paper->itemData(i).toInt());
+        if (listed && listed->width == format.width && listed->height == format.height)
+            return i;
+    }
+    return -1;
+}
+
+int PrinterSetupDialog::FormatCodeOf(const QPageSize& size) const
+{
+    const int code = PaperCodeOfPageSize(size);
+    if (FormatOfCode(formats_, code))
+        return code;
+    // A size with no code of a format may still give a format's page.
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    const auto same = std::find_if(formats_.begin(), formats_.end(), [&mm](const PaperFormat& f) {
+        return SamePaperSize(mm, QSizeF(f.width, f.height));
+    });
+    return same == formats_.end() ? code : same->code;
 }
 
 PrinterSettings PrinterSetupDialog::chosen() const

@@ -51,6 +51,10 @@ private:
     void ShowPrinter(int index);
     void ListSizes(const PrinterDetails& details);
     int SizeIndex(int code) const;
+    // The item that gives this format's page; -1 when none does.
+    int PageIndex(const PaperFormat& format) const;
+    // The code of the format a printer's size gives, else its own code.
+    int FormatCodeOf(const QPageSize& size) const;
     PrinterSettings preset_;
     std::vector<PaperFormat> formats_;
     bool accepted_ = false;

@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -202,11 +203,33 @@ QWidget* MainWindow()
     return main != windows.end() ? *main : nullptr;
 }
 
+// Qt adds the default suffix only to a name with no dot at all, so "informe.v2"
+// would be written without it: a typed name whose extension is another gets it
+// too, before the dialog asks about overwriting.
+class SuffixedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString suffix = defaultSuffix();
+        if (acceptMode() == AcceptSave && edit && !suffix.isEmpty()) {
+            const QString typed = edit->text().trimmed();
+            const QFileInfo info(directory().filePath(typed));
+            if (info.fileName().contains(u'.') && !info.isDir()
+                && info.suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+                edit->setText(typed + (typed.endsWith(u'.') ? QString() : QStringLiteral(".")) + suffix);
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    auto dialog = std::make_unique<QFileDialog>(MainWindow(), request.title);
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<SuffixedFileDialog>(MainWindow(), request.title);
     // Qt's own dialog matches the patterns without regard to case, as the program's
     // upper-case patterns ("*.BMP") expect.
     dialog->setOption(QFileDialog::DontUseNativeDialog);

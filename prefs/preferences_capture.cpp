@@ -37,9 +37,13 @@ void frmprefs::Command1_Click()
     }
     // A current queue that has gone is said first; the dialog then offers the others.
     platform::CheckPrinter(preset->deviceName);
+    // The dialog opens on the document's own orientation: the printer's is the last
+    // capture's, which may have been another document's.
+    platform::PrinterSettings shown = *preset;
+    shown.orientation = orient[1]->isHidden() ? platform::kLandscape : platform::kPortrait;
     // Only the sizes the catalogue names are offered, each as the page it gives: any
     // other would reach the boxes as no size at all.
-    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(*preset, this, PageFormatCatalogue());
+    const std::optional<platform::PrinterSettings> chosen = setup.runDialog(shown, this, PageFormatCatalogue());
     if (!chosen)
         return; // cancelled: nothing changes
     // The paper chosen for one printer is never set on another: a printer gone

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include <cmath>
+
 std::function<void(bool)>& InterfacePollSwitch()
 {
     static std::function<void(bool)> poll = [](bool on) {
@@ -51,6 +53,31 @@ std::optional<QString> PideArchivoPdf(const PrintableDocument& doc)
     }
     return platform::Files().save(request);
 }
+
+namespace {
+
+// A length as the user typed it: whole, or to a tenth.
+QString Millimetres(double mm)
+{
+    return QString::number(std::round(mm * 10) / 10);
+}
+
+// A queue with no paper of the document's page that takes no size of the job's own
+// prints the sheet on a paper of its choice, where part of the sheet may not fit:
+// said before the job starts, and printed only when the user still wants it.
+bool PaperGivenOrAccepted(const Preferencias& pref)
+{
+    const QString printer = platform::Printers().CurrentDeviceName();
+    if (platform::GivesPage(platform::Printers().Details(printer), pref.anchopapel, pref.altopapel))
+        return true;
+    const QString text = QStringLiteral("La impresora «%1» no tiene papel de %2 × %3 mm ni admite ese tamaño: lo que "
+                                        "la hoja lleve fuera del papel que la impresora tome no se imprimirá.\n\n"
+                                        "¿Imprimir de todos modos?")
+                             .arg(printer, Millimetres(pref.anchopapel), Millimetres(pref.altopapel));
+    return platform::MsgBox(text, platform::vbOKCancel | platform::vbExclamation, QString()) == platform::vbOK;
+}
+
+} // namespace
 
 PrintViewScope::PrintViewScope(PrintableDocument& doc) : doc_(doc)
 {
@@ -98,7 +125,7 @@ void imprime_documento(PrintableDocument& doc)
         return;
     }
     // A queue may have gone since it was chosen (deleted, its scheduler stopped).
-    if (!platform::CheckCurrentPrinter())
+    if (!platform::CheckCurrentPrinter() || !PaperGivenOrAccepted(doc.Pref()))
         return;
     platform::PrintJobRequest request;
     request.deviceName = platform::Printers().CurrentDeviceName();
@@ -144,7 +171,6 @@ void imprime_documento(PrintableDocument& doc)
     request.documentName = doc.Caption();
     request.paperWidthMm = pref.anchopapel;
     request.paperHeightMm = pref.altopapel;
-    request.landscape = pref.orient;
     if (const std::optional<platform::PrinterTray> tray = platform::CurrentTray()) {
         request.trayKey = tray->key;
         request.trayOption = tray->option;

@@ -142,6 +142,32 @@ TEST_F(PrefsDialogTest, CaptureButtonPresetsTheSetupFromTheCurrentPrinterAndAppl
     EXPECT_EQ(d.Text1[4]->text(), width);
 }
 
+// The set-up dialog opens on the orientation the document shows, whatever the last
+// capture (maybe for another document) left on the printer.
+TEST_F(PrefsDialogTest, TheCaptureOpensOnTheDocumentsOwnOrientation)
+{
+    frmprefs& d = Filled();
+    const struct {
+        const char* what;
+        int printers; // left by the last capture
+        bool turnFirst; // the user turns the page in the dialog before capturing
+        int shown;
+    } cases[] = {
+        {"portrait document after a landscape capture", platform::kLandscape, false, platform::kPortrait},
+        {"turned to landscape after a portrait capture", platform::kPortrait, true, platform::kLandscape},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        printer->printer->orientation = c.printers;
+        printer->presets.clear();
+        if (c.turnFirst)
+            d.orient[1]->click();
+        d.Command1_Click();
+        ASSERT_EQ(printer->presets.size(), 1u);
+        EXPECT_EQ(printer->presets[0].orientation, c.shown);
+    }
+}
+
 TEST_F(PrefsDialogTest, TheCaptureDialogMakesTheChosenPrinterCurrentWithItsPaperAndTray)
 {
     Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Tinta")};
@@ -283,6 +309,74 @@ TEST_F(PrefsDialogTest, EverySizeTheCaptureListsIsThePageItGivesAndAPrinterWithN
     EXPECT_EQ(d.Text1[4]->text(), width);
     EXPECT_EQ(d.Text1[5]->text(), height);
     EXPECT_TRUE(Shown().empty());
+}
+
+// Two codes of one page are one choice, under the name of the first the printer
+// names; the code of the other preselects it. A printer's Folio gives the catalogue's.
+TEST_F(PrefsDialogTest, EachPageIsListedOnceAndEveryPrinterSizeOfACataloguePageIsOffered)
+{
+    Services().printers->names = {QStringLiteral("Laser")};
+    platform::PrinterDetails laser;
+    laser.pageSizes = {QPageSize(QPageSize::A4),          QPageSize(QPageSize::A4Small),
+                       QPageSize(QPageSize::Letter),      QPageSize(QPageSize::Note),
+                       QPageSize(QPageSize::Folio),       QPageSize(QPageSize::EnvelopeItalian),
+                       QPageSize(QPageSize::EnvelopePersonal)};
+    Services().printers->details[QStringLiteral("Laser")] = laser;
+    platform::InstallPrinterCatalogue(Services().printers);
+    auto setup = std::make_shared<platform::QtPrinterSetup>();
+    platform::InstallPrinterSetup(setup);
+    frmprefs& d = Filled();
+    const QStringList pages = {QStringLiteral("A4 (210 × 297 mm)"), QStringLiteral("Carta (216 × 279 mm)"),
+                               QStringLiteral("Folio (216 × 330 mm)"), QStringLiteral("Sobre (110 × 230 mm)")};
+    const struct {
+        int code; // the printer's paper before the capture
+        const char* shown;
+        const char* tipo; // after choosing the page shown
+    } cases[] = {
+        {10, "A4 (210 × 297 mm)", "A4"},
+        {18, "Carta (216 × 279 mm)", "Carta"},
+        {38, "Sobre (110 × 230 mm)", "Sobre"},
+        {14, "Folio (216 × 330 mm)", "Folio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setup->setPaper(0, c.code, platform::kPortrait);
+        Services().dialogs->expect([&](QWidget* w) {
+            auto& s = *qobject_cast<platform::PrinterSetupDialog*>(w);
+            QStringList listed;
+            for (int i = 0; i < s.paper->count(); ++i)
+                listed << s.paper->itemText(i);
+            EXPECT_EQ(listed.join(QStringLiteral(" | ")).toStdString(), pages.join(QStringLiteral(" | ")).toStdString());
+            EXPECT_EQ(s.paper->currentText().toStdString(), c.shown);
+            s.aceptar->click();
+        });
+        d.Command1_Click();
+        EXPECT_EQ(d.Tipo->Caption().toStdString(), c.tipo);
+    }
+    EXPECT_EQ(d.Text1[4]->text(), QStringLiteral(" 216"));
+    EXPECT_EQ(d.Text1[5]->text(), QStringLiteral(" 330"));
+}
+
+// After saying that the current printer has gone, the capture offers the machine's
+// default, not the first printer listed.
+TEST_F(PrefsDialogTest, AfterTheCurrentPrinterHasGoneTheCaptureOffersTheDefault)
+{
+    Services().printers->names = {QStringLiteral("Laser"), QStringLiteral("Otra"), QStringLiteral("Tinta")};
+    Services().printers->defaultName = QStringLiteral("Tinta");
+    platform::InstallPrinterCatalogue(Services().printers);
+    platform::InstallPrinterSetup(std::make_shared<platform::QtPrinterSetup>());
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(QStringLiteral("Laser")));
+    frmprefs& d = Filled();
+    Services().printers->names = {QStringLiteral("Otra"), QStringLiteral("Tinta")};
+    Services().messages->expect(platform::vbOK);
+    Services().dialogs->expect([](QWidget* w) {
+        auto& s = *qobject_cast<platform::PrinterSetupDialog*>(w);
+        EXPECT_EQ(s.printer->currentText().toStdString(), "Tinta");
+        s.aceptar->click();
+    });
+    d.Command1_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(platform::Printers().CurrentDeviceName(), QStringLiteral("Tinta"));
 }
 
 TEST_F(PrefsDialogTest, ACaptureThatFailsPartWayIsReportedAndTheDialogShowsWhatThePrinterHolds)

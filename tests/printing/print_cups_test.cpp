@@ -175,6 +175,10 @@ class PpdQueue : public ::testing::Test {
 protected:
     static constexpr const char* kQueue = "Bandejas";
     static constexpr const char* kDriverless = "Directa";
+    // A queue whose PPD, as the program fetches it, names no slot: its trays come from
+    // the "media-source" values the scheduler answers, the printer's own "auto" among
+    // them (read from the PPD it was added with).
+    static constexpr const char* kSourcesOnly = "Fuentes";
 
     void SetUp() override
     {
@@ -228,7 +232,8 @@ protected:
                           QStringLiteral("-s"), root.filePath(QStringLiteral("cups-files.conf"))});
         if (!scheduler_.waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
             GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
-        for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"}}) {
+        for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"},
+                                         std::pair{kSourcesOnly, "directa.ppd"}}) {
             int code = 0;
             const QString added = RunTool(QStringLiteral("lpadmin"),
                                           {QStringLiteral("-p"), QString::fromUtf8(queue), QStringLiteral("-v"),
@@ -237,6 +242,7 @@ protected:
                                           &code);
             ASSERT_EQ(code, 0) << added.toStdString();
         }
+        Write(QStringLiteral("ppd/%1.ppd").arg(QString::fromUtf8(kSourcesOnly)), PpdWith(QByteArray()));
     }
 
     void TearDown() override
@@ -274,7 +280,7 @@ protected:
         for (const Slot& slot : kSlots)
             inputSlots += QByteArray("*InputSlot ") + slot.key + '/' + QString::fromUtf8(slot.name).toLatin1() + ": \"" +
                      slot.code + "\"\n";
-        return PpdWith(inputSlots);
+        return PpdWith(inputSlots + "*CloseUI: *InputSlot\n");
     }
 
     // The trays as the scheduler writes them in the PPD of a driverless printer: each
@@ -287,7 +293,9 @@ protected:
                        "*InputSlot Auto: \"<</MediaPosition 0>>setpagedevice\"\n"
                        "*InputSlot Main: \"<</MediaPosition 1>>setpagedevice\"\n"
                        "*InputSlot ByPassTray: \"<</MediaPosition 19>>setpagedevice\"\n"
-                       "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n");
+                       "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n"
+                       "*InputSlot Rear: \"<</MediaPosition 7>>setpagedevice\"\n"
+                       "*InputSlot Lower: \"<</MediaPosition 3>>setpagedevice\"\n*CloseUI: *InputSlot\n");
     }
 
     static QByteArray PpdWith(const QByteArray& inputSlots)
@@ -297,21 +305,30 @@ protected:
                          "*Manufacturer: \"Prueba\"\n*Product: \"(Bandejas)\"\n*ModelName: \"Bandejas\"\n"
                          "*ShortNickName: \"Bandejas\"\n*NickName: \"Bandejas\"\n*PSVersion: \"(3010.000) 0\"\n"
                          "*LanguageLevel: \"3\"\n*ColorDevice: False\n*DefaultColorSpace: Gray\n*FileSystem: False\n"
-                         "*Throughput: \"1\"\n*TTRasterizer: Type42\n"
-                         "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n"
-                         "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n*CloseUI: *PageSize\n"
-                         "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
-                         "*DefaultPageRegion: A4\n*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-                         "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 18 577 824\"\n"
-                         "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n";
+                         "*Throughput: \"1\"\n*TTRasterizer: Type42\n";
+        // Its papers, each with the code that asks the printer for it.
+        QByteArray sizes, regions, areas, dimensions;
+        for (const Paper& paper : kPapers) {
+            const QByteArray key = paper.key;
+            const QByteArray points = QByteArray::number(paper.width) + ' ' + QByteArray::number(paper.height);
+            sizes += "*PageSize " + key + ": \"" + paper.code + "\"\n";
+            regions += "*PageRegion " + key + ": \"" + paper.code + "\"\n";
+            areas += "*ImageableArea " + key + ": \"18 18 " + QByteArray::number(paper.width - 18) + ' ' +
+                     QByteArray::number(paper.height - 18) + "\"\n";
+            dimensions += "*PaperDimension " + key + ": \"" + points + "\"\n";
+        }
+        ppd += "*OpenUI *PageSize: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n" + sizes +
+               "*CloseUI: *PageSize\n*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
+               "*DefaultPageRegion: A4\n" + regions + "*CloseUI: *PageRegion\n*DefaultImageableArea: A4\n" + areas +
+               "*DefaultPaperDimension: A4\n" + dimensions;
         ppd += inputSlots;
-        ppd += "*CloseUI: *InputSlot\n*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
+        ppd += "*DefaultFont: Courier\n*Font Courier: Standard \"(002.004S)\" Standard ROM\n";
         return ppd;
     }
 
     // The data the printer received for the next job; empty when none came. The
     // job's file is removed, so the one after is the only one there.
-    QByteArray NextJob()
+    QByteArray NextJob(int* jobId = nullptr)
     {
         QStringList jobs;
         WaitFor(
@@ -322,10 +339,27 @@ protected:
             60000);
         if (jobs.isEmpty())
             return {};
+        if (jobId)
+            *jobId = jobs.first().section(u'-', 1).section(u'.', 0, 0).toInt();
         QFile f(QDir(out_).filePath(jobs.first()));
         const QByteArray data = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         f.remove();
         return data;
+    }
+
+    // The paper a job asked the scheduler for; empty when it names none.
+    static QString JobMedia(int jobId)
+    {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media");
+        ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+        QString media;
+        if (ipp_attribute_t* attribute = response ? ippFindAttribute(response, "media", IPP_TAG_ZERO) : nullptr)
+            media = QString::fromUtf8(ippGetString(attribute, 0, nullptr));
+        ippDelete(response);
+        return media;
     }
 
     struct Slot {
@@ -337,6 +371,19 @@ protected:
         {"Upper", "Bandeja de arriba", "<</MediaPosition 1>>setpagedevice"},
         {"Lower", "Bandeja de abajo", "<</MediaPosition 2>>setpagedevice"},
         {"Manual", "Alimentación a mano", "<</ManualFeed true>>setpagedevice"},
+    };
+
+    // The papers of both queues: Tabloid is 279.4 x 431.8 mm, the envelope 176 x 125.
+    struct Paper {
+        const char* key;
+        int width, height; // points
+        const char* code;
+    };
+    static constexpr Paper kPapers[] = {
+        {"A4", 595, 842, "<</PageSize[595 842]>>setpagedevice"},
+        {"Letter", 612, 792, "<</PageSize[612 792]>>setpagedevice"},
+        {"Tabloid", 792, 1224, "<</PageSize[792 1224]>>setpagedevice"},
+        {"EnvISOB6", 499, 354, "<</PageSize[499 354]>>setpagedevice"},
     };
 
     QLockFile lock_{CupsLockPath()};
@@ -411,10 +458,14 @@ TEST_F(PpdQueue, TheChosenTrayReachesThePrinterAsThePpdsOwnSlot)
                                          QStringLiteral("Bandeja de abajo"), QStringLiteral("Alimentación a mano")}));
         EXPECT_EQ(d.state->text(), QStringLiteral("Preparada"));
     });
-    look(QString::fromUtf8(kDriverless), [&](platform::PrinterSetupDialog& d) {
-        EXPECT_EQ(trays(d), (QStringList{QStringLiteral("Selección automática"), QStringLiteral("Bandeja principal"),
-                                         QStringLiteral("Bandeja multiuso"), QStringLiteral("Bandeja 1")}));
-    });
+    // The same trays answered as "media-source" values: the printer's own "auto" is
+    // the dialog's first choice alone.
+    for (const char* driverless : {kDriverless, kSourcesOnly}) {
+        look(QString::fromUtf8(driverless), [&](platform::PrinterSetupDialog& d) {
+            EXPECT_EQ(trays(d).join(u'|').toStdString(),
+                      "Selección automática|Bandeja principal|Bandeja multiuso|Bandeja 1|Bandeja trasera|Bandeja inferior");
+        });
+    }
     RunTool(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("en mantenimiento"), queue});
     look(queue, [](platform::PrinterSetupDialog& d) {
         EXPECT_EQ(d.state->text(), QStringLiteral("Detenida: en mantenimiento"));
@@ -484,5 +535,42 @@ TEST_F(CupsQueue, TheSetupDialogSendsTheJobToThePdfPrinterOrToTheQueue)
     const QString pdf = QueuePdf(out_.path());
     ASSERT_FALSE(pdf.isEmpty()) << "the queue wrote no PDF";
     EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Nº 1")));
+    EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+// A page of the document's size that the queue has as a paper of its own, upright or
+// turned, is asked of the queue as that paper, whichever way the document lays it out.
+TEST_F(PpdQueue, TheJobAsksTheQueueForItsOwnPaperInEitherOrientation)
+{
+    platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(QString::fromUtf8(kQueue)));
+    const struct {
+        const char* what;
+        double w, h;
+        bool landscape;
+        const char* paper;
+    } cases[] = {
+        {"Doble carta, Vertical", 432, 280, false, "Tabloid"},
+        {"Tabloide, Horizontal", 280, 432, true, "Tabloid"},
+        {"Sobre B6, Vertical", 176, 125, false, "EnvISOB6"},
+        {"A4 typed wide, Vertical", 297, 210, false, "A4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDocument doc = TwoAreasOfFourClones(c.w, c.h, c.landscape);
+        ImpPrueba = false;
+        ImpDesdePag = ImpHastaPag = 1;
+        imprime_documento(doc);
+        int job = 0;
+        const QByteArray data = NextJob(&job);
+        ASSERT_FALSE(data.isEmpty()) << "the printer received nothing";
+        EXPECT_EQ(JobMedia(job).toStdString(), c.paper);
+        // The filters lay the page out on the paper the job asked for.
+        for (const Paper& paper : kPapers) {
+            const QByteArray box = "%%PageBoundingBox: 0 0 " + QByteArray::number(paper.width) + ' ' +
+                                   QByteArray::number(paper.height) + '\n';
+            EXPECT_EQ(data.contains(box), qstrcmp(paper.key, c.paper) == 0) << paper.key;
+        }
+    }
     EXPECT_TRUE(Services().messages->shown.empty());
 }

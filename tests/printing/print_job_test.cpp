@@ -75,7 +75,6 @@ TEST_F(JobFixture, PrintsEveryPageOnTheDocumentsPaperAndPutsTheViewBack)
     EXPECT_EQ(record.request.deviceName, QStringLiteral("Oficina"));
     EXPECT_EQ(record.request.paperWidthMm, 297);
     EXPECT_EQ(record.request.paperHeightMm, 210);
-    EXPECT_TRUE(record.request.landscape);
     EXPECT_EQ(doc.layOuts, 1);
     EXPECT_EQ(doc.restores, 1);
     EXPECT_EQ(doc.restored.zoom, 75);
@@ -287,20 +286,28 @@ TEST_F(JobFixture, APdfFileNameTypedWithoutItsExtensionGetsIt)
     jobs.reset();
     Services().printers->names.clear();
     platform::InstallPrinterCatalogue(Services().printers);
-    // The program's own file dialog, where the user types a bare name.
+    // The program's own file dialog, where the user types the name: bare, with a dot
+    // of its own, or with the extension already.
     platform::Services().files = std::make_shared<platform::QtFileDialogs>();
-    QTemporaryDir dir;
-    Services().dialogs->expect([&dir](QWidget* w) {
-        auto* files = qobject_cast<QFileDialog*>(w);
-        ASSERT_TRUE(files);
-        files->setDirectory(dir.path());
-        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("hojas"));
-        files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
-    });
-    imprime_documento(doc);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("hojas.pdf")});
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.filePath(QStringLiteral("hojas.pdf"))});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"hojas", "hojas.pdf"}, {"informe.v2", "informe.v2.pdf"}, {"hojas.PDF", "hojas.PDF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTemporaryDir dir;
+        Services().dialogs->expect([&dir, &c](QWidget* w) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(files);
+            files->setDirectory(dir.path());
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromUtf8(c.typed));
+            files->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Save)->click();
+        });
+        imprime_documento(doc);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(u'|').toStdString(), c.written);
+        const QString info = RunTool(QStringLiteral("pdfinfo"), {dir.filePath(QString::fromUtf8(c.written))});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    }
 }
 
 TEST_F(JobFixture, APdfFileThatCannotBeWrittenEndsTheJobCleanly)

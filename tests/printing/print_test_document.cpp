@@ -53,6 +53,26 @@ Campo Field(Integer tipo, Integer numcampo, double x, double y, const QString& a
     return c;
 }
 
+TestDocument TwoAreasOfFourClones(double w, double h, bool landscape)
+{
+    TestDocument doc;
+    doc.pref = Sheet(1, 0, 1, 1);
+    doc.pref.anchopapel = w;
+    doc.pref.altopapel = h;
+    doc.pref.orient = landscape;
+    doc.pref.sangriaizq = doc.pref.sangriasup = 5;
+    doc.pref.H = w - 10;
+    doc.pref.V = h - 10;
+    doc.pref.x2h = doc.pref.x2v = doc.pref.H / 2;
+    doc.pref.y2h = doc.pref.y2v = doc.pref.V;
+    doc.Add(Field(CampoNumero, 1, 7, 7, QStringLiteral("N")));
+    doc.Add(Field(CampoSerie, 1, 7, 12, QStringLiteral("S")));
+    doc.Add(Field(CampoFraccion, 1, 7, 17, QStringLiteral("F")));
+    doc.Add(Field(CampoClave, 1, 7, 22));
+    doc.tabla = Rows(8);
+    return doc;
+}
+
 Tabla Rows(Long n, Long base)
 {
     Tabla t;

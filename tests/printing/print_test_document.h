@@ -64,6 +64,10 @@ public:
 // from its corner, numbered ascending in the normal page order.
 Preferencias Sheet(Integer Dh = 0, Integer dV = 0, Integer clonesh = 0, Integer clonesv = 0);
 
+// A sheet of two areas across, each of 2 x 2 clones, on a page of w x h mm: each clone
+// carries a number, its series, fraction and key, one word each. 8 rows: one sheet.
+TestDocument TwoAreasOfFourClones(double w, double h, bool landscape);
+
 // A field of a kind at (x, y) mm with a 96-dpi font of 16 pixels.
 Campo Field(Integer tipo, Integer numcampo, double x, double y, const QString& antes = QString(),
             const QString& despues = QString());

@@ -1,5 +1,6 @@
 #include "print_test_document.h"
 
+#include "prefs/page_format_catalogue.h"
 #include "printing/print_commands.h"
 #include "printing/print_job.h"
 #include "printing/print_parameters_window.h"
@@ -9,6 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -256,4 +261,161 @@ TEST_F(PrintCommand, AFailedPreparationStopsTheCommandAndLeavesNoPageCount)
     EXPECT_EQ(ImpPaginas, 0);
     EXPECT_TRUE(Services().dialogs->shown.empty());
     EXPECT_TRUE(record.pages.empty());
+}
+
+namespace {
+
+// A word of a PDF page and where it begins, in millimetres from the page's corner.
+struct PlacedWord {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+
+struct PdfPage {
+    double width = 0; // mm
+    double height = 0;
+    std::vector<PlacedWord> words;
+};
+
+// The first page of a PDF as pdftotext places its words.
+PdfPage FirstPdfPage(const QString& pdf)
+{
+    constexpr double kMmPerPoint = 25.4 / 72;
+    const QString xml = RunTool(QStringLiteral("pdftotext"),
+                                {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    PdfPage page;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">")).match(xml);
+    if (size.hasMatch()) {
+        page.width = size.captured(1).toDouble() * kMmPerPoint;
+        page.height = size.captured(2).toDouble() * kMmPerPoint;
+    }
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        page.words.push_back({m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint, m.captured(3)});
+    }
+    return page;
+}
+
+struct PrintedPage : ::testing::Test {
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        Services().printers->names.clear();
+        platform::InstallPrinterCatalogue(Services().printers); // the built-in PDF printer alone
+    }
+    void TearDown() override { DropInstance<Imprimir>(); }
+
+    // Prints every sheet through the print window: on a recorded device of 10 pixels a
+    // millimetre, or into a PDF file.
+    void Print(TestDocument& doc, const QString& pdf = QString())
+    {
+        Services().dialogs->expect([](QWidget* w) { static_cast<Imprimir*>(w)->Aceptar_Click(); });
+        Services().files->expectPath(pdf.isEmpty() ? dir.filePath(QStringLiteral("recorded.pdf")) : pdf);
+        OrdenImprimir(doc);
+    }
+};
+
+} // namespace
+
+// Every page wider than high of the catalogue, in both orientations, and a typed size
+// both ways: the printed page is the document's, W wide and H high, and every text of
+// both areas is printed at its place.
+TEST_F(PrintedPage, ThePageIsPrintedAsTheDocumentLaysItOutInEitherOrientation)
+{
+    struct Case {
+        QString what;
+        double w, h;
+        bool landscape;
+    };
+    std::vector<Case> cases;
+    for (const PageFormat& f : PageFormatCatalogue()) {
+        if (f.width <= f.height)
+            continue;
+        cases.push_back({f.name + QStringLiteral(", Vertical"), double(f.width), double(f.height), false});
+        cases.push_back({f.name + QStringLiteral(", Horizontal"), double(f.height), double(f.width), true});
+    }
+    ASSERT_EQ(cases.size(), 6u); // Doble carta, Sobre B6, Continuo USA estándar
+    cases.push_back({QStringLiteral("Definido por el usuario 297 x 210, Vertical"), 297, 210, false});
+    cases.push_back({QStringLiteral("Definido por el usuario 210 x 297, Horizontal"), 210, 297, true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        TestDocument doc = TwoAreasOfFourClones(c.w, c.h, c.landscape);
+        JobRecord record;
+        {
+            auto jobs = RecordJobs(record);
+            Print(doc);
+        }
+        ASSERT_EQ(record.pages.size(), 1u);
+        const std::vector<Drawn> drawn = TextsOf(record.pages[0]);
+        ASSERT_EQ(drawn.size(), 32u);
+
+        const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
+        QFile::remove(pdf);
+        Print(doc, pdf);
+        const PdfPage page = FirstPdfPage(pdf);
+        EXPECT_NEAR(page.width, c.w, 0.2);
+        EXPECT_NEAR(page.height, c.h, 0.2);
+        EXPECT_EQ(page.words.size(), drawn.size());
+        for (const Drawn& d : drawn) {
+            const auto found = std::find_if(page.words.begin(), page.words.end(),
+                                            [&](const PlacedWord& p) { return p.text == d.text; });
+            if (found == page.words.end()) {
+                ADD_FAILURE() << d.text.toStdString() << " at " << d.x / 10.0 << ", " << d.y / 10.0 << " mm is missing";
+                continue;
+            }
+            EXPECT_NEAR(found->x, d.x / 10.0, 1) << d.text.toStdString();
+            EXPECT_NEAR(found->y, d.y / 10.0, 2) << d.text.toStdString();
+        }
+    }
+    EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+// A queue that gives no page of the document's size (no such paper, and none of the
+// job's own size that large) would print part of the sheet off its paper: said
+// before the job, which prints only when the user still wants it.
+TEST_F(PrintCommand, APrinterThatGivesNoPageOfTheDocumentsSizeIsSaidBeforeTheJob)
+{
+    const QPageSize roll(QSizeF(80, 200), QPageSize::Millimeter, QStringLiteral("80x200"));
+    const struct {
+        const char* what;
+        QList<QPageSize> sizes;
+        bool customSizes;
+        QSizeF largest;
+        std::optional<int> answer; // the user's answer; nothing when nothing is asked
+        bool printed;
+    } cases[] = {
+        {"a ticket roll, cancelled", {roll}, false, {}, platform::vbCancel, false},
+        {"a ticket roll, printed anyway", {roll}, false, {}, platform::vbOK, true},
+        {"its own sizes up to 80 mm wide", {roll}, true, QSizeF(80, 3000), platform::vbCancel, false},
+        {"its own sizes up to 300 mm wide", {roll}, true, QSizeF(300, 3000), std::nullopt, true},
+        {"A4 among its papers, turned", {QPageSize(QSizeF(297, 210), QPageSize::Millimeter, QStringLiteral("A4R"))},
+         false, {}, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::PrinterDetails queue;
+        queue.pageSizes = c.sizes;
+        queue.customSizes = c.customSizes;
+        queue.largestCustomMm = c.largest;
+        Services().printers->details[QStringLiteral("Oficina")] = queue;
+        Services().messages->shown.clear();
+        record = {};
+        if (c.answer)
+            Services().messages->expect(*c.answer);
+        Services().dialogs->expect([](QWidget* w) { static_cast<Imprimir*>(w)->Aceptar_Click(); });
+        OrdenImprimir(doc);
+        ASSERT_EQ(Services().messages->shown.size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(Services().messages->shown[0].text,
+                      QStringLiteral("La impresora «Oficina» no tiene papel de 210 × 297 mm ni admite ese tamaño: lo que la "
+                                     "hoja lleve fuera del papel que la impresora tome no se imprimirá.\n\n"
+                                     "¿Imprimir de todos modos?"));
+        }
+        EXPECT_EQ(!record.pages.empty(), c.printed);
+    }
 }
