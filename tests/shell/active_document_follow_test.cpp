@@ -193,6 +193,10 @@ TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
     const QString dv0 = dir.filePath(QStringLiteral("apaisado.dv0"));
     const QByteArray saved = file ? testsupport::ReadBytes(dv0) : QByteArray();
 
+    // The property bar shows the page of the document active now.
+    EXPECT_TRUE(main().tipo->text().contains(rt::Str(afterPref.anchopapel) + QStringLiteral(" x") +
+                                             rt::Str(afterPref.altopapel)))
+        << main().tipo->text().toStdString();
     if (c.window == Shown::Preferences) {
         EXPECT_EQ(prefs.windowTitle().toStdString(), ("Preferencias para " + after->Caption()).toStdString());
         EXPECT_EQ(prefs.Dh->text(), rt::Str(afterPref.Dh));
