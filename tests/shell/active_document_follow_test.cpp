@@ -13,10 +13,12 @@
 #include "shell/question_box.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "support/key_presses.h"
 #include "tools/template_chooser.h"
 #include "tools/transformation_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -243,6 +245,55 @@ const FollowCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ModelessWindows, FollowTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+
+// Two documents: the panel showed the first one's field; the second, with nothing
+// selected, is clicked. The panel shows nothing there and its Aplicar moves
+// nothing; Ctrl+A fills it from the second document's own selection.
+TEST_F(FollowTest, TheTransformationPanelShowsNothingOfADocumentWithoutASelection)
+{
+    // Each document on the position tool, the first one with its field selected.
+    Form3* second = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+    Form3* first = Open(QStringLiteral("vertical.dv0"), Portrait(), 10.149, 49.715);
+    ASSERT_TRUE(first && second);
+    SelectField(*first);
+    main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+    Form2& panel = Instance<Form2>();
+    ASSERT_EQ(panel.Text1->text(), QStringLiteral("10.149"));
+    ASSERT_EQ(panel.Text2->text(), QStringLiteral("49.715"));
+    const std::vector<Campo> firstFields = first->Campos;
+    const std::vector<Campo> secondFields = second->Campos;
+
+    Activate(*second);
+    ASSERT_EQ(second->seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(panel.Text1->text(), QString());
+    EXPECT_EQ(panel.Text2->text(), QString());
+    panel.Form_Activate(); // the user comes back to the panel
+    EXPECT_EQ(panel.Text1->text(), QString());
+    panel.Command2->click();
+    EXPECT_EQ(second->Campos, secondFields);
+    EXPECT_FALSE(second->Modificado);
+
+    // Edición > Seleccionar todo, by its key.
+    QApplication::setActiveWindow(&main());
+    second->Picture2->setFocus();
+    testsupport::Press(second->Picture2, Qt::ControlModifier | Qt::Key_A);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(second->seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(panel.Text1->text(), QStringLiteral("150.0"));
+    EXPECT_EQ(panel.Text2->text(), QStringLiteral("90.0"));
+    panel.Command2->click();
+    ASSERT_EQ(second->Campos.size(), secondFields.size());
+    EXPECT_EQ(second->Campos[1].x, secondFields[1].x);
+    EXPECT_EQ(second->Campos[1].y, secondFields[1].y);
+    EXPECT_EQ(first->Campos, firstFields);
+
+    // Nothing selected any more in the same document: the next tick of the poll
+    // empties the panel.
+    second->LimpiaSeleccion();
+    main().Timer1_Timer();
+    EXPECT_EQ(panel.Text1->text(), QString());
+}
 
 // With the last document closed the preferences window has no document to show or
 // to apply to: it closes, as Cancelar does, and the next opening makes a document.
