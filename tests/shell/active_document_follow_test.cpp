@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -79,7 +80,7 @@ void PrintTo(const FollowCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FollowTest : public FrameWithDocuments, public ::testing::WithParamInterface<FollowCase> {
+class DocumentsOnFile : public FrameWithDocuments {
 protected:
     void TearDown() override
     {
@@ -123,6 +124,8 @@ protected:
 
     QTemporaryDir dir;
 };
+
+class FollowTest : public DocumentsOnFile, public ::testing::WithParamInterface<FollowCase> {};
 
 TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
 {
@@ -294,6 +297,96 @@ TEST_F(FollowTest, TheTransformationPanelShowsNothingOfADocumentWithoutASelectio
     main().Timer1_Timer();
     EXPECT_EQ(panel.Text1->text(), QString());
 }
+
+enum class Activation { BeforeTheClick, AfterTheClick, None };
+
+struct DocumentMeanwhileCase {
+    const char* name;
+    Activation activation;
+    bool userEdit;   // the user also changed the clones across in the window
+    bool hideGuides; // after placing a guide, the guides are hidden
+};
+
+void PrintTo(const DocumentMeanwhileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DocumentMeanwhileTest : public DocumentsOnFile,
+                              public ::testing::WithParamInterface<DocumentMeanwhileCase> {};
+
+// Left open, the preferences window of Configurar impresora applies only what the
+// user changed in it: a guide placed with the ruler and the guides hidden in the
+// guide lines dialog meanwhile stay, whether the window's activation reaches it
+// before the click on Aceptar, after it or not at all.
+TEST_P(DocumentMeanwhileTest, AceptarKeepsWhatWasDoneInTheDocument)
+{
+    const DocumentMeanwhileCase& c = GetParam();
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->Pref.verguias);
+    const Integer before = doc->Pref.nguiash;
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    ASSERT_TRUE(prefs.isVisible());
+    ASSERT_EQ(prefs.clonesh->text(), QStringLiteral(" 2"));
+    ASSERT_FALSE(prefs.ocultar->isChecked());
+    if (c.userEdit)
+        prefs.clonesh->setText(QStringLiteral("1"));
+
+    // In the document: a guide dragged from the ruler down to 40 mm...
+    const Single y = doc->OrigenLienzoY + 40 * doc->FactorZoom;
+    doc->REGH_MouseDown(1, 0, 0, 0);
+    doc->Picture2_MouseMove(1, 0, 50, y);
+    doc->Picture2_MouseUp(1, 0, 50, y);
+    const Integer guides = doc->Pref.nguiash;
+    ASSERT_EQ(guides, before + 1);
+    const double guide = doc->Pref.guiash.at(static_cast<size_t>(guides));
+    ASSERT_NEAR(guide, 40, 0.5);
+    // ...then Edición > Maquetación > Lineas guía: "Ocultar todas las líneas guía".
+    if (c.hideGuides) {
+        services().dialogs->expect([](QWidget* w) {
+            auto& dialog = static_cast<guias&>(*w);
+            dialog.ocultar->click();
+            dialog.Command1[0]->click();
+        });
+        main().comun(2, 5);
+        ASSERT_FALSE(doc->Pref.verguias);
+    }
+
+    QEvent activate(QEvent::WindowActivate);
+    if (c.activation == Activation::BeforeTheClick)
+        QCoreApplication::sendEvent(&prefs, &activate);
+    prefs.cmdOK->click();
+    if (c.activation == Activation::AfterTheClick)
+        QCoreApplication::sendEvent(&prefs, &activate);
+    EXPECT_FALSE(prefs.isVisible());
+
+    EXPECT_EQ(doc->Pref.verguias, !c.hideGuides) << "the guides show again";
+    ASSERT_EQ(doc->Pref.nguiash, guides);
+    EXPECT_EQ(doc->Pref.guiash.at(static_cast<size_t>(guides)), guide) << "the guide moved";
+    EXPECT_EQ(doc->Pref.clonesh, c.userEdit ? 1 : 2);
+    Save();
+    const PreferencesReading saved =
+        ReadPreferencesFile(dir.filePath(QStringLiteral("vertical.dv0")), Preferencias());
+    EXPECT_EQ(saved.pref.verguias, !c.hideGuides);
+    ASSERT_EQ(saved.pref.nguiash, guides);
+    EXPECT_EQ(saved.pref.guiash.at(static_cast<size_t>(guides)), guide);
+}
+
+const DocumentMeanwhileCase kMeanwhileCases[] = {
+    {"ActivatedBeforeTheClick", Activation::BeforeTheClick, false, true},
+    {"ActivatedAfterTheClick", Activation::AfterTheClick, false, true},
+    {"NeverActivated", Activation::None, false, true},
+    {"EditedAndActivatedBeforeTheClick", Activation::BeforeTheClick, true, true},
+    {"EditedAndNeverActivated", Activation::None, true, true},
+    {"OnlyAGuidePlacedAndNeverActivated", Activation::None, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(PreferencesWindow, DocumentMeanwhileTest, ::testing::ValuesIn(kMeanwhileCases),
+                         [](const ::testing::TestParamInfo<DocumentMeanwhileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // With the last document closed the preferences window has no document to show or
 // to apply to: it closes, as Cancelar does, and the next opening makes a document.
