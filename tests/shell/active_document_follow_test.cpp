@@ -14,12 +14,17 @@
 #include "shell/state.h"
 #include "support/document_fixtures.h"
 #include "support/key_presses.h"
+#include "support/private_x_server.h"
 #include "tools/template_chooser.h"
 #include "tools/transformation_panel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -120,6 +125,27 @@ protected:
             if (sub->widget() == target)
                 Instance<frmMain>().mdiArea->setActiveSubWindow(sub);
         ASSERT_EQ(ActiveDocument(), target);
+    }
+
+    // A guide dragged from the horizontal ruler down to mm on the page; its position
+    // as the document keeps it.
+    static double PlaceGuide(Form3& doc, double mm)
+    {
+        const Single y = static_cast<Single>(doc.OrigenLienzoY + mm * doc.FactorZoom);
+        doc.REGH_MouseDown(1, 0, 0, 0);
+        doc.Picture2_MouseMove(1, 0, 50, y);
+        doc.Picture2_MouseUp(1, 0, 50, y);
+        return doc.Pref.guiash.at(static_cast<size_t>(doc.Pref.nguiash));
+    }
+    // Edición > Maquetación > Lineas guía: "Ocultar todas las líneas guía", Aceptar.
+    void HideGuides()
+    {
+        services().dialogs->expect([](QWidget* w) {
+            auto& dialog = static_cast<guias&>(*w);
+            dialog.ocultar->click();
+            dialog.Command1[0]->click();
+        });
+        main().comun(2, 5);
     }
 
     QTemporaryDir dir;
@@ -334,23 +360,13 @@ TEST_P(DocumentMeanwhileTest, AceptarKeepsWhatWasDoneInTheDocument)
     if (c.userEdit)
         prefs.clonesh->setText(QStringLiteral("1"));
 
-    // In the document: a guide dragged from the ruler down to 40 mm...
-    const Single y = doc->OrigenLienzoY + 40 * doc->FactorZoom;
-    doc->REGH_MouseDown(1, 0, 0, 0);
-    doc->Picture2_MouseMove(1, 0, 50, y);
-    doc->Picture2_MouseUp(1, 0, 50, y);
+    // In the document: a guide dragged from the ruler down to 40 mm, then the guides hidden.
+    const double guide = PlaceGuide(*doc, 40);
     const Integer guides = doc->Pref.nguiash;
     ASSERT_EQ(guides, before + 1);
-    const double guide = doc->Pref.guiash.at(static_cast<size_t>(guides));
     ASSERT_NEAR(guide, 40, 0.5);
-    // ...then Edición > Maquetación > Lineas guía: "Ocultar todas las líneas guía".
     if (c.hideGuides) {
-        services().dialogs->expect([](QWidget* w) {
-            auto& dialog = static_cast<guias&>(*w);
-            dialog.ocultar->click();
-            dialog.Command1[0]->click();
-        });
-        main().comun(2, 5);
+        HideGuides();
         ASSERT_FALSE(doc->Pref.verguias);
     }
 
@@ -387,6 +403,88 @@ INSTANTIATE_TEST_SUITE_P(PreferencesWindow, DocumentMeanwhileTest, ::testing::Va
                          [](const ::testing::TestParamInfo<DocumentMeanwhileCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The same through a real X server, where the window manager activates the window
+// on the user's click: the click on Aceptar reaches the window that was not the
+// active one, in whichever order the activation and the click arrive.
+class PreferencesWindowOnScreen : public DocumentsOnFile, public ::testing::WithParamInterface<bool> {
+protected:
+    // Lets the program take what the X server sends until done() holds, or a while
+    // has passed with it still false.
+    static bool Until(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    // What the user does with the pointer, through the X server.
+    static bool Xdotool(const QStringList& args)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), args);
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    // The user brings the main window to the front, as a click on its frame does.
+    bool ActivateMain()
+    {
+        return Xdotool({QStringLiteral("windowactivate"), QString::number(main().winId())}) &&
+               Until([this] { return QApplication::activeWindow() == &main(); });
+    }
+};
+
+TEST_P(PreferencesWindowOnScreen, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the private X server (PreferencesWindowOnX11)";
+    const bool userEdit = GetParam();
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(doc);
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    ASSERT_TRUE(Until([&] { return prefs.windowHandle() && prefs.windowHandle()->isExposed(); }));
+    if (userEdit)
+        prefs.clonesh->setText(QStringLiteral("1"));
+
+    // The user works in the document: the main window is the active one.
+    ASSERT_TRUE(ActivateMain());
+    const Integer before = doc->Pref.nguiash;
+    const double guide = PlaceGuide(*doc, 40);
+    ASSERT_EQ(doc->Pref.nguiash, before + 1);
+    HideGuides();
+    ASSERT_FALSE(doc->Pref.verguias);
+    ASSERT_TRUE(ActivateMain());
+
+    // One click of the pointer on Aceptar, through the X server.
+    const QPoint at = prefs.cmdOK->mapToGlobal(prefs.cmdOK->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(at), prefs.cmdOK.data()) << "Aceptar is covered";
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(Until([&] { return !prefs.isVisible(); })) << "Aceptar was not pressed";
+
+    EXPECT_FALSE(doc->Pref.verguias) << "the guides show again";
+    ASSERT_EQ(doc->Pref.nguiash, before + 1);
+    EXPECT_EQ(doc->Pref.guiash.at(static_cast<size_t>(before + 1)), guide) << "the guide moved";
+    EXPECT_EQ(doc->Pref.clonesh, userEdit ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnX11, PreferencesWindowOnScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Edited" : "Untouched");
+                         });
+
+TEST(PreferencesWindowOnX11, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "this process is the one on the X server";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool): the click goes untried";
+    const PrivateXRun run = RunOnPrivateXServer(QStringLiteral("OnX11/PreferencesWindowOnScreen.*"), true);
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << run.skipped.toStdString() << ": the click goes untried";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 2 tests."))) << run.output.toStdString();
+}
 
 // With the last document closed the preferences window has no document to show or
 // to apply to: it closes, as Cancelar does, and the next opening makes a document.

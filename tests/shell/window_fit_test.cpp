@@ -14,6 +14,7 @@
 #include "runtime/errors.h"
 #include "shell/state.h"
 #include "support/key_presses.h"
+#include "support/private_x_server.h"
 #include "prefs/environment_options.h"
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
@@ -45,7 +46,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -734,44 +734,12 @@ TEST(WindowFrameOnX11, FixedWindowsTellTheWindowManager)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         GTEST_SKIP() << "this process is the one on the X server";
-    const QString xvfb = QStringLiteral("/usr/bin/Xvfb");
-    if (!QFileInfo(xvfb).isExecutable())
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): the window-manager hints go unchecked";
-    QProcess server;
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // The server picks a free display and writes its number on its output.
-    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1600x1200x24")});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QByteArray display;
-    while (!display.endsWith('\n') && server.waitForReadyRead(20000))
-        display += server.readAllStandardOutput();
-    ASSERT_TRUE(display.endsWith('\n')) << "Xvfb gave no display";
-    const struct Stop {
-        QProcess& p;
-        ~Stop()
-        {
-            p.terminate();
-            if (!p.waitForFinished(10000)) {
-                p.kill();
-                p.waitForFinished();
-            }
-        }
-    } stop{server};
-
-    QProcess run;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
-    run.setProcessEnvironment(env);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize")});
-    ASSERT_TRUE(run.waitForFinished(240000));
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+    const PrivateXRun run =
+        RunOnPrivateXServer(QStringLiteral("WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize"), false);
+    if (!run.skipped.isEmpty())
+        GTEST_SKIP() << run.skipped.toStdString() << ": the window-manager hints go unchecked";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << run.output.toStdString();
 }
 
 TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
