@@ -404,6 +404,30 @@ INSTANTIATE_TEST_SUITE_P(PreferencesWindow, DocumentMeanwhileTest, ::testing::Va
                              return std::string(info.param.name);
                          });
 
+// A change made in the window for one document is not carried to the next one, nor
+// dropped without a word: the message names the document it was for.
+TEST_F(FollowTest, ChangesNotAppliedAreDroppedWithAMessageWhenAnotherDocumentBecomesActive)
+{
+    Form3* other = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(other && doc);
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    prefs.clonesh->setText(QStringLiteral("1"));
+
+    services().messages->shown.clear();
+    services().messages->expect(platform::vbOK);
+    Activate(*other);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown[0].text,
+              QStringLiteral("Los cambios sin aplicar de la ventana de preferencias para «") + doc->Caption() +
+                  QStringLiteral("» se han descartado."));
+    EXPECT_EQ(prefs.clonesh->text(), rt::Str(other->Pref.clonesh));
+    prefs.cmdOK->click();
+    EXPECT_EQ(other->Pref.clonesh, 0);
+    EXPECT_EQ(doc->Pref.clonesh, 2);
+}
+
 // The same through a real X server, where the window manager activates the window
 // on the user's click: the click on Aceptar reaches the window that was not the
 // active one, in whichever order the activation and the click arrive.
