@@ -144,7 +144,9 @@ void frmMain::Timer1_Timer()
 
         // A selection made without a click on a field (a frame drawn round fields)
         // is shown by a panel that shows nothing.
-        if (selected && Form2Abierto != 0 && palettes::TransformationPanelEmpty())
+        if (selected && doc->SelNum() > 0 && doc->seleccionado > 0 &&
+            static_cast<size_t>(doc->seleccionado) < doc->Campos.size() && Form2Abierto != 0 &&
+            palettes::TransformationPanelEmpty())
             doc->Deflector(13, doc->PERSIANA);
 
         if (multiseleccion && !doc->SELECCIONADOS) {
