@@ -797,19 +797,25 @@ bool frmprefs::event(QEvent* e)
     return QDialog::event(e);
 }
 
+void frmprefs::ShowActiveDocument()
+{
+    // Left open, the window keeps what the user changed in it for the active document.
+    if (isVisible() && modeless_)
+        FollowDocument();
+    else
+        Form_Activate();
+}
+
 void frmprefs::MostrarModal()
 {
+    ShowActiveDocument();
     modeless_ = false;
-    Form_Activate();
     platform::Dialogs().runModal(this);
 }
 
 void frmprefs::MostrarNoModal()
 {
-    if (isVisible() && modeless_)
-        FollowDocument();
-    else
-        Form_Activate();
+    ShowActiveDocument();
     modeless_ = true;
     NameActiveDocument();
     setModal(false);

@@ -165,8 +165,8 @@ private:
     void SetInvert(int kind, bool on);
     void SetOrientationShown(bool landscape);
     void FillControls(const Preferencias& p);
-    // Checks every box; on a box that cannot be stored, reports it (unless quiet),
-    // shows its page and box, and returns false.
+    // Checks every box; on a box that cannot be stored returns false, and unless
+    // quiet reports it and shows its page and box.
     bool CheckBoxes(bool quiet = false);
     // The record as the controls store it, over base; every box must be storable.
     Preferencias Shown(Preferencias base) const;
@@ -203,6 +203,9 @@ private:
     bool Rellenando = false;
     bool TamanoTecleado = false;
     void NameActiveDocument();
+    // Fills the window from the active document before a showing; left open, it
+    // follows the document as FollowDocument does.
+    void ShowActiveDocument();
     bool modeless_ = false;
     const void* filledFrom_ = nullptr;
     bool filled_ = false;
