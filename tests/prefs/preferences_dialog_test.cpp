@@ -388,6 +388,22 @@ TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEdits
     EXPECT_EQ(doc->pref.clonesv, 5);
 }
 
+// Left open with a change, the window shown modally for the same document keeps
+// that change, and Aceptar takes it over what the document holds then.
+TEST_F(PrefsDialogTest, AModalShowingOfTheWindowLeftOpenKeepsTheUsersChange)
+{
+    ASSERT_TRUE(ConfigurarImpresora());
+    Dialog().clonesh->setText(QStringLiteral("3"));
+    doc->pref.clonesv = 5;
+    PrefsActivo = doc->pref; // the modal opener's copy of the document
+    OpenModal([](frmprefs& d) {
+        EXPECT_EQ(d.clonesh->text(), QStringLiteral("3"));
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo.clonesh, 3);
+    EXPECT_EQ(PrefsActivo.clonesv, 5);
+}
+
 TEST_F(PrefsDialogTest, ThePrinterSetupItemMakesADocumentWhenNoneIsOpen)
 {
     doc->active = false;
