@@ -271,6 +271,9 @@ void Form3::e14_Click()
             ColocaTiradores(1);
         }
     });
+    // The transformation panel shows the new selection, as after a click on a field.
+    if (Form2Abierto != 0 && SelNum() > 0)
+        AsignaHerramienta(PERSIANA);
     Picture2->update();
 }
 

@@ -260,6 +260,8 @@ public:
 
     // ---- Preferences (form3_preferences.cpp) ----
     void ActualizaDocumento();
+    // The main window's bars (page size, area, clones, style buttons) show Pref.
+    void ShowPreferencesInBars();
     // Rebuilds the guide lines 1..n of both directions for the counts of p, hidden
     // until the preferences are next applied.
     void RecargaGuias(const Preferencias& p);

@@ -258,7 +258,7 @@ const MenuItemDef kMenuTree[] = {
     {"a0", nullptr, 100, "100", 0, 0, nullptr},
     {"a1", "a0", 101, "101", Ctrl(Qt::Key_N), 0, &Comun<1, 1>},
     {"a2", "a0", 102, "102", Ctrl(Qt::Key_O), 0, &Comun<1, 2>},
-    {"a3", "a0", 103, "103", 0, kAfterClick, &Comun<1, 3>},
+    {"a3", "a0", 103, "103", Ctrl(Qt::Key_F4), kAfterClick, &Comun<1, 3>},
     {"LoadPic", "a0", 0, "Carga imagen", 0, kHidden, &LoadPic},
     {"IG", "a0", 0, "Importar gráfico", 0, 0, &IG},
     {"sp155", "a0", 0, kSep, 0, 0, nullptr},

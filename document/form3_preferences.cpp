@@ -57,6 +57,52 @@ void Form3::RecargaGuias(const Preferencias& p)
     }
 }
 
+void Form3::ShowPreferencesInBars()
+{
+    frmMain* m = PeekInstance<frmMain>();
+    if (!m || !m->IsLoaded())
+        return;
+    m->tbToolBar->Buttons(9)->setChecked(Pref.negrita);
+    m->tbToolBar->Buttons(10)->setChecked(Pref.cursiva);
+    m->tbToolBar->Buttons(11)->setChecked(Pref.subrayado);
+    m->MEOM = true;
+    m->Check1->setChecked(!Pref.correlativo);
+    m->MEOM = false;
+    {
+        // These two boxes have no guard flag: their handlers act on the active
+        // document, which while a window loads is another one.
+        const QSignalBlocker keyGuard(m->CLAVEAUTO.data());
+        const QSignalBlocker seriesGuard(m->verseri.data());
+        m->CLAVEAUTO->setCheckState(Pref.AUTOCLAVE ? Qt::Checked : Qt::Unchecked);
+        m->verseri->setCheckState(Pref.autom ? Qt::Checked : Qt::Unchecked);
+    }
+    m->Image3[0]->setVisible(Pref.serieenlinea);
+    m->Image3[1]->setVisible(!Pref.serieenlinea);
+    m->Image2->setPixmap(LoadResPicture(Pref.comp ? QStringLiteral("COMP") : QStringLiteral("SCOMP")));
+    m->CV->setText(rt::Str(Pref.clonesv));
+    m->CH->setText(rt::Str(Pref.clonesh));
+    const RectMm one = WorkArea(Pref, 1, 0, 0);
+    const double aw = one.Width;
+    const double ah = one.Height;
+    m->area->setText(QStringLiteral("(") + Texto(123) + QStringLiteral(" ")
+                     + rt::Str(rt::Val(rt::Format(aw, QStringLiteral("0.00")))) + QStringLiteral(" x")
+                     + rt::Str(rt::Val(rt::Format(ah, QStringLiteral("0.00")))) + QStringLiteral(" mm)."));
+    m->area->setStyleSheet(
+        ColourStyle("color", Pref.Dh != 0 || Pref.dV != 0 ? platform::ColorRef(0x0000FF) : 0xFF0000));
+    m->Image1->setPixmap(LoadResPicture(Pref.orient ? QStringLiteral("LANDSCAPE") : QStringLiteral("PORTRAIT")));
+    m->Picture8->setStyleSheet(ColourStyle("background-color", Pref.fondonumero));
+    m->Picture9->setStyleSheet(ColourStyle("background-color", Pref.colornumero));
+    m->NIN = true;
+    const std::array<Long, 4> backs{Pref.fondonumero, Pref.fondoclave, Pref.fondoserie, Pref.fondofraccion};
+    if (std::all_of(backs.begin(), backs.end(), [](Long c) { return c == 0; }))
+        m->inver->setChecked(true);
+    else if (std::all_of(backs.begin(), backs.end(), [](Long c) { return c == platform::kWhite; }))
+        m->inver->setChecked(false);
+    m->NIN = false;
+    m->tipo->setText(Pref.tipo + QStringLiteral(",") + rt::Str(Pref.anchopapel) + QStringLiteral(" x")
+                     + rt::Str(Pref.altopapel) + QStringLiteral(" mm"));
+}
+
 void Form3::ActualizaDocumento()
 {
     platform::HourglassGuard hourglass;
@@ -67,61 +113,14 @@ void Form3::ActualizaDocumento()
             (Line1->Loaded(i) ? (*Line1)[i] : Line1->Load(i)).Visible = false;
         for (int i = 1; i <= Pref.nguiasv; ++i)
             (Line2->Loaded(i) ? (*Line2)[i] : Line2->Load(i)).Visible = false;
-        frmMain* m = PeekInstance<frmMain>();
-        if (m && !m->IsLoaded())
-            m = nullptr;
-        if (m) {
-            m->tbToolBar->Buttons(9)->setChecked(Pref.negrita);
-            m->tbToolBar->Buttons(10)->setChecked(Pref.cursiva);
-            m->tbToolBar->Buttons(11)->setChecked(Pref.subrayado);
-            m->MEOM = true;
-            m->Check1->setChecked(!Pref.correlativo);
-            m->MEOM = false;
-            {
-                // These two boxes have no guard flag: their handlers act on the active
-                // document, which while a window loads is another one.
-                const QSignalBlocker keyGuard(m->CLAVEAUTO.data());
-                const QSignalBlocker seriesGuard(m->verseri.data());
-                m->CLAVEAUTO->setCheckState(Pref.AUTOCLAVE ? Qt::Checked : Qt::Unchecked);
-                m->verseri->setCheckState(Pref.autom ? Qt::Checked : Qt::Unchecked);
-            }
-            m->Image3[0]->setVisible(Pref.serieenlinea);
-            m->Image3[1]->setVisible(!Pref.serieenlinea);
-            m->Image2->setPixmap(LoadResPicture(Pref.comp ? QStringLiteral("COMP") : QStringLiteral("SCOMP")));
-            m->CV->setText(rt::Str(Pref.clonesv));
-            m->CH->setText(rt::Str(Pref.clonesh));
-            const RectMm one = WorkArea(Pref, 1, 0, 0);
-            const double aw = one.Width;
-            const double ah = one.Height;
-            m->area->setText(QStringLiteral("(") + Texto(123) + QStringLiteral(" ")
-                             + rt::Str(rt::Val(rt::Format(aw, QStringLiteral("0.00")))) + QStringLiteral(" x")
-                             + rt::Str(rt::Val(rt::Format(ah, QStringLiteral("0.00")))) + QStringLiteral(" mm)."));
-            m->area->setStyleSheet(
-                ColourStyle("color", Pref.Dh != 0 || Pref.dV != 0 ? platform::ColorRef(0x0000FF) : 0xFF0000));
-        }
+        ShowPreferencesInBars();
         Picture2->SetBackColor(Pref.colorescritorio);
         Shape1->BackOpaque = !Pref.doctrans;
         Shape1->BackColor = Pref.colordocumento;
         ORIENTACION = Pref.orient;
-        if (m) {
-            m->Image1->setPixmap(LoadResPicture(Pref.orient ? QStringLiteral("LANDSCAPE") : QStringLiteral("PORTRAIT")));
-            m->Picture8->setStyleSheet(ColourStyle("background-color", Pref.fondonumero));
-            m->Picture9->setStyleSheet(ColourStyle("background-color", Pref.colornumero));
-        }
         FieldBox& design = (*PICTEXT)[0];
         design.SetBackColor(Pref.fondonumero);
         design.ForeColor = Pref.colornumero;
-        if (m) {
-            m->NIN = true;
-            const std::array<Long, 4> backs{Pref.fondonumero, Pref.fondoclave, Pref.fondoserie, Pref.fondofraccion};
-            if (std::all_of(backs.begin(), backs.end(), [](Long c) { return c == 0; }))
-                m->inver->setChecked(true);
-            else if (std::all_of(backs.begin(), backs.end(), [](Long c) { return c == platform::kWhite; }))
-                m->inver->setChecked(false);
-            m->NIN = false;
-            m->tipo->setText(Pref.tipo + QStringLiteral(",") + rt::Str(Pref.anchopapel) + QStringLiteral(" x")
-                             + rt::Str(Pref.altopapel) + QStringLiteral(" mm"));
-        }
         {
             // The rulers' commands mark the document; showing its own setting does not.
             const bool modificado = Modificado;
@@ -313,6 +312,9 @@ void Form3::LeePreferencias(const QString& path)
             AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2), 1);
             // Whatever part of the canvas was in view before, the page shows.
             ShowWorkArea();
+            // A template read into the document shown shows its page at once in the bars.
+            if (ActiveDocument() == this)
+                ShowPreferencesInBars();
             CopiaPreferenciasGlobal();
             frmMain* m = PeekInstance<frmMain>();
             if (m)

@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <type_traits>
 #include <variant>
 
 using prefs::PlainText;
@@ -44,6 +45,20 @@ using prefs::ShortText;
 using prefs::StoreRule;
 
 namespace {
+
+// Into `into`, every field in which `edited` differs from `shown`.
+void TakeChangedFields(Preferencias& into, const Preferencias& edited, const Preferencias& shown)
+{
+    for (const PreferencesItem& item : PreferencesFileItems())
+        std::visit(
+            [&](auto field) {
+                if constexpr (!std::is_same_v<decltype(field), GuideRun>) {
+                    if (!(edited.*field == shown.*field))
+                        into.*field = edited.*field;
+                }
+            },
+            item.field);
+}
 
 const QString kImpresoCon = QStringLiteral("Este texto será impreso con cada numeración impresa");
 const QString kSoloPantalla = QStringLiteral("Esta cadena se tiene en cuenta únicamente en la pantalla");
@@ -777,25 +792,30 @@ void frmprefs::Form_Load()
 bool frmprefs::event(QEvent* e)
 {
     // A document still being made or read is not filled from: its values are not its own yet.
-    if (e->type() == QEvent::WindowActivate && IsLoaded() && modeless_ && isVisible() && !DocumentBeingBuilt() &&
-        (!filled_ || DocumentoActivo().Active() != filledFrom_)) {
-        Form_Activate();
-        NameActiveDocument();
-    }
+    if (e->type() == QEvent::WindowActivate && !DocumentBeingBuilt())
+        FollowDocument();
     return QDialog::event(e);
+}
+
+void frmprefs::ShowActiveDocument()
+{
+    // Left open, the window keeps what the user changed in it for the active document.
+    if (isVisible() && modeless_)
+        FollowDocument();
+    else
+        Form_Activate();
 }
 
 void frmprefs::MostrarModal()
 {
+    ShowActiveDocument();
     modeless_ = false;
-    Form_Activate();
     platform::Dialogs().runModal(this);
 }
 
 void frmprefs::MostrarNoModal()
 {
-    if (!isVisible() || !modeless_ || DocumentoActivo().Active() != filledFrom_)
-        Form_Activate();
+    ShowActiveDocument();
     modeless_ = true;
     NameActiveDocument();
     setModal(false);
@@ -808,6 +828,14 @@ void frmprefs::FollowDocument()
 {
     if (!IsLoaded() || !isVisible() || !modeless_)
         return;
+    const bool edited = Edited();
+    if (edited && DocumentoActivo().Active() == filledFrom_)
+        return; // Aceptar takes what the user changed over what the document holds then
+    if (edited)
+        platform::MsgBox(QStringLiteral("Los cambios sin aplicar de la ventana de preferencias para «%1» se han "
+                                        "descartado.")
+                             .arg(filledCaption_),
+                         platform::vbInformation | platform::vbOKOnly, QStringLiteral("Velantrio"));
     if (!DocumentoActivo().Active()) {
         cmdCancel_Click();
         return;
@@ -847,14 +875,22 @@ void frmprefs::Form_Activate()
         }
     }
     filledFrom_ = DocumentoActivo().Active();
-    filled_ = true;
-    FillControls();
+    filledCaption_ = filledFrom_ ? DocumentoActivo().Caption() : QString();
+    FillControls(PrefsActivo);
     TraduceFormulario(this);
+    // A value the document holds that no box can store shows as it is, and counts
+    // as the user's change until it is corrected.
+    shown_ = CheckBoxes(true) ? Shown(PrefsActivo) : PrefsActivo;
+    filled_ = true;
 }
 
-void frmprefs::FillControls()
+bool frmprefs::Edited()
 {
-    const Preferencias& p = PrefsActivo;
+    return filled_ && (!CheckBoxes(true) || Shown(shown_) != shown_);
+}
+
+void frmprefs::FillControls(const Preferencias& p)
+{
     vgrid->setChecked(p.vgrid);
     // The option buttons, in this order; a button that comes on redraws its drawing.
     Option3[0]->setChecked(p.ordenareas);
@@ -1052,7 +1088,7 @@ QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
 
 } // namespace
 
-bool frmprefs::CheckBoxes()
+bool frmprefs::CheckBoxes(bool quiet)
 {
     auto text = [](QLineEdit* b) { return b->text(); };
     auto combo = [](QComboBox* c) { return c->currentText(); };
@@ -1107,6 +1143,8 @@ bool frmprefs::CheckBoxes()
         const QString refusal = Refusal(b, Dh->text(), dV->text());
         if (refusal.isEmpty())
             continue;
+        if (quiet)
+            return false;
         platform::MsgBox(refusal, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
         // Show the page that holds the box, from the outside in.
         for (QWidget* w = b.control; w && w != this; w = w->parentWidget()) {
@@ -1124,12 +1162,11 @@ bool frmprefs::CheckBoxes()
     return true;
 }
 
-void frmprefs::aplica_preferencias()
+Preferencias frmprefs::Shown(Preferencias p) const
 {
     using prefs::LeadingValue;
     using prefs::StoredReal;
     using prefs::StoredWhole;
-    Preferencias p = PrefsActivo;
     p.tipo = Tipo->Caption();
     p.anchopapel = LeadingValue(Text1[4]->text());
     p.altopapel = LeadingValue(Text1[5]->text());
@@ -1205,6 +1242,23 @@ void frmprefs::aplica_preferencias()
     p.vgrid = vgrid->isChecked();
     p.reglas = reglas->isChecked();
     p.verguias = !ocultar->isChecked();
+    return p;
+}
+
+void frmprefs::aplica_preferencias()
+{
+    const Preferencias edited = Shown(shown_);
+    // Modeless, the document may have changed meanwhile (a guide placed, the guides
+    // hidden): its values as they are now are the base.
+    if (modeless_ && DocumentoActivo().Active()) {
+        try {
+            DocumentoActivo().Deflector(14);
+        } catch (const rt::RuntimeError& e) {
+            GestionErrores(e);
+        }
+    }
+    Preferencias p = PrefsActivo;
+    TakeChangedFields(p, edited, shown_);
     PrefsActivo = p;
 
     PrefsDocumentLink& doc = DocumentoActivo();
@@ -1221,6 +1275,12 @@ void frmprefs::aplica_preferencias()
 
 void frmprefs::cmdOK_Click()
 {
+    // Modeless, the window applies only to the document it was filled from; one
+    // that became active without the window following it is shown first.
+    if (modeless_ && DocumentoActivo().Active() != filledFrom_) {
+        FollowDocument();
+        return;
+    }
     if (!CheckBoxes())
         return;
     aplica_preferencias();

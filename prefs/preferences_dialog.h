@@ -97,14 +97,14 @@ public:
     // its preferences into PrefsActivo and every control is filled from it.
     void Form_Activate();
     // Shows the dialog as the openers do: modal (returns when hidden) or modeless.
-    // A modeless showing is filled again when it becomes active only if another
-    // document has become the active one meanwhile, and its acceptance has the
-    // document take PrefsActivo.
+    // A modeless showing is filled again each time it becomes active while the user
+    // has changed nothing in it, and its acceptance has the document take PrefsActivo.
     void MostrarModal();
     void MostrarNoModal();
     // Shown modeless, the window takes the document now active: filled from it and
-    // titled for it, so Aceptar applies to it what it shows of it. With no document
-    // left it closes, as Cancelar does.
+    // titled for it, so Aceptar applies to it what it shows of it. Changes the user
+    // made for that same document stay; changes made for another one are dropped
+    // with a message. With no document left it closes, as Cancelar does.
     void FollowDocument();
 
     void cmdOK_Click();
@@ -164,10 +164,18 @@ private:
     static void Put(QComboBox* box, const QString& text);
     void SetInvert(int kind, bool on);
     void SetOrientationShown(bool landscape);
-    void FillControls();
-    // Checks every box; on a box that cannot be stored, reports it, shows its
-    // page and box, and returns false.
-    bool CheckBoxes();
+    void FillControls(const Preferencias& p);
+    // Checks every box; on a box that cannot be stored returns false, and unless
+    // quiet reports it and shows its page and box.
+    bool CheckBoxes(bool quiet = false);
+    // The record as the controls store it, over base; every box must be storable.
+    Preferencias Shown(Preferencias base) const;
+    // The user has changed a control since the last filling.
+    bool Edited();
+    // Stores the controls into PrefsActivo. Only the fields the user changed since
+    // the filling are taken; every other one keeps the document's value, as the
+    // document holds it now when the window is modeless (a guide placed or hidden
+    // meanwhile stays).
     void aplica_preferencias();
     // The area the margin tests use, from the strict division count; nothing
     // when the count is not a number or is -1.
@@ -195,7 +203,14 @@ private:
     bool Rellenando = false;
     bool TamanoTecleado = false;
     void NameActiveDocument();
+    // Fills the window from the active document before a showing; left open, it
+    // follows the document as FollowDocument does.
+    void ShowActiveDocument();
     bool modeless_ = false;
     const void* filledFrom_ = nullptr;
     bool filled_ = false;
+    // The controls' values right after the last filling, and the caption of the
+    // document they were filled from.
+    Preferencias shown_;
+    QString filledCaption_;
 };

@@ -70,7 +70,7 @@ void frmprefs::Text1_LostFocus(int index)
 {
     if (index != 4 && index != 5)
         return;
-    const double stored = index == 4 ? PrefsActivo.anchopapel : PrefsActivo.altopapel;
+    const double stored = index == 4 ? shown_.anchopapel : shown_.altopapel;
     if (Value(Text1[static_cast<size_t>(index)]) != stored && TamanoTecleado) {
         Tipo->setCaption(QStringLiteral("Definido por el usuario"));
         TamanoTecleado = false;

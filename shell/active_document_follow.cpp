@@ -4,6 +4,7 @@
 #include "prefs/preferences_dialog.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
+#include "shell/palette_hooks.h"
 #include "shell/state.h"
 
 #include <QMdiArea>
@@ -36,9 +37,14 @@ void Follow(bool rebuilt)
         if (frmprefs* prefs = PeekInstance<frmprefs>(); prefs && prefs->IsLoaded())
             prefs->FollowDocument();
         // The transformation panel shows the field published last: the document
-        // publishes its own selected one, which the panel then shows.
-        if (Form2Abierto != 0 && doc && doc->seleccionado != kNingunoSeleccionado)
-            doc->Deflector(13, doc->PERSIANA);
+        // publishes its own selected one, which the panel then shows; without one
+        // the panel shows nothing.
+        if (Form2Abierto != 0) {
+            if (doc && doc->seleccionado != kNingunoSeleccionado)
+                doc->Deflector(13, doc->PERSIANA);
+            else
+                palettes::EmptyTransformationPanel();
+        }
     });
 }
 

@@ -92,6 +92,7 @@ void frmMain::Timer1_Timer()
                 b->setEnabled(false);
             palettes::SetZoomButtonsEnabled(false);
             palettes::SetTransformationInputsEnabled(false);
+            palettes::EmptyTransformationPanel();
             Aceptar->setEnabled(false);
             for (size_t i = 0; i < 5; ++i) {
                 Option1[i]->setEnabled(false);
@@ -141,6 +142,13 @@ void frmMain::Timer1_Timer()
             }
         };
 
+        // A selection made without a click on a field (a frame drawn round fields)
+        // is shown by a panel that shows nothing.
+        if (selected && doc->SelNum() > 0 && doc->seleccionado > 0 &&
+            static_cast<size_t>(doc->seleccionado) < doc->Campos.size() && Form2Abierto != 0 &&
+            palettes::TransformationPanelEmpty())
+            doc->Deflector(13, doc->PERSIANA);
+
         if (multiseleccion && !doc->SELECCIONADOS) {
             // A multiple selection has just ended: its controls go off once, and the
             // new state's row applies from the next tick.
@@ -148,6 +156,8 @@ void frmMain::Timer1_Timer()
             Toolbar5->Buttons(4)->setEnabled(false);
             Toolbar5->Buttons(2)->setEnabled(false);
             palettes::SetTransformationInputsEnabled(false);
+            if (!selected)
+                palettes::EmptyTransformationPanel();
             setAlignControls(false);
             return;
         }
@@ -169,6 +179,7 @@ void frmMain::Timer1_Timer()
             doc->Deflector(30, 0, 0, 0, 0);
         } else {
             palettes::SetTransformationInputsEnabled(false);
+            palettes::EmptyTransformationPanel();
             EmptyText(*FONT);
             EmptyText(*Combo1);
             FONT->setEnabled(false);

@@ -60,10 +60,32 @@ bool ShowTransformationPanel(const QString& key)
     return true;
 }
 
+namespace {
+
+Form2* LoadedPanel()
+{
+    Form2* panel = PeekInstance<Form2>();
+    return panel && panel->IsLoaded() ? panel : nullptr;
+}
+
+} // namespace
+
 void SelectInOpenTransformationPanel(const QString& key)
 {
-    if (Form2* panel = PeekInstance<Form2>(); panel && panel->IsLoaded())
-        panel->selecciona(key);
+    if (Form2* panel = LoadedPanel())
+        panel->ShowPublished(key);
+}
+
+void EmptyTransformationPanel()
+{
+    if (Form2* panel = LoadedPanel(); panel && !panel->ShowsNothing())
+        panel->ShowNothing();
+}
+
+bool TransformationPanelEmpty()
+{
+    const Form2* panel = LoadedPanel();
+    return panel && panel->ShowsNothing();
 }
 
 bool ShowAlignPalette()

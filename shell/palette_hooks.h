@@ -22,8 +22,14 @@ void SetZoomToSelectionEnabled(bool enabled);
 bool ShowTransformationPanel(const QString& key);
 bool ShowAlignPalette();
 bool ShowZoomPalette();
-// Form2, when it exists: selects the edit tool `key` in the panel's list, which shows
-// that tool's values for the published field. Never creates the panel.
+// Form2, when it exists: the active document has published its selected field;
+// selects the edit tool `key` in the panel's list, which shows that tool's values
+// for the field. Never creates the panel.
 void SelectInOpenTransformationPanel(const QString& key);
+// Form2, when it exists: the active document has no field selected, so the panel
+// shows nothing (and applies nothing).
+void EmptyTransformationPanel();
+// True when the panel exists and shows nothing.
+bool TransformationPanelEmpty();
 
 } // namespace palettes

@@ -308,6 +308,24 @@ void Form2::selecciona(const QString& tipo)
         }
 }
 
+void Form2::ShowPublished(const QString& key)
+{
+    empty_ = false;
+    for (const Entry& e : kEntries)
+        if (e.keyword == key) {
+            selecciona(key);
+            return;
+        }
+    ShowMode(true);
+}
+
+void Form2::ShowNothing()
+{
+    empty_ = true;
+    Text1->clear();
+    Text2->clear();
+}
+
 void Form2::List1_Click()
 {
     ShowMode(false);
@@ -355,7 +373,7 @@ void Form2::ShowMode(bool redisplay)
         Text1->setEnabled(true);
     if (id <= 0)
         return;
-    if ((id == kEscala || id == kTamano) && !DeformableAngle(CampoActual.angulo)) {
+    if (!empty_ && (id == kEscala || id == kTamano) && !DeformableAngle(CampoActual.angulo)) {
         RefuseDeforming();
         return;
     }
@@ -392,6 +410,11 @@ void Form2::ShowMode(bool redisplay)
         ShowRow2(959, rt::Format(c.altonominal, kPositionPattern), kMm);
         break;
     default: break;
+    }
+    // The tool's captions show; values of no document do not.
+    if (empty_) {
+        Text1->clear();
+        Text2->clear();
     }
     if (!redisplay && id == kBorrar)
         Text1->setEnabled(false); // the size at creation is shown, not typed
@@ -436,12 +459,21 @@ void Form2::Text2_LostFocus()
 void Form2::Command1_Click()
 {
     Form_Activate();
+    FocusMainWindow();
+}
+
+void Form2::FocusMainWindow()
+{
     if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
         m->activateWindow();
 }
 
 void Form2::Command2_Click()
 {
+    if (empty_) {
+        FocusMainWindow();
+        return;
+    }
     const int id = SelectedEntry();
     PanelValues r;
     r.actual = CampoActual;
@@ -529,6 +561,5 @@ void Form2::Command2_Click()
     }
     if (Form3* doc = ActiveDocument())
         doc->Deflector(12, 0, 0, 0, 0);
-    if (frmMain* m = PeekInstance<frmMain>(); m && m->IsLoaded())
-        m->activateWindow();
+    FocusMainWindow();
 }

@@ -37,6 +37,15 @@ public:
     // Selects the entry of a keyword ("BORRAR", "COMPENSAR", ...), which shows that
     // tool's values at once; any other text changes nothing.
     void selecciona(const QString& tipo);
+    // The active document has published its selected field into CampoActual: the
+    // panel shows it for the tool of `key` (or for the tool selected when `key` is
+    // none of the seven).
+    void ShowPublished(const QString& key);
+    // The active document has no field to show: the boxes stay empty and Aplicar
+    // applies nothing until a document publishes its selected field again, so the
+    // values of one document never reach another.
+    void ShowNothing();
+    bool ShowsNothing() const { return empty_; }
     // Shows the selected tool's current values again.
     void Form_Activate();
     // A selection in the list: the chosen tool's values, and the document's keyword.
@@ -70,4 +79,7 @@ private:
     void ShowRow2(int captionId, const QString& value, const QString& unit);
     void HideRow2();
     void Reformat(QLineEdit* box);
+    static void FocusMainWindow();
+
+    bool empty_ = false;
 };

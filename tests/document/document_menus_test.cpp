@@ -141,7 +141,7 @@ const TreeRow kTree[] = {
     {"a0", "", "&Archivo", "", false},
     {"a1", "a0", "&Nuevo", "Ctrl+N", false},
     {"a2", "a0", "&Abrir", "Ctrl+O", false},
-    {"a3", "a0", "&Cerrar", "", false},
+    {"a3", "a0", "&Cerrar", "Ctrl+F4", false},
     {"LoadPic", "a0", "Carga imagen", "", true},
     {"IG", "a0", "Importar gráfico", "", false},
     {"sp155", "a0", "", "", false},
@@ -709,7 +709,8 @@ TEST_F(DocumentMenusTest, EveryShortcutPressedOnADocumentRunsItsItem)
         const char* keys;
         const char* call;
     } cases[] = {
-        {"Ctrl+N", "comun(1, 1)"},      {"Ctrl+O", "comun(1, 2)"}, {"Ctrl+S", "comun(1, 4)"},
+        {"Ctrl+N", "comun(1, 1)"},      {"Ctrl+O", "comun(1, 2)"}, {"Ctrl+F4", "comun(1, 3)"},
+        {"Ctrl+S", "comun(1, 4)"},
         {"Ctrl+W", "comun(1, 9)"},      {"Ctrl+P", "comun(1, 10)"}, {"Ctrl+X", "comun(1, 11)"},
         {"Ctrl+Z", "e1_Click"},         {"Ctrl+R", "E11_Click"},   {"Del", "BorraSeleccion(46, 0)"},
         {"Ctrl+D", "DuplicaSeleccion"}, {"Ctrl+A", "e14_Click"},   {"Ctrl+G", "comun(2, 5)"},
@@ -784,6 +785,7 @@ TEST_F(DocumentMenusTest, NoKeyIsTakenTwiceInTheFrameOfADocument)
         for (auto it = takers.cbegin(); it != takers.cend(); ++it)
             EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": " << it.value().join(", ").toStdString();
         EXPECT_EQ(takers.value(QStringLiteral("Ctrl+W")), QStringList{QStringLiteral("a9")});
+        EXPECT_EQ(takers.value(QStringLiteral("Ctrl+F4")), QStringList{QStringLiteral("a3")});
     }
 }
 

@@ -362,21 +362,46 @@ TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEdits
     QCoreApplication::sendEvent(&d, &activate);
     EXPECT_EQ(d.clonesh->text(), QStringLiteral("9"));
 
-    // Another document became the active one: the dialog shows that one.
+    // Another document became the active one: the dialog shows that one, and says
+    // that the change made for the first one was dropped.
     StandInDocument other;
     doc->identity = &other;
     doc->caption = QStringLiteral("Otro");
     doc->pref.clonesh = 6;
+    Services().messages->expect(platform::vbOK);
     QCoreApplication::sendEvent(&d, &activate);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_EQ(Services().messages->shown[0].text,
+              QStringLiteral("Los cambios sin aplicar de la ventana de preferencias para «Documento1» se han descartado."));
     EXPECT_EQ(d.clonesh->text(), QStringLiteral(" 6"));
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Preferencias para Otro"));
 
+    // Aceptar takes the document's values as they are now and changes only what the
+    // user changed.
     d.clonesh->setText(QStringLiteral("8"));
+    doc->pref.clonesv = 5;
     doc->calls.clear();
     d.cmdOK_Click();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(doc->calls, std::vector<Integer>{2});
+    EXPECT_EQ(doc->calls, (std::vector<Integer>{14, 2}));
     EXPECT_EQ(doc->pref.clonesh, 8);
+    EXPECT_EQ(doc->pref.clonesv, 5);
+}
+
+// Left open with a change, the window shown modally for the same document keeps
+// that change, and Aceptar takes it over what the document holds then.
+TEST_F(PrefsDialogTest, AModalShowingOfTheWindowLeftOpenKeepsTheUsersChange)
+{
+    ASSERT_TRUE(ConfigurarImpresora());
+    Dialog().clonesh->setText(QStringLiteral("3"));
+    doc->pref.clonesv = 5;
+    PrefsActivo = doc->pref; // the modal opener's copy of the document
+    OpenModal([](frmprefs& d) {
+        EXPECT_EQ(d.clonesh->text(), QStringLiteral("3"));
+        d.cmdOK_Click();
+    });
+    EXPECT_EQ(PrefsActivo.clonesh, 3);
+    EXPECT_EQ(PrefsActivo.clonesv, 5);
 }
 
 TEST_F(PrefsDialogTest, ThePrinterSetupItemMakesADocumentWhenNoneIsOpen)

@@ -13,10 +13,18 @@
 #include "shell/question_box.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "support/key_presses.h"
+#include "support/private_x_server.h"
 #include "tools/template_chooser.h"
 #include "tools/transformation_panel.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QWindow>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -77,7 +85,7 @@ void PrintTo(const FollowCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class FollowTest : public FrameWithDocuments, public ::testing::WithParamInterface<FollowCase> {
+class DocumentsOnFile : public FrameWithDocuments {
 protected:
     void TearDown() override
     {
@@ -119,8 +127,31 @@ protected:
         ASSERT_EQ(ActiveDocument(), target);
     }
 
+    // A guide dragged from the horizontal ruler down to mm on the page; its position
+    // as the document keeps it.
+    static double PlaceGuide(Form3& doc, double mm)
+    {
+        const Single y = static_cast<Single>(doc.OrigenLienzoY + mm * doc.FactorZoom);
+        doc.REGH_MouseDown(1, 0, 0, 0);
+        doc.Picture2_MouseMove(1, 0, 50, y);
+        doc.Picture2_MouseUp(1, 0, 50, y);
+        return doc.Pref.guiash.at(static_cast<size_t>(doc.Pref.nguiash));
+    }
+    // Edición > Maquetación > Lineas guía: "Ocultar todas las líneas guía", Aceptar.
+    void HideGuides()
+    {
+        services().dialogs->expect([](QWidget* w) {
+            auto& dialog = static_cast<guias&>(*w);
+            dialog.ocultar->click();
+            dialog.Command1[0]->click();
+        });
+        main().comun(2, 5);
+    }
+
     QTemporaryDir dir;
 };
+
+class FollowTest : public DocumentsOnFile, public ::testing::WithParamInterface<FollowCase> {};
 
 TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
 {
@@ -193,6 +224,10 @@ TEST_P(FollowTest, TheWindowShowsAndChangesOnlyTheDocumentActiveAfterwards)
     const QString dv0 = dir.filePath(QStringLiteral("apaisado.dv0"));
     const QByteArray saved = file ? testsupport::ReadBytes(dv0) : QByteArray();
 
+    // The property bar shows the page of the document active now.
+    EXPECT_TRUE(main().tipo->text().contains(rt::Str(afterPref.anchopapel) + QStringLiteral(" x") +
+                                             rt::Str(afterPref.altopapel)))
+        << main().tipo->text().toStdString();
     if (c.window == Shown::Preferences) {
         EXPECT_EQ(prefs.windowTitle().toStdString(), ("Preferencias para " + after->Caption()).toStdString());
         EXPECT_EQ(prefs.Dh->text(), rt::Str(afterPref.Dh));
@@ -239,6 +274,237 @@ const FollowCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(ModelessWindows, FollowTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FollowCase>& info) { return std::string(info.param.name); });
+
+// Two documents: the panel showed the first one's field; the second, with nothing
+// selected, is clicked. The panel shows nothing there and its Aplicar moves
+// nothing; Ctrl+A fills it from the second document's own selection.
+TEST_F(FollowTest, TheTransformationPanelShowsNothingOfADocumentWithoutASelection)
+{
+    // Each document on the position tool, the first one with its field selected.
+    Form3* second = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+    Form3* first = Open(QStringLiteral("vertical.dv0"), Portrait(), 10.149, 49.715);
+    ASSERT_TRUE(first && second);
+    SelectField(*first);
+    main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+    Form2& panel = Instance<Form2>();
+    ASSERT_EQ(panel.Text1->text(), QStringLiteral("10.149"));
+    ASSERT_EQ(panel.Text2->text(), QStringLiteral("49.715"));
+    const std::vector<Campo> firstFields = first->Campos;
+    const std::vector<Campo> secondFields = second->Campos;
+
+    Activate(*second);
+    ASSERT_EQ(second->seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(panel.Text1->text(), QString());
+    EXPECT_EQ(panel.Text2->text(), QString());
+    panel.Form_Activate(); // the user comes back to the panel
+    EXPECT_EQ(panel.Text1->text(), QString());
+    panel.Command2->click();
+    EXPECT_EQ(second->Campos, secondFields);
+    EXPECT_FALSE(second->Modificado);
+
+    // Edición > Seleccionar todo, by its key.
+    QApplication::setActiveWindow(&main());
+    second->Picture2->setFocus();
+    testsupport::Press(second->Picture2, Qt::ControlModifier | Qt::Key_A);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_NE(second->seleccionado, kNingunoSeleccionado);
+    EXPECT_EQ(panel.Text1->text(), QStringLiteral("150.0"));
+    EXPECT_EQ(panel.Text2->text(), QStringLiteral("90.0"));
+    panel.Command2->click();
+    ASSERT_EQ(second->Campos.size(), secondFields.size());
+    EXPECT_EQ(second->Campos[1].x, secondFields[1].x);
+    EXPECT_EQ(second->Campos[1].y, secondFields[1].y);
+    EXPECT_EQ(first->Campos, firstFields);
+
+    // Nothing selected any more in the same document: the next tick of the poll
+    // empties the panel.
+    second->LimpiaSeleccion();
+    main().Timer1_Timer();
+    EXPECT_EQ(panel.Text1->text(), QString());
+}
+
+enum class Activation { BeforeTheClick, AfterTheClick, None };
+
+struct DocumentMeanwhileCase {
+    const char* name;
+    Activation activation;
+    bool userEdit;   // the user also changed the clones across in the window
+    bool hideGuides; // after placing a guide, the guides are hidden
+};
+
+void PrintTo(const DocumentMeanwhileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DocumentMeanwhileTest : public DocumentsOnFile,
+                              public ::testing::WithParamInterface<DocumentMeanwhileCase> {};
+
+// Left open, the preferences window of Configurar impresora applies only what the
+// user changed in it: a guide placed with the ruler and the guides hidden in the
+// guide lines dialog meanwhile stay, whether the window's activation reaches it
+// before the click on Aceptar, after it or not at all.
+TEST_P(DocumentMeanwhileTest, AceptarKeepsWhatWasDoneInTheDocument)
+{
+    const DocumentMeanwhileCase& c = GetParam();
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->Pref.verguias);
+    const Integer before = doc->Pref.nguiash;
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    ASSERT_TRUE(prefs.isVisible());
+    ASSERT_EQ(prefs.clonesh->text(), QStringLiteral(" 2"));
+    ASSERT_FALSE(prefs.ocultar->isChecked());
+    if (c.userEdit)
+        prefs.clonesh->setText(QStringLiteral("1"));
+
+    // In the document: a guide dragged from the ruler down to 40 mm, then the guides hidden.
+    const double guide = PlaceGuide(*doc, 40);
+    const Integer guides = doc->Pref.nguiash;
+    ASSERT_EQ(guides, before + 1);
+    ASSERT_NEAR(guide, 40, 0.5);
+    if (c.hideGuides) {
+        HideGuides();
+        ASSERT_FALSE(doc->Pref.verguias);
+    }
+
+    QEvent activate(QEvent::WindowActivate);
+    if (c.activation == Activation::BeforeTheClick)
+        QCoreApplication::sendEvent(&prefs, &activate);
+    prefs.cmdOK->click();
+    if (c.activation == Activation::AfterTheClick)
+        QCoreApplication::sendEvent(&prefs, &activate);
+    EXPECT_FALSE(prefs.isVisible());
+
+    EXPECT_EQ(doc->Pref.verguias, !c.hideGuides) << "the guides show again";
+    ASSERT_EQ(doc->Pref.nguiash, guides);
+    EXPECT_EQ(doc->Pref.guiash.at(static_cast<size_t>(guides)), guide) << "the guide moved";
+    EXPECT_EQ(doc->Pref.clonesh, c.userEdit ? 1 : 2);
+    Save();
+    const PreferencesReading saved =
+        ReadPreferencesFile(dir.filePath(QStringLiteral("vertical.dv0")), Preferencias());
+    EXPECT_EQ(saved.pref.verguias, !c.hideGuides);
+    ASSERT_EQ(saved.pref.nguiash, guides);
+    EXPECT_EQ(saved.pref.guiash.at(static_cast<size_t>(guides)), guide);
+}
+
+const DocumentMeanwhileCase kMeanwhileCases[] = {
+    {"ActivatedBeforeTheClick", Activation::BeforeTheClick, false, true},
+    {"ActivatedAfterTheClick", Activation::AfterTheClick, false, true},
+    {"NeverActivated", Activation::None, false, true},
+    {"EditedAndActivatedBeforeTheClick", Activation::BeforeTheClick, true, true},
+    {"EditedAndNeverActivated", Activation::None, true, true},
+    {"OnlyAGuidePlacedAndNeverActivated", Activation::None, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(PreferencesWindow, DocumentMeanwhileTest, ::testing::ValuesIn(kMeanwhileCases),
+                         [](const ::testing::TestParamInfo<DocumentMeanwhileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// A change made in the window for one document is not carried to the next one, nor
+// dropped without a word: the message names the document it was for.
+TEST_F(FollowTest, ChangesNotAppliedAreDroppedWithAMessageWhenAnotherDocumentBecomesActive)
+{
+    Form3* other = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(other && doc);
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    prefs.clonesh->setText(QStringLiteral("1"));
+
+    services().messages->shown.clear();
+    services().messages->expect(platform::vbOK);
+    Activate(*other);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown[0].text,
+              QStringLiteral("Los cambios sin aplicar de la ventana de preferencias para «") + doc->Caption() +
+                  QStringLiteral("» se han descartado."));
+    EXPECT_EQ(prefs.clonesh->text(), rt::Str(other->Pref.clonesh));
+    prefs.cmdOK->click();
+    EXPECT_EQ(other->Pref.clonesh, 0);
+    EXPECT_EQ(doc->Pref.clonesh, 2);
+}
+
+// The same through a real X server, where the window manager activates the window
+// on the user's click: the click on Aceptar reaches the window that was not the
+// active one, in whichever order the activation and the click arrive.
+class PreferencesWindowOnScreen : public DocumentsOnFile, public ::testing::WithParamInterface<bool> {
+protected:
+    // Lets the program take what the X server sends until done() holds, or a while
+    // has passed with it still false.
+    static bool Until(const std::function<bool()>& done)
+    {
+        const QDeadlineTimer deadline(10000);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    }
+    // What the user does with the pointer, through the X server.
+    static bool Xdotool(const QStringList& args)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), args);
+        return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    }
+    // The user brings the main window to the front, as a click on its frame does.
+    bool ActivateMain()
+    {
+        return Xdotool({QStringLiteral("windowactivate"), QString::number(main().winId())}) &&
+               Until([this] { return QApplication::activeWindow() == &main(); });
+    }
+};
+
+TEST_P(PreferencesWindowOnScreen, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "runs on the private X server (PreferencesWindowOnX11)";
+    const bool userEdit = GetParam();
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 20, 30);
+    ASSERT_TRUE(doc);
+    main().comun(1, 8);
+    frmprefs& prefs = Instance<frmprefs>();
+    ASSERT_TRUE(Until([&] { return prefs.windowHandle() && prefs.windowHandle()->isExposed(); }));
+    if (userEdit)
+        prefs.clonesh->setText(QStringLiteral("1"));
+
+    // The user works in the document: the main window is the active one.
+    ASSERT_TRUE(ActivateMain());
+    const Integer before = doc->Pref.nguiash;
+    const double guide = PlaceGuide(*doc, 40);
+    ASSERT_EQ(doc->Pref.nguiash, before + 1);
+    HideGuides();
+    ASSERT_FALSE(doc->Pref.verguias);
+    ASSERT_TRUE(ActivateMain());
+
+    // One click of the pointer on Aceptar, through the X server.
+    const QPoint at = prefs.cmdOK->mapToGlobal(prefs.cmdOK->rect().center());
+    ASSERT_EQ(QApplication::widgetAt(at), prefs.cmdOK.data()) << "Aceptar is covered";
+    ASSERT_TRUE(Xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                         QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(Until([&] { return !prefs.isVisible(); })) << "Aceptar was not pressed";
+
+    EXPECT_FALSE(doc->Pref.verguias) << "the guides show again";
+    ASSERT_EQ(doc->Pref.nguiash, before + 1);
+    EXPECT_EQ(doc->Pref.guiash.at(static_cast<size_t>(before + 1)), guide) << "the guide moved";
+    EXPECT_EQ(doc->Pref.clonesh, userEdit ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnX11, PreferencesWindowOnScreen, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Edited" : "Untouched");
+                         });
+
+TEST(PreferencesWindowOnX11, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
+{
+    if (testsupport::OnXServer())
+        GTEST_SKIP() << "this process is the one on the X server";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "xdotool is not installed (Debian package xdotool): the click goes untried";
+    testsupport::RunOnPrivateXServer(QStringLiteral("OnX11/PreferencesWindowOnScreen.*"), true);
+}
 
 // With the last document closed the preferences window has no document to show or
 // to apply to: it closes, as Cancelar does, and the next opening makes a document.
