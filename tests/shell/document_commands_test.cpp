@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "support/document_fixtures.h"
 #include "support/scripted_services.h"
+#include "support/screen_ratio.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,23 @@ protected:
     }
     // The next save shows no table message once.
     static void ExpectNoTableMessage() { Services().messages->expect(vbOK); }
+    // A document of these preferences and fields, saved once by the program (so that it
+    // holds what the program writes) and opened again through Open; the bytes it was
+    // saved with.
+    QByteArray SavedOnceAndOpened(const QString& path, const Preferencias& pref, const std::vector<StoredField>& fields)
+    {
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), doctest::DesignTable(),
+                                                      std::vector<Imagen>(1), 0});
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        m->comun(1, 3);
+        const QByteArray saved = testsupport::ReadBytes(path);
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        return saved;
+    }
 
     static void AnswerQuestion(bool yes, bool closes)
     {
@@ -902,18 +920,8 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWholePageOrItsWorkAreaFromI
             p.H = 410;
             p.V = 280;
         }
-        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 12))};
-        SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(),
-                                                      std::vector<Imagen>(1), 0});
-        Services().files->expectPath(path);
-        m->comun(1, 2);
-        ExpectNoTableMessage();
-        m->comun(1, 4);
-        m->comun(1, 3);
-        const QByteArray saved = testsupport::ReadBytes(path);
-
-        Services().files->expectPath(path);
-        m->comun(1, 2);
+        const QByteArray saved = SavedOnceAndOpened(
+            path, p, {StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 12))});
         Form3* doc = ActiveDocument();
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->Zoom, c.zoom);
@@ -949,6 +957,45 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWholePageOrItsWorkAreaFromI
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
     }
+}
+
+// On a screen of 1.25 pixels to the pixel, an opened page's fields are drawn at the
+// screen's density, before and after a zoom step, not drawn at 96 per inch and scaled
+// up; the field records keep their sizes at 96 per inch, so the document, untouched,
+// saves the bytes it was read from.
+TEST_F(DocumentCommandsTest, AnOpenedPageIsDrawnAtTheScreensPixelRatio)
+{
+    if (!testsupport::OnScreenOfRatio(1.25))
+        return;
+    const QString path = Path(QStringLiteral("densa.dv0"));
+    const QByteArray saved = SavedOnceAndOpened(
+        path, doctest::RoundPreferences(),
+        {StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 12)),
+         doctest::Stored(doctest::LabelField(QStringLiteral("Nº001"), 60, 22))});
+    Form3* doc = ActiveDocument();
+    ASSERT_TRUE(doc);
+    ASSERT_DOUBLE_EQ(doc->Picture2->devicePixelRatioF(), 1.25);
+    const auto expectDense = [&] {
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(i);
+            const FieldBox& box = (*doc->PICTEXT)[i];
+            const QImage& picture = box.Picture();
+            EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), 1.25);
+            EXPECT_EQ(picture.size(), QSize(qRound(box.SizePx().width() * 1.25), qRound(box.SizePx().height() * 1.25)));
+            // Shown on as many of the screen's pixels as it holds.
+            EXPECT_LE(std::abs(box.ShownSize().width() * 1.25 - picture.width()), 1.5);
+            EXPECT_LE(std::abs(box.ShownSize().height() * 1.25 - picture.height()), 1.5);
+        }
+    };
+    expectDense();
+    EXPECT_EQ(doc->Campos[1].altopx, -16);
+    ExpectNoTableMessage();
+    m->comun(1, 4);
+    EXPECT_EQ(testsupport::ReadBytes(path), saved);
+
+    m->Command3_Click(0);
+    expectDense();
+    m->comun(1, 3);
 }
 
 // A save that cannot write one of the document's files names that file; the old
