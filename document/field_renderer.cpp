@@ -245,6 +245,8 @@ void FieldRenderer::EstiraImagenCampo(Integer index, double width, double height
     platform::PictureBox& box = BoxOf(index);
     if (!COMPRESS || COMPRESS->DpiX() != box.DpiX() || COMPRESS->DpiY() != box.DpiY())
         COMPRESS = std::make_unique<platform::PictureBox>(box.DpiX(), box.DpiY());
+    // Stretched at the density the box is drawn at, so that the box takes it back pixel for pixel.
+    COMPRESS->SetPixelRatio(box.PixelRatio());
 
     COMPRESS->SetSizeMm(width, height);
     const QSize target = COMPRESS->SizePx();

@@ -168,6 +168,15 @@ void FieldBox::SizeChanged()
     Repaint();
 }
 
+// The screen's pixels each pixel of the picture is shown on: the picture is drawn
+// that much denser, so that the screen shows it at its own resolution.
+double FieldBox::WantedPixelRatio() const
+{
+    if (!canvas_)
+        return 1.0;
+    return std::max(1.0, canvas_->devicePixelRatioF() * canvas_->PxPerMmX() * platform::kMmPerInch / DpiX());
+}
+
 void FieldBox::Repaint()
 {
     // A hidden box costs the canvas nothing: moving or resizing it paints nothing.

@@ -108,6 +108,7 @@ public:
 
 protected:
     void SizeChanged() override;
+    double WantedPixelRatio() const override;
 
 private:
     friend class PageCanvas;

@@ -63,8 +63,11 @@ Integer ScrollToCentre(Integer value, Integer max, double q, double viewportLeng
 Integer ScrollToShowPage(Integer max, double areaStart, double areaLength, double paperStart, double paperLength,
                          double viewLength)
 {
-    double v = std::nearbyint(areaStart + areaLength / 2 - viewLength / 2);
+    // A paper longer than the view shows from the work area's start on, as a page
+    // is read from its top; the middle of it would show blank paper.
+    double v = std::floor(areaStart);
     if (paperLength <= viewLength) {
+        v = std::nearbyint(areaStart + areaLength / 2 - viewLength / 2);
         // Scroll values are whole millimetres: any between these two shows the whole
         // paper.
         const double first = std::ceil(paperStart + paperLength - viewLength);

@@ -45,9 +45,10 @@ Integer RescaleScroll(Integer value, Integer max, Integer maxBefore);
 // to 0..max.
 Integer ScrollToCentre(Integer value, Integer max, double q, double viewportLength);
 
-// The scroll value, along one direction, that shows a page as a document opens: the
-// work area in the middle of the view and, where the paper fits, the whole paper in
-// view; within 0..max. Canvas millimetres.
+// The scroll value, along one direction, that shows a page as a document opens:
+// where the paper fits, the work area in the middle of the view and the whole paper
+// in view; where it does not, the work area's start at the view's start. Within
+// 0..max. Canvas millimetres.
 Integer ScrollToShowPage(Integer max, double areaStart, double areaLength, double paperStart, double paperLength,
                          double viewLength);
 

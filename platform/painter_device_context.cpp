@@ -484,9 +484,11 @@ bool PainterDeviceContext::Blit(const QRect& target, DeviceContext& source, cons
     // A copy within one picture reads from a snapshot, not from pixels being written.
     const QImage snapshot = &source == this ? picture->copy() : QImage();
     const QImage& src = &source == this ? snapshot : *picture;
+    // The source rectangle is in the source device's pixels; its picture may be denser.
+    const double k = src.devicePixelRatio();
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->drawImage(QRectF(target), src, QRectF(from));
+    p->drawImage(QRectF(target), src, QRectF(from.x() * k, from.y() * k, from.width() * k, from.height() * k));
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return true;
 }
@@ -526,26 +528,41 @@ QSize CheckedPictureSize(QSize size)
     return QSize(w, h);
 }
 
-QImage NewPicture(QSize size, int dpiX, int dpiY)
+QImage NewPicture(QSize size, int dpiX, int dpiY, double ratio)
 {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
     image.setDotsPerMeterX(Round(dpiX / 0.0254));
     image.setDotsPerMeterY(Round(dpiY / 0.0254));
+    image.setDevicePixelRatio(ratio);
     return image;
+}
+
+QSize AtRatio(QSize size, double ratio)
+{
+    return QSize(std::max(1, Round(size.width() * ratio)), std::max(1, Round(size.height() * ratio)));
+}
+
+// The size of a picture in its device's pixels (ratios are never below 1, so the
+// rounding finds the size the picture was made for).
+QSize DeviceSize(const QImage& picture)
+{
+    const double k = picture.devicePixelRatio();
+    return QSize(Round(picture.width() / k), Round(picture.height() / k));
 }
 
 // Each target pixel takes the source pixel under its centre. Pictures are stretched by
 // little (a zoomed font against its nominal size), so a row is mostly runs of
 // neighbouring pixels, copied whole, and many rows repeat the row above.
-QImage ScaledToNearest(const QImage& source, QSize size)
+QImage ScaledToNearest(const QImage& source, QSize size, double ratio)
 {
     QImage out(size, QImage::Format_RGB32);
     if (out.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
+    out.setDevicePixelRatio(ratio);
     struct Run {
         int to, from, length;
     };
@@ -588,8 +605,8 @@ const QImage& ImageDeviceContext::image() const
 {
     if (pending_) {
         // Reuse the pixels when they are this picture's own and of the right size.
-        if (image_.size() != size_ || !image_.isDetached())
-            image_ = NewPicture(size_, dpiX_, dpiY_);
+        if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached())
+            image_ = NewPicture(PixelSize(), dpiX_, dpiY_, ratio_);
         image_.fill(ToQColor(pendingColor_));
         pending_ = false;
     }
@@ -608,20 +625,47 @@ void ImageDeviceContext::Resize(QSize size, ColorRef fill)
     Fill(fill);
 }
 
+void ImageDeviceContext::SetPixelRatio(double ratio)
+{
+    wantedRatio_ = ratio;
+}
+
+void ImageDeviceContext::TakeRatio()
+{
+    ratio_ = 1.0;
+    if (!(wantedRatio_ > 1.0) || !std::isfinite(wantedRatio_))
+        return;
+    const QSize denser = AtRatio(size_, wantedRatio_);
+    if (denser.width() <= Limit().side && denser.height() <= Limit().side
+        && qint64(denser.width()) * denser.height() <= Limit().pixels)
+        ratio_ = wantedRatio_;
+}
+
+QSize ImageDeviceContext::PixelSize() const
+{
+    return AtRatio(size_, ratio_);
+}
+
 void ImageDeviceContext::Fill(ColorRef color)
 {
     EndPainting();
+    TakeRatio();
     pending_ = true;
     pendingColor_ = color;
 }
 
 void ImageDeviceContext::InvertRect(const QRect& rect)
 {
-    const QRect r = rect.intersected(QRect(QPoint(0, 0), size_));
-    if (r.isEmpty())
+    const QRect inside = rect.intersected(QRect(QPoint(0, 0), size_));
+    if (inside.isEmpty())
         return;
     EndPainting();
     image();
+    // The picture's pixels under the device's: the same ones each time, so inverting twice restores them.
+    const auto at = [this](int v) { return Round(v * ratio_); };
+    const QRect r = QRect(QPoint(at(inside.left()), at(inside.top())),
+                          QPoint(at(inside.right() + 1) - 1, at(inside.bottom() + 1) - 1))
+                        .intersected(image_.rect());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(image_.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x)
@@ -652,10 +696,14 @@ bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, c
     if (rop != SRCCOPY || &source == this || target != QRect(QPoint(0, 0), size_))
         return false;
     const QImage* picture = source.SourceImage();
-    if (!picture || from != picture->rect() || picture->format() != QImage::Format_RGB32)
+    if (!picture || from != QRect(QPoint(0, 0), DeviceSize(*picture)) || picture->format() != QImage::Format_RGB32)
         return false;
     EndPainting();
-    image_ = picture->size() == size_ ? *picture : ScaledToNearest(*picture, size_);
+    const QSize pixels = PixelSize();
+    if (picture->size() == pixels && picture->devicePixelRatio() == ratio_)
+        image_ = *picture;
+    else
+        image_ = ScaledToNearest(*picture, pixels, ratio_);
     pending_ = false;
     return true;
 }

@@ -100,7 +100,15 @@ public:
 
     // The picture as drawn so far.
     const QImage& image() const;
+    // The size in the device's pixels, what every drawing call measures in.
     QSize size() const { return size_; }
+    // How many pixels of the picture make one of the device's pixels each way: a
+    // picture shown on a denser screen is drawn at that screen's density, while
+    // every measurement and coordinate stays in the device's pixels. Taken when
+    // the picture is next cleared or resized; a ratio below 1, or one that would
+    // make the picture larger than any that can be made, draws at 1.
+    void SetPixelRatio(double ratio);
+    double PixelRatio() const { return ratio_; }
     // A new picture of that size (at least 1 x 1 pixel), all in the colour given;
     // error 480 when no picture that large can be made.
     void Resize(QSize size, ColorRef fill);
@@ -120,6 +128,9 @@ protected:
 
 private:
     void EndPainting();
+    void TakeRatio();
+    // The picture's own size: the device's size at the ratio in force.
+    QSize PixelSize() const;
     // Replaces the whole picture by a copy of the whole source, when that is what a copy asks.
     bool CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
 
@@ -129,6 +140,8 @@ private:
     mutable bool pending_ = true;
     ColorRef pendingColor_;
     QSize size_;
+    double ratio_ = 1.0;
+    double wantedRatio_ = 1.0;
     QPainter painter_;
 };
 

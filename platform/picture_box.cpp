@@ -25,6 +25,7 @@ void PictureBox::SetSizePx(QSize size)
 {
     markRow_ = markColumn_ = -1;
     const QSize before = SizePx();
+    dc_.SetPixelRatio(WantedPixelRatio());
     dc_.Resize(size, backColor_);
     if (SizePx() != before)
         SizeChanged();
@@ -38,6 +39,7 @@ void PictureBox::SetSizeMm(double width, double height)
 void PictureBox::Cls()
 {
     markRow_ = markColumn_ = -1;
+    dc_.SetPixelRatio(WantedPixelRatio());
     dc_.Fill(backColor_);
 }
 

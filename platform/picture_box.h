@@ -16,8 +16,8 @@ namespace platform {
 
 // The resolution of the document window's boxes. The field records keep their
 // measured sizes and offsets in these pixels, and printing rescales them as pixels
-// of 96 per inch, so boxes on the page always measure at 96 per inch (a
-// high-density screen shows them scaled).
+// of 96 per inch, so boxes on the page always measure at 96 per inch (on a denser
+// screen their pictures hold more pixels than they measure, see PixelRatio).
 constexpr int kDocumentDpi = static_cast<int>(kDefaultDpi);
 
 class PictureBox {
@@ -50,16 +50,25 @@ public:
     int DpiX() const { return dpiX_; }
     int DpiY() const { return dpiY_; }
     const QImage& Picture() const { return dc_.image(); }
+    // The picture's pixels per pixel of the box, as it was last cleared or resized.
+    double PixelRatio() const { return dc_.PixelRatio(); }
+    // The ratio the next clearing or resizing takes (of a box that has no say of its own).
+    void SetPixelRatio(double ratio) { ratio_ = ratio; }
     // Shows what was drawn: the widget showing the picture repaints.
     virtual void Refresh() {}
 
 protected:
     virtual void SizeChanged() {}
+    // Pixels of the picture for each pixel the box measures, taken whenever the
+    // picture is cleared or resized: a box shown larger than its pixels is drawn
+    // at the size it is shown.
+    virtual double WantedPixelRatio() const { return ratio_; }
 
 private:
     int dpiX_;
     int dpiY_;
     ColorRef backColor_;
+    double ratio_ = 1.0;
     ImageDeviceContext dc_;
     int markRow_ = -1;
     int markColumn_ = -1;

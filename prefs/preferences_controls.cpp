@@ -133,6 +133,27 @@ void SketchCanvas::paintEvent(QPaintEvent*)
     }
 }
 
+PaperSheet::PaperSheet(QWidget* parent) : QFrame(parent)
+{
+    setContentsMargins(1, 1, 1, 1);
+}
+
+void PaperSheet::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRectF r(rect());
+    p.fillRect(r, Qt::white);
+    // Two of the screen's pixels at a fractional ratio, one otherwise: the edge
+    // rounding may take one, the other shows.
+    const qreal ratio = devicePixelRatioF();
+    const qreal t = std::max<qreal>(1.0, std::ceil(ratio) / ratio);
+    const QColor ink = palette().color(QPalette::WindowText);
+    p.fillRect(QRectF(r.left(), r.top(), r.width(), t), ink);
+    p.fillRect(QRectF(r.left(), r.bottom() - t, r.width(), t), ink);
+    p.fillRect(QRectF(r.left(), r.top(), t, r.height()), ink);
+    p.fillRect(QRectF(r.right() - t, r.top(), t, r.height()), ink);
+}
+
 AreaPreview::AreaPreview(QWidget* parent)
     : QFrame(parent), scaleWidth_(kFrameWidthMm), scaleHeight_(kFrameHeightMm)
 {

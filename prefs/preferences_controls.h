@@ -150,6 +150,18 @@ private:
     MmBox picture2_;
 };
 
+// The paper of the TAMAÑO page: white, outlined. The outline lies at least one of
+// the screen's pixels inside the sheet, so that at a fractional pixel ratio no edge
+// falls outside the pixels the sheet is painted on.
+class PaperSheet : public QFrame {
+    Q_OBJECT
+public:
+    explicit PaperSheet(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A small legend swatch hatched like one zone of the preview.
 class ZoneLegend : public QFrame {
     Q_OBJECT

@@ -418,9 +418,7 @@ QWidget* frmprefs::BuildSizePage()
 
     // The sheet: indents around the work block, paper width below, height beside.
     auto* sheetRow = new QHBoxLayout;
-    auto* sheet = new QFrame(p);
-    sheet->setFrameShape(QFrame::Box);
-    sheet->setStyleSheet(QStringLiteral("QFrame#sheet { background: white; }"));
+    auto* sheet = new PaperSheet(p);
     sheet->setObjectName(QStringLiteral("sheet"));
     auto* sg = new QGridLayout(sheet);
     auto* block = new QFrame(sheet);

@@ -9,8 +9,8 @@ namespace ruler {
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-// Labels centred on a unit just beyond either end still show in part; no label
-// is wider than this.
+// No label is wider than this: the units whose labels could reach into the ruler
+// lie no further beyond its ends.
 constexpr double kLabelMarginMm = 20.0;
 // Decades walked per pass at most. Below this count a pass starts at unit 0 like
 // the scale always did, so the labels it skips for crowding stay the same; only a
@@ -58,20 +58,25 @@ struct Pass {
     void Decade(int64_t unit, bool positive, LastLabel& last) const
     {
         Tick(unit, 3.0);
-        const double x = Position(unit) - in.labelExtent(unit) / 2.0;
+        const double extent = in.labelExtent(unit);
+        const double x = Position(unit) - extent / 2.0;
         // The 3 mm rule compares leading edges only; a label wider than that would
         // still run into the last one, so its room must clear the last label's too.
         bool clear = positive ? x > static_cast<float>(last.edge + 3.0) : x < static_cast<float>(last.edge - 3.0);
         LabelRoom room{x, x};
+        double end = x + extent; // of the text as written
         if (clear && in.labelRoom) {
             const LabelRoom r = in.labelRoom(unit);
             room = {x + r.start, x + r.end};
+            end = x + r.end;
             clear = positive ? room.start >= last.room : room.end <= last.room;
         }
         if (clear) {
             last.edge = x;
             last.room = positive ? room.end : room.start;
-            if (x > -kLabelMarginMm && x < length + kLabelMarginMm)
+            // Only a label that shows whole is written: one cut by an end of the
+            // ruler would read as another number (the "0" of "-170").
+            if (x >= 0 && end <= length)
                 out.labels.push_back({unit, x});
         }
         for (int k = 1; k <= 9; ++k)

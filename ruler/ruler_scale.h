@@ -53,8 +53,9 @@ struct ScaleLayout {
 // label written before it in its pass: its leading edge must lie more than 3 mm
 // beyond that label's, and its room must clear that label's room. Each pass starts
 // with the label of unit 0, so the decades next to the origin are labelled on
-// both sides wherever the origin lies. A step that is not a positive number gives
-// an empty scale.
+// both sides wherever the origin lies. Only the labels that lie whole within the
+// ruler are given; one cut by an end still counts for the spacing. A step that is
+// not a positive number gives an empty scale.
 ScaleLayout LayOutScale(const ScaleInput& in);
 
 } // namespace ruler

@@ -443,9 +443,15 @@ void UserControl1::Dibuja(bool horizontal)
     }
     const double dpi = Dpi();
     const double toMm = kMmPerInch / dpi;
-    image_ = QImage(size, QImage::Format_RGB32);
+    // Drawn at the screen's own density: ticks of one screen pixel and labels
+    // written at the size they show, not a picture of the control's pixels scaled up.
+    const double ratio = std::max(1.0, surface_->devicePixelRatioF());
+    image_ = QImage(QSize(static_cast<int>(std::lround(size.width() * ratio)),
+                          static_cast<int>(std::lround(size.height() * ratio))),
+                    QImage::Format_RGB32);
     image_.setDotsPerMeterX(qRound(dpi / 0.0254));
     image_.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image_.setDevicePixelRatio(ratio);
     image_.fill(surface_->palette().color(QPalette::Button));
 
     const double SW = size.width() * toMm;
@@ -485,13 +491,13 @@ void UserControl1::Dibuja(bool horizontal)
     }
     const ScaleLayout layout = LayOutScale(in);
 
-    // Ticks are one-pixel lines from the outer edge inwards. At small steps several
-    // fall on one pixel: keep the longest per column (row, when vertical) and write
-    // them straight into the image.
+    // Ticks are lines one pixel of the image wide from the outer edge inwards. At
+    // small steps several fall on one pixel: keep the longest per column (row, when
+    // vertical) and write them straight into the image.
     const QColor fore = surface_->palette().color(QPalette::ButtonText);
-    const auto px = [&](double mm) { return static_cast<int>(std::lround(mm / toMm)); };
-    const int along = horizontal ? size.width() : size.height();
-    const int across = horizontal ? size.height() : size.width();
+    const auto px = [&](double mm) { return static_cast<int>(std::lround(mm / toMm * ratio)); };
+    const int along = horizontal ? image_.width() : image_.height();
+    const int across = horizontal ? image_.height() : image_.width();
     const double thicknessMm = horizontal ? SH : SW;
     std::vector<int> depth(static_cast<size_t>(along), 0);
     for (const ScaleTick& t : layout.ticks) {
@@ -531,9 +537,10 @@ void UserControl1::Paint(QWidget& surface, const QRect& dirty) const
     if (image_.isNull())
         p.fillRect(dirty, background);
     else {
-        p.drawImage(dirty.topLeft(), image_, dirty);
+        const double k = image_.devicePixelRatio();
+        p.drawImage(QRectF(dirty), image_, QRectF(dirty.x() * k, dirty.y() * k, dirty.width() * k, dirty.height() * k));
         // Parts of the widget beyond the image, if any.
-        const QRegion rest = QRegion(dirty) - QRegion(image_.rect());
+        const QRegion rest = QRegion(dirty) - QRegion(QRectF(QPointF(), image_.deviceIndependentSize()).toRect());
         for (const QRect& r : rest)
             p.fillRect(r, background);
     }

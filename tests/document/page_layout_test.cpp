@@ -185,7 +185,7 @@ TEST(ViewportLayout, CentringScrollsAndRulerOrigins)
     EXPECT_DOUBLE_EQ(RulerOrigin(0, 127, 96), -480);
 }
 
-TEST(ViewportLayout, AnOpenedPageShowsItsWorkAreaCentredAndItsPaperWhereItFits)
+TEST(ViewportLayout, AnOpenedPageShowsItsWorkAreaCentredWhereThePaperFitsAndItsStartWhereNot)
 {
     const struct {
         const char* what;
@@ -195,7 +195,9 @@ TEST(ViewportLayout, AnOpenedPageShowsItsWorkAreaCentredAndItsPaperWhereItFits)
         {"centred, the paper in view", 300, 100, 290, 125, 200, 250},
         {"centred, the paper's end would not show", 200, 100, 195, 200, 210, 185},
         {"centred, the paper's start would not show", 300, 100, 100, 300, 310, 100},
-        {"centred, a paper larger than the view", 300, 100, 100, 400, 300, 200},
+        {"a paper larger than the view: the area's start", 300, 100, 100, 400, 300, 300},
+        {"the area's start, within the millimetre before it", 250.6, 420, 245.4, 440, 300, 250},
+        {"the area's start, at most the canvas's end", 650, 100, 640, 120, 100, 400},
         {"at the canvas's start", 0, 100, -5, 110, 300, 0},
         {"at the canvas's end", 650, 50, 600, 120, 200, 400},
     };

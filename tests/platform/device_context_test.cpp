@@ -209,6 +209,70 @@ TEST(DeviceContext, PictureCopiesStretchAndCopy)
     EXPECT_FALSE(copy.BitBlt(0, 0, 10, 10, dst, 0, 0, 0x00EE0086)); // only plain copies
 }
 
+// A picture drawn denser than its device (for a denser screen) measures and takes
+// coordinates in the device's pixels; its copies, stretches and marks cover the same
+// part of the picture as at 1.
+TEST(DeviceContext, ADenserPictureMeasuresInTheDevicesPixels)
+{
+    ImageDeviceContext plain(QSize(80, 30), 96, 96);
+    ImageDeviceContext dense(QSize(80, 30), 96, 96);
+    dense.SetPixelRatio(1.25);
+    dense.Fill(kWhite);
+    EXPECT_EQ(dense.size(), QSize(80, 30));
+    EXPECT_EQ(dense.image().size(), QSize(100, 38));
+    EXPECT_DOUBLE_EQ(dense.image().devicePixelRatio(), 1.25);
+    EXPECT_EQ(dense.GetDeviceCaps(LOGPIXELSY), 96);
+    for (ImageDeviceContext* dc : {&plain, &dense}) {
+        Selected s(*dc, Font(-16));
+        dc->SetBkMode(TRANSPARENT);
+        dc->TextOut(2, 2, QStringLiteral("N001"));
+        EXPECT_EQ(dc->GetTextExtentPoint32(QStringLiteral("N001")),
+                  plain.GetTextExtentPoint32(QStringLiteral("N001")));
+    }
+    const QRect ink = InkBounds(plain.image());
+    const QRect denseInk = InkBounds(dense.image());
+    EXPECT_NEAR(denseInk.left(), ink.left() * 1.25, 2);
+    EXPECT_NEAR(denseInk.right(), ink.right() * 1.25, 2);
+    EXPECT_NEAR(denseInk.height(), ink.height() * 1.25, 2);
+
+    // A mark inverts the picture's rows under the device's row, and inverted again they are back.
+    const QImage before = dense.image().copy();
+    dense.InvertRect(QRect(0, 3, 80, 1));
+    EXPECT_EQ(dense.image().pixel(0, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(dense.image().pixel(0, 3), qRgb(255, 255, 255));
+    EXPECT_EQ(dense.image().pixel(0, 5), qRgb(255, 255, 255));
+    dense.InvertRect(QRect(0, 3, 80, 1));
+    EXPECT_EQ(dense.image(), before);
+
+    // Left half green, stretched and copied in part between dense pictures.
+    ImageDeviceContext src(QSize(10, 10), 96, 96);
+    src.SetPixelRatio(1.25);
+    src.Fill(kWhite);
+    src.SetBrush(0x00FF00, false);
+    src.SetPen(0x00FF00, 1);
+    src.Rectangle(0, 0, 5, 10);
+    ImageDeviceContext stretched(QSize(40, 20), 96, 96);
+    stretched.SetPixelRatio(1.25);
+    stretched.Fill(kWhite);
+    ASSERT_TRUE(stretched.StretchBlt(0, 0, 40, 20, src, 0, 0, 10, 10, SRCCOPY));
+    EXPECT_EQ(stretched.image().size(), QSize(50, 25));
+    EXPECT_EQ(stretched.image().pixel(20, 12), qRgb(0, 255, 0));
+    EXPECT_EQ(stretched.image().pixel(30, 12), qRgb(255, 255, 255));
+    ImageDeviceContext part(QSize(40, 20), 96, 96, 0);
+    part.SetPixelRatio(1.25);
+    part.Fill(0);
+    ASSERT_TRUE(part.BitBlt(0, 0, 30, 20, stretched, 10, 0, SRCCOPY));
+    EXPECT_EQ(part.image().pixel(8, 12), qRgb(0, 255, 0));
+    EXPECT_EQ(part.image().pixel(15, 12), qRgb(255, 255, 255));
+    EXPECT_EQ(part.image().pixel(38, 12), qRgb(0, 0, 0)); // beyond the copy
+
+    // Beyond the largest picture that can be made, the picture is drawn at 1.
+    const ScopedPictureLimit limit({60, 60 * 60});
+    dense.Resize(QSize(50, 50), kWhite);
+    EXPECT_EQ(dense.image().size(), QSize(50, 50));
+    EXPECT_DOUBLE_EQ(dense.PixelRatio(), 1.0);
+}
+
 TEST(DeviceContext, CapsOfPicturesAndPrinters)
 {
     ImageDeviceContext picture(QSize(300, 200), 600, 600);

@@ -2,6 +2,7 @@
 // the clone zones with their preview.
 
 #include "prefs_fixture.h"
+#include "support/screen_ratio.h"
 
 #include "prefs/preferences_openers.h"
 #include "shell/localisation.h"
@@ -285,4 +286,44 @@ TEST_F(PrefsDialogTest, EachOrderChoiceRedrawsItsDrawingAndIsStored)
     EXPECT_FALSE(PrefsActivo.ordenclones);
     EXPECT_TRUE(PrefsActivo.ascendente);
     EXPECT_TRUE(PrefsActivo.paginanormal);
+}
+
+// On a screen of 1.25 pixels to the pixel the TAMAÑO page's sheet shows its whole
+// outline: no edge falls outside the pixels the sheet is painted on.
+TEST_F(PrefsDialogTest, TheSheetOfTheSizePageShowsAllFourEdgesAtTheScreensPixelRatio)
+{
+    if (!testsupport::OnScreenOfRatio(1.25))
+        return;
+    OpenModal([](frmprefs& d) {
+        auto* sheet = d.findChild<QWidget*>(QStringLiteral("sheet"));
+        ASSERT_TRUE(sheet);
+        d.SSTab3->setCurrentIndex(1);
+        d.SSTab2->setCurrentWidget(d.SSTab2->widget(1));
+        ASSERT_TRUE(sheet->isVisible());
+        const QImage shown = d.grab().toImage();
+        ASSERT_DOUBLE_EQ(shown.devicePixelRatio(), 1.25);
+        const QRectF at(QRectF(sheet->mapTo(&d, QPoint()), sheet->size()));
+        const QRect px(QPoint(qRound(at.left() * 1.25), qRound(at.top() * 1.25)),
+                       QPoint(qRound(at.right() * 1.25) + 1, qRound(at.bottom() * 1.25) + 1));
+        // The share of an edge's length with a dark pixel within two pixels of where it lies.
+        const auto edge = [&](bool horizontal, int where) {
+            const int from = (horizontal ? px.left() : px.top()) + 3;
+            const int to = (horizontal ? px.right() : px.bottom()) - 3;
+            int dark = 0;
+            for (int i = from; i <= to; ++i) {
+                bool found = false;
+                for (int k = where - 2; k <= where + 2 && !found; ++k) {
+                    const QPoint p = horizontal ? QPoint(i, k) : QPoint(k, i);
+                    found = shown.rect().contains(p) && qGray(shown.pixel(p)) < 128;
+                }
+                dark += found ? 1 : 0;
+            }
+            return double(dark) / (to - from + 1);
+        };
+        EXPECT_GT(edge(true, px.top()), 0.9) << "top";
+        EXPECT_GT(edge(true, px.bottom()), 0.9) << "bottom";
+        EXPECT_GT(edge(false, px.left()), 0.9) << "left";
+        EXPECT_GT(edge(false, px.right()), 0.9) << "right";
+        d.cmdCancel_Click();
+    });
 }

@@ -152,8 +152,8 @@ TEST(ScaleLayout, CrowdedLabelsAreSkippedAgainstTheLastOneWritten)
     for (size_t i = 2; i < positive.size(); ++i)
         EXPECT_EQ(positive[i], positive[i - 1] + 20) << i;
     // Left of the origin the negative pass measures -10 against 0, then every
-    // other one against the last written.
-    EXPECT_EQ(negative, (std::vector<int64_t>{-10, -30, -50}));
+    // other one against the last written; -50 would be cut by the ruler's start.
+    EXPECT_EQ(negative, (std::vector<int64_t>{-10, -30}));
 }
 
 // Origins at both ends of the 16-bit range on a 4,000-pixel ruler at a tenth of a
@@ -264,7 +264,11 @@ TEST(ScaleLayout, DecadesLeftOfTheOriginAreLabelledWhereverItLies)
         for (const auto& l : LabelsInside(LayOutScale(in), in))
             units.insert(l.unit);
         EXPECT_EQ(units.count(0), 2u);
-        const int64_t leftmost = -static_cast<int64_t>(std::floor(Origin(in) / 10)) * 10;
+        // Down to the last decade whose label shows whole.
+        int64_t leftmost = 0;
+        while (Origin(in) + static_cast<double>(leftmost - 10) - DigitsWidth(leftmost - 10) / 2 >= 0)
+            leftmost -= 10;
+        ASSERT_LE(leftmost, -10);
         for (int64_t u = -10; u >= leftmost; u -= 10)
             EXPECT_EQ(units.count(u), 1u) << u;
     }
@@ -303,6 +307,31 @@ TEST(ScaleLayout, OriginPositionsAtAndBeyondTheEnds)
             EXPECT_LE(l.unit, 0);
         EXPECT_EQ(TicksInside(layout, in).rbegin()->first, -53); // 200 px = 52.92 mm
     }
+}
+
+// A label cut by either end of the ruler would read as another number (the "0" of
+// "-170" at the start, "18" of "180" at the end): every label written shows whole,
+// wherever the origin lies, and the cut ones still space the others.
+TEST(ScaleLayout, OnlyLabelsThatShowWholeAreWritten)
+{
+    for (double step : {0.25, 0.4, 1.0, 1.6}) {
+        for (int64_t origin = -300; origin <= 1300; origin += 11) {
+            const ScaleInput in = Input(1000, origin, step);
+            for (const auto& l : LayOutScale(in).labels) {
+                EXPECT_GE(l.leadingEdge, 0.0) << step << " " << origin << " " << l.unit;
+                EXPECT_LE(l.leadingEdge + WrittenRoom(l.unit).end, Length(in)) << step << " " << origin << " " << l.unit;
+            }
+        }
+    }
+    // The label of 0 half cut at the start is not written, and still keeps 10 from
+    // crowding it at a quarter millimetre per unit.
+    const ScaleInput in = Input(1000, 0, 0.25);
+    std::vector<int64_t> units;
+    for (const auto& l : LayOutScale(in).labels)
+        units.push_back(l.unit);
+    ASSERT_GE(units.size(), 2u);
+    EXPECT_EQ(units[0], 20);
+    EXPECT_EQ(units[1], 40);
 }
 
 TEST(ScaleLayout, AStepThatIsNotPositiveGivesAnEmptyScale)

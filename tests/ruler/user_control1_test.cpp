@@ -1,4 +1,5 @@
 #include "ruler_fixture.h"
+#include "support/screen_ratio.h"
 
 #include "runtime/errors.h"
 #include "support/paint_spy.h"
@@ -217,6 +218,33 @@ TEST_F(RulerTest, DrawsTheScaleAtTheUsualZoom)
         EXPECT_GT(quarterInk(u), 3) << u;
     for (int u : {10, 30, 50})
         EXPECT_EQ(quarterInk(u), 0) << u;
+}
+
+// On a screen of 1.25 pixels to the pixel the scale is drawn at the screen's
+// density: every tick is one screen pixel wide, as at 1, not a picture of the
+// control's pixels scaled up (ticks of one and two pixels, blurred labels).
+TEST_F(RulerTest, DrawsAtTheScreensPixelRatio)
+{
+    if (!testsupport::OnScreenOfRatio(1.25))
+        return;
+    control->put_posx(-100);
+    control->VISDATA();
+    const QImage shown = Shown();
+    ASSERT_DOUBLE_EQ(shown.devicePixelRatio(), 1.25);
+    ASSERT_EQ(shown.width(), qRound(2646 * 1.25));
+    const int bottom = shown.height() - 1;
+    int ticks = 0;
+    for (int x = 0; x < shown.width(); ++x) {
+        if (!Dark(shown.pixel(x, bottom)))
+            continue;
+        int run = 1;
+        while (x + run < shown.width() && Dark(shown.pixel(x + run, bottom)))
+            ++run;
+        EXPECT_EQ(run, 1) << x;
+        ++ticks;
+        x += run;
+    }
+    EXPECT_EQ(ticks, 700); // units -13 to 686
 }
 
 TEST_F(RulerTest, DrawsAVerticalScaleFromTheRightEdge)

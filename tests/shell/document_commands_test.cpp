@@ -18,6 +18,7 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "support/screen_ratio.h"
 #include "support/scripted_services.h"
 #include "tools/guide_file.h"
 #include "tools/template_chooser.h"
@@ -105,6 +106,23 @@ protected:
     }
     // The next save shows no table message once.
     static void ExpectNoTableMessage() { Services().messages->expect(vbOK); }
+    // A document of these preferences and fields, saved once by the program (so that it
+    // holds what the program writes) and opened again through Open; the bytes it was
+    // saved with.
+    QByteArray SavedOnceAndOpened(const QString& path, const Preferencias& pref, const std::vector<StoredField>& fields)
+    {
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), doctest::DesignTable(),
+                                                      std::vector<Imagen>(1), 0});
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        m->comun(1, 3);
+        const QByteArray saved = testsupport::ReadBytes(path);
+        Services().files->expectPath(path);
+        m->comun(1, 2);
+        return saved;
+    }
 
     static void AnswerQuestion(bool yes, bool closes)
     {
@@ -1049,10 +1067,12 @@ TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRea
     }
 }
 
-// An opened document shows its page on a screen of 1280 x 1024 pixels: at the zoom it
-// was saved with, its work area in the middle of the view and, where the paper fits,
-// the whole paper in view; untouched, it saves the bytes it was read from.
-TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholePageWhereItFits)
+// An opened document shows its page on a screen of 1280 x 1024 pixels at the zoom it
+// was saved with. Along a direction where the paper fits the view, the work area is in
+// the middle and the whole paper in view; where it does not, the view starts at the
+// work area's start, so that the page shows from its top-left, where its fields begin,
+// not its blank middle. Untouched, the document saves the bytes it was read from.
+TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWholePageOrItsWorkAreaFromItsStart)
 {
     m->resize(1280, 1024);
     const QString path = Path(QStringLiteral("pagina.dv0"));
@@ -1060,34 +1080,34 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholeP
         const char* what;
         Integer zoom;
         Integer divisions; // of the work block, each way
-        bool paperFits;
-        bool areaCentred;
+        bool a3Landscape;
+        bool fitsAcross, fitsDown; // the paper, in the view
+        bool centredDown;          // the work area, where the paper fits down (across it always is)
     } cases[] = {
-        {"the zoom a new document starts at", 32, 0, true, true},
-        {"55 %", 55, 0, true, true},
-        {"160 %", 160, 0, false, true},
+        {"the zoom a new document starts at", 32, 0, false, true, true, true},
+        {"55 %", 55, 0, false, true, true, true},
         // The work area is the top-left quarter of the page: centred, it would leave
         // the bottom of the paper out of view.
-        {"55 %, one area of four", 55, 1, true, false},
+        {"55 %, one area of four", 55, 1, false, true, true, false},
+        {"A4 at 100 %", 100, 0, false, true, false, true},
+        {"A4 at 160 %", 160, 0, false, false, false, true},
+        {"A3 landscape at 100 %", 100, 0, true, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // An A4 page saved once by the program at that zoom.
+        // A page saved once by the program at that zoom, its first field near its top.
         Preferencias p = doctest::RoundPreferences();
         p.zoom = c.zoom;
         p.Dh = p.dV = c.divisions;
-        const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
-        SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(),
-                                                      std::vector<Imagen>(1), 0});
-        Services().files->expectPath(path);
-        m->comun(1, 2);
-        ExpectNoTableMessage();
-        m->comun(1, 4);
-        m->comun(1, 3);
-        const QByteArray saved = testsupport::ReadBytes(path);
-
-        Services().files->expectPath(path);
-        m->comun(1, 2);
+        if (c.a3Landscape) {
+            p.tipo = QStringLiteral("A3");
+            p.anchopapel = 420;
+            p.altopapel = 297;
+            p.H = 410;
+            p.V = 280;
+        }
+        const QByteArray saved = SavedOnceAndOpened(
+            path, p, {StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 12))});
         Form3* doc = ActiveDocument();
         ASSERT_TRUE(doc);
         EXPECT_EQ(doc->Zoom, c.zoom);
@@ -1095,13 +1115,27 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholeP
         const QRectF view(doc->HScroll1->value(), doc->VScroll1->value(), doc->Picture1Width, doc->Picture1Height);
         const QRectF area(doc->Shape1->Left, doc->Shape1->Top, doc->Shape1->Width, doc->Shape1->Height);
         const QRectF paper(doc->Shape14->Left, doc->Shape14->Top, doc->Shape14->Width, doc->Shape14->Height);
-        const QPointF offCentre = view.center() - area.center();
-        EXPECT_EQ(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1, c.areaCentred)
-            << offCentre.x() << ", " << offCentre.y();
-        EXPECT_TRUE(view.contains(area) || area.contains(view));
-        EXPECT_EQ(view.contains(paper), c.paperFits)
-            << "view " << view.x() << ", " << view.y() << " " << view.width() << " x " << view.height() << "; paper "
-            << paper.x() << ", " << paper.y() << " " << paper.width() << " x " << paper.height();
+        const std::string where = "view " + std::to_string(view.x()) + ", " + std::to_string(view.y()) + " "
+            + std::to_string(view.width()) + " x " + std::to_string(view.height()) + "; paper "
+            + std::to_string(paper.x()) + ", " + std::to_string(paper.y()) + " " + std::to_string(paper.width())
+            + " x " + std::to_string(paper.height());
+        const auto along = [&](const char* direction, bool fits, bool centred, double viewStart, double viewLength,
+                               double areaStart, double areaLength, double paperStart, double paperLength) {
+            SCOPED_TRACE(direction);
+            ASSERT_EQ(paperLength <= viewLength, fits) << where;
+            if (fits) {
+                EXPECT_TRUE(viewStart <= paperStart && paperStart + paperLength <= viewStart + viewLength) << where;
+                const double offCentre = viewStart + viewLength / 2 - (areaStart + areaLength / 2);
+                EXPECT_EQ(std::abs(offCentre) <= 1, centred) << offCentre;
+            } else {
+                // Scroll values are whole millimetres; the area's place carries single-precision noise.
+                EXPECT_TRUE(viewStart <= areaStart + 0.01 && areaStart < viewStart + 1) << where << "; area " << areaStart;
+            }
+        };
+        along("across", c.fitsAcross, true, view.x(), view.width(), area.x(), area.width(), paper.x(), paper.width());
+        along("down", c.fitsDown, c.centredDown, view.y(), view.height(), area.y(), area.height(), paper.y(), paper.height());
+        const FieldBox& box = (*doc->PICTEXT)[1];
+        EXPECT_TRUE(view.contains(QRectF(box.Left(), box.Top(), box.Width(), box.Height()))) << where;
 
         ExpectNoTableMessage();
         m->comun(1, 4);
@@ -1109,6 +1143,45 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWorkAreaCentredAndTheWholeP
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
     }
+}
+
+// On a screen of 1.25 pixels to the pixel, an opened page's fields are drawn at the
+// screen's density, before and after a zoom step, not drawn at 96 per inch and scaled
+// up; the field records keep their sizes at 96 per inch, so the document, untouched,
+// saves the bytes it was read from.
+TEST_F(DocumentCommandsTest, AnOpenedPageIsDrawnAtTheScreensPixelRatio)
+{
+    if (!testsupport::OnScreenOfRatio(1.25))
+        return;
+    const QString path = Path(QStringLiteral("densa.dv0"));
+    const QByteArray saved = SavedOnceAndOpened(
+        path, doctest::RoundPreferences(),
+        {StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 12)),
+         doctest::Stored(doctest::LabelField(QStringLiteral("Nº001"), 60, 22))});
+    Form3* doc = ActiveDocument();
+    ASSERT_TRUE(doc);
+    ASSERT_DOUBLE_EQ(doc->Picture2->devicePixelRatioF(), 1.25);
+    const auto expectDense = [&] {
+        for (int i = 1; i <= 2; ++i) {
+            SCOPED_TRACE(i);
+            const FieldBox& box = (*doc->PICTEXT)[i];
+            const QImage& picture = box.Picture();
+            EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), 1.25);
+            EXPECT_EQ(picture.size(), QSize(qRound(box.SizePx().width() * 1.25), qRound(box.SizePx().height() * 1.25)));
+            // Shown on as many of the screen's pixels as it holds.
+            EXPECT_LE(std::abs(box.ShownSize().width() * 1.25 - picture.width()), 1.5);
+            EXPECT_LE(std::abs(box.ShownSize().height() * 1.25 - picture.height()), 1.5);
+        }
+    };
+    expectDense();
+    EXPECT_EQ(doc->Campos[1].altopx, -16);
+    ExpectNoTableMessage();
+    m->comun(1, 4);
+    EXPECT_EQ(testsupport::ReadBytes(path), saved);
+
+    m->Command3_Click(0);
+    expectDense();
+    m->comun(1, 3);
 }
 
 // A save that cannot write one of the document's files names that file; the old
