@@ -12,7 +12,7 @@ bool Keepable(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-QString MessageOf(DocumentFile kind, const OpenedFile& f)
+QString MessageOf(DocumentFile kind, const OpenedFile& f, bool ownFiles)
 {
     const QString first = f.firstFailure ? FailureText(*f.firstFailure) : QString();
     QString text = f.reading;
@@ -25,7 +25,8 @@ QString MessageOf(DocumentFile kind, const OpenedFile& f)
     } else if (f.failures > 0) {
         text += AlsoFailedWhenShownText(first);
     }
-    if (Keepable(f.path))
+    // Only a document's own files are replaced by its save, and so kept first.
+    if (ownFiles && Keepable(f.path))
         text += WillBeKeptText(kind == DocumentFile::Table);
     return text;
 }
@@ -69,7 +70,7 @@ QStringList OpenRecord::messages() const
     for (size_t k = 0; k < files_.size(); ++k) {
         const OpenedFile& f = files_[k];
         if (!f.sound() && !f.path.isEmpty())
-            out << MessageOf(static_cast<DocumentFile>(k), f);
+            out << MessageOf(static_cast<DocumentFile>(k), f, ownFiles_);
     }
     return out;
 }
@@ -77,6 +78,8 @@ QStringList OpenRecord::messages() const
 std::vector<rt::RuntimeError> OpenRecord::failuresWithoutFile() const
 {
     std::vector<rt::RuntimeError> out;
+    if (apart_)
+        out.push_back(*apart_);
     for (const OpenedFile& f : files_)
         if (f.path.isEmpty() && f.firstFailure)
             out.push_back(*f.firstFailure);

@@ -36,6 +36,11 @@ struct OpenedFile {
 
 class OpenRecord {
 public:
+    // ownFiles: the document is opened from these files, so a save replaces them;
+    // false for one file loaded into a document as a template, never written back.
+    explicit OpenRecord(bool ownFiles = true) : ownFiles_(ownFiles) {}
+    bool ownFiles() const { return ownFiles_; }
+
     OpenedFile& file(DocumentFile f) { return files_[static_cast<size_t>(f)]; }
     const OpenedFile& file(DocumentFile f) const { return files_[static_cast<size_t>(f)]; }
 
@@ -45,6 +50,13 @@ public:
     // contents the document is being built from now.
     void report(const rt::RuntimeError& e) { report(current_, e); }
     void setCurrent(DocumentFile f) { current_ = f; }
+    // A failure of the program's own settings (the zoom step), not of what any file
+    // holds: told once, apart from the files' messages; it marks no file.
+    void reportApart(const rt::RuntimeError& e)
+    {
+        if (!apart_)
+            apart_ = e;
+    }
 
     // A reader did not take file f whole; text is its account of what opens.
     void notWhole(DocumentFile f, const QString& text);
@@ -55,11 +67,14 @@ public:
     // not read or shown whole that are regular files.
     std::vector<std::pair<DocumentFile, QString>> filesToKeep() const;
     // One message per file that was not read or shown whole, in file order (with
-    // a file named only by its path); failures of a file of no path come apart.
+    // a file named only by its path); failures of a file of no path come apart,
+    // after those reported apart.
     QStringList messages() const;
     std::vector<rt::RuntimeError> failuresWithoutFile() const;
 
 private:
     std::array<OpenedFile, 3> files_;
     DocumentFile current_ = DocumentFile::Preferences;
+    std::optional<rt::RuntimeError> apart_;
+    bool ownFiles_ = true;
 };
