@@ -584,6 +584,12 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         rows.push_back({"a damaged table whose range then fails once in the panel", both(tv0Line(7, "zz"), widestRange),
                         {Tv0}, {"línea 7", "Al mostrar el documento también falló: 6: Desbordamiento"},
                         both(widestRange, dv0Line(line("aliasserifrac"), "\"0000000000\""))});
+        // A shown text over its bound, even by less than as much again, takes its
+        // default and is said.
+        rows.push_back({"a key placeholder of 300 characters",
+                        dv0Line(line("calias"), '"' + QByteArray(300, 'X') + '"'), {Dv0},
+                        {"El documento se abre con los valores por defecto de: «Máscara de la clave»."},
+                        dv0Line(line("calias"), '"' + Entorno.calias.toLatin1() + '"')});
     }
     // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.
