@@ -18,10 +18,12 @@ QString FailureText(const rt::RuntimeError& e)
     return rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
 }
 
-QString UnreadablePreferencesText(const QString& path)
+QString UnreadablePreferencesText(const QString& path, bool ownFile)
 {
-    return QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las preferencias "
-                          "por defecto.")
+    return (ownFile ? QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las "
+                                     "preferencias por defecto.")
+                    : QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento conserva sus "
+                                     "preferencias."))
         .arg(path);
 }
 

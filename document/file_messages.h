@@ -21,8 +21,10 @@ void ShowFileMessage(const QString& text);
 // A failure as a message quotes it: "62: description".
 QString FailureText(const rt::RuntimeError& e);
 
-// Nothing of the preferences file could be read.
-QString UnreadablePreferencesText(const QString& path);
+// Nothing of the preferences file could be read: the document opens with the
+// default preferences, or, for a file loaded as a template (ownFile false), keeps
+// its own.
+QString UnreadablePreferencesText(const QString& path, bool ownFile);
 // What the reading could not keep as the file holds it, each item by the window's
 // name for it.
 QString DamagedPreferencesText(const QString& path, const PreferencesReading& reading);

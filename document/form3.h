@@ -300,7 +300,9 @@ public:
     QString cogenombre(const QString& nom) const;
     QString PILLALO(QString& TEXTO) const;
     // Fills the table panel from Tbl once a document's table has been read
-    // (printing/form3_table.cpp, like TableToSave).
+    // (printing/form3_table.cpp, like TableToSave); a table of no rows leaves the
+    // document's masks as they were read, so an untouched document saves back as
+    // it was.
     void ShowTableInPanel();
     // The path chosen in the file chooser.
     QString ChosenFile() const;
@@ -488,7 +490,7 @@ private:
     // Runs body within the open under way, or within one of its own whose messages
     // are shown when body ends; ownFiles: what it reads is this document's own.
     void WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body);
-    void EndOpen(bool ownFiles);
+    void EndOpen();
     QString ownFilesBase_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
@@ -543,6 +545,13 @@ private:
     std::optional<OpenedView> openedView_;
     // The origin the preferences file held, when it could be read.
     std::optional<std::pair<double, double>> originRead_;
+    // False from the moment a layout of the page starts until one ends whole: the
+    // boxes may then stand against another layout than the origin and zoom, so no
+    // field takes its position back from its box.
+    bool viewWhole_ = true;
+    // Zoom := zoom less the zoom step, so that a step in lands on zoom; false when
+    // the step cannot be taken, a failure of the step, not of the document's files.
+    bool TakeZoomLessStep(Integer zoom);
 
     Boxes boxes_{*this};
     FieldRenderer renderer_{boxes_, [this](const rt::RuntimeError& e) { ReportFieldFailure(e); }};

@@ -67,12 +67,12 @@ void Form3::BeginOpen(OpenRecord& record)
 
 void Form3::FinishOpen()
 {
-    EndOpen(true);
+    EndOpen();
     if (originRead_)
         openedView_ = OpenedView{Zoom, OrigenLienzoX, OrigenLienzoY, originRead_->first, originRead_->second};
 }
 
-void Form3::EndOpen(bool ownFiles)
+void Form3::EndOpen()
 {
     OpenRecord* const record = std::exchange(opening_, nullptr);
     openingErrors_.reset();
@@ -85,20 +85,20 @@ void Form3::EndOpen(bool ownFiles)
     // What a damaged file held is not what a save would write: the document says so.
     if (record->damaged())
         Modificado = true;
-    if (ownFiles)
+    if (record->ownFiles())
         for (const auto& [kind, path] : record->filesToKeep())
             filesToKeep_.push_back({kind, path});
 }
 
 void Form3::WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body)
 {
-    OpenRecord own;
+    OpenRecord own(ownFiles);
     const bool alone = opening_ == nullptr;
     if (alone)
         BeginOpen(own);
     body(*opening_);
     if (alone)
-        EndOpen(ownFiles);
+        EndOpen();
 }
 
 void Form3::ReadWithinOpen(DocumentFile kind, const QString& path, bool ownFile,

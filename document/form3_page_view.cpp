@@ -206,6 +206,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         const Single T0 = Shape1->Top;
         const ZoomOutcome outcome = ZoomStep(Zoom, PasoZoom, mode, FactorZoom, ZoomAnterior);
         if (outcome.layOut) {
+            viewWhole_ = false;
             Zoom = outcome.zoom;
             OcultaTiradores();
             if (Pref.verguias)
@@ -260,6 +261,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
                         (*Shape8)[j].Visible = false;
             }
             ZoomAnterior = Zoom;
+            viewWhole_ = true;
         } else {
             platform::MsgBox(Texto(970), platform::vbExclamation | platform::vbOKOnly, Texto(962));
             // Everything stays at the zoom of the last layout, the closing steps too.

@@ -171,7 +171,9 @@ void Form3::ActualizaDocumento()
         PlaceMargins(area, z);
         if (Zoom == 0)
             rt::Raise(rt::ErrDivisionByZero);
-        for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
+        // Boxes placed against a layout that did not end whole say nothing of where
+        // their fields stand: the fields keep what was read or placed.
+        for (Long i = 1; viewWhole_ && i <= PICTEXT->UBound(); ++i) {
             Campo& c = Elemento(Campos, i);
             c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);
             c.y = ((*PICTEXT)[i].Top() - OrigenLienzoY) * (100.0 / Zoom);
@@ -211,10 +213,26 @@ void Form3::AdoptaPreferenciasActivas()
         Line6->UnloadAbove(std::max<int>(0, Pref.clonesh));
         PlaceCloneLines(area, z, true);
         PlaceCloneZones(area, z);
-        Zoom = rt::CheckedInt16(static_cast<long long>(Zoom) - PasoZoom);
-        AplicaZoom(static_cast<Single>(HScroll1->value() + Picture1Width / 2.0),
-                   static_cast<Single>(VScroll1->value() + Picture1Height / 2.0), 1);
+        if (TakeZoomLessStep(Zoom))
+            AplicaZoom(static_cast<Single>(HScroll1->value() + Picture1Width / 2.0),
+                       static_cast<Single>(VScroll1->value() + Picture1Height / 2.0), 1);
     });
+}
+
+bool Form3::TakeZoomLessStep(Integer zoom)
+{
+    try {
+        Zoom = rt::CheckedInt16(static_cast<long long>(zoom) - PasoZoom);
+        return true;
+    } catch (const rt::RuntimeError& e) {
+        // The step is the program's setting: while a document opens, its failure is
+        // told apart from the files, none of which it charges.
+        if (opening_)
+            opening_->reportApart(e);
+        else
+            GestionErrores(e);
+        return false;
+    }
 }
 
 void Form3::CambiaOrientacion(Integer valor)
@@ -295,11 +313,15 @@ void Form3::LeePreferencias(const QString& path)
         }
         if (!reading || !reading->whole())
             record.notWhole(DocumentFile::Preferences,
-                            reading ? DamagedPreferencesText(path, *reading) : UnreadablePreferencesText(path));
+                            reading ? DamagedPreferencesText(path, *reading)
+                                    : UnreadablePreferencesText(path, record.ownFiles()));
         const bool done = reading && Trapped([this, &reading] {
             const Preferencias& read = reading->pref;
             originRead_.emplace(read.origenx, read.origeny);
             RecargaGuias(read);
+            // The page is laid out anew from here: until that ends whole, no box
+            // stands where its field's position puts it.
+            viewWhole_ = false;
             Pref = read;
             PrefsActivo = Pref;
             Zoom = Pref.zoom;
@@ -308,8 +330,9 @@ void Form3::LeePreferencias(const QString& path)
             OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
             OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
             FactorZoom = static_cast<Single>(Pref.zoom / 100.0);
-            Zoom = rt::CheckedInt16(static_cast<long long>(Pref.zoom) - PasoZoom);
-            AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2), 1);
+            if (TakeZoomLessStep(Pref.zoom))
+                AplicaZoom(static_cast<Single>(Picture2->WidthMm() / 2), static_cast<Single>(Picture2->HeightMm() / 2),
+                           1);
             // Whatever part of the canvas was in view before, the page shows.
             ShowWorkArea();
             // A template read into the document shown shows its page at once in the bars.

@@ -13,7 +13,7 @@ bool Keepable(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-QString MessageOf(DocumentFile kind, const OpenedFile& f)
+QString MessageOf(DocumentFile kind, const OpenedFile& f, bool ownFiles)
 {
     const QString cannotSave = f.saveFailure ? FailureText(*f.saveFailure) : QString();
     if (f.sound())
@@ -31,7 +31,8 @@ QString MessageOf(DocumentFile kind, const OpenedFile& f)
     }
     if (f.saveFailure)
         text += CannotBeSavedText(f.path, cannotSave, false);
-    if (Keepable(f.path))
+    // Only a document's own files are replaced by its save, and so kept first.
+    if (ownFiles && Keepable(f.path))
         text += WillBeKeptText(kind == DocumentFile::Table);
     return text;
 }
@@ -84,7 +85,7 @@ QStringList OpenRecord::messages() const
     for (size_t k = 0; k < files_.size(); ++k) {
         const OpenedFile& f = files_[k];
         if ((!f.sound() || f.saveFailure) && !f.path.isEmpty())
-            out << MessageOf(static_cast<DocumentFile>(k), f);
+            out << MessageOf(static_cast<DocumentFile>(k), f, ownFiles_);
     }
     return out;
 }
@@ -92,6 +93,8 @@ QStringList OpenRecord::messages() const
 std::vector<rt::RuntimeError> OpenRecord::failuresWithoutFile() const
 {
     std::vector<rt::RuntimeError> out;
+    if (apart_)
+        out.push_back(*apart_);
     for (const OpenedFile& f : files_)
         if (f.path.isEmpty() && f.firstFailure)
             out.push_back(*f.firstFailure);

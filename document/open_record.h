@@ -38,6 +38,11 @@ struct OpenedFile {
 
 class OpenRecord {
 public:
+    // ownFiles: the document is opened from these files, so a save replaces them;
+    // false for one file loaded into a document as a template, never written back.
+    explicit OpenRecord(bool ownFiles = true) : ownFiles_(ownFiles) {}
+    bool ownFiles() const { return ownFiles_; }
+
     OpenedFile& file(DocumentFile f) { return files_[static_cast<size_t>(f)]; }
     const OpenedFile& file(DocumentFile f) const { return files_[static_cast<size_t>(f)]; }
 
@@ -47,6 +52,13 @@ public:
     // contents the document is being built from now.
     void report(const rt::RuntimeError& e) { report(current_, e); }
     void setCurrent(DocumentFile f) { current_ = f; }
+    // A failure of the program's own settings (the zoom step), not of what any file
+    // holds: told once, apart from the files' messages; it marks no file.
+    void reportApart(const rt::RuntimeError& e)
+    {
+        if (!apart_)
+            apart_ = e;
+    }
 
     // A reader did not take file f whole; text is its account of what opens.
     void notWhole(DocumentFile f, const QString& text);
@@ -63,7 +75,7 @@ public:
     std::vector<std::pair<DocumentFile, QString>> filesToKeep() const;
     // What became of a save cut short, then one message per file that was not read
     // or shown whole or cannot be saved, in file order (with a file named only by
-    // its path); failures of a file of no path come apart.
+    // its path); failures of a file of no path come apart, after those reported apart.
     QStringList messages() const;
     std::vector<rt::RuntimeError> failuresWithoutFile() const;
 
@@ -71,4 +83,6 @@ private:
     std::array<OpenedFile, 3> files_;
     DocumentFile current_ = DocumentFile::Preferences;
     QString interruptedSave_;
+    std::optional<rt::RuntimeError> apart_;
+    bool ownFiles_ = true;
 };

@@ -132,7 +132,7 @@ void Form3::Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Singl
 void Form3::ShowTableInPanel()
 {
     if (TablePanel* p = PanelTabla())
-        p->MuestraTablaDocumento();
+        p->MuestraTablaDocumento(true);
 }
 
 Tabla Form3::TableToSave() const

@@ -148,7 +148,9 @@ public:
     // Shows the document's table: the header into the boxes (the range boxes end
     // holding exactly its first and last series), the rows in the grid, the masks
     // from the table, the green indicator. Run after the document was opened.
-    void MuestraTablaDocumento();
+    // ownMasks: a table of no rows leaves the document's masks as they are (a
+    // document opened before its table was generated keeps those it was saved with).
+    void MuestraTablaDocumento(bool ownMasks = false);
     // Sets the range boxes with the exchange held back until both hold their new
     // texts; with `ordena` the range check then runs once.
     void FijaRango(const QString& desde, const QString& hasta, bool ordena);

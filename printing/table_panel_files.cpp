@@ -83,10 +83,10 @@ void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool orde
         Desde_Change();
 }
 
-void TablePanel::MuestraTablaDocumento()
+void TablePanel::MuestraTablaDocumento(bool ownMasks)
 {
     mostrandoDocumento_ = true;
-    Trapped([this] {
+    Trapped([this, ownMasks] {
         const Tabla& t = *doc_.Tbl;
         const Long desde = t.desde, hasta = t.hasta;
         Text4->setText(rt::NumberText(t.base));
@@ -96,9 +96,11 @@ void TablePanel::MuestraTablaDocumento()
         FijaRango(rt::NumberText(desde), rt::NumberText(hasta), false);
         inicializa_grid();
         model_->MuestraFilas(t.filas);
-        ajusta_campos_tabla(t.filas, 1);
-        ajusta_campos_tabla(t.hasta, 2);
-        ajusta_campos_tabla(t.fracserie, 3);
+        if (t.filas > 0 || !ownMasks) {
+            ajusta_campos_tabla(t.filas, 1);
+            ajusta_campos_tabla(t.hasta, 2);
+            ajusta_campos_tabla(t.fracserie, 3);
+        }
         MuestraIndicadorTabla();
     });
     mostrandoDocumento_ = false;

@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "document/form3.h"
+#include "platform/services.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -113,6 +114,22 @@ Integer NumeroEntero(const QString& valor)
     return rt::CInt(rt::Val(valor));
 }
 
+// The zoom step typed in a sheet's step row, taken when it lies within its bound
+// (rounded to a whole percent); beyond it the step in force stays and a message
+// says so.
+void TomaPasoZoom(const QString& valor)
+{
+    const double typed = rt::Val(valor);
+    if (typed >= -0.5 && typed <= kPasoZoomMaximo + 0.5) {
+        PasoZoom = rt::CInt(typed);
+        return;
+    }
+    platform::MsgBox(QStringLiteral("El escalado de ZOOM debe estar entre 0 y %1. Se mantiene el escalado de %2.")
+                         .arg(kPasoZoomMaximo)
+                         .arg(PasoZoom),
+                     platform::vbExclamation, QStringLiteral("Velantrio"));
+}
+
 } // namespace
 
 void frmMain::Command3_Click(Integer Index)
@@ -192,7 +209,7 @@ void frmMain::Label7_Click()
         ShowModal(page);
         // Whatever the answer: a cancelled sheet still holds the values it showed.
         AplicaZoomFila(doc, Propiedades[1].valor);
-        PasoZoom = NumeroEntero(Propiedades[0].valor);
+        TomaPasoZoom(Propiedades[0].valor);
         Panels[2]->setText(QStringLiteral("Escalar ZOOM al ") + rt::Str(PasoZoom) + QStringLiteral("%"));
         page.Unload();
     });
@@ -241,7 +258,7 @@ void frmMain::ajustepropiedades()
             return;
         }
         auto valor = [](int i) { return Propiedades[size_t(i)].valor; };
-        PasoZoom = NumeroEntero(valor(0));
+        TomaPasoZoom(valor(0));
         PrefsActivo.zoom = NumeroEntero(valor(1));
         PrefsActivo.comp = valor(2) == si;
         // The one size row stands for three sizes: they change only when it was

@@ -3,6 +3,9 @@
 
 #include "document_window_fixture.h"
 
+#include "platform/painter_device_context.h"
+#include "shell/state.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,6 +85,61 @@ TEST_F(DocumentStyleTest, StyleAndColourCommandsChangeAndRedrawExactlyTheSelecte
         EXPECT_EQ(after[1], before[1]);
     }
     EXPECT_EQ((*w.PICTEXT)[1].ForeColor, 0x00FF00); // kept with the field when saved
+}
+
+Form3* g_walked = nullptr;
+
+// A field that fails its drawing while a style command walks the selection is
+// reported once, and the command still does the other selected fields. A picture
+// the system cannot make leaves the selection whole; any other error takes it
+// away whole (entries, outlines, grips), but only once the command has walked it.
+TEST_F(DocumentStyleTest, AFieldThatFailsWhileACommandWalksTheSelectionLeavesTheOthersDone)
+{
+    const struct {
+        const char* what;
+        double size; // of field 1
+        QString told;
+        bool selectionKept;
+    } cases[] = {
+        {"a picture too large", 300, QStringLiteral("Está cargando demasiado el sistema, se recomienda cerrar archivos"),
+         true},
+        {"a font beyond what can be drawn", 1e12, QStringLiteral(" 6: Desbordamiento"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form3& w = OpenThree();
+        g_walked = &w;
+        SetActiveDocumentProvider([] { return g_walked; });
+        w.Campos[1].tamano = c.size;
+        // Pictures of 300 pixels a side at most: field 1 at 300 points is larger.
+        const platform::ScopedPictureLimit limit(platform::PictureLimit{300, 300 * 300});
+        Select(w, {1, 2, 3});
+        const std::vector<qint64> before = Pictures(w);
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbOK);
+        w.Deflector(15, true);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, c.told);
+        const std::vector<qint64> after = Pictures(w);
+        for (Integer i = 1; i <= 3; ++i)
+            EXPECT_TRUE(w.Campos[static_cast<size_t>(i)].negrita) << i;
+        EXPECT_NE(after[1], before[1]) << "field 2 redrawn";
+        EXPECT_NE(after[2], before[2]) << "field 3 redrawn";
+        if (c.selectionKept) {
+            EXPECT_EQ(w.seleccionado, 1);
+            ASSERT_EQ(w.SelNum(), 3);
+            for (Integer i = 1; i <= 3; ++i)
+                EXPECT_EQ(w.Sel[static_cast<size_t>(i)].indice, i);
+        } else {
+            EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
+            EXPECT_EQ(w.SelNum(), 0);
+            for (const CanvasShape* g : w.Picture7)
+                EXPECT_FALSE(g->Visible);
+        }
+        SetActiveDocumentProvider(nullptr);
+        g_walked = nullptr;
+        windows.clear();
+    }
 }
 
 TEST_F(DocumentStyleTest, FaceAndSizeCommandsActOnlyWithASelection)

@@ -302,7 +302,11 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
 
 TEST_F(DocumentWindowTest, SavingAndReopeningKeepsRecordsTableAndTextColours)
 {
-    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields());
+    // A table of one row: the open takes the masks from it.
+    Tabla oneRow = DesignTable();
+    oneRow.filas = 1;
+    oneRow.fila = {FilaTabla{}, {1, QStringLiteral("AB"), 1, 1}};
+    const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), TwoFields(), oneRow);
     Form3& w = NewWindow();
     w.AbreDocumento(path);
     EXPECT_EQ(w.Campos[1].color, 0x0000FF); // the fore colour kept with the field
@@ -479,8 +483,10 @@ TEST_F(DocumentWindowTest, TemplateLoadsReplaceOnlyTheirOwnPart)
     w.OpenFileAs(0, Path(QStringLiteral("otro.mv0")));
     EXPECT_EQ(w.PICTEXT->UBound(), 1);
     EXPECT_EQ(w.Campos.size(), 2u);
-    // Shown with the document's number mask, which its table of no rows made one zero.
-    EXPECT_EQ((*w.PICTEXT)[1].Tag, QStringLiteral("Nº 3"));
+    // Shown with the document's own number mask, "000": a table of no rows leaves
+    // the masks as the preferences file holds them.
+    EXPECT_EQ(w.Pref.aliasnumero, QStringLiteral("000"));
+    EXPECT_EQ((*w.PICTEXT)[1].Tag, QStringLiteral("Nº 003"));
 
     // A preferences file replaces the preferences and the guides.
     Preferencias wide = RoundPreferences();

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include <unistd.h>
 
@@ -578,6 +581,9 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         std::function<void()> around = {}; // runs before the open and again after the row
         // What the saved files hold, where their bytes are not known.
         std::function<void(const Files&, const Preferencias&, const Tabla&)> check = {};
+        // Failures of no file, told before the files' messages and charging none.
+        QStringList toldApart = {};
+        bool noTable = false; // the save says that no table was generated
     };
     std::vector<Row> rows = {
         {"the document as written", asWritten, {}, {}, asWritten},
@@ -606,13 +612,13 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         {"an overstated horizontal guide count", dv0Line(line("nguiash"), "3"), {Dv0},
          {"«Líneas guía verticales» ajustado a 0", "Se descartan 1"},
          [&](Files& f) { f[Dv0] = WithoutLine(WithLine(f[Dv0], line("nguiasv"), "0"), line("nguiasv") + 3); }},
-        // The page a zoom step set by the user cannot lay out: its failure is the
-        // preferences file's one message.
-        {"a page that cannot be laid out", asWritten, {Dv0}, {"no se puede mostrar entera (6: Desbordamiento)"},
-         asWritten, {Dv0, Tv0}, {}, [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }},
+        // A zoom step no sheet takes any more cannot lay the page out: its failure
+        // is told as its own, charging no file, and the save writes what was read.
+        {"a page that cannot be laid out", asWritten, {}, {}, asWritten, {Dv0, Mv0, Tv0}, {},
+         [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }, {}, {"6: Desbordamiento"}},
         {"a damaged file whose page then cannot be laid out", dv0Line(line("MARGENI"), "6,25"), {Dv0},
-         {"«Margen izquierdo»", "Al mostrar el documento también falló: 6: Desbordamiento"},
-         dv0Line(line("MARGENI"), "6.25"), {Dv0, Tv0}, {}, [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }},
+         {"«Margen izquierdo»"}, dv0Line(line("MARGENI"), "6.25"), {Dv0, Mv0, Tv0}, {},
+         [] { PasoZoom = PasoZoom == 15 ? Integer(-32768) : Integer(15); }, {}, {"6: Desbordamiento"}},
         // The field file.
         {"a file cut inside its second record", [](Files& f) { f[Mv0].truncate(RegistroCampoDisco::kLongitud + 509); },
          {Mv0}, {"62: el archivo termina a mitad de un registro"},
@@ -664,6 +670,68 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              f[Mv0].truncate(RegistroCampoDisco::kLongitud);
          }},
     };
+    // ---- Rows of what a view that failed, the masks and the messages leave saved ----
+    {
+        // A zoom step typed in "Propiedades de ZOOM" beyond its bound is refused
+        // there: a sound document then opens in silence and saves as it was read.
+        auto typed = std::make_shared<bool>(false);
+        rows.push_back({"a zoom step of -32768 typed in the zoom sheet", asWritten, {}, {}, asWritten,
+                        {Dv0, Mv0, Tv0}, {}, [this, typed] {
+                            if (std::exchange(*typed, !*typed)) {
+                                PasoZoom = 15;
+                                return;
+                            }
+                            Form3& scratch = OpenDocument(QStringLiteral("Nuevo  9"));
+                            services().dialogs->expect([](QWidget* w) {
+                                Props& p = static_cast<Props&>(*w);
+                                p.text1[0]->setText(QStringLiteral("-32768"));
+                                p.aceptar->click();
+                            });
+                            services().messages->shown.clear();
+                            services().messages->expect(vbOK);
+                            main().Label7_Click();
+                            EXPECT_EQ(PasoZoom, 15);
+                            ASSERT_EQ(services().messages->shown.size(), 1u);
+                            EXPECT_EQ(services().messages->shown[0].text,
+                                      QStringLiteral("El escalado de ZOOM debe estar entre 0 y 150. Se mantiene el "
+                                                     "escalado de 15."));
+                            scratch.Modificado = false;
+                            main().comun(1, 3);
+                        }});
+        // Saved before its table was generated, a document keeps the masks it was
+        // written with: a table of no rows gives none.
+        Tabla noRows = table;
+        noRows.filas = 0;
+        noRows.fila = {FilaTabla{}};
+        const QByteArray noRowsFile = EncodeTableFile(noRows);
+        const QByteArray labelOnly = Record(base[Mv0], 2);
+        const Edit beforeTheTable = [=](Files& f) {
+            f[Dv0] = WithLine(WithLine(f[Dv0], line("aliasnumero"), "\"000\""), line("aliasserifrac"), "\"00\"");
+            f[Mv0] = labelOnly;
+            f[Tv0] = noRowsFile;
+        };
+        rows.push_back({"a document saved before its table was generated", beforeTheTable, {}, {}, beforeTheTable,
+                        {Dv0, Mv0, Tv0}, {}, {}, {}, {}, true});
+        // A number read as meant is listed as such, not also as taking its default.
+        rows.push_back({"a decimal comma alone", dv0Line(line("MARGENI"), "6,25"), {Dv0},
+                        {"están dañadas. Los números escritos con coma decimal se leen como los números que indican: "
+                         "«Margen izquierdo» («6,25» se lee 6.25). Al guardarlo"},
+                        dv0Line(line("MARGENI"), "6.25")});
+        // The reader's own account of the table, then one failure while the panel
+        // shows it: a count of series beyond 32 bits (of shares that cost nothing,
+        // so that only the count fails).
+        const Edit widestRange = both(tv0Line(2, "0"), both(tv0Line(5, "2147483646"), tv0Line(6, "-1")));
+        rows.push_back({"a damaged table whose range then fails once in the panel", both(tv0Line(7, "zz"), widestRange),
+                        {Tv0}, {"línea 7", "Al mostrar el documento también falló: 6: Desbordamiento"},
+                        both(widestRange, dv0Line(line("aliasserifrac"), "\"0000000000\""))});
+        // A shown text over its bound, even by less than as much again, takes its
+        // default and is said.
+        rows.push_back({"a key placeholder of 300 characters",
+                        dv0Line(line("calias"), '"' + QByteArray(300, 'X') + '"'), {Dv0},
+                        {"El documento se abre con los valores por defecto de: «Máscara de la clave»."},
+                        dv0Line(line("calias"), '"' + Entorno.calias.toLatin1() + '"')});
+    }
+    // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.
     const struct {
         const char* member;
@@ -688,6 +756,7 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         {"anchomm", RegistroCampoDisco::anchomm, 1e9},
         {"altomm", RegistroCampoDisco::altomm, 1e9},
         {"a box larger than a picture", -1, 4000},
+        {"a box a little larger than a picture", -1, 1500},
         {"a font too large for its text", -2, -10000},
     };
     for (const auto& b : beyond) {
@@ -740,17 +809,22 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             row.around();
 
         services().messages->shown.clear();
-        for (size_t i = 0; i < row.named.size(); ++i)
+        const size_t apart = size_t(row.toldApart.size());
+        for (size_t i = 0; i < apart + row.named.size(); ++i)
             services().messages->expect(vbOK);
         doc = Open(pathOf(Dv0));
         if (row.around)
             row.around();
         ASSERT_TRUE(doc);
         const auto shown = services().messages->shown;
-        ASSERT_EQ(shown.size(), row.named.size());
+        ASSERT_EQ(shown.size(), apart + row.named.size());
+        for (size_t i = 0; i < apart; ++i) {
+            EXPECT_TRUE(shown[i].text.contains(row.toldApart[qsizetype(i)])) << shown[i].text.toStdString();
+            EXPECT_FALSE(shown[i].text.contains(name)) << "no file is charged: " << shown[i].text.toStdString();
+        }
         QString all;
-        for (size_t i = 0; i < shown.size(); ++i) {
-            EXPECT_TRUE(shown[i].text.contains(pathOf(row.named[i]))) << shown[i].text.toStdString();
+        for (size_t i = apart; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i].text.contains(pathOf(row.named[i - apart]))) << shown[i].text.toStdString();
             EXPECT_TRUE(shown[i].text.endsWith(QStringLiteral("se conservará aparte."))
                         || shown[i].text.endsWith(QStringLiteral("se elimine la tabla.")))
                 << "the message says the file will be kept: " << shown[i].text.toStdString();
@@ -758,18 +832,23 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         }
         for (const QString& says : row.says)
             EXPECT_TRUE(all.contains(says)) << says.toStdString() << "\n" << all.toStdString();
+        if (apart > 0) {
+            EXPECT_FALSE(all.contains(QStringLiteral("también falló"))) << all.toStdString();
+        }
         EXPECT_EQ(doc->Modificado, !row.named.empty());
 
         // Save: every damaged file kept as it was, named in one message.
         services().messages->shown.clear();
-        if (!row.named.empty())
+        const size_t noTableMessages = row.noTable ? 1u : 0u;
+        for (size_t i = 0; i < noTableMessages + (row.named.empty() ? 0u : 1u); ++i)
             services().messages->expect(vbOK);
         Save();
         EXPECT_FALSE(doc->Modificado);
-        ASSERT_EQ(services().messages->shown.size(), row.named.empty() ? 0u : 1u);
+        ASSERT_EQ(services().messages->shown.size(), noTableMessages + (row.named.empty() ? 0u : 1u));
         for (File f : row.named) {
             const QString kept = Path(name + QStringLiteral("-dañada") + QLatin1String(kExtension[f]));
-            EXPECT_TRUE(services().messages->shown[0].text.contains(kept)) << services().messages->shown[0].text.toStdString();
+            EXPECT_TRUE(services().messages->shown[noTableMessages].text.contains(kept))
+                << services().messages->shown[noTableMessages].text.toStdString();
             const QFileInfo info(kept);
             ASSERT_TRUE(info.isFile()) << kept.toStdString();
             if (info.size() > kMaxTableFileBytes)
@@ -996,6 +1075,60 @@ TEST_F(DamagedFilesTest, AFileASaveCannotWriteIsSaidAtTheOpen)
             EXPECT_TRUE(QFileInfo(file).isSymLink());
             EXPECT_TRUE(QFileInfo(Path(QStringLiteral("tablas/a.tv0"))).isFile());
         }
+
+// A file of another document loaded as a template ("Cargar plantilla") is never
+// written back: its message promises no kept copy and the next save keeps none; a
+// template that cannot be read leaves the document its own preferences.
+TEST_F(DamagedFilesTest, ATemplateThatIsNotReadWholeIsToldButNeverKept)
+{
+    const Preferencias round = doctest::RoundPreferences();
+    const QString dv0 = Path(QStringLiteral("plantilla.dv0"));
+    const QString mv0 = Path(QStringLiteral("campos.mv0"));
+    const QString missing = Path(QStringLiteral("ninguna.dv0"));
+    testsupport::WriteBytes(dv0, WithLine(EncodePreferences(round), LineOf("MARGENI", round), "6,25"));
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30)),
+                                          doctest::Stored(doctest::LabelField(QStringLiteral("Hola"), 60, 40))};
+    testsupport::WriteBytes(mv0, EncodeFieldFile(fields, ListaCambios()).left(RegistroCampoDisco::kLongitud + 509));
+    const struct {
+        QString path;
+        QString says;
+    } cases[] = {
+        {dv0, QStringLiteral("«Margen izquierdo» («6,25» se lee 6.25).")},
+        {mv0, QStringLiteral("los textos que no se pueden formar quedan vacíos.")},
+        {missing, QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento conserva sus "
+                                 "preferencias.")
+                      .arg(missing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Form3* doc = OpenWithTable(QStringLiteral("doc"), EncodeTableFile(doctest::DesignTable()));
+        ASSERT_TRUE(doc);
+        const Preferencias own = doc->Pref;
+        services().messages->shown.clear();
+        services().dialogs->expect([&c](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.archivo->setText(c.path);
+            chooser.Command1_Click(0);
+        });
+        services().messages->expect(vbOK);
+        main().Command2_Click(3);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        EXPECT_TRUE(message.contains(c.path)) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(c.says)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("conservará"))) << message.toStdString();
+        if (c.path == missing) {
+            EXPECT_EQ(doc->Pref, own);
+        }
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK); // no table generated
+        Save();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_TRUE(services().messages->shown[0].text.startsWith(QStringLiteral("No se ha generado")));
+        EXPECT_EQ(FilesOf(QStringLiteral("doc")).size(), 3) << FilesOf(QStringLiteral("doc")).join(u' ').toStdString();
+        EXPECT_TRUE(FilesOf(QStringLiteral("plantilla-")).isEmpty());
+        EXPECT_TRUE(FilesOf(QStringLiteral("campos-")).isEmpty());
         doc->Modificado = false;
         main().comun(1, 3);
     }

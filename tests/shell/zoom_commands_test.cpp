@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string_view>
 
 using testsupport::ErrorOf;
 
@@ -334,6 +335,44 @@ TEST_F(ZoomCommands, AZoomBeyondSixteenBitsIsReportedAndTheNextSheetStartsAfresh
     });
     main().Label7_Click();
     EXPECT_EQ(doc.Zoom, 25);
+}
+
+// The step is bounded where it is typed, in either sheet: beyond 0 to 150 it is
+// refused with its message and the step in force stays, so the next Aceptar of
+// the same sheet still lays the page out and takes a step within the bound.
+TEST_F(ZoomCommands, AStepBeyondItsBoundIsRefusedInEitherSheet)
+{
+    Form3& doc = OpenDocument(QStringLiteral("Nuevo  1"));
+    const std::function<void()> sheets[] = {[this] { main().Label7_Click(); }, [this] { main().ajustepropiedades(); }};
+    const struct {
+        const char* typed;
+        Integer stored; // 0: refused
+    } cases[] = {{"-32768", 0}, {"99999", 0}, {"151", 0}, {"-1", 0}, {"150.5", 150}, {"-0.4", 0}, {"40", 40}};
+    for (const auto& sheet : sheets) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            PasoZoom = 15;
+            AnswerSheet([&c](Props& p) {
+                p.text1[0]->setText(QString::fromLatin1(c.typed));
+                p.text1[1]->setText(QStringLiteral("70"));
+                p.aceptar->click();
+            });
+            const bool refused = c.stored == 0 && std::string_view(c.typed) != "-0.4";
+            services().messages->shown.clear();
+            if (refused)
+                services().messages->expect(platform::vbOK);
+            sheet();
+            EXPECT_EQ(doc.Zoom, 70);
+            EXPECT_EQ(PasoZoom, refused ? 15 : c.stored);
+            ASSERT_EQ(services().messages->shown.size(), refused ? 1u : 0u);
+            if (refused) {
+                EXPECT_EQ(services().messages->shown[0].text,
+                          QStringLiteral("El escalado de ZOOM debe estar entre 0 y 150. Se mantiene el escalado de 15."));
+            }
+            EXPECT_EQ(main().Panels[2]->text(), QStringLiteral("Escalar ZOOM al ") + rt::Str(PasoZoom) + "%");
+            EXPECT_FALSE(PeekInstance<Props>()->IsLoaded());
+        }
+    }
 }
 
 class GeneralSheet : public ZoomCommands {
