@@ -203,7 +203,7 @@ QString ValueText(T value)
 }
 
 // How one item was taken.
-enum class Taken { No, Exactly, Limited, ReadAround };
+enum class Taken { No, Exactly, Limited, ReadAround, QuotesInside };
 
 // Reads one item into a field; a value that cannot be taken leaves the field as it was.
 template <class T>
@@ -243,7 +243,11 @@ Taken ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Pref
             return Taken::No;
     }
     p.*f = value;
-    return limited ? Taken::Limited : in.readAround() ? Taken::ReadAround : Taken::Exactly;
+    if (limited)
+        return Taken::Limited;
+    if (in.readAround() || in.fractionDropped())
+        return Taken::ReadAround;
+    return in.quotesInside() ? Taken::QuotesInside : Taken::Exactly;
 }
 
 } // namespace
@@ -373,7 +377,7 @@ void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& val
 void NoteReadAs(PreferencesReading& r, const QString& name, const StrictItemReader& in, double value)
 {
     NoteReplaced(r, name);
-    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15)};
+    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15), in.fractionDropped()};
 }
 
 // One guide position: a position that cannot be read takes the default of its
@@ -552,6 +556,69 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
     }
 }
 
+// What a line of the file is, as far as an item can be checked against it.
+enum class LineKind { Text, Flag, Number, Other };
+
+LineKind KindOf(const PreferencesItem& item)
+{
+    switch (item.conversion) {
+    case ItemConversion::Text: return LineKind::Text;
+    case ItemConversion::Flag: return LineKind::Flag;
+    default: return LineKind::Number;
+    }
+}
+
+// The kind of the next line (Other past the end).
+LineKind NextKind(const StrictItemReader& in)
+{
+    if (in.atEnd())
+        return LineKind::Other;
+    if (in.nextIsQuoted())
+        return LineKind::Text;
+    StrictItemReader probe = in;
+    try {
+        const QString text = probe.text().trimmed();
+        if (text.compare(u"#TRUE#", Qt::CaseInsensitive) == 0 || text.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
+            return LineKind::Flag;
+        probe = in;
+        (void)probe.number();
+        return LineKind::Number;
+    } catch (const rt::RuntimeError&) {
+        return LineKind::Other;
+    }
+}
+
+// How many lines past a shift are compared with the items they should hold.
+constexpr int kShiftWindow = 6;
+// A reading that disagrees on more of them than this cannot be the file's.
+constexpr int kMostMismatches = 2;
+
+// Of the lines from skip lines ahead on, how many disagree in kind with the items
+// from index from on; only items up to the next guide run are compared, and a
+// line past the end of the file disagrees.
+int Mismatches(const StrictItemReader& in, qint64 skip, size_t from)
+{
+    const auto& items = PreferencesFileItems();
+    StrictItemReader probe = in;
+    SkipItems(probe, skip);
+    int mismatches = 0;
+    for (size_t k = from; k < items.size() && k < from + kShiftWindow; ++k) {
+        if (std::holds_alternative<GuideRun>(items[k].field))
+            break;
+        if (probe.atEnd() || NextKind(probe) != KindOf(items[k]))
+            ++mismatches;
+        SkipItems(probe, 1);
+    }
+    return mismatches;
+}
+
+// An item read since the file last lined up with the items, and its line.
+struct ReadLine {
+    size_t item;
+    LineKind kind;
+    qint64 line;
+};
+
 PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
 {
     PreferencesReading r;
@@ -560,11 +627,18 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
     StrictItemReader in(data);
     GuideList runs[2] = {{&P::nguiash, &P::guiash, "nguiash", "guiash"}, {&P::nguiasv, &P::guiasv, "nguiasv", "guiasv"}};
     auto runOf = [&](GuideRun g) -> GuideList& { return runs[g == GuideRun::Horizontal ? 0 : 1]; };
+    const auto& items = PreferencesFileItems();
 
-    // The file ends before item: it and every later item keep their defaults, and a
-    // guide count whose positions were not reached goes back to its default with them.
-    auto cut = [&](const PreferencesItem& item) {
-        r.endsBefore = QString::fromLatin1(item.name);
+    // The file ends before item (or, lost, cannot be brought back to the items
+    // there): it and every later item keep their defaults, and a guide count whose
+    // positions were not reached goes back to its default with them.
+    auto cut = [&](const PreferencesItem& item, bool lost) {
+        if (lost) {
+            r.lostFrom = QString::fromLatin1(item.name);
+            r.lostLine = in.line() + 1;
+        } else {
+            r.endsBefore = QString::fromLatin1(item.name);
+        }
         for (GuideList& run : runs)
             if (run.countRead && !run.done) {
                 p.*run.count = defaults.*run.count;
@@ -572,16 +646,35 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             }
     };
 
+    // Items that may have been read from a shifted line take their defaults.
+    auto giveDefault = [&](const PreferencesItem& item) {
+        const QString name = QString::fromLatin1(item.name);
+        std::visit(Overloaded{[](GuideRun) {}, [&](auto f) { p.*f = defaults.*f; }}, item.field);
+        for (GuideList& run : runs)
+            if (const auto* f = std::get_if<Integer P::*>(&item.field); f && *f == run.count) {
+                run.countRead = false;
+                p.*run.list = defaults.*run.list;
+            }
+        r.adjusted.removeIf([&](const PreferencesReading::Adjusted& a) { return a.name == name; });
+        r.readAs.removeIf([&](const PreferencesReading::ReadAs& a) { return a.name == name; });
+        r.quotedTexts.removeAll(name);
+        NoteReplaced(r, name);
+    };
+
     if (in.atEnd()) {
-        cut(PreferencesFileItems().front());
+        cut(items.front(), false);
         return r;
     }
     try {
         in.text(); // the header: any one item
     } catch (const rt::RuntimeError&) {
     }
-    for (const PreferencesItem& item : PreferencesFileItems()) {
+    std::vector<ReadLine> lined;
+    bool ended = false;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const PreferencesItem& item = items[k];
         if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
+            lined.clear();
             GuideList& run = runOf(*g);
             if (run.done)
                 continue;
@@ -608,16 +701,61 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                 const qint64 later = horizontal && vertical.countRead ? p.*vertical.count : 0;
                 SkipItems(in, std::max<qint64>(PositionsAhead(in) - later, 0));
             } else if (!ReadGuidePositions(in, run, p, defaults, r)) {
-                cut(item);
+                cut(item, false);
+                ended = true;
                 break;
             }
             run.done = true;
             continue;
         }
         if (in.atEnd()) {
-            cut(item);
+            cut(item, false);
+            ended = true;
             break;
         }
+        // A line whose kind is not the item's: the item alone is damaged, or a line
+        // was added or removed here, whichever agrees best with the lines after it.
+        const LineKind kind = NextKind(in);
+        const qint64 line = in.line() + 1;
+        if (kind != KindOf(item)) {
+            const int alone = Mismatches(in, 1, k + 1);
+            const int extra = Mismatches(in, 1, k);
+            const int missing = Mismatches(in, 0, k + 1);
+            if (std::min({alone, extra, missing}) > kMostMismatches) {
+                cut(item, true);
+                ended = true;
+                break;
+            }
+            if (extra < alone && extra <= missing) {
+                // The extra line may stand earlier, where the lines before it
+                // still had the kinds of their items.
+                size_t from = lined.size();
+                LineKind holds = kind;
+                while (from > 0 && holds == KindOf(items[lined[from - 1].item])) {
+                    --from;
+                    holds = lined[from].kind;
+                }
+                r.shifts << PreferencesReading::Shift{true, from < lined.size() ? lined[from].line : line, line, line + 1};
+                for (size_t j = from; j < lined.size(); ++j)
+                    giveDefault(items[lined[j].item]);
+                SkipItems(in, 1);
+                lined.clear();
+            } else if (missing < alone) {
+                // The line of this item is missing, or of one before it whose
+                // lines had the kinds of the items after them.
+                size_t from = lined.size();
+                while (from > 0 && lined[from - 1].kind == KindOf(items[lined[from - 1].item + 1]))
+                    --from;
+                r.shifts << PreferencesReading::Shift{false, (from < lined.size() ? lined[from].line : line) - 1, line,
+                                                      line};
+                for (size_t j = from; j < lined.size(); ++j)
+                    giveDefault(items[lined[j].item]);
+                giveDefault(item);
+                lined.clear();
+                continue;
+            }
+        }
+        lined.push_back({k, NextKind(in), in.line() + 1});
         const QString name = QString::fromLatin1(item.name);
         const Taken taken = std::visit(Overloaded{
                                            [&](GuideRun) { return Taken::Exactly; },
@@ -639,12 +777,26 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             NoteReadAs(r, name, in, value);
             break;
         }
+        case Taken::QuotesInside: r.quotedTexts << name; break;
         case Taken::Exactly: break;
         }
         for (GuideList& run : runs)
             if (taken != Taken::No && std::holds_alternative<Integer P::*>(item.field)
                 && std::get<Integer P::*>(item.field) == run.count)
                 run.countRead = true;
+    }
+    // Blank and "0" lines after the last item hold nothing; any other text is said.
+    while (!ended && !in.atEnd()) {
+        try {
+            (void)in.text();
+        } catch (const rt::RuntimeError&) {
+        }
+        const QString text = in.lastItem().trimmed();
+        if (!text.isEmpty() && text != QLatin1String("0")) {
+            r.trailingLine = in.line();
+            r.trailingText = text;
+            break;
+        }
     }
     return r;
 }

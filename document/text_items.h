@@ -39,9 +39,16 @@ private:
 };
 
 struct TextItem {
-    std::string_view bytes; // quoted: the text between the quotes; unquoted: trimmed of blanks
+    // Quoted: the text between the line's first and last quotes; unquoted: the line
+    // trimmed of blanks.
+    std::string_view bytes;
     bool quoted = false;
-    bool damaged = false; // a quote that is never closed on its line
+    // A quote that is never closed on its line, or text after the closing quote:
+    // the item does not account for every character of its line.
+    bool damaged = false;
+    // A text holding double quotes (inside its quotes, or unquoted), which the
+    // writer cannot give back.
+    bool quotesInside = false;
 };
 
 class TextItemReader {
@@ -96,6 +103,12 @@ public:
     QString lastItem() const;
     // The number last read was written otherwise than the program writes numbers.
     bool readAround() const { return readAround_; }
+    // The whole number last read dropped a fraction the item holds ("1.5" read as 1).
+    bool fractionDropped() const { return fractionDropped_; }
+    // The text last read holds double quotes of its own, which the file cannot
+    // hold as written: it is taken whole with an apostrophe for each, as the
+    // writer writes it.
+    bool quotesInside() const { return quotesInside_; }
     // The next item is a quoted text (without reading it).
     bool nextIsQuoted() const;
     QString text();
@@ -111,7 +124,13 @@ public:
 
 private:
     TextItem nextItem();
+    // A whole number from the value read, noting a fraction it drops; raises 6
+    // when there is none.
+    template <class T>
+    T wholeOf(double value, std::optional<T> converted);
     TextItemReader in_;
     std::string_view lastItem_; // within the reader's own data
     bool readAround_ = false;
+    bool fractionDropped_ = false;
+    bool quotesInside_ = false;
 };
