@@ -83,14 +83,12 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
         text += QuotedTextsText(quotedTexts);
     for (const PreferencesReading::Shift& s : reading.shifts) {
         if (s.extra && s.first == s.last)
-            text += QStringLiteral(" La línea %1 sobra: se pasa por alto").arg(s.last);
+            text += QStringLiteral(" La línea %1 sobra y se pasa por alto").arg(s.last);
         else if (s.extra)
-            text += QStringLiteral(" Sobra una de las líneas %1 a %2: se pasa por alto la línea %2")
-                        .arg(s.first)
-                        .arg(s.last);
+            text += QStringLiteral(" Sobra una de las líneas %1 a %2 (se pasa por alto la %2)").arg(s.first).arg(s.last);
         else
             text += QStringLiteral(" Falta una línea entre las líneas %1 y %2").arg(s.first).arg(s.last);
-        text += QStringLiteral(" y las preferencias siguientes se leen desde la línea %1.").arg(s.resumesAt);
+        text += QStringLiteral(": las preferencias siguientes se leen desde la línea %1.").arg(s.resumesAt);
     }
     if (!reading.lostFrom.isEmpty())
         text += QStringLiteral(" Desde la línea %1 las líneas no corresponden a las preferencias: %2 y las siguientes "

@@ -595,7 +595,8 @@ constexpr int kMostMismatches = 2;
 
 // Of the lines from skip lines ahead on, how many disagree in kind with the items
 // from index from on; only items up to the next guide run are compared, and a
-// line past the end of the file disagrees.
+// line past the end of the file disagrees. A line of no kind is a damaged item
+// wherever it stands, so it tells nothing either way.
 int Mismatches(const StrictItemReader& in, qint64 skip, size_t from)
 {
     const auto& items = PreferencesFileItems();
@@ -605,7 +606,8 @@ int Mismatches(const StrictItemReader& in, qint64 skip, size_t from)
     for (size_t k = from; k < items.size() && k < from + kShiftWindow; ++k) {
         if (std::holds_alternative<GuideRun>(items[k].field))
             break;
-        if (probe.atEnd() || NextKind(probe) != KindOf(items[k]))
+        const LineKind kind = NextKind(probe);
+        if (probe.atEnd() || (kind != LineKind::Other && kind != KindOf(items[k])))
             ++mismatches;
         SkipItems(probe, 1);
     }

@@ -349,6 +349,12 @@ TEST(PreferencesFile, ALineAddedOrRemovedIsFoundByTheKindsOfTheLines)
         with.insert(before - 1, text + '\r');
         return with.join('\n');
     };
+    const auto words = [&](int from, int to) {
+        QList<QByteArray> with = lines;
+        for (int n = from; n <= to; ++n)
+            with[n - 1] = "x\r";
+        return with.join('\n');
+    };
     Preferencias defaults;
     defaults.calias = QStringLiteral("def");
     defaults.zoom = 100;
@@ -366,6 +372,16 @@ TEST(PreferencesFile, ALineAddedOrRemovedIsFoundByTheKindsOfTheLines)
     } cases[] = {
         {"a blank line before MARGENI", inserted(kMargenILine, ""), {{true, 41, 41, 42}}, {}, [](P&) {}},
         {"a text line before MARGENI", inserted(kMargenILine, "\"x\""), {{true, 41, 41, 42}}, {}, [](P&) {}},
+        // Lines of no kind are damaged items wherever they stand, not a shift (a
+        // text item takes a word written without quotes).
+        {"five words in a row", words(kCaliasLine + 1, kCaliasLine + 5), {}, {"AUTOCLAVE", "fondoclave", "colorclave", "dupli"},
+         [&](P& p) {
+             p.canterior = QStringLiteral("x");
+             p.AUTOCLAVE = defaults.AUTOCLAVE;
+             p.fondoclave = defaults.fondoclave;
+             p.colorclave = defaults.colorclave;
+             p.dupli = defaults.dupli;
+         }},
         {"the line of calias removed", without({kCaliasLine}), {{false, 6, 7, 7}}, {"calias"},
          [&](P& p) { p.calias = defaults.calias; }},
         // MARGEND and MARGENI are both numbers: either line may be the missing one.
