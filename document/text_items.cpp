@@ -120,7 +120,8 @@ bool TextItemReader::next(TextItem& item)
             item.bytes = std::string_view(d + start, close - start);
             item.quotesInside = item.bytes.find('"') != std::string_view::npos;
             for (size_t k = close + 1; k < i; ++k)
-                item.damaged = item.damaged || !IsBlank(d[k]);
+                item.trailing = item.trailing || !IsBlank(d[k]);
+            item.damaged = item.trailing;
         } else {
             item.bytes = std::string_view(d + start, i - start);
             item.damaged = true;

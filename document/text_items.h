@@ -43,9 +43,10 @@ struct TextItem {
     // trimmed of blanks.
     std::string_view bytes;
     bool quoted = false;
-    // A quote that is never closed on its line, or text after the closing quote:
-    // the item does not account for every character of its line.
+    // A quote that is never closed on its line, or text after the closing quote
+    // (trailing): the item does not account for every character of its line.
     bool damaged = false;
+    bool trailing = false;
     // A text holding double quotes (inside its quotes, or unquoted), which the
     // writer cannot give back.
     bool quotesInside = false;

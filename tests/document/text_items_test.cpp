@@ -18,8 +18,8 @@ using testsupport::ErrorOf;
 
 namespace {
 
-// Each item as its text, marked [q] when quoted, [d] when damaged and [i] when it
-// holds quotes of its own.
+// Each item as its text, marked [q] when quoted, [d] when damaged, [t] when text
+// follows its closing quote and [i] when it holds quotes of its own.
 std::vector<std::string> Items(const char* data)
 {
     TextItemReader in{QByteArray(data)};
@@ -27,7 +27,7 @@ std::vector<std::string> Items(const char* data)
     TextItem item;
     while (in.next(item))
         out.push_back(std::string(item.bytes) + (item.quoted ? "[q]" : "") + (item.damaged ? "[d]" : "")
-                      + (item.quotesInside ? "[i]" : ""));
+                      + (item.quotesInside ? "[i]" : "") + (item.trailing ? "[t]" : ""));
     return out;
 }
 
@@ -44,7 +44,7 @@ TEST(TextItems, TakesEachItemFromItsOwnLine)
         const char* data;
         std::vector<std::string> items;
     } cases[] = {
-        {"\"abc\"xyz,next\r\nz", {"abc[q][d]", "z"}}, // text after the closing quote is no item
+        {"\"abc\"xyz,next\r\nz", {"abc[q][d][t]", "z"}}, // text after the closing quote is no item
         {"\"Lote \"A\" 2026\"\r\n", {"Lote \"A\" 2026[q][i]"}}, // the item ends at the line's last quote
         {"\"AB\"C12345\"  \r\n\"\"\"\r\n", {"AB\"C12345[q][i]", "\"[q][i]"}},
         {"   \"a, b\"\r\n", {"a, b[q]"}},           // blanks before an opening quote
@@ -195,10 +195,12 @@ TEST(TextItems, EveryReaderTakesEveryCharacterOfALineOrReportsIt)
             EXPECT_EQ(table.table.fila[2].clave, held) << "table";
         }
 
-        // The start-up file is read without a word: a text between quotes is
-        // taken whole.
-        if (quoted && wellFormed) {
-            EXPECT_EQ(DecodeEnvironmentFile(withLine(dv0, kEtiqueta1Line, line)).etiqueta1, expected) << "start-up";
+        // The start-up file is read without a word: the text between the line's
+        // first and last quote is taken whole.
+        if (quoted && last > 0) {
+            EXPECT_EQ(DecodeEnvironmentFile(withLine(dv0, kEtiqueta1Line, line)).etiqueta1,
+                      QString::fromLatin1(trimmed.mid(1, last - 1)))
+                << "start-up";
         }
     }
 }
