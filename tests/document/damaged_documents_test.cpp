@@ -327,6 +327,12 @@ TEST_F(DocumentWindowTest, WhatAFileHoldsIsTakenOrToldAndTheSaveKeepsTheFileAsIt
              ASSERT_EQ(w.Tbl.filas, 2);
              EXPECT_EQ(w.Tbl.fila[2].clave, QStringLiteral("K3"));
          }},
+        // Its length does not tell how many positions it holds, so it is not
+        // read from its end: the count stands, and the message says where the
+        // lines stop being the items.
+        {"an overstated guide count and damaged last items", false,
+         FirstLines(WithLine(dv0, 38, "50"), static_cast<int>(testsupport::CrLfLines(dv0).size()) - 2) + "x\r\nx\r\nx\r\n",
+         "las líneas no corresponden a las preferencias", [](const Form3& w) { EXPECT_EQ(w.Pref.nguiasv, 50); }},
         {"bases that disagree", false, EncodePreferences(baseSeven), "base de numeración", [](const Form3& w) {
              EXPECT_EQ(w.Pref.base, 3);
              EXPECT_EQ(w.Tbl.base, 3);

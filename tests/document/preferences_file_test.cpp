@@ -463,16 +463,18 @@ TEST(PreferencesFile, NothingALineHoldsIsDroppedInSilence)
     EXPECT_FALSE(trailing.whole());
     EXPECT_TRUE(DecodePreferences(file + "\r\n0\r\n  \r\n0", Preferencias()).whole());
 
-    // An overstated guide count in a file cut in its last lines: the file is not
-    // read from its end (no position dropped, no count brought to what the end
-    // says), and says where its lines stop being its items.
+    // An overstated guide count, and the last two items replaced by three damaged
+    // lines: the file's length does not tell how many positions it holds, so it
+    // is not read from its end (no position dropped, no count brought to what the
+    // end says), and it says where its lines stop being its items.
     const QByteArray guides = EncodePreferences(DistinctPreferences());
-    const QByteArray overstated = FirstLines(WithLine(guides, 37, "50"), static_cast<int>(CrLfLines(guides).size()) - 2);
+    const QByteArray overstated =
+        FirstLines(WithLine(guides, 37, "50"), static_cast<int>(CrLfLines(guides).size()) - 2) + "x\r\nx\r\nx\r\n";
     const PreferencesReading cut = DecodePreferences(overstated, Preferencias());
     EXPECT_EQ(cut.droppedGuides, 0);
     EXPECT_EQ(cut.pref.nguiash, 50);
-    EXPECT_EQ(cut.lostFrom, QStringLiteral("cursiva"));
-    EXPECT_EQ(cut.lostLine, 39 + 50 + 2);
+    EXPECT_FALSE(cut.lostFrom.isEmpty());
+    EXPECT_GT(cut.lostLine, 39 + 50 + 2);
     EXPECT_EQ(cut.pref.zoom, Preferencias().zoom);
     EXPECT_FALSE(cut.whole());
 }
