@@ -178,8 +178,10 @@ TextItem StrictItemReader::nextItem()
         rt::Raise(rt::ErrInputPastEnd);
     }
     lastItem_ = item.bytes;
+    // A quote never closed runs past its line; text after the closing quote is no
+    // part of any item.
     if (item.damaged)
-        rt::Raise(rt::ErrInputPastEnd);
+        rt::Raise(item.trailing ? rt::ErrTypeMismatch : rt::ErrInputPastEnd);
     return item;
 }
 

@@ -88,10 +88,11 @@ std::optional<T> FloorInRange(double value)
 }
 
 // The reader of files that must be whole: every failure raises rt::RuntimeError
-// (62 past the end or a damaged item, 13 an item that is not of its type, 6 a
-// value outside its type's range). A number item is the whole line: one written
-// with a decimal comma ("6,25") is read as the number it means, and the reader
-// says so (readAround()), since the file does not hold it as the program writes it.
+// (62 past the end or a quote never closed, 13 an item that is not of its type or
+// text after a closing quote, 6 a value outside its type's range). A number item
+// is the whole line: one written with a decimal comma ("6,25") is read as the
+// number it means, and the reader says so (readAround()), since the file does not
+// hold it as the program writes it.
 class StrictItemReader {
 public:
     explicit StrictItemReader(QByteArray data) : in_(std::move(data)) {}

@@ -94,6 +94,11 @@ TEST(TextItems, FlagsAndNumbersOfTheStrictReader)
         }
     }
 
+    // Text after a closing quote belongs to no item; a quote never closed runs
+    // past its line.
+    EXPECT_EQ(ErrorOf([] { Reader("\"Lote\" A").text(); }), rt::ErrTypeMismatch);
+    EXPECT_EQ(ErrorOf([] { Reader("\"Lote").text(); }), rt::ErrInputPastEnd);
+
     // A number beyond the Double range is an overflow, never 0.
     const std::string digits400 = "1" + std::string(400, '0');
     for (const std::string& beyond : {std::string("1e309"), std::string("-2D400"), digits400}) {
