@@ -500,6 +500,39 @@ std::optional<qint64> PositionsInFile(const StrictItemReader& in)
 void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
                  PreferencesReading& r)
 {
+    // Every position once, with its line and, when written with a decimal comma,
+    // how it was read; an unreadable one takes 0 in the run it belongs to.
+    struct Held {
+        std::optional<double> value;
+        qint64 line = 0;
+        std::optional<PreferencesReading::ReadAs> readAs;
+    };
+    std::vector<Held> held(1);
+    held.reserve(static_cast<size_t>(positions) + 1);
+    for (qint64 i = 1; i <= positions; ++i) {
+        Held h;
+        try {
+            h.value = in.number();
+            if (in.readAround())
+                h.readAs = PreferencesReading::ReadAs{QString(), in.lastItem(), QString::number(*h.value, 'g', 15)};
+        } catch (const rt::RuntimeError&) {
+        }
+        h.line = in.line();
+        held.push_back(std::move(h));
+    }
+    // Lines that are no number, just as many as the positions beyond both counts,
+    // are lines added among the positions: each is passed over and said.
+    if (runs[0].countRead && runs[1].countRead) {
+        const qint64 excess = positions - p.*runs[0].count - p.*runs[1].count;
+        const auto added = [](const Held& h) { return h.line > 0 && !h.value; };
+        if (excess > 0 && std::count_if(held.begin(), held.end(), added) == excess) {
+            for (const Held& h : held)
+                if (added(h))
+                    r.shifts << PreferencesReading::Shift{true, h.line, h.line, h.line + 1};
+            std::erase_if(held, added);
+            positions -= excess;
+        }
+    }
     qint64 count[2] = {0, 0};
     bool believed[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
@@ -521,19 +554,13 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
             }
         }
     }
-    // Every position once; an unreadable one takes 0 in the run it belongs to.
-    std::vector<std::optional<double>> held(static_cast<size_t>(positions) + 1);
     const qint64 firstVertical = positions - taken[1] + 1;
-    for (qint64 i = 1; i <= positions; ++i) {
-        try {
-            held[static_cast<size_t>(i)] = in.number();
-            if (in.readAround()) {
-                const int k = i >= firstVertical ? 1 : 0;
-                NoteReadAs(r, QString::fromLatin1(runs[k].listName), in, *held[static_cast<size_t>(i)]);
-            }
-        } catch (const rt::RuntimeError&) {
+    for (qint64 i = 1; i <= positions; ++i)
+        if (std::optional<PreferencesReading::ReadAs> a = held[static_cast<size_t>(i)].readAs) {
+            a->name = QString::fromLatin1(runs[i >= firstVertical ? 1 : 0].listName);
+            NoteReplaced(r, a->name);
+            r.readAs << *a;
         }
-    }
     r.droppedGuides = positions - taken[0] - taken[1];
     for (int k = 0; k < 2; ++k) {
         GuideList& run = runs[k];
@@ -543,7 +570,7 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
         const qint64 from = k == 0 ? 1 : firstVertical;
         std::vector<double> list(static_cast<size_t>(taken[k]) + 1, 0.0);
         for (qint64 i = 1; i <= taken[k]; ++i) {
-            const std::optional<double>& v = held[static_cast<size_t>(from + i - 1)];
+            const std::optional<double>& v = held[static_cast<size_t>(from + i - 1)].value;
             if (!v)
                 NoteReplaced(r, QString::fromLatin1(run.listName));
             list[static_cast<size_t>(i)] = v.value_or(0.0);
@@ -589,29 +616,63 @@ LineKind NextKind(const StrictItemReader& in)
 }
 
 // How many lines past a shift are compared with the items they should hold.
-constexpr int kShiftWindow = 6;
+constexpr size_t kShiftWindow = 6;
 // A reading that disagrees on more of them than this cannot be the file's.
 constexpr int kMostMismatches = 2;
 
-// Of the lines from skip lines ahead on, how many disagree in kind with the items
-// from index from on; only items up to the next guide run are compared, and a
-// line past the end of the file disagrees. A line of no kind is a damaged item
-// wherever it stands, so it tells nothing either way.
-int Mismatches(const StrictItemReader& in, qint64 skip, size_t from)
+// How the lines from some line on agree in kind with the items from some item on.
+struct Agreement {
+    int mismatches = 0;
+    int compared = 0; // lines of a kind, or past the end of the file
+};
+
+// The lines from skip lines ahead on against the items from index from on, as far
+// as kShiftWindow lines. A line past the end of the file disagrees; a line of no
+// kind is a damaged item wherever it stands, so it tells nothing either way. The
+// guide positions are compared as numbers when both counts are known: read before
+// (runs), or on a line of this reading.
+Agreement Compare(const StrictItemReader& in, qint64 skip, size_t from, const GuideList (&runs)[2],
+                  const Preferencias& p)
 {
     const auto& items = PreferencesFileItems();
     StrictItemReader probe = in;
     SkipItems(probe, skip);
-    int mismatches = 0;
-    for (size_t k = from; k < items.size() && k < from + kShiftWindow; ++k) {
-        if (std::holds_alternative<GuideRun>(items[k].field))
-            break;
+    std::optional<qint64> counts[2];
+    for (int g = 0; g < 2; ++g)
+        if (runs[g].countRead)
+            counts[g] = p.*runs[g].count;
+    Agreement a;
+    const auto compare = [&](LineKind expected) {
         const LineKind kind = NextKind(probe);
-        if (probe.atEnd() || (kind != LineKind::Other && kind != KindOf(items[k])))
-            ++mismatches;
+        if (probe.atEnd() || kind != LineKind::Other) {
+            ++a.compared;
+            if (probe.atEnd() || kind != expected)
+                ++a.mismatches;
+        }
         SkipItems(probe, 1);
+    };
+    for (size_t k = from, lines = 0; k < items.size() && lines < kShiftWindow; ++k) {
+        if (const GuideRun* g = std::get_if<GuideRun>(&items[k].field)) {
+            if (!counts[0] || !counts[1])
+                break;
+            if (*g == GuideRun::Horizontal)
+                for (qint64 i = 0; i < *counts[0] + *counts[1] && lines < kShiftWindow; ++i, ++lines)
+                    compare(LineKind::Number);
+            continue;
+        }
+        for (int g = 0; g < 2; ++g)
+            if (const auto* f = std::get_if<Integer P::*>(&items[k].field); f && *f == runs[g].count) {
+                StrictItemReader value = probe;
+                try {
+                    counts[g] = std::max<qint64>(value.floorInteger(), 0);
+                } catch (const rt::RuntimeError&) {
+                    counts[g].reset();
+                }
+            }
+        compare(KindOf(items[k]));
+        ++lines;
     }
-    return mismatches;
+    return a;
 }
 
 // An item read since the file last lined up with the items, and its line.
@@ -720,15 +781,20 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
         const LineKind kind = NextKind(in);
         const qint64 line = in.line() + 1;
         if (kind != KindOf(item)) {
-            const int alone = Mismatches(in, 1, k + 1);
-            const int extra = Mismatches(in, 1, k);
-            const int missing = Mismatches(in, 0, k + 1);
-            if (std::min({alone, extra, missing}) > kMostMismatches) {
+            // Fewer lines disagreeing, then more lines agreeing; a damaged item
+            // first, then a line added, when both agree as well.
+            const Agreement readings[] = {Compare(in, 1, k + 1, runs, p), Compare(in, 1, k, runs, p),
+                                          Compare(in, 0, k + 1, runs, p)};
+            const auto better = [](const Agreement& a, const Agreement& b) {
+                return a.mismatches < b.mismatches || (a.mismatches == b.mismatches && a.compared > b.compared);
+            };
+            const Agreement* best = std::min_element(std::begin(readings), std::end(readings), better);
+            if (best->mismatches > kMostMismatches) {
                 cut(item, true);
                 ended = true;
                 break;
             }
-            if (extra < alone && extra <= missing) {
+            if (best == &readings[1]) {
                 // The extra line may stand earlier, where the lines before it
                 // still had the kinds of their items.
                 size_t from = lined.size();
@@ -742,7 +808,7 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                     giveDefault(items[lined[j].item]);
                 SkipItems(in, 1);
                 lined.clear();
-            } else if (missing < alone) {
+            } else if (best == &readings[2]) {
                 // The line of this item is missing, or of one before it whose
                 // lines had the kinds of the items after them.
                 size_t from = lined.size();

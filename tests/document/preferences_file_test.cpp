@@ -421,6 +421,20 @@ TEST(PreferencesFile, ALineAddedOrRemovedIsFoundByTheKindsOfTheLines)
         EXPECT_EQ(read.pref, expected);
     }
 
+    // A blank line before a guide count or among the positions: the counts say
+    // where the positions end, and the blank line is passed over.
+    const Preferencias withGuides = DistinctPreferences();
+    const QList<QByteArray> guideLines = EncodePreferences(withGuides).split('\n');
+    for (int before : {37, 38, 40, 42}) {
+        SCOPED_TRACE(before);
+        QList<QByteArray> with = guideLines;
+        with.insert(before - 1, "\r");
+        const PreferencesReading read = DecodePreferences(with.join('\n'), defaults);
+        EXPECT_EQ(read.shifts, (QList<Shift>{{true, before, before, before + 1}}));
+        EXPECT_EQ(read.droppedGuides, 0);
+        EXPECT_EQ(read.pref, withGuides);
+    }
+
     // Two lines gone, the kinds cannot be brought back: every item from the line
     // where they stop matching keeps its default, and the file says so.
     const PreferencesReading lost = DecodePreferences(without({kCaliasLine, kCaliasLine + 1}), defaults);
