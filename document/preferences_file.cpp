@@ -421,12 +421,8 @@ bool IsFlagLiteral(const QString& text)
 
 void SkipItems(StrictItemReader& in, qint64 n)
 {
-    for (; n > 0 && !in.atEnd(); --n) {
-        try {
-            in.text();
-        } catch (const rt::RuntimeError&) {
-        }
-    }
+    for (; n > 0 && !in.atEnd(); --n)
+        in.skip();
 }
 
 // The item n items ahead is a Boolean literal.

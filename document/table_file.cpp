@@ -114,14 +114,6 @@ private:
     TableFileReading& r_;
 };
 
-void SkipItem(StrictItemReader& in)
-{
-    try {
-        (void)in.text();
-    } catch (const rt::RuntimeError&) {
-    }
-}
-
 // The next lines make a row as the program writes it: a quoted key, then three
 // numbers. A picture's file name is followed by two numbers only.
 bool RowAhead(StrictItemReader probe)
@@ -193,9 +185,9 @@ TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Ta
             return true;
         }
         StrictItemReader next = rowStart;
-        SkipItem(next);
+        next.skip();
         while (!next.atEnd() && !RowAhead(next))
-            SkipItem(next);
+            next.skip();
         if (next.atEnd())
             return false;
         in = next;

@@ -113,6 +113,12 @@ public:
     bool quotesInside() const { return quotesInside_; }
     // The next item is a quoted text (without reading it).
     bool nextIsQuoted() const;
+    // Passes over the next item, whatever it holds.
+    void skip()
+    {
+        TextItem item;
+        in_.next(item);
+    }
     QString text();
     bool flag();
     Integer floorInteger();
