@@ -8,6 +8,31 @@
 
 #include <algorithm>
 
+namespace {
+
+// "ninguna fila", "1 fila", "3 filas": a count as a phrase.
+QString Count(qsizetype n, const QString& none, const QString& one, const QString& many)
+{
+    return n <= 0 ? none : n == 1 ? one : many.arg(n);
+}
+
+// Numbers with a fraction where a whole number goes: "«1.5» se lee 1".
+QString FractionsText(const QStringList& items)
+{
+    return QStringLiteral(" Los números con decimales donde va un número entero se leen como enteros: %1.")
+        .arg(items.join(u", "));
+}
+
+// Texts holding double quotes of their own, which the file cannot hold as written.
+QString QuotedTextsText(const QStringList& items)
+{
+    return QStringLiteral(" Los textos con comillas dentro se leen enteros, con un apóstrofo en lugar de cada "
+                          "comilla, como se guardan: %1.")
+        .arg(items.join(u", "));
+}
+
+} // namespace
+
 void ShowFileMessage(const QString& text)
 {
     platform::MsgBox(text, platform::vbExclamation, QStringLiteral("Velantrio"));
@@ -40,9 +65,13 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
     QStringList adjusted;
     for (const PreferencesReading::Adjusted& a : reading.adjusted)
         adjusted << QStringLiteral("%1 ajustado a %2").arg(quoted(a.name), a.value);
-    QStringList readAs;
+    QStringList readAs, fractions;
     for (const PreferencesReading::ReadAs& a : reading.readAs)
-        readAs << QStringLiteral("%1 («%2» se lee %3)").arg(quoted(a.name), a.written, a.value);
+        (a.fraction ? fractions : readAs)
+            << QStringLiteral("%1 («%2» se lee %3)").arg(quoted(a.name), a.written, a.value);
+    QStringList quotedTexts;
+    for (const QString& name : reading.quotedTexts)
+        quotedTexts << quoted(name);
     QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
     if (!defaults.isEmpty())
         text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(defaults.join(u", "));
@@ -51,6 +80,26 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
     if (!readAs.isEmpty())
         text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
                     .arg(readAs.join(u", "));
+    if (!fractions.isEmpty())
+        text += FractionsText(fractions);
+    if (!quotedTexts.isEmpty())
+        text += QuotedTextsText(quotedTexts);
+    for (const PreferencesReading::Shift& s : reading.shifts) {
+        if (s.extra && s.first == s.last)
+            text += QStringLiteral(" La línea %1 sobra y se pasa por alto").arg(s.last);
+        else if (s.extra)
+            text += QStringLiteral(" Sobra una de las líneas %1 a %2 (se pasa por alto la %2)").arg(s.first).arg(s.last);
+        else
+            text += QStringLiteral(" Falta una línea entre las líneas %1 y %2").arg(s.first).arg(s.last);
+        text += QStringLiteral(": las preferencias siguientes se leen desde la línea %1.").arg(s.resumesAt);
+    }
+    if (!reading.lostFrom.isEmpty())
+        text += QStringLiteral(" Desde la línea %1 las líneas no corresponden a las preferencias: %2 y las siguientes "
+                               "toman sus valores por defecto.")
+                    .arg(QString::number(reading.lostLine), quoted(reading.lostFrom));
+    if (reading.trailingLine > 0)
+        text += QStringLiteral(" La línea %1 está después de la última preferencia y no se lee: «%2».")
+                    .arg(QString::number(reading.trailingLine), reading.trailingText);
     if (reading.droppedGuides > 0)
         text += QStringLiteral(" Se descartan %1 posiciones de líneas guía que no corresponden a sus recuentos (%2, %3).")
                     .arg(QString::number(reading.droppedGuides), quoted(QStringLiteral("nguiash")),
@@ -83,15 +132,6 @@ QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held,
         .arg(path, firstFailure, opened);
 }
 
-namespace {
-
-// "ninguna fila", "1 fila", "3 filas": a count as a phrase.
-QString Count(qsizetype n, const QString& none, const QString& one, const QString& many)
-{
-    return n <= 0 ? none : n == 1 ? one : many.arg(n);
-}
-
-} // namespace
 
 QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures)
 {
@@ -113,6 +153,10 @@ QString DamagedTableText(const QString& path, const TableFileReading& reading, q
     if (!reading.readAround.isEmpty())
         text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
                     .arg(reading.readAround.join(u", "));
+    if (!reading.fractions.isEmpty())
+        text += FractionsText(reading.fractions);
+    if (!reading.quotedTexts.isEmpty())
+        text += QuotedTextsText(reading.quotedTexts);
     return text + QStringLiteral(" El documento se abre con lo que se pudo leer: %1 y %2.")
                       .arg(rowsKept + QStringLiteral(" de la tabla"), picturesKept);
 }
@@ -122,6 +166,13 @@ QString UnreadableTableText(const QString& path)
     return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
                           "imágenes.")
         .arg(path);
+}
+
+QString BasesDisagreeText(const QString& dv0, Long preferencesBase, const QString& tv0, Long tableBase)
+{
+    return QStringLiteral(" La base de numeración de las preferencias del archivo %1 (%2) no es la de la tabla de "
+                          "numeración del archivo %3 (%4): el documento se abre con la de la tabla.")
+        .arg(dv0, QString::number(preferencesBase), tv0, QString::number(tableBase));
 }
 
 QString TableNotShownText(const QString& path, const QString& firstFailure)

@@ -3,6 +3,7 @@
 // opens, naming the file and saying what the document opens with, and one when a
 // save keeps files it could not read whole.
 
+#include "document/records.h"
 #include "runtime/errors.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held,
 QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures);
 // The table file could not be read at all.
 QString UnreadableTableText(const QString& path);
+// The numbering base of the preferences (file dv0) is not that of the table's
+// rows (file tv0): the document opens with the table's. Appended to the
+// preferences file's message, or its message alone.
+QString BasesDisagreeText(const QString& dv0, Long preferencesBase, const QString& tv0, Long tableBase);
 // The table was read whole but failed while it was shown.
 QString TableNotShownText(const QString& path, const QString& firstFailure);
 

@@ -165,7 +165,16 @@ void Form3::ReadTableOfDocument(const QString& base)
         Tbl = std::move(reading.table);
         Imagenes = std::move(reading.pictures);
         IMGS = static_cast<Long>(Imagenes.size()) - 1;
+        // The panel takes the table's numbering base for the document: preferences
+        // that said another would lose theirs at the save, so they are kept and told.
+        const Long preferencesBase = Pref.base;
         ShowTableInPanel();
+        if (Pref.base != preferencesBase) {
+            OpenedFile& preferences = record.file(DocumentFile::Preferences);
+            const QString told =
+                preferences.reading + BasesDisagreeText(preferences.path, preferencesBase, path, Pref.base);
+            record.notWhole(DocumentFile::Preferences, told.trimmed());
+        }
         if (!reading.whole()) {
             reading.table = Tbl;
             record.notWhole(DocumentFile::Table, DamagedTableText(path, reading, IMGS));

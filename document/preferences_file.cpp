@@ -203,7 +203,7 @@ QString ValueText(T value)
 }
 
 // How one item was taken.
-enum class Taken { No, Exactly, Limited, ReadAround };
+enum class Taken { No, Exactly, Limited, ReadAround, QuotesInside };
 
 // Reads one item into a field; a value that cannot be taken leaves the field as it was.
 template <class T>
@@ -243,7 +243,11 @@ Taken ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Pref
             return Taken::No;
     }
     p.*f = value;
-    return limited ? Taken::Limited : in.readAround() ? Taken::ReadAround : Taken::Exactly;
+    if (limited)
+        return Taken::Limited;
+    if (in.readAround() || in.fractionDropped())
+        return Taken::ReadAround;
+    return in.quotesInside() ? Taken::QuotesInside : Taken::Exactly;
 }
 
 } // namespace
@@ -373,7 +377,7 @@ void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& val
 void NoteReadAs(PreferencesReading& r, const QString& name, const StrictItemReader& in, double value)
 {
     NoteReplaced(r, name);
-    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15)};
+    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15), in.fractionDropped()};
 }
 
 // One guide position: a position that cannot be read takes the default of its
@@ -417,12 +421,8 @@ bool IsFlagLiteral(const QString& text)
 
 void SkipItems(StrictItemReader& in, qint64 n)
 {
-    for (; n > 0 && !in.atEnd(); --n) {
-        try {
-            in.text();
-        } catch (const rt::RuntimeError&) {
-        }
-    }
+    for (; n > 0 && !in.atEnd(); --n)
+        in.skip();
 }
 
 // The item n items ahead is a Boolean literal.
@@ -496,6 +496,39 @@ std::optional<qint64> PositionsInFile(const StrictItemReader& in)
 void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
                  PreferencesReading& r)
 {
+    // Every position once, with its line and, when written with a decimal comma,
+    // how it was read; an unreadable one takes 0 in the run it belongs to.
+    struct Held {
+        std::optional<double> value;
+        qint64 line = 0;
+        std::optional<PreferencesReading::ReadAs> readAs;
+    };
+    std::vector<Held> held(1);
+    held.reserve(static_cast<size_t>(positions) + 1);
+    for (qint64 i = 1; i <= positions; ++i) {
+        Held h;
+        try {
+            h.value = in.number();
+            if (in.readAround())
+                h.readAs = PreferencesReading::ReadAs{QString(), in.lastItem(), QString::number(*h.value, 'g', 15)};
+        } catch (const rt::RuntimeError&) {
+        }
+        h.line = in.line();
+        held.push_back(std::move(h));
+    }
+    // Lines that are no number, just as many as the positions beyond both counts,
+    // are lines added among the positions: each is passed over and said.
+    if (runs[0].countRead && runs[1].countRead) {
+        const qint64 excess = positions - p.*runs[0].count - p.*runs[1].count;
+        const auto added = [](const Held& h) { return h.line > 0 && !h.value; };
+        if (excess > 0 && std::count_if(held.begin(), held.end(), added) == excess) {
+            for (const Held& h : held)
+                if (added(h))
+                    r.shifts << PreferencesReading::Shift{true, h.line, h.line, h.line + 1};
+            std::erase_if(held, added);
+            positions -= excess;
+        }
+    }
     qint64 count[2] = {0, 0};
     bool believed[2] = {false, false};
     for (int k = 0; k < 2; ++k) {
@@ -517,19 +550,13 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
             }
         }
     }
-    // Every position once; an unreadable one takes 0 in the run it belongs to.
-    std::vector<std::optional<double>> held(static_cast<size_t>(positions) + 1);
     const qint64 firstVertical = positions - taken[1] + 1;
-    for (qint64 i = 1; i <= positions; ++i) {
-        try {
-            held[static_cast<size_t>(i)] = in.number();
-            if (in.readAround()) {
-                const int k = i >= firstVertical ? 1 : 0;
-                NoteReadAs(r, QString::fromLatin1(runs[k].listName), in, *held[static_cast<size_t>(i)]);
-            }
-        } catch (const rt::RuntimeError&) {
+    for (qint64 i = 1; i <= positions; ++i)
+        if (std::optional<PreferencesReading::ReadAs> a = held[static_cast<size_t>(i)].readAs) {
+            a->name = QString::fromLatin1(runs[i >= firstVertical ? 1 : 0].listName);
+            NoteReplaced(r, a->name);
+            r.readAs << *a;
         }
-    }
     r.droppedGuides = positions - taken[0] - taken[1];
     for (int k = 0; k < 2; ++k) {
         GuideList& run = runs[k];
@@ -539,7 +566,7 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
         const qint64 from = k == 0 ? 1 : firstVertical;
         std::vector<double> list(static_cast<size_t>(taken[k]) + 1, 0.0);
         for (qint64 i = 1; i <= taken[k]; ++i) {
-            const std::optional<double>& v = held[static_cast<size_t>(from + i - 1)];
+            const std::optional<double>& v = held[static_cast<size_t>(from + i - 1)].value;
             if (!v)
                 NoteReplaced(r, QString::fromLatin1(run.listName));
             list[static_cast<size_t>(i)] = v.value_or(0.0);
@@ -552,6 +579,105 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
     }
 }
 
+// What a line of the file is, as far as an item can be checked against it.
+enum class LineKind { Text, Flag, Number, Other };
+
+LineKind KindOf(const PreferencesItem& item)
+{
+    switch (item.conversion) {
+    case ItemConversion::Text: return LineKind::Text;
+    case ItemConversion::Flag: return LineKind::Flag;
+    default: return LineKind::Number;
+    }
+}
+
+// The kind of the next line (Other past the end).
+LineKind NextKind(const StrictItemReader& in)
+{
+    if (in.atEnd())
+        return LineKind::Other;
+    if (in.nextIsQuoted())
+        return LineKind::Text;
+    StrictItemReader probe = in;
+    try {
+        const QString text = probe.text().trimmed();
+        if (text.compare(u"#TRUE#", Qt::CaseInsensitive) == 0 || text.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
+            return LineKind::Flag;
+        probe = in;
+        (void)probe.number();
+        return LineKind::Number;
+    } catch (const rt::RuntimeError&) {
+        return LineKind::Other;
+    }
+}
+
+// How many lines past a shift are compared with the items they should hold.
+constexpr size_t kShiftWindow = 6;
+// A reading that disagrees on more of them than this cannot be the file's.
+constexpr int kMostMismatches = 2;
+
+// How the lines from some line on agree in kind with the items from some item on.
+struct Agreement {
+    int mismatches = 0;
+    int compared = 0; // lines of a kind, or past the end of the file
+};
+
+// The lines from skip lines ahead on against the items from index from on, as far
+// as kShiftWindow lines. A line past the end of the file disagrees; a line of no
+// kind is a damaged item wherever it stands, so it tells nothing either way. The
+// guide positions are compared as numbers when both counts are known: read before
+// (runs), or on a line of this reading.
+Agreement Compare(const StrictItemReader& in, qint64 skip, size_t from, const GuideList (&runs)[2],
+                  const Preferencias& p)
+{
+    const auto& items = PreferencesFileItems();
+    StrictItemReader probe = in;
+    SkipItems(probe, skip);
+    std::optional<qint64> counts[2];
+    for (int g = 0; g < 2; ++g)
+        if (runs[g].countRead)
+            counts[g] = p.*runs[g].count;
+    Agreement a;
+    const auto compare = [&](LineKind expected) {
+        const LineKind kind = NextKind(probe);
+        if (probe.atEnd() || kind != LineKind::Other) {
+            ++a.compared;
+            if (probe.atEnd() || kind != expected)
+                ++a.mismatches;
+        }
+        SkipItems(probe, 1);
+    };
+    for (size_t k = from, lines = 0; k < items.size() && lines < kShiftWindow; ++k) {
+        if (const GuideRun* g = std::get_if<GuideRun>(&items[k].field)) {
+            if (!counts[0] || !counts[1])
+                break;
+            if (*g == GuideRun::Horizontal)
+                for (qint64 i = 0; i < *counts[0] + *counts[1] && lines < kShiftWindow; ++i, ++lines)
+                    compare(LineKind::Number);
+            continue;
+        }
+        for (int g = 0; g < 2; ++g)
+            if (const auto* f = std::get_if<Integer P::*>(&items[k].field); f && *f == runs[g].count) {
+                StrictItemReader value = probe;
+                try {
+                    counts[g] = std::max<qint64>(value.floorInteger(), 0);
+                } catch (const rt::RuntimeError&) {
+                    counts[g].reset();
+                }
+            }
+        compare(KindOf(items[k]));
+        ++lines;
+    }
+    return a;
+}
+
+// An item read since the file last lined up with the items, and its line.
+struct ReadLine {
+    size_t item;
+    LineKind kind;
+    qint64 line;
+};
+
 PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
 {
     PreferencesReading r;
@@ -560,11 +686,18 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
     StrictItemReader in(data);
     GuideList runs[2] = {{&P::nguiash, &P::guiash, "nguiash", "guiash"}, {&P::nguiasv, &P::guiasv, "nguiasv", "guiasv"}};
     auto runOf = [&](GuideRun g) -> GuideList& { return runs[g == GuideRun::Horizontal ? 0 : 1]; };
+    const auto& items = PreferencesFileItems();
 
-    // The file ends before item: it and every later item keep their defaults, and a
-    // guide count whose positions were not reached goes back to its default with them.
-    auto cut = [&](const PreferencesItem& item) {
-        r.endsBefore = QString::fromLatin1(item.name);
+    // The file ends before item (or, lost, cannot be brought back to the items
+    // there): it and every later item keep their defaults, and a guide count whose
+    // positions were not reached goes back to its default with them.
+    auto cut = [&](const PreferencesItem& item, bool lost) {
+        if (lost) {
+            r.lostFrom = QString::fromLatin1(item.name);
+            r.lostLine = in.line() + 1;
+        } else {
+            r.endsBefore = QString::fromLatin1(item.name);
+        }
         for (GuideList& run : runs)
             if (run.countRead && !run.done) {
                 p.*run.count = defaults.*run.count;
@@ -572,16 +705,35 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             }
     };
 
+    // Items that may have been read from a shifted line take their defaults.
+    auto giveDefault = [&](const PreferencesItem& item) {
+        const QString name = QString::fromLatin1(item.name);
+        std::visit(Overloaded{[](GuideRun) {}, [&](auto f) { p.*f = defaults.*f; }}, item.field);
+        for (GuideList& run : runs)
+            if (const auto* f = std::get_if<Integer P::*>(&item.field); f && *f == run.count) {
+                run.countRead = false;
+                p.*run.list = defaults.*run.list;
+            }
+        r.adjusted.removeIf([&](const PreferencesReading::Adjusted& a) { return a.name == name; });
+        r.readAs.removeIf([&](const PreferencesReading::ReadAs& a) { return a.name == name; });
+        r.quotedTexts.removeAll(name);
+        NoteReplaced(r, name);
+    };
+
     if (in.atEnd()) {
-        cut(PreferencesFileItems().front());
+        cut(items.front(), false);
         return r;
     }
     try {
         in.text(); // the header: any one item
     } catch (const rt::RuntimeError&) {
     }
-    for (const PreferencesItem& item : PreferencesFileItems()) {
+    std::vector<ReadLine> lined;
+    bool ended = false;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const PreferencesItem& item = items[k];
         if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
+            lined.clear();
             GuideList& run = runOf(*g);
             if (run.done)
                 continue;
@@ -608,16 +760,66 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                 const qint64 later = horizontal && vertical.countRead ? p.*vertical.count : 0;
                 SkipItems(in, std::max<qint64>(PositionsAhead(in) - later, 0));
             } else if (!ReadGuidePositions(in, run, p, defaults, r)) {
-                cut(item);
+                cut(item, false);
+                ended = true;
                 break;
             }
             run.done = true;
             continue;
         }
         if (in.atEnd()) {
-            cut(item);
+            cut(item, false);
+            ended = true;
             break;
         }
+        // A line whose kind is not the item's: the item alone is damaged, or a line
+        // was added or removed here, whichever agrees best with the lines after it.
+        const LineKind kind = NextKind(in);
+        const qint64 line = in.line() + 1;
+        if (kind != KindOf(item)) {
+            // Fewer lines disagreeing, then more lines agreeing; a damaged item
+            // first, then a line added, when both agree as well.
+            const Agreement readings[] = {Compare(in, 1, k + 1, runs, p), Compare(in, 1, k, runs, p),
+                                          Compare(in, 0, k + 1, runs, p)};
+            const auto better = [](const Agreement& a, const Agreement& b) {
+                return a.mismatches < b.mismatches || (a.mismatches == b.mismatches && a.compared > b.compared);
+            };
+            const Agreement* best = std::min_element(std::begin(readings), std::end(readings), better);
+            if (best->mismatches > kMostMismatches) {
+                cut(item, true);
+                ended = true;
+                break;
+            }
+            if (best == &readings[1]) {
+                // The extra line may stand earlier, where the lines before it
+                // still had the kinds of their items.
+                size_t from = lined.size();
+                LineKind holds = kind;
+                while (from > 0 && holds == KindOf(items[lined[from - 1].item])) {
+                    --from;
+                    holds = lined[from].kind;
+                }
+                r.shifts << PreferencesReading::Shift{true, from < lined.size() ? lined[from].line : line, line, line + 1};
+                for (size_t j = from; j < lined.size(); ++j)
+                    giveDefault(items[lined[j].item]);
+                SkipItems(in, 1);
+                lined.clear();
+            } else if (best == &readings[2]) {
+                // The line of this item is missing, or of one before it whose
+                // lines had the kinds of the items after them.
+                size_t from = lined.size();
+                while (from > 0 && lined[from - 1].kind == KindOf(items[lined[from - 1].item + 1]))
+                    --from;
+                r.shifts << PreferencesReading::Shift{false, (from < lined.size() ? lined[from].line : line) - 1, line,
+                                                      line};
+                for (size_t j = from; j < lined.size(); ++j)
+                    giveDefault(items[lined[j].item]);
+                giveDefault(item);
+                lined.clear();
+                continue;
+            }
+        }
+        lined.push_back({k, NextKind(in), in.line() + 1});
         const QString name = QString::fromLatin1(item.name);
         const Taken taken = std::visit(Overloaded{
                                            [&](GuideRun) { return Taken::Exactly; },
@@ -639,12 +841,26 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             NoteReadAs(r, name, in, value);
             break;
         }
+        case Taken::QuotesInside: r.quotedTexts << name; break;
         case Taken::Exactly: break;
         }
         for (GuideList& run : runs)
             if (taken != Taken::No && std::holds_alternative<Integer P::*>(item.field)
                 && std::get<Integer P::*>(item.field) == run.count)
                 run.countRead = true;
+    }
+    // Blank and "0" lines after the last item hold nothing; any other text is said.
+    while (!ended && !in.atEnd()) {
+        try {
+            (void)in.text();
+        } catch (const rt::RuntimeError&) {
+        }
+        const QString text = in.lastItem().trimmed();
+        if (!text.isEmpty() && text != QLatin1String("0")) {
+            r.trailingLine = in.line();
+            r.trailingText = text;
+            break;
+        }
     }
     return r;
 }

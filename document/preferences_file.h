@@ -122,20 +122,51 @@ struct PreferencesReading {
     // Numbers the file holds otherwise than the program writes them (a decimal
     // comma), read as the numbers they mean: the item, its text in the file and the
     // value taken. Each also stands in replaced.
+    // A whole-number item whose fraction was dropped ("1.5" read as 1) stands here
+    // too, marked fraction.
     struct ReadAs {
         QString name;
         QString written;
         QString value;
+        bool fraction = false;
         bool operator==(const ReadAs&) const = default;
     };
     QList<ReadAs> readAs;
+    // Texts holding double quotes of their own, taken whole (the writer gives the
+    // inner quotes back as apostrophes).
+    QStringList quotedTexts;
+    // A line found extra, or missing, where the kinds of the lines (quoted text,
+    // #TRUE#/#FALSE#, number) stop matching the items and match again one line
+    // further or back: the extra line is one of the lines first..last (one line
+    // when they are equal); the missing one stands between lines first and last.
+    // Items read from lines that may have been shifted take their defaults (in
+    // replaced); the rest is read from line resumesAt on.
+    struct Shift {
+        bool extra = false;
+        qint64 first = 0;
+        qint64 last = 0;
+        qint64 resumesAt = 0;
+        bool operator==(const Shift&) const = default;
+    };
+    QList<Shift> shifts;
+    // Where the kinds of the lines cannot be brought back to the items: the item
+    // that should stand on line lostLine and every later one keep their defaults.
+    QString lostFrom;
+    qint64 lostLine = 0;
+    // A line of text after the last item (blank and "0" lines are no text).
+    qint64 trailingLine = 0;
+    QString trailingText;
     // Guide positions that belong to no count: the counts disagree with the
     // positions the file holds, and these could not be placed.
     qint64 droppedGuides = 0;
     // When the file ends early: the first item it does not reach. That item and every
     // later one keep their defaults; every item before the cut keeps what was read.
     QString endsBefore;
-    bool whole() const { return replaced.isEmpty() && endsBefore.isEmpty() && droppedGuides == 0; }
+    bool whole() const
+    {
+        return replaced.isEmpty() && endsBefore.isEmpty() && droppedGuides == 0 && quotedTexts.isEmpty()
+            && shifts.isEmpty() && lostFrom.isEmpty() && trailingLine == 0;
+    }
 };
 
 // Reads a document's preferences item by item over defaults. Never raises: an

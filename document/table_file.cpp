@@ -70,33 +70,65 @@ public:
         }
         return false;
     }
-    void note(const rt::RuntimeError& e)
+    void note(const rt::RuntimeError& e, bool namesItsLine = false)
     {
         if (r_.failure)
             return;
         // Past the end of the file there is no line to name.
-        if (e.number() == rt::ErrInputPastEnd && in_.atEnd())
+        if (namesItsLine || (e.number() == rt::ErrInputPastEnd && in_.atEnd()))
             r_.failure = e;
         else
             r_.failure = rt::RuntimeError(e.number(), QStringLiteral("%1 en la línea %2").arg(e.description()).arg(in_.line()));
     }
     StrictItemReader& in() { return in_; }
     // Number items; one written otherwise than the program writes it is noted.
-    Long whole() { return aroundNoted(in_.nearestLong()); }
+    Long whole()
+    {
+        const Long value = aroundNoted(in_.nearestLong());
+        if (in_.fractionDropped())
+            r_.fractions << QStringLiteral("%1 se lee %2").arg(lastItemAt()).arg(value);
+        return value;
+    }
     double number() { return aroundNoted(in_.number()); }
+    // Text items; one holding quotes of its own is noted.
+    QString text()
+    {
+        QString value = in_.text();
+        if (in_.quotesInside())
+            r_.quotedTexts << lastItemAt();
+        return value;
+    }
 
 private:
+    // "«12,5» de la línea 2": the item last read, as the file holds it.
+    QString lastItemAt() const { return QStringLiteral("«%1» de la línea %2").arg(in_.lastItem()).arg(in_.line()); }
     template <class T>
     T aroundNoted(T value)
     {
         if (in_.readAround())
-            r_.readAround << QStringLiteral("«%1» de la línea %2").arg(in_.lastItem()).arg(in_.line());
+            r_.readAround << lastItemAt();
         return value;
     }
 
     StrictItemReader in_;
     TableFileReading& r_;
 };
+
+// The next lines make a row as the program writes it: a quoted key, then three
+// numbers. A picture's file name is followed by two numbers only.
+bool RowAhead(StrictItemReader probe)
+{
+    if (!probe.nextIsQuoted())
+        return false;
+    try {
+        (void)probe.text();
+        for (int k = 0; k < 3; ++k)
+            (void)probe.number();
+        return true;
+    } catch (const rt::RuntimeError&) {
+        return false;
+    }
+}
 
 } // namespace
 
@@ -135,18 +167,30 @@ TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Ta
     Long filas = -1;
     if (reading.step([&] { filas = CountWithin(reading.whole(), kMaxTableRows, "La tabla declara %1 filas"); }))
         r.statedRows = filas;
+    // A row read in part is dropped, and the reading goes on from the next line
+    // after its start that starts a row. False when no later row follows: the
+    // reading then stands where the row failed.
     const auto readRow = [&] {
+        const StrictItemReader rowStart = in;
         FilaTabla f;
         const bool read = reading.step([&] {
-            f.clave = in.text();
+            f.clave = reading.text();
             f.fraccion = reading.whole();
             f.numero = reading.whole();
             f.serie = reading.whole();
         });
-        if (!read)
+        if (read) {
+            tbl.fila.push_back(std::move(f));
+            ++tbl.filas;
+            return true;
+        }
+        StrictItemReader next = rowStart;
+        next.skip();
+        while (!next.atEnd() && !RowAhead(next))
+            next.skip();
+        if (next.atEnd())
             return false;
-        tbl.fila.push_back(std::move(f));
-        ++tbl.filas;
+        in = next;
         return true;
     };
     // A row takes at least seven bytes (an empty key's line end, three one-digit
@@ -163,7 +207,8 @@ TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Ta
             reading.note(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("La tabla declara %1 filas y contiene más en la "
                                                                           "línea %2")
                                                                .arg(filas)
-                                                               .arg(in.line() + 1)));
+                                                               .arg(in.line() + 1)),
+                         true);
         filas = -1;
         if (!readRow())
             return r;
@@ -176,7 +221,7 @@ TableFileReading DecodeTableFileAsFarAsReadable(const QByteArray& data, const Ta
         std::vector<Imagen> pictures(static_cast<size_t>(count) + 1);
         for (Long p = 1; p <= count; ++p) {
             Imagen& img = pictures[static_cast<size_t>(p)];
-            img.fichero = in.text();
+            img.fichero = reading.text();
             img.x = reading.number();
             img.y = reading.number();
         }

@@ -26,8 +26,9 @@ QByteArray EncodeTableFile(const Tabla& tbl, const std::vector<Imagen>& imagenes
 
 // A table file read as far as it can be, each item from its own line. A header
 // item that cannot be taken keeps the value of the table given to start, and the
-// reading goes on. The rows follow while they can be read whole, so a damaged or
-// cut file keeps every row before the damage; a row read in part is dropped. A row
+// reading goes on. The rows follow; a row that cannot be read whole is dropped,
+// and the reading goes on from the next line that starts a row (its quoted key
+// and three numbers), so a damaged or cut file keeps every whole row. A row
 // count that cannot be taken, or that says fewer rows than follow it, is not
 // believed: the rows the file holds are read (each starts with its quoted key).
 // The picture list, when the file goes on after its rows, is kept only when it
@@ -42,7 +43,11 @@ struct TableFileReading {
     // Numbers written otherwise than the program writes them (a decimal comma),
     // read as they mean: "«12,5» de la línea 2".
     QStringList readAround;
-    bool whole() const { return !failure && readAround.isEmpty(); }
+    // Fractions in whole-number items, dropped: "«3.9» de la línea 9 se lee 4".
+    QStringList fractions;
+    // Texts holding quotes of their own, taken whole: "«AB"C1» de la línea 8".
+    QStringList quotedTexts;
+    bool whole() const { return !failure && readAround.isEmpty() && fractions.isEmpty() && quotedTexts.isEmpty(); }
 };
 // Never raises. The picture list is read when withPictures is set. Failures are
 // those DecodeTableFile raises. A count is checked before anything is sized by it:

@@ -105,17 +105,27 @@ bool TextItemReader::next(TextItem& item)
         ++i;
     item = TextItem();
     if (i < n && d[i] == '"') {
+        // The item ends at the line's last quote, so a quote inside the text
+        // belongs to it; whatever else stands after that quote damages the item.
         const size_t start = i + 1;
-        size_t j = start;
-        while (j < n && d[j] != '"' && !IsLineEnd(d[j]))
-            ++j;
+        size_t close = start;
+        bool closed = false;
+        for (i = start; i < n && !IsLineEnd(d[i]); ++i)
+            if (d[i] == '"') {
+                close = i;
+                closed = true;
+            }
         item.quoted = true;
-        item.bytes = std::string_view(d + start, j - start);
-        item.damaged = !(j < n && d[j] == '"');
-        // Whatever stands between the closing quote and the line end is dropped.
-        i = j;
-        while (i < n && !IsLineEnd(d[i]))
-            ++i;
+        if (closed) {
+            item.bytes = std::string_view(d + start, close - start);
+            item.quotesInside = item.bytes.find('"') != std::string_view::npos;
+            for (size_t k = close + 1; k < i; ++k)
+                item.trailing = item.trailing || !IsBlank(d[k]);
+            item.damaged = item.trailing;
+        } else {
+            item.bytes = std::string_view(d + start, i - start);
+            item.damaged = true;
+        }
     } else {
         const size_t start = i;
         while (i < n && !IsLineEnd(d[i]))
@@ -124,6 +134,7 @@ bool TextItemReader::next(TextItem& item)
         while (end > start && IsBlank(d[end - 1]))
             --end;
         item.bytes = std::string_view(d + start, end - start);
+        item.quotesInside = item.bytes.find('"') != std::string_view::npos;
     }
     // The line end: CR LF, LF or CR.
     if (i < n && d[i] == '\r') {
@@ -160,13 +171,17 @@ TextItem StrictItemReader::nextItem()
 {
     TextItem item;
     readAround_ = false;
+    fractionDropped_ = false;
+    quotesInside_ = false;
     if (!in_.next(item)) {
         lastItem_ = {};
         rt::Raise(rt::ErrInputPastEnd);
     }
     lastItem_ = item.bytes;
+    // A quote never closed runs past its line; text after the closing quote is no
+    // part of any item.
     if (item.damaged)
-        rt::Raise(rt::ErrInputPastEnd);
+        rt::Raise(item.trailing ? rt::ErrTypeMismatch : rt::ErrInputPastEnd);
     return item;
 }
 
@@ -184,7 +199,13 @@ bool StrictItemReader::nextIsQuoted() const
 
 QString StrictItemReader::text()
 {
-    return ItemText(nextItem());
+    const TextItem item = nextItem();
+    quotesInside_ = item.quotesInside;
+    QString text = ItemText(item);
+    // As the writer gives them back, so the document holds what it saves.
+    if (quotesInside_)
+        text.replace(u'"', u'\'');
+    return text;
 }
 
 bool StrictItemReader::flag()
@@ -198,25 +219,31 @@ bool StrictItemReader::flag()
     return *v;
 }
 
+template <class T>
+T StrictItemReader::wholeOf(double value, std::optional<T> converted)
+{
+    if (!converted)
+        rt::Raise(rt::ErrOverflow);
+    fractionDropped_ = static_cast<double>(*converted) != value;
+    return *converted;
+}
+
 Integer StrictItemReader::floorInteger()
 {
-    const std::optional<Integer> v = FloorInRange<Integer>(number());
-    if (!v)
-        rt::Raise(rt::ErrOverflow);
-    return *v;
+    const double v = number();
+    return wholeOf(v, FloorInRange<Integer>(v));
 }
 
 Long StrictItemReader::floorLong()
 {
-    const std::optional<Long> v = FloorInRange<Long>(number());
-    if (!v)
-        rt::Raise(rt::ErrOverflow);
-    return *v;
+    const double v = number();
+    return wholeOf(v, FloorInRange<Long>(v));
 }
 
 Long StrictItemReader::nearestLong()
 {
-    return rt::CLng(number());
+    const double v = number();
+    return wholeOf(v, std::optional<Long>(rt::CLng(v)));
 }
 
 double StrictItemReader::number()

@@ -39,9 +39,17 @@ private:
 };
 
 struct TextItem {
-    std::string_view bytes; // quoted: the text between the quotes; unquoted: trimmed of blanks
+    // Quoted: the text between the line's first and last quotes; unquoted: the line
+    // trimmed of blanks.
+    std::string_view bytes;
     bool quoted = false;
-    bool damaged = false; // a quote that is never closed on its line
+    // A quote that is never closed on its line, or text after the closing quote
+    // (trailing): the item does not account for every character of its line.
+    bool damaged = false;
+    bool trailing = false;
+    // A text holding double quotes (inside its quotes, or unquoted), which the
+    // writer cannot give back.
+    bool quotesInside = false;
 };
 
 class TextItemReader {
@@ -80,10 +88,11 @@ std::optional<T> FloorInRange(double value)
 }
 
 // The reader of files that must be whole: every failure raises rt::RuntimeError
-// (62 past the end or a damaged item, 13 an item that is not of its type, 6 a
-// value outside its type's range). A number item is the whole line: one written
-// with a decimal comma ("6,25") is read as the number it means, and the reader
-// says so (readAround()), since the file does not hold it as the program writes it.
+// (62 past the end or a quote never closed, 13 an item that is not of its type or
+// text after a closing quote, 6 a value outside its type's range). A number item
+// is the whole line: one written with a decimal comma ("6,25") is read as the
+// number it means, and the reader says so (readAround()), since the file does not
+// hold it as the program writes it.
 class StrictItemReader {
 public:
     explicit StrictItemReader(QByteArray data) : in_(std::move(data)) {}
@@ -96,8 +105,20 @@ public:
     QString lastItem() const;
     // The number last read was written otherwise than the program writes numbers.
     bool readAround() const { return readAround_; }
+    // The whole number last read dropped a fraction the item holds ("1.5" read as 1).
+    bool fractionDropped() const { return fractionDropped_; }
+    // The text last read holds double quotes of its own, which the file cannot
+    // hold as written: it is taken whole with an apostrophe for each, as the
+    // writer writes it.
+    bool quotesInside() const { return quotesInside_; }
     // The next item is a quoted text (without reading it).
     bool nextIsQuoted() const;
+    // Passes over the next item, whatever it holds.
+    void skip()
+    {
+        TextItem item;
+        in_.next(item);
+    }
     QString text();
     bool flag();
     Integer floorInteger();
@@ -111,7 +132,13 @@ public:
 
 private:
     TextItem nextItem();
+    // A whole number from the value read, noting a fraction it drops; raises 6
+    // when there is none.
+    template <class T>
+    T wholeOf(double value, std::optional<T> converted);
     TextItemReader in_;
     std::string_view lastItem_; // within the reader's own data
     bool readAround_ = false;
+    bool fractionDropped_ = false;
+    bool quotesInside_ = false;
 };

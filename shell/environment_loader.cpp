@@ -36,11 +36,13 @@ public:
 
     bool atEnd() const { return in_.atEnd(); }
     qint64 remainingBytes() const { return in_.remainingBytes(); }
-    // A failed read (end of file, a damaged item) leaves the buffer as it was.
+    // A failed read (end of file, a quote never closed) leaves the buffer as it
+    // was. The start-up file says nothing of what it reads: text after a closing
+    // quote is passed over, and the text between the quotes is taken.
     bool readIntoBuffer()
     {
         TextItem item;
-        if (!in_.next(item) || item.damaged)
+        if (!in_.next(item) || (item.damaged && !item.trailing))
             return false;
         buffer = ItemText(item);
         return true;

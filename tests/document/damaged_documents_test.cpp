@@ -5,6 +5,7 @@
 
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
+#include "document/table_file.h"
 #include "support/document_fixtures.h"
 
 #include <QFile>
@@ -268,6 +269,108 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
         else
             EXPECT_EQ(shown.toStdString(), c.message.toStdString());
         EXPECT_EQ(w.PICTEXT->UBound(), c.fields);
+        windows.clear();
+    }
+}
+
+// Every character of a document's text files is taken into its item or told, and
+// what was told is kept beside the document by the save: quotes inside a quoted
+// item, a line added to a .dv0, fractions in whole-number items, text after the
+// last item, a bad table row, numbering bases that disagree.
+TEST_F(DocumentWindowTest, WhatAFileHoldsIsTakenOrToldAndTheSaveKeepsTheFileAsItWas)
+{
+    const Preferencias stored = StoredPreferences();
+    const QByteArray dv0 = EncodePreferences(stored);
+    Tabla table = DesignTable();
+    table.base = stored.base;
+    table.filas = 3;
+    table.hasta = 3;
+    table.fila = {FilaTabla{}, {1, QStringLiteral("K1"), 1, 1}, {1, QStringLiteral("K2"), 2, 2}, {1, QStringLiteral("K3"), 3, 3}};
+    const QByteArray tv0 = EncodeTableFile(table);
+    // The .dv0 of StoredPreferences: items 2 to 38 on their own line, one vertical
+    // guide, items from 41 on the line before their number. The .tv0: six header
+    // lines, the row count, then rows 1 to 3 on lines 8-11, 12-15 and 16-19.
+    constexpr int kClonesHLine = 16, kEtiqueta1Line = 30, kMargenILine = 42;
+    const auto inserted = [](const QByteArray& file, int before, const QByteArray& text) {
+        QList<QByteArray> lines = file.split('\n');
+        lines.insert(before - 1, text + '\r');
+        return lines.join('\n');
+    };
+    Tabla withBase = table;
+    withBase.base = 3;
+    Preferencias baseSeven = stored;
+    baseSeven.base = 7;
+    struct Case {
+        const char* what;
+        bool table; // the damaged file is the .tv0, else the .dv0
+        QByteArray bytes;
+        const char* says;
+        std::function<void(const Form3& w)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a label with quotes inside", false, WithLine(dv0, kEtiqueta1Line, "\"Lote \"A\" 2026\""), "comillas dentro",
+         [](const Form3& w) { EXPECT_EQ(w.Pref.etiqueta1, QStringLiteral("Lote 'A' 2026")); }},
+        {"a blank line before MARGENI", false, inserted(dv0, kMargenILine, ""), "La línea 42 sobra",
+         [&](const Form3& w) {
+             for (auto f : {&Preferencias::MARGENI, &Preferencias::anchopapel, &Preferencias::altopapel, &Preferencias::H})
+                 EXPECT_EQ(w.Pref.*f, stored.*f);
+             EXPECT_EQ(w.Pref.orient, stored.orient);
+             EXPECT_EQ(w.Pref.cabezanumero, stored.cabezanumero);
+             EXPECT_EQ(w.Pref.zoom, 75);
+         }},
+        {"a fraction in the horizontal clones", false, WithLine(dv0, kClonesHLine, "1.5"), "«1.5» se lee 1",
+         [](const Form3& w) { EXPECT_EQ(w.Pref.clonesh, 1); }},
+        {"a line of text after the last item", false, dv0 + "hola mundo\r\n", "hola mundo",
+         [&](const Form3& w) { EXPECT_EQ(w.Pref.zoom, 75); }},
+        {"a table key with a quote inside", true, WithLine(tv0, 8, "\"AB\"C12345\""), "«AB\"C12345» de la línea 8",
+         [](const Form3& w) { EXPECT_EQ(w.Tbl.fila[1].clave, QStringLiteral("AB'C12345")); }},
+        {"a fraction in a table row", true, WithLine(tv0, 9, "3.9"), "«3.9» de la línea 9 se lee 4",
+         [](const Form3& w) { EXPECT_EQ(w.Tbl.fila[1].fraccion, 4); }},
+        {"a bad table row", true, WithLine(tv0, 13, "x"), "2 de sus 3 filas", [](const Form3& w) {
+             ASSERT_EQ(w.Tbl.filas, 2);
+             EXPECT_EQ(w.Tbl.fila[2].clave, QStringLiteral("K3"));
+         }},
+        // Its length does not tell how many positions it holds, so it is not
+        // read from its end: the count stands, and the message says where the
+        // lines stop being the items.
+        {"an overstated guide count and damaged last items", false,
+         FirstLines(WithLine(dv0, 38, "50"), static_cast<int>(testsupport::CrLfLines(dv0).size()) - 2) + "x\r\nx\r\nx\r\n",
+         "las líneas no corresponden a las preferencias", [](const Form3& w) { EXPECT_EQ(w.Pref.nguiasv, 50); }},
+        {"bases that disagree", false, EncodePreferences(baseSeven), "base de numeración", [](const Form3& w) {
+             EXPECT_EQ(w.Pref.base, 3);
+             EXPECT_EQ(w.Tbl.base, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool bases = QByteArray(c.what).startsWith("bases");
+        const QString path = WriteDocument(QStringLiteral("doc.dv0"), stored, TwoFields(), bases ? withBase : table);
+        const QString damaged = Path(c.table ? QStringLiteral("doc.tv0") : QStringLiteral("doc.dv0"));
+        testsupport::WriteBytes(damaged, c.bytes);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3& w = NewWindow();
+        w.AbreDocumento(path);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        EXPECT_TRUE(message.contains(damaged)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        EXPECT_TRUE(w.Modificado);
+        c.check(w);
+
+        // The save keeps the file as it was, and what it writes opens in silence.
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        w.GuardaDocumento(path);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString keptAs = services().messages->shown[0].text.section(QStringLiteral(" como "), -1).chopped(1);
+        EXPECT_EQ(testsupport::ReadBytes(keptAs), c.bytes) << keptAs.toStdString();
+        QFile::remove(keptAs);
+        services().messages->shown.clear();
+        Form3& again = NewWindow();
+        again.AbreDocumento(path);
+        EXPECT_TRUE(services().messages->shown.empty());
+        c.check(again);
         windows.clear();
     }
 }

@@ -331,3 +331,164 @@ TEST(PreferencesFile, TheLargestGuideCountsRoundTrip)
     EXPECT_EQ(CrLfLines(file).size(), 92 + 2 * 32767);
     EXPECT_EQ(Decode(file), p);
 }
+
+TEST(PreferencesFile, ALineAddedOrRemovedIsFoundByTheKindsOfTheLines)
+{
+    const Preferencias stored = NoGuides(DistinctPreferences());
+    const QByteArray file = EncodePreferences(stored);
+    const QList<QByteArray> lines = file.split('\n');
+    const auto without = [&](std::initializer_list<int> gone) {
+        QList<QByteArray> kept;
+        for (int n = 1; n <= lines.size(); ++n)
+            if (std::find(gone.begin(), gone.end(), n) == gone.end())
+                kept << lines[n - 1];
+        return kept.join('\n');
+    };
+    const auto inserted = [&](int before, const QByteArray& text) {
+        QList<QByteArray> with = lines;
+        with.insert(before - 1, text + '\r');
+        return with.join('\n');
+    };
+    const auto words = [&](int from, int to) {
+        QList<QByteArray> with = lines;
+        for (int n = from; n <= to; ++n)
+            with[n - 1] = "x\r";
+        return with.join('\n');
+    };
+    Preferencias defaults;
+    defaults.calias = QStringLiteral("def");
+    defaults.zoom = 100;
+    defaults.anchopapel = 210;
+    defaults.altopapel = 297;
+    using P = Preferencias;
+    using Shift = PreferencesReading::Shift;
+    constexpr int kMargenILine = 41, kCaliasLine = 7;
+    const struct Case {
+        const char* what;
+        QByteArray file;
+        QList<Shift> shifts;
+        QStringList replaced;
+        std::function<void(P&)> expect; // from the stored record
+    } cases[] = {
+        {"a blank line before MARGENI", inserted(kMargenILine, ""), {{true, 41, 41, 42}}, {}, [](P&) {}},
+        {"a text line before MARGENI", inserted(kMargenILine, "\"x\""), {{true, 41, 41, 42}}, {}, [](P&) {}},
+        // Lines of no kind are damaged items wherever they stand, not a shift (a
+        // text item takes a word written without quotes).
+        {"five words in a row", words(kCaliasLine + 1, kCaliasLine + 5), {}, {"AUTOCLAVE", "fondoclave", "colorclave", "dupli"},
+         [&](P& p) {
+             p.canterior = QStringLiteral("x");
+             p.AUTOCLAVE = defaults.AUTOCLAVE;
+             p.fondoclave = defaults.fondoclave;
+             p.colorclave = defaults.colorclave;
+             p.dupli = defaults.dupli;
+         }},
+        {"the line of calias removed", without({kCaliasLine}), {{false, 6, 7, 7}}, {"calias"},
+         [&](P& p) { p.calias = defaults.calias; }},
+        // MARGEND and MARGENI are both numbers: either line may be the missing one.
+        {"the line of MARGENI removed", without({kMargenILine}), {{false, 39, 41, 41}}, {"MARGEND", "MARGENI"},
+         [&](P& p) {
+             p.MARGEND = defaults.MARGEND;
+             p.MARGENI = defaults.MARGENI;
+         }},
+        // A number added among the ten numbers from tamclave to compy shows where
+        // they end: the extra line is one of theirs, and each takes its default.
+        {"a number added among the colours", inserted(19, "12"), {{true, 15, 25, 26}},
+         {"tamclave", "clonesh", "clonesv", "colordocumento", "colorescritorio", "colorguias", "colormargenes",
+          "colorzonas", "compx", "compy"},
+         [&](P& p) {
+             p.tamclave = defaults.tamclave;
+             p.clonesh = defaults.clonesh;
+             p.clonesv = defaults.clonesv;
+             p.colordocumento = defaults.colordocumento;
+             p.colorescritorio = defaults.colorescritorio;
+             p.colorguias = defaults.colorguias;
+             p.colormargenes = defaults.colormargenes;
+             p.colorzonas = defaults.colorzonas;
+             p.compx = defaults.compx;
+             p.compy = defaults.compy;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PreferencesReading read = DecodePreferences(c.file, defaults);
+        EXPECT_EQ(read.shifts, c.shifts);
+        EXPECT_EQ(read.replaced, c.replaced);
+        EXPECT_TRUE(read.endsBefore.isEmpty());
+        EXPECT_TRUE(read.lostFrom.isEmpty());
+        EXPECT_FALSE(read.whole());
+        Preferencias expected = stored;
+        c.expect(expected);
+        EXPECT_EQ(read.pref, expected);
+    }
+
+    // A blank line before a guide count or among the positions: the counts say
+    // where the positions end, and the blank line is passed over.
+    const Preferencias withGuides = DistinctPreferences();
+    const QList<QByteArray> guideLines = EncodePreferences(withGuides).split('\n');
+    for (int before : {37, 38, 40, 42}) {
+        SCOPED_TRACE(before);
+        QList<QByteArray> with = guideLines;
+        with.insert(before - 1, "\r");
+        const PreferencesReading read = DecodePreferences(with.join('\n'), defaults);
+        EXPECT_EQ(read.shifts, (QList<Shift>{{true, before, before, before + 1}}));
+        EXPECT_EQ(read.droppedGuides, 0);
+        EXPECT_EQ(read.pref, withGuides);
+    }
+
+    // Two lines gone, the kinds cannot be brought back: every item from the line
+    // where they stop matching keeps its default, and the file says so.
+    const PreferencesReading lost = DecodePreferences(without({kCaliasLine, kCaliasLine + 1}), defaults);
+    EXPECT_EQ(lost.lostFrom, QStringLiteral("AUTOCLAVE"));
+    EXPECT_EQ(lost.lostLine, 8);
+    EXPECT_EQ(lost.pref.zoom, defaults.zoom);
+    EXPECT_EQ(lost.pref.alineacion, stored.alineacion);
+    EXPECT_FALSE(lost.whole());
+}
+
+TEST(PreferencesFile, NothingALineHoldsIsDroppedInSilence)
+{
+    const Preferencias stored = NoGuides(DistinctPreferences());
+    const QByteArray file = EncodePreferences(stored);
+    constexpr int kClonesHLine = 16, kEtiqueta1Line = 30;
+
+    // A fraction in a whole-number item is read as the item takes it, and said.
+    const PreferencesReading fraction = DecodePreferences(WithLine(file, kClonesHLine, "1.5"), Preferencias());
+    EXPECT_EQ(fraction.pref.clonesh, 1);
+    EXPECT_EQ(fraction.readAs, (QList<PreferencesReading::ReadAs>{
+                                   {QStringLiteral("clonesh"), QStringLiteral("1.5"), QStringLiteral("1"), true}}));
+    EXPECT_FALSE(fraction.whole());
+
+    // A label with quotes of its own is taken whole, as its save writes it.
+    const PreferencesReading quotes =
+        DecodePreferences(WithLine(file, kEtiqueta1Line, "\"Lote \"A\" 2026\""), Preferencias());
+    EXPECT_EQ(quotes.pref.etiqueta1, QStringLiteral("Lote 'A' 2026"));
+    EXPECT_EQ(quotes.quotedTexts, QStringList{QStringLiteral("etiqueta1")});
+    EXPECT_FALSE(quotes.whole());
+    // Text after a closing quote damages the item, which keeps its default.
+    const PreferencesReading after = DecodePreferences(WithLine(file, kEtiqueta1Line, "\"Lote\" A"), Preferencias());
+    EXPECT_EQ(after.replaced, QStringList{QStringLiteral("etiqueta1")});
+
+    // Text after the last item is said; blank and "0" lines are not.
+    const qsizetype lines = CrLfLines(file).size();
+    const PreferencesReading trailing = DecodePreferences(file + "\r\n0\r\nhola mundo\r\n", Preferencias());
+    EXPECT_EQ(trailing.pref, Decode(file));
+    EXPECT_EQ(trailing.trailingLine, lines + 3);
+    EXPECT_EQ(trailing.trailingText, QStringLiteral("hola mundo"));
+    EXPECT_FALSE(trailing.whole());
+    EXPECT_TRUE(DecodePreferences(file + "\r\n0\r\n  \r\n0", Preferencias()).whole());
+
+    // An overstated guide count, and the last two items replaced by three damaged
+    // lines: the file's length does not tell how many positions it holds, so it
+    // is not read from its end (no position dropped, no count brought to what the
+    // end says), and it says where its lines stop being its items.
+    const QByteArray guides = EncodePreferences(DistinctPreferences());
+    const QByteArray overstated =
+        FirstLines(WithLine(guides, 37, "50"), static_cast<int>(CrLfLines(guides).size()) - 2) + "x\r\nx\r\nx\r\n";
+    const PreferencesReading cut = DecodePreferences(overstated, Preferencias());
+    EXPECT_EQ(cut.droppedGuides, 0);
+    EXPECT_EQ(cut.pref.nguiash, 50);
+    EXPECT_FALSE(cut.lostFrom.isEmpty());
+    EXPECT_GT(cut.lostLine, 39 + 50 + 2);
+    EXPECT_EQ(cut.pref.zoom, Preferencias().zoom);
+    EXPECT_FALSE(cut.whole());
+}

@@ -245,3 +245,64 @@ TEST(TableFile, TheRowsAFileHoldsAreReadWhateverItsCountSays)
     EXPECT_EQ(base.table.desde, t.desde);
     EXPECT_FALSE(base.whole());
 }
+
+TEST(TableFile, ARowThatCannotBeReadIsDroppedAloneAndNothingElseChangesInSilence)
+{
+    const Tabla t = ThreeRows();
+    const QByteArray file = EncodeTableFile(t, TwoPictures(), 2);
+    QList<QByteArray> lines = file.split('\n');
+    const auto edited = [&](std::function<void(QList<QByteArray>&)> edit) {
+        QList<QByteArray> l = lines;
+        edit(l);
+        return l.join('\n');
+    };
+    // Rows 1 to 3 stand on lines 8-11, 12-15 and 16-19.
+    const auto firstAndLast = [&] {
+        Tabla expected = t;
+        expected.fila.erase(expected.fila.begin() + 2);
+        expected.filas = 2;
+        return expected;
+    }();
+    const struct Case {
+        const char* what;
+        QByteArray file;
+        Tabla table;
+        QString failure; // its description, empty for none
+        QStringList fractions;
+        QStringList quotedTexts;
+    } cases[] = {
+        {"a word for a row's fraction", edited([](auto& l) { l[12] = "x\r"; }), firstAndLast,
+         QStringLiteral("No coinciden los tipos en la línea 13"), {}, {}},
+        {"a row's line removed", edited([](auto& l) { l.removeAt(12); }), firstAndLast,
+         QStringLiteral("No coinciden los tipos en la línea 15"), {}, {}},
+        {"a blank line inside a row", edited([](auto& l) { l.insert(12, "\r"); }), firstAndLast,
+         QStringLiteral("No coinciden los tipos en la línea 13"), {}, {}},
+        {"a key with a quote inside", edited([](auto& l) { l[7] = "\"AB\"C12345\"\r"; }),
+         [&] {
+             Tabla expected = t;
+             expected.fila[1].clave = QStringLiteral("AB'C12345");
+             return expected;
+         }(),
+         {}, {}, {QStringLiteral("«AB\"C12345» de la línea 8")}},
+        {"a fraction in a row's number", edited([](auto& l) { l[9] = "3.9\r"; }),
+         [&] {
+             Tabla expected = t;
+             expected.fila[1].numero = 4;
+             return expected;
+         }(),
+         {}, {QStringLiteral("«3.9» de la línea 10 se lee 4")}, {}},
+        // The count's own message names its line once.
+        {"a row count of 1", edited([](auto& l) { l[6] = "1\r"; }), t,
+         QStringLiteral("La tabla declara 1 filas y contiene más en la línea 12"), {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TableFileReading r = DecodeTableFileAsFarAsReadable(c.file);
+        EXPECT_EQ(r.table, c.table);
+        EXPECT_EQ(r.failure ? r.failure->description() : QString(), c.failure);
+        EXPECT_EQ(r.fractions, c.fractions);
+        EXPECT_EQ(r.quotedTexts, c.quotedTexts);
+        EXPECT_FALSE(r.whole());
+        EXPECT_EQ(r.pictures, TwoPictures());
+    }
+}

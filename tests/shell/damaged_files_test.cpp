@@ -141,6 +141,7 @@ TEST_F(DamagedFilesTest, OpensWithTheRowsBeforeTheDamageAndASaveKeepsTheOldFileB
         Long rows;       // the rows the document opens with
         Long pictures;   // and its pictures
         QString kept;    // how the message says what was kept; empty: no message
+        Long dropped = 0; // a row that cannot be read, dropped alone
     } cases[] = {
         {"an undamaged file", withPictures, kRows, 2, QString()},
         {"a picture count of -7 behind the rows", rowsOnly + "-7\r\n\"logo.bmp\"\r\n1\r\n2\r\n", kRows, 0,
@@ -151,8 +152,9 @@ TEST_F(DamagedFilesTest, OpensWithTheRowsBeforeTheDamageAndASaveKeepsTheOldFileB
          QStringLiteral("96 filas de la tabla y 2 imágenes")},
         {"the file cut in half, inside row 49", FirstLines(withPictures, RowLine(49, 1)), 48, 0,
          QStringLiteral("48 de sus 96 filas de la tabla y ninguna imagen")},
-        {"a number beyond 32 bits in row 50", WithLine(withPictures, RowLine(50, 2), "3e9"), 49, 0,
-         QStringLiteral("49 de sus 96 filas de la tabla y ninguna imagen")},
+        // The rows after it and the picture list are read on.
+        {"a number beyond 32 bits in row 50", WithLine(withPictures, RowLine(50, 2), "3e9"), 95, 2,
+         QStringLiteral("95 de sus 96 filas de la tabla y 2 imágenes"), 50},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -167,8 +169,10 @@ TEST_F(DamagedFilesTest, OpensWithTheRowsBeforeTheDamageAndASaveKeepsTheOldFileB
 
         // The document shows the rows kept, and the one message says so.
         ASSERT_EQ(doc->Tbl.filas, c.rows);
-        for (Long r = 1; r <= c.rows; ++r)
-            ASSERT_EQ(doc->Tbl.fila[static_cast<size_t>(r)], table.fila[static_cast<size_t>(r)]) << r;
+        for (Long r = 1; r <= c.rows; ++r) {
+            const Long held = c.dropped > 0 && r >= c.dropped ? r + 1 : r;
+            ASSERT_EQ(doc->Tbl.fila[static_cast<size_t>(r)], table.fila[static_cast<size_t>(held)]) << r;
+        }
         EXPECT_EQ(doc->PanelTabla()->Modelo().rowCount(), c.rows);
         EXPECT_EQ(doc->Tbl.fracserie, table.fracserie) << "the header before the damage";
         EXPECT_EQ(doc->IMGS, c.pictures);

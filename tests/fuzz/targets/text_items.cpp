@@ -1,6 +1,7 @@
-// The item reader of the text files: every item takes at least one byte, a text
-// written back reads as itself, a number written back reads as the same number,
-// and the typed reads refuse with an error number, never anything else.
+// The item reader of the text files: every item takes at least one byte and
+// accounts for every character of its line (or is damaged), a text written back
+// reads as itself, a number written back reads as the same number, and the typed
+// reads refuse with an error number, never anything else.
 
 #include "document/text_items.h"
 #include "fuzz/fuzz_target.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -32,6 +34,31 @@ void CheckTextRoundTrip(const QString& text)
     TextItem item;
     FUZZ_CHECK(in.next(item) && !item.damaged && in.atEnd());
     FUZZ_CHECK(ItemText(item) == Writable(text));
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// An item that is not damaged is its line less the blanks around it and, when
+// quoted, less the outer quotes: nothing of the line is dropped.
+void CheckLineAccounted(std::string_view line, const TextItem& item)
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    while (!line.empty() && IsBlank(line.front()))
+        line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back()))
+        line.remove_suffix(1);
+    FUZZ_CHECK(item.quotesInside == (item.bytes.find('"') != std::string_view::npos));
+    if (item.damaged)
+        return;
+    if (item.quoted)
+        FUZZ_CHECK(line.size() >= 2 && line.front() == '"' && line.back() == '"'
+                   && line.substr(1, line.size() - 2) == item.bytes);
+    else
+        FUZZ_CHECK(line == item.bytes);
 }
 
 void CheckNumberRoundTrip(double v)
@@ -83,7 +110,10 @@ FUZZ_TARGET(text_items)
     qint64 left = in.remainingBytes();
     while (in.next(item)) {
         FUZZ_CHECK(in.remainingBytes() < left);
+        const qint64 start = bytes.size() - left;
         left = in.remainingBytes();
+        CheckLineAccounted(std::string_view(bytes.constData() + start, static_cast<size_t>(bytes.size() - left - start)),
+                           item);
         (void)FlagValue(ItemText(item));
         if (item.damaged)
             continue;
