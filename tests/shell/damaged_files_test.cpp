@@ -1079,6 +1079,10 @@ TEST_F(DamagedFilesTest, AFileASaveCannotWriteIsSaidAtTheOpen)
             EXPECT_TRUE(QFileInfo(file).isSymLink());
             EXPECT_TRUE(QFileInfo(Path(QStringLiteral("tablas/a.tv0"))).isFile());
         }
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
 
 // A file of another document loaded as a template ("Cargar plantilla") is never
 // written back: its message promises no kept copy and the next save keeps none; a
