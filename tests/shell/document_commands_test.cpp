@@ -681,12 +681,11 @@ TEST_F(DocumentCommandsTest, ASaveAsThatFailsKeepsTheOldName)
         const std::vector<QString> names = Names();
         Services().messages->shown.clear();
         Services().files->expectPath(nowhere);
-        ExpectNoTableMessage();
-        Services().messages->expect(vbOK); // the failure
+        Services().messages->expect(vbOK); // the failure, said before anything is promised
         m->comun(1, 5);
-        ASSERT_EQ(Services().messages->shown.size(), 2u);
-        EXPECT_TRUE(Services().messages->shown[1].text.contains(QStringLiteral("falta")))
-            << Services().messages->shown[1].text.toStdString();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_TRUE(Services().messages->shown[0].text.contains(QStringLiteral("falta")))
+            << Services().messages->shown[0].text.toStdString();
         EXPECT_EQ(doc->Caption(), caption);
         EXPECT_EQ(Names(), names);
         EXPECT_FALSE(QDir(Path(QStringLiteral("falta"))).exists());
