@@ -361,7 +361,7 @@ void frmOptions::Command1_Click()
     request.initialDir = QFileInfo(target).absolutePath();
     request.fileName = target;
     const std::optional<QString> path = platform::Files().save(request);
-    if (!path || path->isEmpty())
+    if (!path || path->isEmpty() || RefusedAsOpenDocumentsFile(*path))
         return;
     Trapped([&] { WritePreferencesFile(*path, Entorno); });
 }

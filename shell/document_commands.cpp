@@ -197,6 +197,15 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     return true;
 }
 
+bool RefusedAsOpenDocumentsFile(const QString& path)
+{
+    QString extension;
+    if (!DocumentOwningFile(path, extension))
+        return false;
+    platform::MsgBox(Texto(141), platform::vbInformation, kApp);
+    return true;
+}
+
 bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write)
 {
     QString extension;

@@ -312,6 +312,10 @@ bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
 // is kept beside it first. False when refused or answered No; write's failure
 // is raised.
 bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
+// A file written by a command that belongs to no document (a guide file, a start-up
+// file): refused with string 141, and true, when path is one of an open document's
+// files, by name or as a file, as Save As refuses another document's name.
+bool RefusedAsOpenDocumentsFile(const QString& path);
 
 // The windows of a multiple-document area laid out side by side (vertical tiling)
 // or one above another (horizontal tiling), each the full height or width.

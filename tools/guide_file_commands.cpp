@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 #include "shell/error_reporter.h"
+#include "shell/main_window.h"
 #include "tools/guide_file.h"
 
 #include <QCoreApplication>
@@ -30,7 +31,7 @@ std::optional<QString> AskGuideFile(bool save)
 bool ExportGuidesCommand(const Preferencias& pref)
 {
     const std::optional<QString> path = AskGuideFile(true);
-    return path && Trapped([&] { ExportGuideFile(*path, pref); });
+    return path && !RefusedAsOpenDocumentsFile(*path) && Trapped([&] { ExportGuideFile(*path, pref); });
 }
 
 bool ImportGuidesCommand(Preferencias& pref)

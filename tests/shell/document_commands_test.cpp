@@ -21,6 +21,7 @@
 #include "support/screen_ratio.h"
 #include "support/scripted_services.h"
 #include "tools/guide_file.h"
+#include "tools/guide_lines_dialog.h"
 #include "tools/template_chooser.h"
 
 #include <QAction>
@@ -38,6 +39,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -660,6 +662,55 @@ TEST_F(DocumentCommandsTest, EveryWayThatOpensADocumentRefusesTheFilesOfAnOpenOn
             EXPECT_EQ(m->docment, 1);
             EXPECT_EQ(ActiveDocument(), open);
             EXPECT_FALSE(open->Modificado);
+        }
+    }
+}
+
+// A file written by a command that belongs to no document (the guide dialog's
+// Exportar, the environment options' Guardar) never replaces an open document's
+// file, whatever its name or link: it is refused as Save As refuses another
+// document's name, and the document's file stays as it was.
+TEST_F(DocumentCommandsTest, EveryOtherWriteRefusesTheFilesOfAnOpenDocument)
+{
+    Form3* open = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(open);
+    ASSERT_EQ(::link(QFile::encodeName(Path(QStringLiteral("sorteo.mv0"))).constData(),
+                     QFile::encodeName(Path(QStringLiteral("enlace.mv0"))).constData()),
+              0);
+    const struct {
+        const char* way;
+        std::function<void()> write;
+    } ways[] = {
+        {"Líneas guía > Exportar",
+         [this] {
+             Services().dialogs->expect([](QWidget* w) {
+                 auto& dialog = static_cast<guias&>(*w);
+                 dialog.Command3_Click(2);
+                 dialog.Command1[1]->click();
+             });
+             m->comun(2, 5);
+         }},
+        {"Opciones de entorno > Guardar",
+         [this] {
+             Services().dialogs->expect([](QWidget* w) {
+                 auto& options = static_cast<frmOptions&>(*w);
+                 options.Command1_Click();
+                 options.cmdCancel_Click();
+             });
+             m->v5_Click();
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const QString file : {"sorteo.dv0", "sorteo.tv0", "enlace.mv0"}) {
+            SCOPED_TRACE(std::string(way.way) + ", " + file.toStdString());
+            const QByteArray before = testsupport::ReadBytes(Path(file));
+            Services().messages->shown.clear();
+            Services().files->expectPath(Path(file));
+            Services().messages->expect(vbOK);
+            way.write();
+            ASSERT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
+            EXPECT_EQ(testsupport::ReadBytes(Path(file)), before);
         }
     }
 }
