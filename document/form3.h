@@ -287,11 +287,11 @@ public:
     // The base of the files this document was opened from or last saved to (empty
     // before it has any): a save over them replaces nobody else's.
     const QString& OwnFilesBase() const { return ownFilesBase_; }
-    // Runs write, which writes over target outside the document's save (the table
-    // panel's own save): a file this document could not read whole is first kept
-    // beside it, as the save would have kept it, and the user told. When write
-    // raises, the copy goes and the file is still to be kept.
-    void WriteKeepingUnreadFile(const QString& target, const std::function<void()>& write);
+    // Runs write, which writes over targets (the document's save, the table panel's
+    // own save): each of them this document could not read whole is first kept
+    // beside it, and the user told once write has succeeded. When write raises, the
+    // copies go and the files are still to be kept.
+    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void()>& write);
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
@@ -482,6 +482,8 @@ private:
         QString path;
     };
     std::vector<FileToKeep> filesToKeep_;
+    // True when target is one of filesToKeep_, by name or as a file.
+    bool MustKeep(const QString& target) const;
     // Runs a reader of the file kind at path within the open under way, or, read on
     // its own (a template), within an open of its own whose messages are shown at
     // once; ownFile: the file is this document's own, kept at its next save.

@@ -208,67 +208,52 @@ void Form3::GuardaDocumento(const QString& path)
         // A file this document could not read whole held more than the document
         // does: before the save replaces it, it is kept beside the document.
         const QString base = ::cogenombre(path);
-        const std::pair<DocumentFile, QString> targets[] = {
-            {DocumentFile::Preferences, base + QStringLiteral(".dv0")},
-            {DocumentFile::Fields, base + QStringLiteral(".mv0")},
-            {DocumentFile::Table, base + QStringLiteral(".tv0")},
-        };
-        const auto toKeep = [this](const QString& target) {
-            return std::any_of(filesToKeep_.begin(), filesToKeep_.end(),
-                               [&](const FileToKeep& f) { return SameFile(target, f.path); });
-        };
-        const bool keepsTable = toKeep(targets[2].second);
+        const std::vector<QString> targets{base + QStringLiteral(".dv0"), base + QStringLiteral(".mv0"),
+                                           base + QStringLiteral(".tv0")};
+        const bool keepsTable = MustKeep(targets[2]);
         // A save that cannot write its files says so before it promises anything.
         CheckDocumentFilesCanBeSaved(path);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        std::vector<std::pair<QString, QString>> kept;
-        try {
-            for (const auto& [kind, target] : targets) {
-                if (!toKeep(target))
-                    continue;
-                const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
-                if (!name.isEmpty())
-                    kept.emplace_back(target, name);
-            }
+        WriteKeepingUnreadFiles(targets, [&] {
             SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
-        } catch (...) {
-            // The old files are still in place: the copies beside them are not needed.
-            for (const auto& k : kept)
-                QFile::remove(k.second);
-            throw;
-        }
-        Modificado = false;
-        ownFilesBase_ = ::cogenombre(path);
-        std::erase_if(filesToKeep_, [&](const FileToKeep& f) {
-            return std::any_of(std::begin(targets), std::end(targets),
-                               [&](const auto& t) { return SameFile(t.second, f.path); });
+            Modificado = false;
+            ownFilesBase_ = ::cogenombre(path);
         });
-        if (!kept.empty())
-            ShowFileMessage(KeptFilesText(kept));
     });
 }
 
-void Form3::WriteKeepingUnreadFile(const QString& target, const std::function<void()>& write)
+bool Form3::MustKeep(const QString& target) const
 {
-    const auto toKeep = [&](const FileToKeep& f) { return SameFile(target, f.path); };
-    if (std::none_of(filesToKeep_.begin(), filesToKeep_.end(), toKeep)) {
-        write();
-        return;
-    }
-    const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+    return std::any_of(filesToKeep_.begin(), filesToKeep_.end(),
+                       [&](const FileToKeep& f) { return SameFile(target, f.path); });
+}
+
+void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void()>& write)
+{
+    std::vector<std::pair<QString, QString>> kept;
     try {
+        for (const QString& target : targets) {
+            if (!MustKeep(target))
+                continue;
+            const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+            if (!name.isEmpty())
+                kept.emplace_back(target, name);
+        }
         write();
     } catch (...) {
-        if (!name.isEmpty())
-            QFile::remove(name);
+        // The old files are still in place: the copies beside them are not needed.
+        for (const auto& k : kept)
+            QFile::remove(k.second);
         throw;
     }
-    std::erase_if(filesToKeep_, toKeep);
-    if (!name.isEmpty())
-        ShowFileMessage(KeptFilesText({{target, name}}));
+    std::erase_if(filesToKeep_, [&](const FileToKeep& f) {
+        return std::any_of(targets.begin(), targets.end(), [&](const QString& t) { return SameFile(t, f.path); });
+    });
+    if (!kept.empty())
+        ShowFileMessage(KeptFilesText(kept));
 }
 
 void Form3::ReportFieldFailure(const rt::RuntimeError& e)

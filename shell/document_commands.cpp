@@ -226,7 +226,7 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<vo
         && platform::MsgBox(question, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
             != platform::vbYes)
         return false;
-    doc.WriteKeepingUnreadFile(path, write);
+    doc.WriteKeepingUnreadFiles({path}, write);
     // Its table file no longer holds what the document does (the pictures, for one):
     // closing it asks.
     if (owner)

@@ -121,14 +121,14 @@ TEST_F(DocumentStyleTest, AFieldThatFailsWhileACommandWalksTheSelectionLeavesThe
         ASSERT_EQ(services().messages->shown.size(), 1u);
         EXPECT_EQ(services().messages->shown[0].text, c.told);
         const std::vector<qint64> after = Pictures(w);
-        for (Integer i = 1; i <= 3; ++i)
+        for (int i = 1; i <= 3; ++i)
             EXPECT_TRUE(w.Campos[static_cast<size_t>(i)].negrita) << i;
         EXPECT_NE(after[1], before[1]) << "field 2 redrawn";
         EXPECT_NE(after[2], before[2]) << "field 3 redrawn";
         if (c.selectionKept) {
             EXPECT_EQ(w.seleccionado, 1);
             ASSERT_EQ(w.SelNum(), 3);
-            for (Integer i = 1; i <= 3; ++i)
+            for (int i = 1; i <= 3; ++i)
                 EXPECT_EQ(w.Sel[static_cast<size_t>(i)].indice, i);
         } else {
             EXPECT_EQ(w.seleccionado, kNingunoSeleccionado);
