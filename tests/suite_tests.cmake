@@ -3,10 +3,16 @@
 # adds one ctest test per test suite, run in one process with a filter. A process
 # per test would start the program, the toolkit and its fonts again each time,
 # which took longer than most tests themselves. Every test of the suite still runs
-# and reports on its own in the output; the suite fails when one of them fails.
+# and reports on its own in the output.
 #
-# Inputs: TEST_PROGRAM, TEST_LIST_FILE, TEST_WORKING_DIR, TEST_ENVIRONMENT (a list),
-# CMAKE_COMMAND_PATH.
+# The suite runs under TEST_RUNNER (support/runner/suite_runner.cpp), which is given
+# the number of tests listed here and reads the framework's own records of the run:
+# the suite fails when a test fails, when the run ends before its last test (a clean
+# exit from inside a test included), or when it ran none or another number of tests;
+# a suite in which any test was skipped is reported to ctest as skipped.
+#
+# Inputs: TEST_PROGRAM, TEST_RUNNER, TEST_LIST_FILE, TEST_WORKING_DIR,
+# TEST_ENVIRONMENT (a list), CMAKE_COMMAND_PATH.
 
 execute_process(
   COMMAND "${CMAKE_COMMAND_PATH}" -E env ${TEST_ENVIRONMENT} "${TEST_PROGRAM}" --gtest_list_tests
@@ -19,21 +25,32 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "Listing the tests of ${TEST_PROGRAM} failed (${result}):\n${listing}\n${errors}")
 endif()
 
-# "Suite." lines, each followed by its "  Test" lines; a parameterised suite's
-# line may carry a comment after the name ("Prefix/Suite.  # TypeParam = int").
-string(REGEX MATCHALL "\n[^ #\n][^ \n]*\\." found "\n${listing}")
+# "Suite." lines, each followed by its "  Test" lines; a parameterised test's line
+# may carry a comment after the name ("Prefix/Suite.  # TypeParam = int"), which
+# goes first: it may hold characters a CMake list does not keep.
+string(REGEX REPLACE "  #[^\n]*" "" listing "${listing}")
+string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 set(suites)
-foreach(match IN LISTS found)
-  string(REGEX REPLACE "^\n(.*)\\.$" "\\1" suite "${match}")
-  list(APPEND suites "${suite}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^  [^ ]")
+    if(NOT suites)
+      message(FATAL_ERROR "A test before any suite in the listing of ${TEST_PROGRAM}:\n${listing}")
+    endif()
+    math(EXPR count_${suite} "${count_${suite}} + 1")
+  elseif(line MATCHES "^([^ ]+)\\.$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND suites "${suite}")
+    set(count_${suite} 0)
+  endif()
 endforeach()
 
 set(content "")
 foreach(suite IN LISTS suites)
   string(APPEND content
-    "add_test([==[${suite}]==] [==[${TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "add_test([==[${suite}]==] [==[${TEST_RUNNER}]==] ${count_${suite}} [==[${TEST_PROGRAM}]==]"
+    " [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==])\n")
+    " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] SKIP_RETURN_CODE 77)\n")
 endforeach()
 if(NOT suites)
   message(FATAL_ERROR "${TEST_PROGRAM} listed no tests:\n${listing}")

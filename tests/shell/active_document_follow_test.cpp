@@ -457,6 +457,9 @@ protected:
     }
 };
 
+// Run by PreferencesWindowOnX11 on a private X server; left out of every other run.
+const bool preferencesOnX11 = testsupport::OnlyOnPrivateXServer("OnX11/PreferencesWindowOnScreen.*");
+
 TEST_P(PreferencesWindowOnScreen, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))

@@ -47,6 +47,9 @@ bool ProcessUntil(const std::function<bool()>& done)
     return done();
 }
 
+// Run by DocumentsOnX11Server on a private X server; left out of every other run.
+const bool onX11 = testsupport::OnlyOnPrivateXServer("DocumentsOnX11.*");
+
 class DocumentsOnX11 : public StartupWindows {
 protected:
     void SetUp() override

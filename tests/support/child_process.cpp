@@ -1,15 +1,44 @@
 #include "support/child_process.h"
 
+#include <csignal>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace testsupport {
 
+namespace {
+
+// Killed rather than exited, so no code the body might choose stands for it.
+[[noreturn]] void EndChildAsFailed()
+{
+    std::fflush(nullptr);
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(255);
+}
+
+// The framework's records of the failure stay in the child; the parent learns of
+// it from the way the child ended. The default printer, listed first, has shown it.
+class EndChildOnFailure : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (result.failed())
+            EndChildAsFailed();
+    }
+};
+
+} // namespace
+
 int ExitCodeOfChild(const std::function<void()>& body)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        body();
+        ::testing::UnitTest::GetInstance()->listeners().Append(new EndChildOnFailure);
+        try {
+            body();
+        } catch (...) {
+            EndChildAsFailed();
+        }
         ::_exit(255);
     }
     int status = 0;

@@ -8,7 +8,10 @@
 namespace testsupport {
 
 // The exit code of a child that runs body and ends with ::_exit (255 when body
-// returns); -1 when it did not exit normally.
+// returns); -1 when it did not exit normally. A failed check in the child, or an
+// exception out of body, ends it at once as not exiting normally: the child is a
+// copy of the test program and must neither lose a failure nor run on into the
+// tests after this one.
 int ExitCodeOfChild(const std::function<void()>& body);
 
 } // namespace testsupport

@@ -4,9 +4,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/runner/suite_account.h"
 
 namespace testsupport {
 
@@ -26,6 +31,12 @@ struct Stop {
         }
     }
 };
+
+std::vector<std::string>& PrivateXServerPatterns()
+{
+    static std::vector<std::string> patterns;
+    return patterns;
+}
 
 } // namespace
 
@@ -75,17 +86,46 @@ void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager)
         ASSERT_TRUE(said.contains("managing")) << "openbox did not start";
     }
 
+    // The run keeps the framework's records of itself, so a filter that selects
+    // nothing, a skip and an exit before the last test are seen, not just the code.
+    QTemporaryDir records;
+    ASSERT_TRUE(records.isValid());
     QProcess run;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(kPrematureExitVariable), PrematureExitFile(records.path()));
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + gtestFilter});
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=") + gtestFilter, ReportArgument(records.path())});
     ASSERT_TRUE(run.waitForFinished(240000));
-    const QString output = QString::fromLocal8Bit(run.readAll());
-    EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QRegularExpression(QStringLiteral("\\[  PASSED  \\] \\d+ tests?\\."))))
-        << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    const std::string output = QString::fromLocal8Bit(run.readAll()).toStdString();
+    const SuiteAccount account = ReadSuiteAccount(records.path());
+    const int exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
+    const QString wrong = WhatWentWrong(account, exitCode);
+    EXPECT_TRUE(wrong.isEmpty()) << "On the private X server (" << gtestFilter.toStdString()
+                                 << "): " << wrong.toStdString() << "\n" << output;
+    EXPECT_TRUE(account.skipped.isEmpty()) << "Skipped on the private X server: "
+                                           << account.skipped.join(QStringLiteral(", ")).toStdString() << "\n"
+                                           << output;
+}
+
+bool OnlyOnPrivateXServer(const char* pattern)
+{
+    PrivateXServerPatterns().emplace_back(pattern);
+    return true;
+}
+
+void LeaveOutPrivateXServerTests()
+{
+    if (OnXServer() || PrivateXServerPatterns().empty())
+        return;
+    // Negative patterns follow the first "-" of a filter, ":"-separated.
+    std::string filter = GTEST_FLAG_GET(filter);
+    for (const std::string& pattern : PrivateXServerPatterns()) {
+        filter += filter.find('-') == std::string::npos ? '-' : ':';
+        filter += pattern;
+    }
+    GTEST_FLAG_SET(filter, filter);
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/bundled_classes.h"
+#include "support/private_x_server.h"
 #include "support/scripted_services.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // The program serves its ruler class from the library beside it; so do the tests.
     app::InstallBundledClasses();
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::LeaveOutPrivateXServerTests();
     ::testing::AddGlobalTestEnvironment(new testsupport::ScriptedEnvironment);
     return RUN_ALL_TESTS();
 }
