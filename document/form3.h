@@ -305,6 +305,9 @@ public:
     // untouched document prints and saves back as it did; a mask it did not give
     // is taken from a table of rows.
     void ShowTableInPanel(const QStringList& fromPreferences);
+    // Writes this document's own table file at path as its save writes it: the
+    // table as TableToSave gives it, then the pictures.
+    void WriteOwnTableFile(const QString& path) const;
     // The path chosen in the file chooser.
     QString ChosenFile() const;
     // Opens a path as a new document window.

@@ -5,6 +5,7 @@
 #include "document/checked_index.h"
 #include "document/field_record_file.h"
 #include "document/form3.h"
+#include "document/table_file.h"
 #include "printing/share_figures.h"
 #include "printing/table_panel.h"
 
@@ -143,6 +144,11 @@ void Form3::ShowTableInPanel(const QStringList& fromPreferences)
     for (size_t k = 0; k < fromTable.size(); ++k)
         fromTable[k] = Tbl.filas > 0 && !fromPreferences.contains(QLatin1String(masks[k]));
     p->MuestraTablaDocumento(fromTable);
+}
+
+void Form3::WriteOwnTableFile(const QString& path) const
+{
+    WriteTableFile(path, TableToSave(), Imagenes, IMGS);
 }
 
 Tabla Form3::TableToSave() const

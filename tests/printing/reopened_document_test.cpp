@@ -187,3 +187,51 @@ TEST_F(ReopenedDocument, ATableFromTheWizardPrintsTheSameTextsAfterSaveCloseAndO
     EXPECT_TRUE(services().messages->shown.empty());
 }
 
+TEST_F(ReopenedDocument, ThePanelsSaveOntoItsOwnTableFileKeepsThePictures)
+{
+    Form3* doc = Open(WriteDocument(QStringLiteral("fotos")));
+    ASSERT_TRUE(doc);
+    const QString picture = Path(QStringLiteral("logo.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+
+    // Archivo > Importar gráfico: "Cargar nuevo", then "Aceptar".
+    services().files->expectPath(picture);
+    services().dialogs->expect([](QWidget* w) {
+        Form7& list = *static_cast<Form7*>(w);
+        list.Command1[1]->click();
+        list.Command1[2]->click();
+    });
+    doc->IG_Click();
+    ASSERT_EQ(doc->IMGS, 1);
+    TablePanel& panel = *doc->PanelTabla();
+    panel.gen->click();
+    Save();
+    EXPECT_FALSE(doc->Modificado);
+
+    // Another table, saved by the panel onto the document's own table file.
+    panel.gen->click();
+    ASSERT_EQ(doc->Tbl.filas, 40);
+    std::vector<QString> keys;
+    for (Long r = 1; r <= doc->Tbl.filas; ++r)
+        keys.push_back(doc->Tbl.fila[size_t(r)].clave);
+    const QString table = Path(QStringLiteral("fotos.tv0"));
+    services().files->expectPath(table);
+    services().messages->expect(platform::vbYes);
+    panel.Command2[0]->click();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(QStringLiteral("es el archivo de tabla del documento")));
+    CloseWithoutSaving();
+
+    // Opened again, the document has the panel's table and its picture.
+    doc = Open(Path(QStringLiteral("fotos.dv0")));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->Tbl.filas, 40);
+    for (Long r = 1; r <= doc->Tbl.filas; ++r)
+        EXPECT_EQ(doc->Tbl.fila[size_t(r)].clave, keys[size_t(r - 1)]) << r;
+    ASSERT_EQ(doc->IMGS, 1);
+    EXPECT_EQ(doc->Imagenes[1].fichero, picture);
+    EXPECT_FALSE(doc->Modificado);
+    main().comun(1, 3);
+}
