@@ -300,10 +300,14 @@ public:
     QString cogenombre(const QString& nom) const;
     QString PILLALO(QString& TEXTO) const;
     // Fills the table panel from Tbl once a document's table has been read
-    // (printing/form3_table.cpp, like TableToSave); a table of no rows leaves the
-    // document's masks as they were read, so an untouched document saves back as
-    // it was.
-    void ShowTableInPanel();
+    // (printing/form3_table.cpp, like TableToSave). The masks stay as the
+    // preferences file gave them (fromPreferences: the items it gave), so an
+    // untouched document prints and saves back as it did; a mask it did not give
+    // is taken from a table of rows.
+    void ShowTableInPanel(const QStringList& fromPreferences);
+    // Writes this document's own table file at path as its save writes it: the
+    // table as TableToSave gives it, then the pictures.
+    void WriteOwnTableFile(const QString& path) const;
     // The path chosen in the file chooser.
     QString ChosenFile() const;
     // Opens a path as a new document window.

@@ -168,7 +168,7 @@ void Form3::ReadTableOfDocument(const QString& base)
         // The panel takes the table's numbering base for the document: preferences
         // that said another would lose theirs at the save, so they are kept and told.
         const Long preferencesBase = Pref.base;
-        ShowTableInPanel();
+        ShowTableInPanel(record.file(DocumentFile::Preferences).itemsFromFile);
         if (Pref.base != preferencesBase) {
             OpenedFile& preferences = record.file(DocumentFile::Preferences);
             const QString told =

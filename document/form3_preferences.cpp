@@ -315,7 +315,7 @@ void Form3::LeePreferencias(const QString& path)
             record.notWhole(DocumentFile::Preferences,
                             reading ? DamagedPreferencesText(path, *reading)
                                     : UnreadablePreferencesText(path, record.ownFiles()));
-        const bool done = reading && Trapped([this, &reading] {
+        const bool done = reading && Trapped([this, &reading, &record] {
             const Preferencias& read = reading->pref;
             originRead_.emplace(read.origenx, read.origeny);
             RecargaGuias(read);
@@ -323,6 +323,7 @@ void Form3::LeePreferencias(const QString& path)
             // stands where its field's position puts it.
             viewWhole_ = false;
             Pref = read;
+            record.file(DocumentFile::Preferences).itemsFromFile = ItemsFromFile(*reading);
             PrefsActivo = Pref;
             Zoom = Pref.zoom;
             OrigenLienzoX = static_cast<Single>(Pref.origenx);

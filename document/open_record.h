@@ -29,6 +29,9 @@ struct OpenedFile {
     // The field file: the fields the document opens with, of the records held.
     qsizetype fields = 0;
     qsizetype recordsHeld = 0;
+    // The preferences file: the items the document took as the file holds them
+    // (none when it took nothing of the file).
+    QStringList itemsFromFile;
     // What a save to the file would fail with, for what it is (no regular file).
     std::optional<rt::RuntimeError> saveFailure;
 

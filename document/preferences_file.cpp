@@ -890,6 +890,19 @@ PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias&
     return r;
 }
 
+QStringList ItemsFromFile(const PreferencesReading& reading)
+{
+    QStringList taken;
+    for (const PreferencesItem& item : PreferencesFileItems()) {
+        const QString name = QString::fromLatin1(item.name);
+        if (name == reading.lostFrom || name == reading.endsBefore)
+            break;
+        if (!reading.replaced.contains(name))
+            taken << name;
+    }
+    return taken;
+}
+
 PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults)
 {
     return DecodePreferences(rt::ReadRegularFile(path, kMaxPreferencesFileBytes), defaults);

@@ -173,6 +173,11 @@ struct PreferencesReading {
 // empty file ends before its first item.
 PreferencesReading DecodePreferences(const QByteArray& data, const Preferencias& defaults);
 
+// The items, by field name in file order, that hold what the file says: every item
+// the file reached that did not take its default, was not brought into range and
+// was not read otherwise than written.
+QStringList ItemsFromFile(const PreferencesReading& reading);
+
 // The reading step of the document's LeePreferencias; raises as rt::ReadRegularFile
 // when the file cannot be read at all.
 PreferencesReading ReadPreferencesFile(const QString& path, const Preferencias& defaults);

@@ -5,6 +5,7 @@
 #include "document/checked_index.h"
 #include "document/field_record_file.h"
 #include "document/form3.h"
+#include "document/table_file.h"
 #include "printing/share_figures.h"
 #include "printing/table_panel.h"
 
@@ -129,10 +130,25 @@ void Form3::Picture9_MouseUp(Integer Index, Integer Button, Integer Shift, Singl
         p->Picture9_MouseUp(Index, Button, Shift, X, Y);
 }
 
-void Form3::ShowTableInPanel()
+void Form3::ShowTableInPanel(const QStringList& fromPreferences)
 {
-    if (TablePanel* p = PanelTabla())
-        p->MuestraTablaDocumento(true);
+    TablePanel* p = PanelTabla();
+    if (!p)
+        return;
+    // The masks the sheets were printed with are those the preferences file holds:
+    // rebuilt from the table, a reopened document would print other texts. Only a
+    // mask the file could not give is taken from the table, as the panel's own open
+    // takes it; a table of no rows gives none.
+    TablePanel::MascarasDeTabla fromTable{};
+    const char* const masks[] = {"aliasnumero", "aliasserifrac", "aliasfrac"};
+    for (size_t k = 0; k < fromTable.size(); ++k)
+        fromTable[k] = Tbl.filas > 0 && !fromPreferences.contains(QLatin1String(masks[k]));
+    p->MuestraTablaDocumento(fromTable);
+}
+
+void Form3::WriteOwnTableFile(const QString& path) const
+{
+    WriteTableFile(path, TableToSave(), Imagenes, IMGS);
 }
 
 Tabla Form3::TableToSave() const

@@ -145,12 +145,13 @@ public:
     // The table file and erasing.
     void Command2_Click(Integer Index);
     void e220_Click();
+    // Which masks a table shown rebuilds: number, series, fraction.
+    using MascarasDeTabla = std::array<bool, 3>;
     // Shows the document's table: the header into the boxes (the range boxes end
-    // holding exactly its first and last series), the rows in the grid, the masks
-    // from the table, the green indicator. Run after the document was opened.
-    // ownMasks: a table of no rows leaves the document's masks as they are (a
-    // document opened before its table was generated keeps those it was saved with).
-    void MuestraTablaDocumento(bool ownMasks = false);
+    // holding exactly its first and last series), the rows in the grid, the green
+    // indicator, and the masks fromTable names rebuilt from the table (its row
+    // count, last series and fractions per series).
+    void MuestraTablaDocumento(MascarasDeTabla fromTable = {true, true, true});
     // Sets the range boxes with the exchange held back until both hold their new
     // texts; with `ordena` the range check then runs once.
     void FijaRango(const QString& desde, const QString& hasta, bool ordena);

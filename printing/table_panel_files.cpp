@@ -83,10 +83,10 @@ void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool orde
         Desde_Change();
 }
 
-void TablePanel::MuestraTablaDocumento(bool ownMasks)
+void TablePanel::MuestraTablaDocumento(MascarasDeTabla fromTable)
 {
     mostrandoDocumento_ = true;
-    Trapped([this, ownMasks] {
+    Trapped([this, fromTable] {
         const Tabla& t = *doc_.Tbl;
         const Long desde = t.desde, hasta = t.hasta;
         Text4->setText(rt::NumberText(t.base));
@@ -96,11 +96,10 @@ void TablePanel::MuestraTablaDocumento(bool ownMasks)
         FijaRango(rt::NumberText(desde), rt::NumberText(hasta), false);
         inicializa_grid();
         model_->MuestraFilas(t.filas);
-        if (t.filas > 0 || !ownMasks) {
-            ajusta_campos_tabla(t.filas, 1);
-            ajusta_campos_tabla(t.hasta, 2);
-            ajusta_campos_tabla(t.fracserie, 3);
-        }
+        const Long counts[] = {t.filas, t.hasta, t.fracserie};
+        for (Integer kind = CampoNumero; kind <= CampoFraccion; ++kind)
+            if (fromTable[static_cast<size_t>(kind - 1)])
+                ajusta_campos_tabla(counts[kind - 1], kind);
         MuestraIndicadorTabla();
     });
     mostrandoDocumento_ = false;

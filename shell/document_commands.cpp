@@ -226,11 +226,12 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<vo
         && platform::MsgBox(question, platform::vbYesNo | platform::vbExclamation | platform::vbDefaultButton2, kApp)
             != platform::vbYes)
         return false;
-    doc.WriteKeepingUnreadFiles({path}, write);
-    // Its table file no longer holds what the document does (the pictures, for one):
-    // closing it asks.
+    // Its own table file gets what the document's save writes there, the table and
+    // the pictures: the table alone would drop the pictures the file holds.
     if (owner)
-        doc.Modificado = true;
+        doc.WriteKeepingUnreadFiles({path}, [&] { doc.WriteOwnTableFile(path); });
+    else
+        doc.WriteKeepingUnreadFiles({path}, write);
     return true;
 }
 

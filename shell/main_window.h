@@ -309,8 +309,9 @@ bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
 // doc's own but its table file, is refused with string 141; doc's table file and
 // any other existing file are replaced only when the user answers Yes to a
 // question naming them (and the open document); a file doc could not read whole
-// is kept beside it first. False when refused or answered No; write's failure
-// is raised.
+// is kept beside it first. Doc's table file is written as doc's save writes it
+// (the table and its pictures), any other file through write. False when refused
+// or answered No; a failure to write is raised.
 bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
 // A file written by a command that belongs to no document (a guide file, a start-up
 // file): refused with string 141, and true, when path is one of an open document's

@@ -302,7 +302,6 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
 
 TEST_F(DocumentWindowTest, SavingAndReopeningKeepsRecordsTableAndTextColours)
 {
-    // A table of one row: the open takes the masks from it.
     Tabla oneRow = DesignTable();
     oneRow.filas = 1;
     oneRow.fila = {FilaTabla{}, {1, QStringLiteral("AB"), 1, 1}};
@@ -353,10 +352,8 @@ TEST_F(DocumentWindowTest, SavingAndReopeningKeepsRecordsTableAndTextColours)
     EXPECT_EQ(again.Tbl, w.Tbl);
     EXPECT_EQ(again.IMGS, 1);
     EXPECT_EQ(again.Imagenes, w.Imagenes);
-    // The zero masks follow the table opened: its last series is now 12.
-    Preferencias expected = w.Pref;
-    expected.aliasserifrac = QStringLiteral("00");
-    EXPECT_EQ(again.Pref, expected);
+    // The masks are those the document was saved with, whatever its table.
+    EXPECT_EQ(again.Pref, w.Pref);
 }
 
 TEST_F(DocumentWindowTest, TheCloseQuestionSavesTheWindowBeingClosedOrKeepsItOpen)
@@ -722,20 +719,74 @@ TEST_F(DocumentWindowTest, ThePreferencesDialogsLinkDrivesTheActiveDocument)
     SetActiveDocumentProvider(nullptr);
 }
 
-// A table's counts rebuild the masks when a document opens; a group number with
-// more digits than its mask is shown whole, with no error.
+// A group number with more digits than its mask is shown whole, with no error.
 TEST_F(DocumentWindowTest, AGroupNumberWiderThanItsMaskIsShownWhole)
 {
     Campo fraction = NumberField(10, 20, 30);
     fraction.tipo = CampoFraccion;
     Tabla table = DesignTable();
-    table.fracserie = 7; // a one-digit fraction mask
+    table.fracserie = 7; // a one-digit fraction mask, as the document's own
     const QString path = WriteDocument(QStringLiteral("doc.dv0"), RoundPreferences(), {StoredField{}, Stored(fraction)}, table);
     Form3& w = NewWindow();
     w.AbreDocumento(path);
     EXPECT_EQ(w.Pref.aliasfrac, QStringLiteral("0"));
     EXPECT_EQ((*w.PICTEXT)[1].Tag, QStringLiteral("Nº 10"));
     EXPECT_TRUE(testsupport::Services().messages->shown.empty());
+}
+
+// A document opens with the masks its preferences file holds, whatever its table,
+// so it prints as it printed before its save; a mask the file cannot give is taken
+// from a table of rows (its row count, last series and fractions per series).
+TEST_F(DocumentWindowTest, TheMasksAreThePreferencesFilesOwnOrElseTheTables)
+{
+    Entorno.aliasnumero = Entorno.aliasserifrac = Entorno.aliasfrac = QStringLiteral("0000");
+    Preferencias own = RoundPreferences();
+    own.aliasnumero = QStringLiteral("000");
+    own.aliasserifrac = QStringLiteral("000");
+    own.aliasfrac = QStringLiteral("00");
+    Preferencias seriesTooLong = own;
+    seriesTooLong.aliasserifrac = QString(300, u'0');
+    Tabla rows = DesignTable(); // 4 rows, last series 12, 7 fractions: "0", "00", "0"
+    rows.hasta = 12;
+    rows.fracserie = 7;
+    rows.filas = 4;
+    rows.fila = {FilaTabla{}, {1, QStringLiteral("A"), 1, 1}, {2, QStringLiteral("B"), 1, 2},
+                 {3, QStringLiteral("C"), 12, 1}, {4, QStringLiteral("D"), 12, 2}};
+    const struct {
+        const char* what;
+        Preferencias pref;
+        Tabla table;
+        bool withPreferencesFile;
+        const char* masks; // number, series, fraction
+    } cases[] = {
+        {"the file's masks", own, rows, true, "000 000 00"},
+        {"a series mask the file cannot give", seriesTooLong, rows, true, "000 00 00"},
+        {"no preferences file", own, rows, false, "0 00 0"},
+        {"a table of no rows", own, DesignTable(), true, "000 000 00"},
+        {"a table of no rows and a mask the file cannot give", seriesTooLong, DesignTable(), true, "000 0000 00"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Campo series = NumberField(7, 20, 30);
+        series.tipo = CampoSerie;
+        series.anterior.clear();
+        const QString path = WriteDocument(QStringLiteral("mascaras%1.dv0").arg(++n), c.pref,
+                                           {StoredField{}, Stored(NumberField(7, 20, 50)), Stored(series)}, c.table);
+        if (!c.withPreferencesFile)
+            QFile::remove(path);
+        const bool damaged = !c.withPreferencesFile || c.pref.aliasserifrac.size() > 254;
+        if (damaged)
+            services().messages->expect(vbOK);
+        Form3& w = NewWindow();
+        w.AbreDocumento(path);
+        const QStringList masks = {w.Pref.aliasnumero, w.Pref.aliasserifrac, w.Pref.aliasfrac};
+        EXPECT_EQ(masks.join(u' ').toStdString(), c.masks);
+        // The boxes show the masks the sheets are printed with.
+        EXPECT_EQ((*w.PICTEXT)[2].Tag.toStdString(), masks[1].chopped(1).toStdString() + "7");
+        EXPECT_EQ(services().messages->shown.size(), damaged ? 1u : 0u);
+        services().messages->shown.clear();
+    }
 }
 
 // The hatched clone zones lie under the guides and the zoom rectangle, after

@@ -135,10 +135,8 @@ protected:
                                             field(CampoClave, 50, QString())},
                                            Table(rows), pictures);
         Form3& w = NewWindow();
+        // The sheets are printed with the document's own three-digit mask.
         w.AbreDocumento(path);
-        // Opening rebuilt the number mask from the table's row count; the sheets
-        // are printed with the document's three-digit mask.
-        w.Pref.aliasnumero = QStringLiteral("000");
         g_active = &w;
         return w;
     }

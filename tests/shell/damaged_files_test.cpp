@@ -727,7 +727,7 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         const Edit widestRange = both(tv0Line(2, "0"), both(tv0Line(5, "2147483646"), tv0Line(6, "-1")));
         rows.push_back({"a damaged table whose range then fails once in the panel", both(tv0Line(7, "zz"), widestRange),
                         {Tv0}, {"línea 7", "Al mostrar el documento también falló: 6: Desbordamiento"},
-                        both(widestRange, dv0Line(line("aliasserifrac"), "\"0000000000\""))});
+                        widestRange});
         // A shown text over its bound, even by less than as much again, takes its
         // default and is said.
         rows.push_back({"a key placeholder of 300 characters",
