@@ -11,4 +11,9 @@ namespace testsupport {
 // returns); -1 when it did not exit normally.
 int ExitCodeOfChild(const std::function<void()>& body);
 
+// In a child: takes a mount namespace of its own (a user namespace too where the
+// user may not make one alone), in which mounts stay private. False when neither
+// can be had here.
+bool EnterOwnMountNamespace();
+
 } // namespace testsupport
