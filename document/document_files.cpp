@@ -7,6 +7,7 @@
 #include "runtime/regular_file.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -296,27 +297,70 @@ namespace {
 const std::array<QString, 3> kDocumentExtensions = {QStringLiteral(".dv0"), QStringLiteral(".mv0"),
                                                     QStringLiteral(".tv0")};
 
-} // namespace
-
-bool SameDocumentFiles(const QString& base, const QString& other)
+// Something is at path, a link to nothing included: a save would write there.
+bool EntryThere(const QString& path)
 {
-    return base == other || std::any_of(kDocumentExtensions.begin(), kDocumentExtensions.end(),
-                                        [&](const QString& ext) { return SameFile(base + ext, other + ext); });
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
 }
 
-QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase)
+} // namespace
+
+DocumentFileSet DocumentFilesAsSpelt(const QString& path)
 {
     const QString base = cogenombre(path);
+    const QString chosen = path.mid(base.size());
+    const bool upper = !chosen.isEmpty() && chosen == chosen.toUpper();
+    const qsizetype slash = base.lastIndexOf(u'/');
+    const QString stem = base.mid(slash + 1);
+    // The folder's names, read once and only when a file is spelt in neither case.
+    std::optional<QStringList> names;
+    DocumentFileSet files;
+    for (size_t k = 0; k < files.size(); ++k) {
+        const QString& ext = kDocumentExtensions[k];
+        if (chosen.compare(ext, Qt::CaseInsensitive) == 0) {
+            files[k] = path;
+            continue;
+        }
+        const QString styled = base + (upper ? ext.toUpper() : ext);
+        const QString other = base + (upper ? ext : ext.toUpper());
+        if (EntryThere(styled) || EntryThere(other)) {
+            files[k] = EntryThere(styled) ? styled : other;
+            continue;
+        }
+        if (!names)
+            names = QDir(slash < 0 ? QStringLiteral(".") : base.left(slash + 1))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+        files[k] = styled;
+        for (const QString& name : *names)
+            if (name.size() == stem.size() + ext.size() && name.startsWith(stem)
+                && name.mid(stem.size()).compare(ext, Qt::CaseInsensitive) == 0) {
+                files[k] = base + name.mid(stem.size());
+                break;
+            }
+    }
+    return files;
+}
+
+bool SameDocumentFiles(const DocumentFileSet& a, const DocumentFileSet& b)
+{
+    if (cogenombre(a[0]) == cogenombre(b[0]))
+        return true;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (SameFile(a[k], b[k]))
+            return true;
+    return false;
+}
+
+QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentFileSet& own)
+{
     QStringList replaced;
-    for (const QString& ext : kDocumentExtensions) {
-        const QString file = base + ext;
-        const QFileInfo info(file);
+    for (size_t k = 0; k < files.size(); ++k) {
         // A link is a file that is there, even when what it points to is not: a
         // save would write through it.
-        const bool there = info.exists() || info.isSymLink();
-        const bool own = !ownBase.isEmpty() && (base == ownBase || SameFile(file, ownBase + ext));
-        if (there && !own)
-            replaced << file;
+        const bool mine = !own[k].isEmpty() && (files[k] == own[k] || SameFile(files[k], own[k]));
+        if (EntryThere(files[k]) && !mine)
+            replaced << files[k];
     }
     return replaced;
 }
@@ -532,129 +576,26 @@ ScopedCommitWatch::~ScopedCommitWatch()
     CommitWatch() = std::move(previous_);
 }
 
-namespace {
-
-// Puts together the files of a commit cut short from its record: every new file
-// in place when all are there whole, else every old file back. True when it was
-// finished. Raises when the record cannot be read or is not of targets, or a file
-// cannot be moved; what was done stays, and so does the record.
-bool FinishCommit(const QByteArray& recordName, const QStringList& targets)
+void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files)
 {
-    const std::optional<CommitRecord> record =
-        DecodeCommitRecord(rt::ReadRegularFile(QFile::decodeName(recordName), kMaxCommitRecordBytes));
-    if (!record)
-        rt::Raise(rt::ErrPathFileAccess, QStringLiteral("El registro está dañado"));
-    QList<QByteArray> own;
-    for (const QString& target : targets) {
-        try {
-            own << CanonicalTarget(FinalTarget(QFile::encodeName(target)));
-        } catch (const rt::RuntimeError&) {
-        }
-    }
-    struct File {
-        const CommitRecord::Entry& entry;
-        QByteArray temporary;
-        QByteArray kept;
-        bool staged; // its new content still waits beside it
-    };
-    std::vector<File> files;
-    for (const CommitRecord::Entry& e : record->entries) {
-        if (!own.contains(e.target))
-            rt::Raise(rt::ErrPathFileAccess, QStringLiteral("El registro es de otros archivos"));
-        const QByteArray prefix = SiblingPrefix(e.target);
-        struct stat info {};
-        const QByteArray temporary = prefix + e.temporary;
-        files.push_back({e, temporary, e.kept.isEmpty() ? QByteArray() : prefix + e.kept,
-                         ::lstat(temporary.constData(), &info) == 0});
-    }
-    const bool whole = std::all_of(files.begin(), files.end(), [](const File& f) {
-        return HoldsContent(f.staged ? f.temporary : f.entry.target, f.entry.size, f.entry.sha256);
-    });
-    if (whole) {
-        for (const File& f : files)
-            if (f.staged && ::rename(f.temporary.constData(), f.entry.target.constData()) != 0)
-                RaiseForErrno(errno);
-        for (const File& f : files)
-            SyncFolderOf(f.entry.target);
-        for (const File& f : files)
-            if (!f.kept.isEmpty())
-                ::unlink(f.kept.constData());
-    } else {
-        for (auto f = files.rbegin(); f != files.rend(); ++f) {
-            if (f->staged)
-                ::unlink(f->temporary.constData());
-            const std::optional<FileId> kept = f->kept.isEmpty() ? std::nullopt : IdOf(f->kept);
-            if (kept) {
-                if (kept == IdOf(f->entry.target))
-                    ::unlink(f->kept.constData()); // a second link of the file still in place
-                else if (::rename(f->kept.constData(), f->entry.target.constData()) != 0)
-                    RaiseForErrno(errno);
-            } else if (f->entry.kept.isEmpty() && !f->staged
-                       && HoldsContent(f->entry.target, f->entry.size, f->entry.sha256)) {
-                ::unlink(f->entry.target.constData()); // there was no file before
-            }
-        }
-        for (const File& f : files)
-            SyncFolderOf(f.entry.target);
-    }
-    ::unlink(recordName.constData());
-    SyncFolderOf(recordName);
-    return whole;
-}
-
-// Finishes or undoes the commit whose record is beside the first of targets (the
-// files of that set, as a save names them).
-InterruptedCommit FinishInterruptedCommit(const QStringList& targets)
-{
-    InterruptedCommit result;
-    if (targets.isEmpty())
-        return result;
-    QByteArray recordName;
-    try {
-        recordName = RecordNameOf(FinalTarget(QFile::encodeName(targets.front())));
-    } catch (const rt::RuntimeError&) {
-        return result;
-    }
-    struct stat info {};
-    if (::lstat(recordName.constData(), &info) != 0)
-        return result;
-    result.record = QFile::decodeName(recordName);
-    try {
-        result.outcome = FinishCommit(recordName, targets) ? InterruptedCommit::Completed : InterruptedCommit::RolledBack;
-    } catch (const rt::RuntimeError& e) {
-        result.outcome = InterruptedCommit::Left;
-        result.failure = e;
-    }
-    return result;
-}
-
-QStringList DocumentFiles(const QString& base)
-{
-    QStringList files;
-    for (const QString& ext : kDocumentExtensions)
-        files << base + ext;
-    return files;
-}
-
-} // namespace
-
-InterruptedCommit FinishInterruptedSave(const QString& base)
-{
-    return FinishInterruptedCommit(DocumentFiles(base));
-}
-
-void CheckDocumentFilesCanBeSaved(const QString& path)
-{
-    const QStringList files = DocumentFiles(cogenombre(path));
     for (const QString& file : files)
         rt::NamingFailures(file, [&] {
             struct stat existing {};
             CheckFinalTarget(FinalTarget(QFile::encodeName(file)), existing);
         });
-    const QByteArray record = RecordNameOf(FinalTarget(QFile::encodeName(files.front())));
-    struct stat info {};
-    if (::lstat(record.constData(), &info) == 0)
-        rt::NamingFailures(QFile::decodeName(record), [] { rt::Raise(rt::ErrPathFileAccess); });
+    // The record the open leaves is beside the preferences file as named, or
+    // beside the file its link leads to.
+    const QByteArray named = QFile::encodeName(files[0]);
+    for (const QByteArray& record : {RecordNameOf(named), RecordNameOf(FinalTarget(named))}) {
+        struct stat info {};
+        if (::lstat(record.constData(), &info) == 0)
+            rt::NamingFailures(QFile::decodeName(record), [] { rt::Raise(rt::ErrPathFileAccess); });
+    }
+}
+
+void CheckDocumentFilesCanBeSaved(const QString& path)
+{
+    CheckDocumentFilesCanBeSaved(DocumentFilesAsSpelt(path));
 }
 
 std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path)
@@ -760,17 +701,297 @@ QString KeepFileBeside(const QString& path, const QString& mark)
     return rt::NamingFailures(path, [&] { return KeepBeside(path, mark); });
 }
 
-void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents)
+namespace {
+
+// The mark of a file a recovery keeps beside the document instead of removing it.
+const QString kKeptByRecovery = QStringLiteral("-guardado-interrumpido");
+
+// The regular file path leads to (a link followed) holds the content of that size
+// and digest.
+bool LeadsToContent(const QString& path, qint64 size, const QByteArray& sha256)
 {
-    const QString base = cogenombre(path);
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+        return false;
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) && hash.result().toHex() == sha256;
+}
+
+// Nothing at path, or a regular file (there then true).
+bool AbsentOrRegular(const QByteArray& path, bool& there)
+{
+    struct stat info {};
+    there = ::lstat(path.constData(), &info) == 0;
+    return !there || S_ISREG(info.st_mode);
+}
+
+// One of the document's files as the record gives it, and what is there now.
+struct RecordedFile {
+    const CommitRecord::Entry* entry = nullptr;
+    QString named;        // the document's file, as the document names it
+    QByteArray temporary; // the hidden sibling with the new content
+    QByteArray kept;      // the hidden sibling with the old one; empty: there was none
+    bool staged = false;  // the new content waits in temporary
+    bool targetThere = false;
+    bool renewed = false; // the file in place holds the new content
+    bool keptThere = false;
+    bool keptIsTarget = false; // kept is a second link of the file in place
+};
+
+class Recovery {
+public:
+    Recovery(const DocumentFileSet& files, InterruptedCommit& result) : files_(files), result_(result) {}
+
+    // Finds the record beside the preferences file and acts on it when it may.
+    void run();
+
+private:
+    // Left alone for why, naming odd; nothing was done.
+    void distrust(InterruptedCommit::Distrust why, const QByteArray& odd);
+    // The record's entries as the document's files, checked; false once distrusted.
+    bool take();
+    void complete();
+    void rollBack();
+    // Keeps the file in place of f beside the document before it goes.
+    void keepAside(const RecordedFile& f);
+    // Every file is in place for good: the hidden files that are no longer needed
+    // go, then the record.
+    void finish(InterruptedCommit::Outcome outcome);
+    // For a record left: which of the document's files hold the new content.
+    void tellMix();
+
+    const DocumentFileSet& files_;
+    InterruptedCommit& result_;
+    QByteArray recordName_;
+    std::optional<CommitRecord> record_;
+    std::vector<RecordedFile> recorded_;
+};
+
+void Recovery::distrust(InterruptedCommit::Distrust why, const QByteArray& odd)
+{
+    result_.outcome = InterruptedCommit::Left;
+    result_.distrust = why;
+    result_.odd = QFile::decodeName(odd);
+}
+
+void Recovery::run()
+{
+    const QByteArray named = QFile::encodeName(files_[0]);
+    recordName_ = RecordNameOf(named);
+    struct stat info {};
+    if (::lstat(recordName_.constData(), &info) != 0) {
+        // A record beside the file a link leads to is another folder's: said, never
+        // followed from here.
+        QByteArray followed;
+        try {
+            followed = FinalTarget(named);
+        } catch (const rt::RuntimeError&) {
+            return;
+        }
+        const QByteArray elsewhere = RecordNameOf(followed);
+        if (followed == named || ::lstat(elsewhere.constData(), &info) != 0)
+            return;
+        result_.record = QFile::decodeName(elsewhere);
+        distrust(InterruptedCommit::OtherFiles, followed);
+        return;
+    }
+    result_.record = QFile::decodeName(recordName_);
+    if (!S_ISREG(info.st_mode))
+        return distrust(InterruptedCommit::OddFile, recordName_);
+    if (info.st_size > kMaxCommitRecordBytes)
+        return distrust(InterruptedCommit::TooLarge, recordName_);
+    try {
+        record_ = DecodeCommitRecord(rt::ReadRegularFile(result_.record, kMaxCommitRecordBytes));
+    } catch (const rt::RuntimeError& e) {
+        if (e.number() == rt::ErrOutOfMemory)
+            return distrust(InterruptedCommit::TooLarge, recordName_); // it grew meanwhile
+        result_.outcome = InterruptedCommit::Left;
+        result_.failure = e;
+        return;
+    }
+    if (!record_)
+        return distrust(InterruptedCommit::Damaged, recordName_);
+    if (take()) {
+        try {
+            const bool whole = std::all_of(recorded_.begin(), recorded_.end(), [](const RecordedFile& f) {
+                return f.staged ? HoldsContent(f.temporary, f.entry->size, f.entry->sha256) : f.renewed;
+            });
+            if (whole)
+                complete();
+            else
+                rollBack();
+        } catch (const rt::RuntimeError& e) {
+            result_.outcome = InterruptedCommit::Left;
+            result_.failure = e;
+        }
+    }
+    if (result_.outcome == InterruptedCommit::Left)
+        tellMix();
+}
+
+bool Recovery::take()
+{
+    std::array<QByteArray, 3> own;
+    for (size_t k = 0; k < own.size(); ++k) {
+        try {
+            own[k] = CanonicalTarget(QFile::encodeName(files_[k]));
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+    for (const CommitRecord::Entry& e : record_->entries) {
+        const auto k = static_cast<size_t>(std::find(own.begin(), own.end(), e.target) - own.begin());
+        if (k == own.size()) {
+            distrust(InterruptedCommit::OtherFiles, e.target);
+            return false;
+        }
+        RecordedFile f;
+        f.entry = &e;
+        f.named = files_[k];
+        // A link in the document's place leads elsewhere: it is not the file named.
+        if (!AbsentOrRegular(e.target, f.targetThere)) {
+            distrust(InterruptedCommit::OddFile, e.target);
+            return false;
+        }
+        const QByteArray prefix = SiblingPrefix(e.target);
+        f.temporary = prefix + e.temporary;
+        if (!AbsentOrRegular(f.temporary, f.staged)) {
+            distrust(InterruptedCommit::OddFile, f.temporary);
+            return false;
+        }
+        if (!e.kept.isEmpty()) {
+            f.kept = prefix + e.kept;
+            if (!AbsentOrRegular(f.kept, f.keptThere)) {
+                distrust(InterruptedCommit::OddFile, f.kept);
+                return false;
+            }
+            f.keptIsTarget = f.keptThere && f.targetThere && IdOf(f.kept) == IdOf(e.target);
+        }
+        f.renewed = f.targetThere && HoldsContent(e.target, e.size, e.sha256);
+        // The new content waits beside its file or is in its place, as long as the
+        // commit is cut short: else the record is not of these files.
+        if (!f.staged && !f.renewed) {
+            distrust(InterruptedCommit::Missing, f.temporary);
+            return false;
+        }
+        recorded_.push_back(f);
+    }
+    return true;
+}
+
+void Recovery::keepAside(const RecordedFile& f)
+{
+    const QString as = KeepFileBeside(f.named, kKeptByRecovery);
+    if (!as.isEmpty())
+        result_.keptBeside.emplace_back(f.named, as);
+}
+
+void Recovery::complete()
+{
+    for (const RecordedFile& f : recorded_) {
+        if (!f.staged)
+            continue;
+        // What is in place goes unless it is the old file, kept, or already the new one.
+        if (f.targetThere && !f.renewed && !f.keptIsTarget)
+            keepAside(f);
+        if (::rename(f.temporary.constData(), f.entry->target.constData()) != 0)
+            RaiseForErrno(errno);
+    }
+    finish(InterruptedCommit::Completed);
+}
+
+void Recovery::rollBack()
+{
+    // A new file in place whose old one is not there to go back would leave the
+    // document a mix, while the record said otherwise.
+    for (const RecordedFile& f : recorded_)
+        if (f.renewed && !f.kept.isEmpty() && !f.keptThere)
+            return distrust(InterruptedCommit::Missing, f.kept);
+    // Every file goes back before a hidden one goes, so that a rollback cut short
+    // leaves a record that still holds.
+    for (auto f = recorded_.rbegin(); f != recorded_.rend(); ++f) {
+        if (f->keptThere && !f->keptIsTarget) {
+            if (f->targetThere && !f->renewed)
+                keepAside(*f);
+            if (::rename(f->kept.constData(), f->entry->target.constData()) != 0)
+                RaiseForErrno(errno);
+        } else if (f->kept.isEmpty() && f->renewed) {
+            // There was no file before: the new one is kept beside, never removed.
+            keepAside(*f);
+            if (::unlink(f->entry->target.constData()) != 0)
+                RaiseForErrno(errno);
+        }
+    }
+    finish(InterruptedCommit::RolledBack);
+}
+
+void Recovery::finish(InterruptedCommit::Outcome outcome)
+{
+    for (const RecordedFile& f : recorded_)
+        SyncFolderOf(f.entry->target);
+    const bool completed = outcome == InterruptedCommit::Completed;
+    for (const RecordedFile& f : recorded_) {
+        if (!completed && f.staged)
+            ::unlink(f.temporary.constData());
+        // A kept copy goes once its file is new, or when it is a second link of the
+        // file put back.
+        if (f.keptThere && (completed || f.keptIsTarget))
+            ::unlink(f.kept.constData());
+    }
+    ::unlink(recordName_.constData());
+    SyncFolderOf(recordName_);
+    result_.outcome = outcome;
+}
+
+void Recovery::tellMix()
+{
+    if (!record_)
+        return;
+    for (size_t k = 0; k < files_.size(); ++k) {
+        const QByteArray named = QFile::encodeName(files_[k]);
+        QByteArray asNamed, followed;
+        try {
+            asNamed = CanonicalTarget(named);
+            followed = CanonicalTarget(FinalTarget(named));
+        } catch (const rt::RuntimeError&) {
+        }
+        for (const CommitRecord::Entry& e : record_->entries)
+            if (!e.target.isEmpty() && (e.target == asNamed || e.target == followed)) {
+                (LeadsToContent(files_[k], e.size, e.sha256) ? result_.renewed : result_.previous) << files_[k];
+                break;
+            }
+    }
+}
+
+} // namespace
+
+InterruptedCommit FinishInterruptedSave(const DocumentFileSet& files)
+{
+    InterruptedCommit result;
+    Recovery(files, result).run();
+    return result;
+}
+
+InterruptedCommit FinishInterruptedSave(const QString& path)
+{
+    return FinishInterruptedSave(DocumentFilesAsSpelt(path));
+}
+
+void SaveDocumentFiles(const DocumentFileSet& files, const DocumentFilesContents& contents)
+{
     // Every content is built before anything touches the disk: a record that
     // cannot be encoded stops the save with every file as it was.
     const QByteArray preferences = EncodePreferences(contents.pref);
     const QByteArray fields = EncodeFieldFile(contents.fields, contents.cambios);
     const QByteArray table = EncodeTableFile(contents.tabla, contents.imagenes, contents.IMGS);
     AtomicFileSet set;
-    set.stage(base + QStringLiteral(".dv0"), preferences);
-    set.stage(base + QStringLiteral(".mv0"), fields);
-    set.stage(base + QStringLiteral(".tv0"), table);
+    set.stage(files[0], preferences);
+    set.stage(files[1], fields);
+    set.stage(files[2], table);
     set.commit();
+}
+
+void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents)
+{
+    SaveDocumentFiles(DocumentFilesAsSpelt(path), contents);
 }

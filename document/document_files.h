@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The base name of a document's files: the path less its own extension (".dv0",
@@ -20,16 +22,28 @@
 // folder's "." never cuts the path.
 QString cogenombre(const QString& nom);
 
+// A document's three files, in the order preferences (".dv0"), fields (".mv0"),
+// table (".tv0").
+using DocumentFileSet = std::array<QString, 3>;
+
+// The three files of the document of path, as they are spelt on disk: the file
+// named by path keeps its spelling; each other one is the file there whose
+// extension differs from its own only in case (spelt as path spells its extension
+// first, then in lower case, then any other way); one that is not there is spelt
+// as path spells its extension (lower case when path gives none). So "doc.DV0"
+// finds "doc.MV0" beside it, and a folder holding both "doc.dv0" and "doc.DV0"
+// gives the set of the one named.
+DocumentFileSet DocumentFilesAsSpelt(const QString& path);
+
 // Both paths name one existing file (through links, hard links and other
 // spellings too: the same device and inode).
 bool SameFile(const QString& a, const QString& b);
-// The documents of the two bases have the same files: the same text, or one of
-// their three files is one file.
-bool SameDocumentFiles(const QString& base, const QString& other);
-// The files a save of a document to path would write over: those of its three
-// that exist and are not the document's own ones (the files of ownBase, empty
-// when it has none).
-QStringList FilesASaveWouldReplace(const QString& path, const QString& ownBase);
+// The two sets are one document's files: the same base name, or one of their
+// three files is one file.
+bool SameDocumentFiles(const DocumentFileSet& a, const DocumentFileSet& b);
+// Of the files a save would write, those that are there and are not the document's
+// own ones (own: its files, empty texts when it has none).
+QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentFileSet& own);
 
 // Files written through temporary siblings, so a failed save never leaves a
 // truncated file.
@@ -113,22 +127,47 @@ struct InterruptedCommit {
         None,       // no record there
         Completed,  // every new file was there whole: all are in place now
         RolledBack, // some new file was missing or not whole: the old files are back
-        Left,       // nothing could be done (failure): the record and its files stay
+        Left,       // nothing more could be done: the record and its files stay
+    };
+    // Why a record was left alone before anything was done (Left without a failure).
+    enum Distrust {
+        Trusted,
+        TooLarge,   // larger than any record a save writes
+        Damaged,    // not a record as a save writes one
+        OtherFiles, // it names a file (odd) that is not one of the document's own, as named
+        OddFile,    // the record or a file it names (odd) is no regular file
+        Missing,    // a hidden file it names (odd) is not there, so it cannot be acted on
     };
     Outcome outcome = None;
+    Distrust distrust = Trusted;
     QString record;
+    QString odd;
+    // Left once something had been tried: what failed.
     std::optional<rt::RuntimeError> failure;
+    // A file in the way that no kept copy could put back is kept beside the
+    // document instead: (file, the name it is kept under).
+    std::vector<std::pair<QString, QString>> keptBeside;
+    // Left: the document's files the record names, by whether they hold the new
+    // content it records; a document shown with some of each is a mix of two saves.
+    QStringList renewed;
+    QStringList previous;
 };
 
-// Finishes or undoes the commit of a save of the three files of a document's base
-// whose record is beside its ".dv0"; only those files and their hidden siblings are
-// touched. Raises nothing.
-InterruptedCommit FinishInterruptedSave(const QString& base);
+// Finishes or undoes the commit of a save of the document's files (those of path,
+// as DocumentFilesAsSpelt finds them) whose record is beside its preferences file.
+// A record is anyone's to leave there, so it is followed only when it names the
+// document's own files in their own folder, as named (never one a link leads to),
+// and hidden siblings of them that are regular files, all there as it says; else
+// it is left with everything it names. A file in place that no kept copy can put
+// back is never removed: it is kept beside the document. Raises nothing.
+InterruptedCommit FinishInterruptedSave(const DocumentFileSet& files);
+InterruptedCommit FinishInterruptedSave(const QString& path);
 
 // Raises as a save to path would before writing anything, naming the file: 76 when
 // the folder one of the three files would be written in does not exist, 75 when
 // one is there and is no regular file or cannot be written, or when the record of
 // a save cut short is still beside them.
+void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files);
 void CheckDocumentFilesCanBeSaved(const QString& path);
 // For an entry at path that is there but is no regular file (a folder, a pipe, a
 // device, a link to one of them or to no file): the failure a save to it would
@@ -148,9 +187,11 @@ struct DocumentFilesContents {
     Long IMGS = 0;
 };
 
-// Writes the three files of base cogenombre(path) as one AtomicFileSet: all three
-// contents are built, then written beside their targets, then put in place
-// together. On any failure (raised as rt::RuntimeError) no target has changed.
+// Writes the three files as one AtomicFileSet: all three contents are built, then
+// written beside their targets, then put in place together. On any failure (raised
+// as rt::RuntimeError) no target has changed.
+void SaveDocumentFiles(const DocumentFileSet& files, const DocumentFilesContents& contents);
+// The same for the files of path, as DocumentFilesAsSpelt finds them.
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents);
 
 // Keeps the file at path, as it now is, under a new name beside it: the name with

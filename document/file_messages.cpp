@@ -1,5 +1,6 @@
 #include "document/file_messages.h"
 
+#include "document/commit_record.h"
 #include "document/document_files.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
@@ -202,25 +203,76 @@ QString CannotBeSavedText(const QString& path, const QString& failure, bool alon
                  : QStringLiteral(" Además, el archivo no se puede escribir (%1): %2").arg(failure, consequence);
 }
 
+QString SpanishList(const QStringList& items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + items.last();
+}
+
+namespace {
+
+// Why a record was left alone, as the message says it.
+QString DistrustText(const InterruptedCommit& commit)
+{
+    switch (commit.distrust) {
+    case InterruptedCommit::TooLarge:
+        return QStringLiteral("ocupa más de %1 KB, más que cualquier registro que escriba el programa")
+            .arg(kMaxCommitRecordBytes / 1024);
+    case InterruptedCommit::Damaged:
+        return QStringLiteral("está dañado");
+    case InterruptedCommit::OtherFiles:
+        return QStringLiteral("es de %1, que no es uno de los archivos de este documento en su carpeta").arg(commit.odd);
+    case InterruptedCommit::OddFile:
+        return QStringLiteral("%1 no es un archivo normal").arg(commit.odd);
+    case InterruptedCommit::Missing:
+        return QStringLiteral("el archivo oculto %1 que nombra no está").arg(commit.odd);
+    case InterruptedCommit::Trusted:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit)
 {
+    QString kept;
+    for (const auto& [file, as] : commit.keptBeside)
+        kept += QStringLiteral(" El archivo %1, que no se podía reponer de una copia, se conserva aparte como %2.")
+                    .arg(file, as);
     const QString cut = QStringLiteral("La última vez que se guardó el documento %1, el guardado se interrumpió mientras "
                                        "se reemplazaban sus archivos.")
                             .arg(base);
     switch (commit.outcome) {
     case InterruptedCommit::Completed:
-        return cut + QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.");
+        return cut + QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.") + kept;
     case InterruptedCommit::RolledBack:
         return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores: "
-                                    "el documento se abre tal como estaba antes de aquel guardado.");
+                                    "el documento se abre tal como estaba antes de aquel guardado.")
+            + kept;
     case InterruptedCommit::Left:
     case InterruptedCommit::None:
         break;
     }
-    return cut + QStringLiteral(" No se ha podido terminar ni deshacer (%1). Los archivos ocultos de aquel guardado se "
-                                "conservan junto al documento, anotados en %2; mientras estén, el documento no se podrá "
-                                "guardar con este nombre, pero sí con otro mediante «Guardar como».")
-                     .arg(commit.failure ? FailureText(*commit.failure) : QString(), commit.record);
+    // Nothing is taken on the record's word alone: the mix is what it says.
+    const QString mixed = !commit.renewed.isEmpty() && !commit.previous.isEmpty()
+        ? QStringLiteral(" Según ese registro, el documento que se muestra está mezclado: del guardado interrumpido, %1; "
+                         "de antes, %2.")
+              .arg(SpanishList(commit.renewed), SpanishList(commit.previous))
+        : QString();
+    const QString stays = QStringLiteral(" El registro y los archivos ocultos que nombra se conservan junto al documento; "
+                                         "mientras estén, el documento no se podrá guardar con este nombre, pero sí con "
+                                         "otro mediante «Guardar como».");
+    if (commit.distrust != InterruptedCommit::Trusted)
+        return QStringLiteral("Junto al documento %1 hay un registro de un guardado interrumpido, %2, que no se ha seguido: "
+                              "%3. No se ha tocado ningún archivo.")
+                   .arg(base, commit.record, DistrustText(commit))
+            + mixed + stays;
+    return cut
+        + QStringLiteral(" No se ha podido terminar ni deshacer (%1).")
+              .arg(commit.failure ? FailureText(*commit.failure) : QString())
+        + mixed + kept + stays;
 }
 
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)

@@ -19,6 +19,9 @@ struct TableFileReading;
 // Shows a file's message, as a warning.
 void ShowFileMessage(const QString& text);
 
+// "a", "a y b", "a, b y c".
+QString SpanishList(const QStringList& items);
+
 // A failure as a message quotes it: "62: description".
 QString FailureText(const rt::RuntimeError& e);
 

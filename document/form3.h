@@ -27,6 +27,7 @@
 //   canvas/form3_field_mouse.cpp    a field box's press, move and release
 //   canvas/form3_resize.cpp         resizing with the grips
 
+#include "document/document_files.h"
 #include "document/field_renderer.h"
 #include "document/open_record.h"
 #include "document/page_canvas.h"
@@ -287,6 +288,12 @@ public:
     // The base of the files this document was opened from or last saved to (empty
     // before it has any): a save over them replaces nobody else's.
     const QString& OwnFilesBase() const { return ownFilesBase_; }
+    // Those files, as they are spelt on disk (empty texts before it has any).
+    const DocumentFileSet& OwnFiles() const { return ownFiles_; }
+    // The files a save to path writes: the document's own, spelt as they are, when
+    // path names them (their base or one of them), else those of path as they are
+    // spelt on disk.
+    DocumentFileSet FilesToSaveTo(const QString& path) const;
     // Runs write, which writes over targets (the document's save, the table panel's
     // own save): each of them this document could not read whole is first kept
     // beside it, and the user told once write has succeeded. When write raises, the
@@ -477,7 +484,7 @@ private:
     void HideCloneLines();
     // A ruler press: a new guide that follows the pointer.
     void StartGuide(bool horizontal);
-    void ReadTableOfDocument(const QString& base);
+    void ReadTableOfDocument(const QString& path);
     // The document's files that were not read or shown whole when it was opened:
     // the next save to one of them first keeps it beside the document. The table
     // file's stays only until the user replaces the table.
@@ -498,6 +505,7 @@ private:
     void WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body);
     void EndOpen();
     QString ownFilesBase_;
+    DocumentFileSet ownFiles_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();
     void ReleaseSelectionItems();

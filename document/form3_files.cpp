@@ -123,15 +123,17 @@ void Form3::AbreDocumento(const QString& path)
             return;
         ownFilesBase_ = base;
         // A save of this document cut short is finished or undone before a file is read.
-        const InterruptedCommit interrupted = FinishInterruptedSave(base);
+        const InterruptedCommit interrupted = FinishInterruptedSave(path);
         if (interrupted.outcome != InterruptedCommit::None)
             record.setInterruptedSave(InterruptedSaveText(base, interrupted));
+        // The files as they are spelt on disk once that is done (it may have put one in place).
+        ownFiles_ = DocumentFilesAsSpelt(path);
         // The preferences come first, so that the field texts are built with this
         // document's own masks and the boxes are placed at its own zoom.
-        LeePreferencias(base + QStringLiteral(".dv0"));
-        LeeCampos(base + QStringLiteral(".mv0"));
+        LeePreferencias(ownFiles_[0]);
+        LeeCampos(ownFiles_[1]);
         SetCaption(base);
-        ReadTableOfDocument(base);
+        ReadTableOfDocument(ownFiles_[2]);
         record.checkSaveTargets();
         // What fails from here on, while the document is first shown, is the page.
         record.setCurrent(DocumentFile::Preferences);
@@ -140,9 +142,8 @@ void Form3::AbreDocumento(const QString& path)
     });
 }
 
-void Form3::ReadTableOfDocument(const QString& base)
+void Form3::ReadTableOfDocument(const QString& path)
 {
-    const QString path = base + QStringLiteral(".tv0");
     ReadWithinOpen(DocumentFile::Table, path, true, [&](OpenRecord& record) {
         platform::HourglassGuard hourglass;
         // A header the file does not give keeps the numbering base the preferences
@@ -205,24 +206,31 @@ void Form3::GuardaDocumento(const QString& path)
             fields.push_back(std::move(f));
         }
         const Tabla table = TableToSave();
+        const DocumentFileSet files = FilesToSaveTo(path);
         // A file this document could not read whole held more than the document
         // does: before the save replaces it, it is kept beside the document.
-        const QString base = ::cogenombre(path);
-        const std::vector<QString> targets{base + QStringLiteral(".dv0"), base + QStringLiteral(".mv0"),
-                                           base + QStringLiteral(".tv0")};
+        const std::vector<QString> targets(files.begin(), files.end());
         const bool keepsTable = MustKeep(targets[2]);
         // A save that cannot write its files says so before it promises anything.
-        CheckDocumentFilesCanBeSaved(path);
+        CheckDocumentFilesCanBeSaved(files);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
         WriteKeepingUnreadFiles(targets, [&] {
-            SaveDocumentFiles(path, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
+            SaveDocumentFiles(files, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
             Modificado = false;
             ownFilesBase_ = ::cogenombre(path);
+            ownFiles_ = files;
         });
     });
+}
+
+DocumentFileSet Form3::FilesToSaveTo(const QString& path) const
+{
+    const bool own = !ownFilesBase_.isEmpty() && ::cogenombre(path) == ownFilesBase_
+        && (path == ownFilesBase_ || std::find(ownFiles_.begin(), ownFiles_.end(), path) != ownFiles_.end());
+    return own ? ownFiles_ : DocumentFilesAsSpelt(path);
 }
 
 bool Form3::MustKeep(const QString& target) const

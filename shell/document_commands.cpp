@@ -4,6 +4,7 @@
 #include "shell/main_window.h"
 
 #include "document/document_files.h"
+#include "document/file_messages.h"
 #include "document/form3.h"
 #include "platform/cursors.h"
 #include "platform/picture_box.h"
@@ -76,40 +77,43 @@ std::vector<Form3*> OpenDocuments()
     return docs;
 }
 
-// The bases of a document's files: those it was opened from or saved to, and those
-// its next Save writes (an untitled document has none).
-QStringList FileBasesOf(const Form3& doc)
+// The files of a document: those it was opened from or saved to, and those its
+// next Save writes (an untitled document has none).
+std::vector<DocumentFileSet> FileSetsOf(const Form3& doc)
 {
-    QStringList bases;
+    std::vector<DocumentFileSet> sets;
     if (!doc.OwnFilesBase().isEmpty())
-        bases << doc.OwnFilesBase();
+        sets.push_back(doc.OwnFiles());
     if (doc.Caption().left(5) != Texto(142))
-        bases << ::cogenombre(doc.Caption());
-    return bases;
+        sets.push_back(doc.FilesToSaveTo(doc.Caption()));
+    return sets;
 }
 
-// True when an open document other than except has the files of base.
-bool OpenDocumentWithFiles(const QString& base, const Form3* except)
+// The open document other than except that has the files of path, by their name
+// or as files; nullptr when none has.
+Form3* DocumentWithFiles(const QString& path, const Form3* except)
 {
-    for (const Form3* doc : OpenDocuments()) {
+    const DocumentFileSet files = DocumentFilesAsSpelt(path);
+    for (Form3* doc : OpenDocuments()) {
         if (doc == except)
             continue;
-        const QStringList bases = FileBasesOf(*doc);
-        if (std::any_of(bases.begin(), bases.end(), [&](const QString& own) { return SameDocumentFiles(base, own); }))
-            return true;
+        const std::vector<DocumentFileSet> sets = FileSetsOf(*doc);
+        if (std::any_of(sets.begin(), sets.end(), [&](const DocumentFileSet& own) { return SameDocumentFiles(files, own); }))
+            return doc;
     }
-    return false;
+    return nullptr;
 }
 
 // The open document one of whose three files path is, by name or as a file, and
-// which of them (its extension); nullptr when none.
+// which of them (its extension, in lower case); nullptr when none.
 Form3* DocumentOwningFile(const QString& path, QString& extension)
 {
+    static const char* const kExtensions[] = {".dv0", ".mv0", ".tv0"};
     for (Form3* doc : OpenDocuments())
-        for (const QString& base : FileBasesOf(*doc))
-            for (const QString ext : {".dv0", ".mv0", ".tv0"})
-                if (path == base + ext || SameFile(path, base + ext)) {
-                    extension = ext;
+        for (const DocumentFileSet& files : FileSetsOf(*doc))
+            for (size_t k = 0; k < files.size(); ++k)
+                if (path == files[k] || SameFile(path, files[k])) {
+                    extension = QLatin1String(kExtensions[k]);
                     return doc;
                 }
     return nullptr;
@@ -142,24 +146,16 @@ bool IsAnotherDocumentsName(const QString& nom, const Form3& doc)
     // The document's own entry never stands in its way.
     if (::cogenombre(doc.Caption()) == base)
         --equal;
-    return equal > 0 || OpenDocumentWithFiles(base, &doc);
+    return equal > 0 || DocumentWithFiles(nom, &doc);
 }
 
 namespace {
-
-// "a", "a y b", "a, b y c".
-QString SpanishList(const QStringList& items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") + items.last();
-}
 
 // A save to nom that would write over files that are not doc's own asks first,
 // naming them. True when nothing is in the way or the user said Yes.
 bool MayReplaceOthersFiles(const Form3& doc, const QString& nom)
 {
-    const QStringList files = FilesASaveWouldReplace(nom, doc.OwnFilesBase());
+    const QStringList files = FilesASaveWouldReplace(doc.FilesToSaveTo(nom), doc.OwnFiles());
     if (files.isEmpty())
         return true;
     const QString text = files.size() == 1
@@ -354,12 +350,19 @@ void frmMain::OpenDocumentFile(const QString& path)
             DDOCU = 0;
             NombresDocs.assign(1, QString());
         }
-        bool alreadyOpen = OpenDocumentWithFiles(base, nullptr);
+        Form3* open = DocumentWithFiles(path, nullptr);
+        bool named = false;
         for (int i = 1; i <= DDOCU && i < int(NombresDocs.size()); ++i)
-            alreadyOpen = alreadyOpen || NombresDocs[static_cast<size_t>(i)] == base;
-        if (alreadyOpen) {
+            named = named || NombresDocs[static_cast<size_t>(i)] == base;
+        for (Form3* doc : OpenDocuments())
+            if (!open && named && ::cogenombre(doc->Caption()) == base)
+                open = doc;
+        if (open || named) {
             platform::ResetPointer();
             platform::MsgBox(QStringLiteral("¡El archivo ya está abierto!"), platform::vbExclamation, kApp);
+            // The user is after that document: it comes to the front.
+            if (open)
+                ShowInFront(*mdiArea, *open);
             return;
         }
         OPFILE(path);

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -365,7 +364,8 @@ TEST(DocumentFiles, ACommitCutShortIsFinishedWhenEveryNewFileIsWholeElseUndone)
 
         const InterruptedCommit finished = FinishInterruptedSave(base);
         EXPECT_EQ(finished.outcome, row.outcome);
-        EXPECT_EQ(finished.failure.has_value(), row.outcome == InterruptedCommit::Left);
+        EXPECT_EQ(finished.failure.has_value() || finished.distrust != InterruptedCommit::Trusted,
+                  row.outcome == InterruptedCommit::Left);
         switch (row.outcome) {
         case InterruptedCommit::Completed:
             for (int f : {0, 1, 2})
@@ -392,16 +392,7 @@ TEST(DocumentFiles, KeepingAFileBesideOnAFullDiskSaysTheDiskIsFull)
     const QByteArray mountPoint = QFile::encodeName(dir.path());
     // In a file system of its own, of a few files, that the child fills.
     const int code = testsupport::ExitCodeOfChild([&] {
-        const uid_t uid = ::getuid();
-        const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWNS) != 0) {
-            if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-                ::_exit(2);
-            WriteBytes(QStringLiteral("/proc/self/setgroups"), "deny");
-            WriteBytes(QStringLiteral("/proc/self/uid_map"), QByteArray("0 ") + QByteArray::number(uid) + " 1");
-            WriteBytes(QStringLiteral("/proc/self/gid_map"), QByteArray("0 ") + QByteArray::number(gid) + " 1");
-        }
-        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+        if (!testsupport::EnterOwnMountNamespace()
             || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=1m,nr_inodes=8") != 0)
             ::_exit(2);
         const QString file = dir.filePath(QStringLiteral("doc.tv0"));

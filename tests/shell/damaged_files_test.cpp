@@ -5,6 +5,7 @@
 
 #include "frame_documents.h"
 
+#include "document/commit_record.h"
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
@@ -16,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/document_fixtures.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,11 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 
+#include <sys/mount.h>
 #include <unistd.h>
 
 using platform::vbOK;
@@ -1140,4 +1144,220 @@ TEST_F(DamagedFilesTest, ATemplateThatIsNotReadWholeIsToldButNeverKept)
         doc->Modificado = false;
         main().comun(1, 3);
     }
+}
+
+namespace {
+
+// Every entry of folder with what it holds: a link's target, a file's bytes.
+std::map<QString, QByteArray> Snapshot(const QString& folder)
+{
+    std::map<QString, QByteArray> entries;
+    for (const QString& name : AllEntries(folder)) {
+        const QFileInfo info(QDir(folder).filePath(name));
+        entries[name] = info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget()) : Bytes(info.filePath());
+    }
+    return entries;
+}
+
+// The path a save records for a file: its folder's real path and its own name.
+QByteArray RecordedPath(const QString& file)
+{
+    const QFileInfo info(file);
+    return QFile::encodeName(QFileInfo(info.path()).canonicalFilePath() + u'/' + info.fileName());
+}
+
+// An entry of a commit record for target, whose new content is contents.
+CommitRecord::Entry Recorded(const QString& target, const char* temporary, const char* kept, const QByteArray& contents)
+{
+    return {RecordedPath(target), temporary, kept, contents.size(),
+            QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex()};
+}
+
+// A document in folder of the fixture's preferences, one number field and 96 rows.
+QString WriteDocument(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("doc.dv0"));
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(), NinetySixRows(),
+                                                  std::vector<Imagen>(1), 0});
+    return path;
+}
+
+// A save of another version of the document at path, killed once its preferences
+// file is in place and before the rest.
+bool SaveOfAnotherVersionKilledAfterItsFirstRename(const QString& path)
+{
+    Preferencias pref = doctest::RoundPreferences();
+    pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 32.5, 30))};
+    Tabla table = NinetySixRows();
+    table.costepart += 2.5;
+    return SaveKilledAt(2, [&] {
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), table, std::vector<Imagen>(1), 0});
+    });
+}
+
+} // namespace
+
+// A record of a save cut short is a file anyone can leave beside a document. The
+// open follows it only for the document's own files in its own folder, as named,
+// and hidden siblings of them that are regular files, all there as it says; a file
+// no kept copy can put back is kept beside, never removed. Anything else is left,
+// every file as it was, and said; no later save writes outside the folder either.
+TEST_F(DamagedFilesTest, ARecordBesideADocumentTouchesOnlyTheDocumentsOwnFilesAndSaysWhatItDid)
+{
+    const QByteArray table = EncodeTableFile(NinetySixRows());
+    struct Layout {
+        QString folder, home, dv0, tv0, record;
+        QString file(const char* name) const { return QDir(folder).filePath(QLatin1String(name)); }
+        QString inHome(const char* name) const { return QDir(home).filePath(QLatin1String(name)); }
+        void write(std::vector<CommitRecord::Entry> entries) const
+        {
+            CommitRecord r;
+            r.entries = std::move(entries);
+            testsupport::WriteBytes(record, EncodeCommitRecord(r));
+        }
+    };
+    // A file of the user's outside the document's folder (a table kept at home).
+    const QByteArray homeFile = EncodeTableFile(doctest::DesignTable());
+    const struct {
+        const char* what;
+        std::function<void(const Layout&)> lay;
+        QStringList says;
+        QStringList keptBeside = {}; // the files the open kept beside, as they are then named
+    } rows[] = {
+        {"the table a link to a file at home, the record naming that file",
+         [&](const Layout& l) {
+             ASSERT_TRUE(QFile::remove(l.tv0));
+             ASSERT_TRUE(QFile::link(l.inHome("datos.txt"), l.tv0));
+             l.write({Recorded(l.inHome("datos.txt"), "1", "", homeFile), Recorded(l.dv0, "2", "", "otras")});
+         },
+         {"que no se ha seguido: es de", "datos.txt", "No se ha tocado ningún archivo"}},
+        {"the record naming the document's table, new, beside preferences not whole",
+         [&](const Layout& l) {
+             testsupport::WriteBytes(l.file(".doc.dv0.~a"), "preferencias a medi");
+             l.write({Recorded(l.dv0, "a", "", "preferencias a medias"), Recorded(l.tv0, "b", "", table)});
+         },
+         {"se han repuesto los anteriores", "que no se podía reponer de una copia, se conserva aparte como"},
+         {"doc-guardado-interrumpido.tv0"}},
+        {"the old copy of the table a link to a file at home",
+         [&](const Layout& l) {
+             testsupport::WriteBytes(l.file(".doc.dv0.~a"), "preferencias a medi");
+             ASSERT_TRUE(QFile::link(l.inHome("datos.txt"), l.file(".doc.tv0.~k")));
+             l.write({Recorded(l.dv0, "a", "", "preferencias a medias"), Recorded(l.tv0, "t", "k", table)});
+         },
+         {"que no se ha seguido", ".doc.tv0.~k no es un archivo normal", "No se ha tocado ningún archivo"}},
+        {"a record of 10 MiB",
+         [&](const Layout& l) { testsupport::WriteBytes(l.record, QByteArray(10 * 1024 * 1024, 'x')); },
+         {"que no se ha seguido: ocupa más de 64 KB", "No se ha tocado ningún archivo"}},
+        {"a record whose hidden files are not there",
+         [&](const Layout& l) {
+             l.write({Recorded(l.dv0, "a", "b", "dv0"), Recorded(l.file("doc.mv0"), "c", "d", "mv0"),
+                      Recorded(l.tv0, "e", "f", "tv0")});
+         },
+         {"que no se ha seguido: el archivo oculto", ".doc.dv0.~a que nombra no está", "No se ha tocado ningún archivo"}},
+        {"a save cut short whose record is then damaged in a digest line",
+         [&](const Layout& l) {
+             ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(l.dv0));
+             QList<QByteArray> lines = Bytes(l.record).split('\n');
+             ASSERT_EQ(lines.size(), 2 + 3 * 5 + 1);
+             lines[2 + 5 + 4][0] = 'g'; // the field file's digest
+             testsupport::WriteBytes(l.record, lines.join('\n'));
+         },
+         {"que no se ha seguido: está dañado", "No se ha tocado ningún archivo"}},
+        {"the table a link into another folder, a save cut short, then that file saved alone",
+         [&](const Layout& l) {
+             ASSERT_TRUE(QFile::rename(l.tv0, l.inHome("tabla.tv0")));
+             ASSERT_TRUE(QFile::link(l.inHome("tabla.tv0"), l.tv0));
+             ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(l.dv0));
+             WriteFileAtomically(l.inHome("tabla.tv0"), table);
+         },
+         {"que no se ha seguido: es de", "tabla.tv0",
+          QStringLiteral("está mezclado: del guardado interrumpido, %1; de antes, %2 y %3.")
+              .arg(Path(QStringLiteral("r7/doc.dv0")), Path(QStringLiteral("r7/doc.mv0")),
+                   Path(QStringLiteral("r7/doc.tv0")))}},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ++n;
+        Layout l;
+        l.folder = Path(QStringLiteral("r%1").arg(n));
+        l.home = Path(QStringLiteral("casa%1").arg(n));
+        ASSERT_TRUE(QDir().mkpath(l.folder) && QDir().mkpath(l.home));
+        testsupport::WriteBytes(l.inHome("datos.txt"), homeFile);
+        l.dv0 = WriteDocument(l.folder);
+        l.tv0 = l.file("doc.tv0");
+        l.record = l.file(".doc.dv0.~journal");
+        row.lay(l);
+        ASSERT_TRUE(QFileInfo::exists(l.record));
+        const auto folderBefore = Snapshot(l.folder);
+        const auto homeBefore = Snapshot(l.home);
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3* doc = Open(l.dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        for (const QString& part : row.says)
+            EXPECT_TRUE(message.contains(part)) << "no «" << part.toStdString() << "» in: " << message.toStdString();
+        EXPECT_EQ(Snapshot(l.home), homeBefore);
+        if (row.keptBeside.isEmpty()) {
+            EXPECT_TRUE(message.contains(l.record)) << message.toStdString();
+            EXPECT_EQ(Snapshot(l.folder), folderBefore) << "nothing touched";
+        } else {
+            EXPECT_EQ(AllEntries(l.folder), QStringList({"doc-guardado-interrumpido.tv0", "doc.dv0", "doc.mv0"}));
+            EXPECT_EQ(Bytes(l.file("doc-guardado-interrumpido.tv0")), table) << "the table, whole";
+            EXPECT_EQ(Bytes(l.dv0), folderBefore.at(QStringLiteral("doc.dv0")));
+            EXPECT_EQ(doc->Tbl.filas, 0);
+        }
+
+        // A save writes the document's own files or nothing (a record left stops it).
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+        EXPECT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(Snapshot(l.home), homeBefore);
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
+// A record that cannot be acted on once it is trusted (a folder that cannot be
+// written, the save cut after its first rename) opens the document as the files
+// stand, and says which of them are of which save.
+TEST_F(DamagedFilesTest, ARecordThatCannotBeFinishedSaysTheDocumentShownIsMixed)
+{
+    const QString folder = Path(QStringLiteral("solo-lectura"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString dv0 = WriteDocument(folder);
+    ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(dv0));
+    const auto before = Snapshot(folder);
+    const QString said = Path(QStringLiteral("mensaje.txt"));
+    const QByteArray mountPoint = QFile::encodeName(folder);
+    // In a mount namespace of its own, where the folder is read-only; the message
+    // goes to a file outside it.
+    const int code = testsupport::ExitCodeOfChild([&] {
+        if (!testsupport::EnterOwnMountNamespace()
+            || ::mount(mountPoint.constData(), mountPoint.constData(), nullptr, MS_BIND, nullptr) != 0
+            || ::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+            ::_exit(2);
+        services().messages->expect(vbOK);
+        Form3* doc = Open(dv0);
+        if (!doc || services().messages->shown.size() != 1)
+            ::_exit(1);
+        testsupport::WriteBytes(said, services().messages->shown[0].text.toUtf8());
+        ::_exit(doc->Pref.etiqueta1 == QStringLiteral("Segundo sorteo") ? 0 : 3);
+    });
+    if (code == 2)
+        GTEST_SKIP() << "no read-only mount can be made here";
+    ASSERT_EQ(code, 0);
+    const QString message = QString::fromUtf8(Bytes(said));
+    for (const QString& part :
+         {QStringLiteral("No se ha podido terminar ni deshacer"),
+          QStringLiteral("está mezclado: del guardado interrumpido, %1; de antes, %2/doc.mv0 y %2/doc.tv0.").arg(dv0, folder),
+          QStringLiteral("no se podrá guardar con este nombre")})
+        EXPECT_TRUE(message.contains(part)) << "no «" << part.toStdString() << "» in: " << message.toStdString();
+    EXPECT_EQ(Snapshot(folder), before);
 }

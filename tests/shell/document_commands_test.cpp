@@ -158,9 +158,56 @@ protected:
         return ActiveDocument();
     }
 
+    // Opciones de entorno > Guardar, into the path the save dialog is given.
+    void SaveEnvironmentOptions()
+    {
+        Services().dialogs->expect([](QWidget* w) {
+            auto& options = static_cast<frmOptions&>(*w);
+            options.Command1_Click();
+            options.cmdCancel_Click();
+        });
+        m->v5_Click();
+    }
+
+    // Open, as Ctrl+O runs it, with a message expected when refused.
+    Form3* OpenAs(const QString& path, bool refused = false)
+    {
+        Services().messages->shown.clear();
+        Services().files->expectPath(path);
+        if (refused)
+            Services().messages->expect(vbOK);
+        m->comun(1, 2);
+        if (refused) {
+            EXPECT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_TRUE(!Services().messages->shown.empty()
+                        && Services().messages->shown[0].text == QStringLiteral("¡El archivo ya está abierto!"));
+        }
+        return ActiveDocument();
+    }
+
     QTemporaryDir dir;
     frmMain* m = nullptr;
 };
+
+// A document of three table rows labelled label, written in lower case in folder
+// and then renamed to the spellings given (preferences, fields, table).
+void WriteSpelt(const QString& folder, const QString& label, const QStringList& names)
+{
+    Preferencias pref = doctest::RoundPreferences();
+    pref.etiqueta1 = label;
+    Tabla table = doctest::DesignTable();
+    table.filas = 3;
+    table.fila = {FilaTabla(), {1, QStringLiteral("K1"), 1, 1}, {2, QStringLiteral("K2"), 1, 2},
+                  {3, QStringLiteral("K3"), 1, 3}};
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+    QTemporaryDir scratch;
+    const QString written = scratch.filePath(QStringLiteral("doc"));
+    SaveDocumentFiles(written + QStringLiteral(".dv0"),
+                      DocumentFilesContents{pref, fields, ListaCambios(), table, std::vector<Imagen>(1), 0});
+    int k = 0;
+    for (const char* ext : {".dv0", ".mv0", ".tv0"})
+        ASSERT_TRUE(QFile::rename(written + QLatin1String(ext), QDir(folder).filePath(names[k++])));
+}
 
 TEST_F(DocumentCommandsTest, NewStopsAtFourDocumentsAndTheWindowMenuStillMakesAFifth)
 {
@@ -580,7 +627,8 @@ TEST_F(DocumentCommandsTest, ANameWithADotKeepsItsWholeName)
 TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlreadyOpen)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lote")));
-    ASSERT_TRUE(OpenFromFiles(QStringLiteral("lote/a.dv0")));
+    Form3* opened = OpenFromFiles(QStringLiteral("lote/a.dv0"));
+    ASSERT_TRUE(opened);
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote/a.dv0")), Path(QStringLiteral("enlace.dv0"))));
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("lote")), Path(QStringLiteral("carpeta"))));
     const QByteArray before = testsupport::ReadBytes(Path(QStringLiteral("lote/a.dv0")));
@@ -596,8 +644,9 @@ TEST_F(DocumentCommandsTest, TheSameFilesThroughALinkOrAnotherSpellingAreAlready
         ASSERT_EQ(Services().messages->shown.size(), 1u);
         EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
         EXPECT_EQ(m->docment, 2);
-        ASSERT_EQ(ActiveDocument(), &other);
+        ASSERT_EQ(ActiveDocument(), opened) << "the open one comes to the front";
 
+        m->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other.parentWidget()));
         Services().messages->shown.clear();
         Services().files->expectPath(spelling);
         Services().messages->expect(vbOK);
@@ -690,15 +739,7 @@ TEST_F(DocumentCommandsTest, EveryOtherWriteRefusesTheFilesOfAnOpenDocument)
              });
              m->comun(2, 5);
          }},
-        {"Opciones de entorno > Guardar",
-         [this] {
-             Services().dialogs->expect([](QWidget* w) {
-                 auto& options = static_cast<frmOptions&>(*w);
-                 options.Command1_Click();
-                 options.cmdCancel_Click();
-             });
-             m->v5_Click();
-         }},
+        {"Opciones de entorno > Guardar", [this] { SaveEnvironmentOptions(); }},
     };
     for (const auto& way : ways) {
         for (const QString file : {"sorteo.dv0", "sorteo.tv0", "enlace.mv0"}) {
@@ -1645,3 +1686,111 @@ TEST_F(DocumentCommandsTest, EveryPairOfTheRouterRunsItsCommand)
 }
 
 } // namespace
+
+// Files copied from another system may spell their extensions in upper case: Open
+// finds the three as they are spelt on disk, Save writes them again under those
+// names (never a second document beside them), and they are the open document's
+// files for every check.
+TEST_F(DocumentCommandsTest, FilesSpeltInUpperCaseAreOpenedAndSavedAsTheyAreSpelt)
+{
+    const QStringList sets[] = {
+        {"doc.DV0", "doc.MV0", "doc.TV0"},
+        {"doc.DV0", "doc.mv0", "doc.tv0"},
+        {"doc.dv0", "doc.MV0", "doc.Tv0"},
+    };
+    int n = 0;
+    for (const QStringList& names : sets) {
+        SCOPED_TRACE(names.join(u' ').toStdString());
+        const QString folder = Path(QStringLiteral("lote%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        WriteSpelt(folder, QStringLiteral("Sorteo %1").arg(n), names);
+        const auto file = [&](int k) { return QDir(folder).filePath(names[k]); };
+
+        Form3* doc = OpenAs(file(0));
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(Services().messages->shown.empty())
+            << Services().messages->shown.front().text.toStdString();
+        EXPECT_EQ(doc->Caption(), QDir(folder).filePath(QStringLiteral("doc")));
+        EXPECT_EQ(doc->Pref.etiqueta1, QStringLiteral("Sorteo %1").arg(n));
+        EXPECT_EQ(doc->Campos.size(), 2u);
+        EXPECT_EQ(doc->Tbl.filas, 3);
+        EXPECT_FALSE(doc->Modificado);
+
+        const QByteArray fieldsBefore = testsupport::ReadBytes(file(1));
+        doc->Campos.at(1).x += 5;
+        m->comun(1, 4);
+        EXPECT_TRUE(Services().messages->shown.empty());
+        QStringList spelt = names;
+        spelt.sort();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), spelt);
+        EXPECT_NE(testsupport::ReadBytes(file(1)), fieldsBefore) << "the field moved, in the file spelt so";
+
+        // The open document's files, whichever of them is named.
+        EXPECT_EQ(OpenAs(file(0), true), doc);
+        for (int k : {1, 2}) {
+            const QByteArray before = testsupport::ReadBytes(file(k));
+            Services().messages->shown.clear();
+            Services().files->expectPath(file(k));
+            Services().messages->expect(vbOK);
+            SaveEnvironmentOptions();
+            ASSERT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_EQ(Services().messages->shown[0].text, Texto(141));
+            EXPECT_EQ(testsupport::ReadBytes(file(k)), before);
+        }
+        m->comun(1, 3);
+    }
+}
+
+// A folder may hold two documents whose names differ only in the case of their
+// extensions: the spelling chosen decides which opens and which files its save
+// writes. They share one name, so while one is open the other is refused as open.
+TEST_F(DocumentCommandsTest, OfTwoDocumentsSpeltApartInCaseTheOneChosenOpensAndIsSaved)
+{
+    WriteSpelt(dir.path(), QStringLiteral("minúsculas"), {"doc.dv0", "doc.mv0", "doc.tv0"});
+    WriteSpelt(dir.path(), QStringLiteral("MAYÚSCULAS"), {"doc.DV0", "doc.MV0", "doc.TV0"});
+    const QStringList lower = {"doc.dv0", "doc.mv0", "doc.tv0"};
+    std::map<QString, QByteArray> lowerBytes;
+    for (const QString& name : lower)
+        lowerBytes[name] = testsupport::ReadBytes(Path(name));
+
+    Form3* upper = OpenAs(Path(QStringLiteral("doc.DV0")));
+    ASSERT_TRUE(upper);
+    EXPECT_EQ(upper->Pref.etiqueta1, QStringLiteral("MAYÚSCULAS"));
+    const QByteArray upperFields = testsupport::ReadBytes(Path(QStringLiteral("doc.MV0")));
+    upper->Campos.at(1).x += 5;
+    m->comun(1, 4);
+    EXPECT_NE(testsupport::ReadBytes(Path(QStringLiteral("doc.MV0"))), upperFields);
+    for (const QString& name : lower)
+        EXPECT_EQ(testsupport::ReadBytes(Path(name)), lowerBytes[name]) << name.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
+
+    EXPECT_EQ(OpenAs(Path(QStringLiteral("doc.dv0")), true), upper);
+    EXPECT_EQ(m->docment, 1);
+    m->comun(1, 3);
+    Form3* other = OpenAs(Path(QStringLiteral("doc.dv0")));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->Pref.etiqueta1, QStringLiteral("minúsculas"));
+}
+
+// A refused open brings the document that holds those files to the front, by
+// whatever name they were reached: it is the active one, on top, with the focus.
+TEST_F(DocumentCommandsTest, ARefusedOpenBringsTheOpenDocumentToTheFront)
+{
+    Form3* a = OpenFromFiles(QStringLiteral("a.dv0"));
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("a.dv0")), Path(QStringLiteral("enlace.dv0"))));
+    Form3* b = OpenFromFiles(QStringLiteral("b.dv0"));
+    ASSERT_TRUE(b && b != a);
+    for (const QString name : {"a.dv0", "enlace.dv0"}) {
+        SCOPED_TRACE(name.toStdString());
+        m->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(b->parentWidget()));
+        b->setFocus();
+        ASSERT_EQ(ActiveDocument(), b);
+
+        EXPECT_EQ(OpenAs(Path(name), true), a);
+        EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last()->widget(), a) << "on top";
+        QWidget* focus = m->focusWidget();
+        EXPECT_TRUE(focus == a || a->isAncestorOf(focus));
+        EXPECT_EQ(m->docment, 2);
+    }
+}

@@ -197,6 +197,36 @@ TEST_F(DocumentsOnX11, TheOpenedDocumentIsActiveAndInFrontWhateverHadTheFocus)
     }
 }
 
+// Open A, then B; the user works in B's page; then chooses A's file again with
+// Ctrl+O: after the refusal A is the active document, in front, with the keys.
+TEST_F(DocumentsOnX11, ARefusedOpenBringsTheOpenDocumentToTheFront)
+{
+    const QString a = Write(QStringLiteral("a.dv0"));
+    const QString b = Write(QStringLiteral("b.dv0"));
+    OpenThroughTheDialog(a, [this] { m_->comun(1, 2); });
+    OpenThroughTheDialog(b, [this] { m_->comun(1, 2); });
+    Form3* docA = DocumentCalled(a);
+    Form3* docB = DocumentCalled(b);
+    ASSERT_TRUE(docA && docB);
+    Click(docB->Picture2);
+    ASSERT_EQ(ActiveDocument(), docB);
+
+    testsupport::Services().messages->shown.clear();
+    testsupport::Services().messages->expect(platform::vbOK);
+    OpenThroughTheDialog(a, [] { testsupport::PressWithCtrl(QApplication::focusWidget(), Qt::Key_O); });
+    ASSERT_EQ(testsupport::Services().messages->shown.size(), 1u);
+    EXPECT_EQ(testsupport::Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+    EXPECT_EQ(m_->docment, 2);
+    EXPECT_EQ(ActiveDocument(), docA);
+    EXPECT_EQ(m_->mdiArea->subWindowList(QMdiArea::StackingOrder).last()->widget(), docA) << "in front";
+    EXPECT_FALSE(docB->parentWidget()->isAncestorOf(QApplication::focusWidget()));
+    for (Form3* doc : {docA, docB}) {
+        doc->Modificado = false;
+        doc->parentWidget()->close();
+    }
+    QApplication::processEvents();
+}
+
 } // namespace
 
 TEST(DocumentsOnX11Server, RunWithAWindowManager)

@@ -14,4 +14,9 @@ namespace testsupport {
 // tests after this one.
 int ExitCodeOfChild(const std::function<void()>& body);
 
+// In a child: takes a mount namespace of its own (a user namespace too where the
+// user may not make one alone), in which mounts stay private. False when neither
+// can be had here.
+bool EnterOwnMountNamespace();
+
 } // namespace testsupport
