@@ -185,7 +185,7 @@ bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace&
 
 } // namespace
 
-void RecorreCamposClon(const CloneDocument& doc, const ClonePlace& place,
+void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
                        const std::function<bool(size_t campo, Long numcampo)>& visit)
 {
     const Preferencias& pref = doc.pref;
@@ -209,7 +209,7 @@ void RecorreCamposClon(const CloneDocument& doc, const ClonePlace& place,
     }
 }
 
-std::optional<QRectF> CeldaDeCampo(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
+std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
                                    const Campo& campo, const QString& text)
 {
     DeviceContext& dc = target.dc;
@@ -233,7 +233,7 @@ void DibujaCamposClon(const CloneDocument& doc, const CloneTarget& target, Long&
     contadorClon = contadorClon == std::numeric_limits<Long>::max() ? contadorClon : contadorClon + 1;
     const Long k = contadorClon;
     try {
-        RecorreCamposClon(doc, place, [&](size_t i, Long numcampo) {
+        WalkCloneFields(doc, place, [&](size_t i, Long numcampo) {
             const Campo& campo = doc.campos[i];
             // Every field prints the row of the number field before it; past the
             // table's end neither that number nor what follows it prints.

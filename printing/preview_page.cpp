@@ -70,7 +70,7 @@ bool PreviaAceptada(PrintableDocument& doc)
     } catch (const rt::RuntimeError&) {
         return true; // no sheet to look at: the page drawn says why
     }
-    return NadaFueraDelPapelOAceptado(doc, orden, 1, orden.paginas, QStringLiteral("¿Previsualizar de todos modos?"));
+    return NothingBeyondPaperOrAccepted(doc, orden, 1, orden.paginas, QStringLiteral("¿Previsualizar de todos modos?"));
 }
 
 } // namespace

@@ -84,24 +84,24 @@ bool PaperGivenOrAccepted(const Preferencias& pref)
 
 } // namespace
 
-bool NadaFueraDelPapelOAceptado(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
+bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
                                 const QString& pregunta)
 {
     const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
-    const FueraDelPapel f = CamposFueraDelPapel({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
-    if (f.fuera == 0)
+    const BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
+    if (f.beyond == 0)
         return true;
-    const QString pages = f.desde == f.hasta ? QStringLiteral("En la página %1").arg(f.desde)
-                                             : QStringLiteral("En las páginas %1 a %2").arg(f.desde).arg(f.hasta);
+    const QString pages = f.firstPage == f.lastPage ? QStringLiteral("En la página %1").arg(f.firstPage)
+                                             : QStringLiteral("En las páginas %1 a %2").arg(f.firstPage).arg(f.lastPage);
     QString fields;
-    if (f.fuera == f.campos)
-        fields = f.campos == 1 ? QStringLiteral("el campo de la hoja queda")
-                               : QStringLiteral("los %1 campos de la hoja quedan").arg(f.campos);
+    if (f.beyond == f.fields)
+        fields = f.fields == 1 ? QStringLiteral("el campo de la hoja queda")
+                               : QStringLiteral("los %1 campos de la hoja quedan").arg(f.fields);
     else
-        fields = (f.fuera == 1 ? QStringLiteral("%1 de los %2 campos de la hoja queda")
+        fields = (f.beyond == 1 ? QStringLiteral("%1 de los %2 campos de la hoja queda")
                                : QStringLiteral("%1 de los %2 campos de la hoja quedan"))
-                     .arg(f.fuera)
-                     .arg(f.campos);
+                     .arg(f.beyond)
+                     .arg(f.fields);
     const Preferencias& pref = doc.Pref();
     const QString text = QStringLiteral("%1, %2 fuera del papel de %3 × %4 mm, del todo o en parte: lo que quede "
                                         "fuera del papel no se imprimirá.\n\n%5")
@@ -173,7 +173,7 @@ void imprime_documento(PrintableDocument& doc)
             rt::Raise(rt::ErrSubscriptOutOfRange,
                       QStringLiteral("Las páginas %1 a %2 no están entre 1 y %3").arg(first).arg(last).arg(orden.paginas));
     });
-    if (!counted || !NadaFueraDelPapelOAceptado(doc, orden, first, last, QStringLiteral("¿Imprimir de todos modos?")))
+    if (!counted || !NothingBeyondPaperOrAccepted(doc, orden, first, last, QStringLiteral("¿Imprimir de todos modos?")))
         return;
 
     platform::PrintJobRequest request;

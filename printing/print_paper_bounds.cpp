@@ -8,13 +8,13 @@
 namespace {
 
 // Measured as the PDF printer prints.
-constexpr int kResolucion = 600;
+constexpr int kResolution = 600;
 
 // The pages of first..last on which field number j of the k-th clone of an area
 // finds its row in the table. Rows grow with the page in the normal page order and
 // shrink in the inverse one, so those pages are a run at the start of first..last
 // or at its end.
-std::optional<std::pair<Long, Long>> PaginasConFila(const OrdenNumeracion& o, Long filas, Long first, Long last,
+std::optional<std::pair<Long, Long>> PagesWithRow(const OrdenNumeracion& o, Long filas, Long first, Long last,
                                                     Long area, Long k, Long j)
 {
     const auto hasRow = [&](Long u) { return FilaDeNumero(o, u, area, k, j) <= filas; };
@@ -46,19 +46,19 @@ std::optional<std::pair<Long, Long>> PaginasConFila(const OrdenNumeracion& o, Lo
 
 } // namespace
 
-FueraDelPapel CamposFueraDelPapel(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last)
+BeyondPaper FieldsBeyondPaper(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last)
 {
-    FueraDelPapel result;
+    BeyondPaper result;
     if (first < 1 || first > last)
         return result;
-    platform::ImageDeviceContext dc(QSize(1, 1), kResolucion, kResolucion);
+    platform::ImageDeviceContext dc(QSize(1, 1), kResolution, kResolution);
     CloneFontCache fonts(dc);
     CloneTarget target{dc, orden};
-    target.resolucionX = target.resolucionY = kResolucion;
+    target.resolucionX = target.resolucionY = kResolution;
     target.fuentes = &fonts;
     // Within a pixel: the drawer rounds the reference point to one.
-    const double right = doc.pref.anchopapel * kResolucion / 25.4 + 1;
-    const double bottom = doc.pref.altopapel * kResolucion / 25.4 + 1;
+    const double right = doc.pref.anchopapel * kResolution / 25.4 + 1;
+    const double bottom = doc.pref.altopapel * kResolution / 25.4 + 1;
     const auto onPaper = [&](const QRectF& cell) {
         return cell.left() >= -1 && cell.top() >= -1 && cell.right() <= right && cell.bottom() <= bottom;
     };
@@ -74,12 +74,12 @@ FueraDelPapel CamposFueraDelPapel(const CloneDocument& doc, const OrdenNumeracio
             // What fails here fails in the job too, which says so: the rest of that
             // clone is not drawn there either.
             try {
-                RecorreCamposClon(doc, place, [&](size_t i, Long numcampo) {
+                WalkCloneFields(doc, place, [&](size_t i, Long numcampo) {
                     const Campo& campo = doc.campos[i];
                     std::pair<Long, Long> pages{first, last};
                     std::vector<Long> rows{0};
                     if (numcampo > 0) {
-                        const auto run = PaginasConFila(orden, doc.tabla.filas, first, last, area, k, numcampo);
+                        const auto run = PagesWithRow(orden, doc.tabla.filas, first, last, area, k, numcampo);
                         if (!run)
                             return true;
                         pages = *run;
@@ -94,17 +94,17 @@ FueraDelPapel CamposFueraDelPapel(const CloneDocument& doc, const OrdenNumeracio
                         const QString text = TextoDeCampo(campo, doc.tabla, doc.pref, G);
                         if (text.isEmpty())
                             return true;
-                        const std::optional<QRectF> drawn = CeldaDeCampo(doc, target, place, campo, text);
+                        const std::optional<QRectF> drawn = FieldCell(doc, target, place, campo, text);
                         if (!drawn)
                             return false;
                         cell = cell ? cell->united(*drawn) : *drawn;
                     }
-                    ++result.campos;
+                    ++result.fields;
                     if (!onPaper(*cell)) {
                         // The runs all start at `first` or all end at `last`: their union is one run.
-                        result.desde = result.fuera == 0 ? pages.first : std::min(result.desde, pages.first);
-                        result.hasta = result.fuera == 0 ? pages.second : std::max(result.hasta, pages.second);
-                        ++result.fuera;
+                        result.firstPage = result.beyond == 0 ? pages.first : std::min(result.firstPage, pages.first);
+                        result.lastPage = result.beyond == 0 ? pages.second : std::max(result.lastPage, pages.second);
+                        ++result.beyond;
                     }
                     return true;
                 });

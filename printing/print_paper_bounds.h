@@ -7,16 +7,16 @@
 #include "printing/print_numbering.h"
 
 // The fields of a sheet that fall beyond the paper, wholly or in part.
-struct FueraDelPapel {
-    Long campos = 0; // fields a sheet prints on the pages looked at
-    Long fuera = 0;  // of them, those beyond the paper
-    Long desde = 0;  // the first and last of those pages on which any of them prints
-    Long hasta = 0;  // (0 when none is beyond)
-    bool operator==(const FueraDelPapel&) const = default;
+struct BeyondPaper {
+    Long fields = 0;    // fields a sheet prints on the pages looked at
+    Long beyond = 0;    // of them, those beyond the paper
+    Long firstPage = 0; // the first and last of those pages on which any of them prints
+    Long lastPage = 0;  // (0 when none is beyond)
+    bool operator==(const BeyondPaper&) const = default;
 };
 
 // Looks at the pages first..last of the job `orden` numbers; the field records must
 // be those of the view at 100 %. Every sheet of a job has the same layout, so one
 // sheet is measured (with the texts of the first and the last page each field
 // prints on): the work grows with the fields of a sheet, not with the sheets.
-FueraDelPapel CamposFueraDelPapel(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last);
+BeyondPaper FieldsBeyondPaper(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last);

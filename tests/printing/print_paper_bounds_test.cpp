@@ -12,9 +12,9 @@
 
 using namespace printtest;
 
-void PrintTo(const FueraDelPapel& f, std::ostream* os)
+void PrintTo(const BeyondPaper& f, std::ostream* os)
 {
-    *os << "{" << f.campos << " fields, " << f.fuera << " beyond, pages " << f.desde << ".." << f.hasta << "}";
+    *os << "{" << f.fields << " fields, " << f.beyond << " beyond, pages " << f.firstPage << ".." << f.lastPage << "}";
 }
 
 namespace {
@@ -39,10 +39,10 @@ Campo Label(const QString& text, double x, double y)
     return Field(CampoEtiqueta, 0, x, y, text);
 }
 
-FueraDelPapel Check(const TestDocument& doc, Long first = 1, Long last = 0)
+BeyondPaper Check(const TestDocument& doc, Long first = 1, Long last = 0)
 {
     const OrdenNumeracion orden = NumeracionDe(doc.pref, doc.campos, doc.tabla);
-    return CamposFueraDelPapel({doc.pref, doc.campos, doc.fondos, doc.tabla}, orden, first,
+    return FieldsBeyondPaper({doc.pref, doc.campos, doc.fondos, doc.tabla}, orden, first,
                                last > 0 ? last : orden.paginas);
 }
 
@@ -56,7 +56,7 @@ TEST(PaperBounds, AFieldWhollyOrPartlyBeyondThePaperIsFound)
     const struct {
         const char* what;
         std::function<void(TestDocument&)> lay;
-        FueraDelPapel expected;
+        BeyondPaper expected;
     } cases[] = {
         {"at the paper's four edges, inside",
          [&](TestDocument& d) {
@@ -170,7 +170,7 @@ TEST(PaperBounds, ThePagesSaidAreThoseOnWhichTheFieldsBeyondPrint)
         const char* what;
         bool ascendente, paginanormal;
         Long first, last;
-        FueraDelPapel expected;
+        BeyondPaper expected;
     } cases[] = {
         {"every sheet", true, true, 1, 4, {9, 3, 1, 4}},
         {"the last sheet: the third clone has no row", true, true, 4, 4, {7, 1, 4, 4}},
@@ -217,7 +217,7 @@ TEST(PaperBounds, TheQuestionSaysHowManyFieldsOnWhichPages)
         if (c.answer)
             Services().messages->expect(c.answer);
         const OrdenNumeracion orden = NumeracionDe(doc.pref, doc.campos, doc.tabla);
-        EXPECT_EQ(NadaFueraDelPapelOAceptado(doc, orden, 1, orden.paginas, QStringLiteral("¿Seguir?")),
+        EXPECT_EQ(NothingBeyondPaperOrAccepted(doc, orden, 1, orden.paginas, QStringLiteral("¿Seguir?")),
                   c.answer != platform::vbCancel);
         ASSERT_EQ(Services().messages->shown.size(), c.answer ? 1u : 0u);
         if (c.said) {
