@@ -3,6 +3,7 @@
 #include "runtime/numbers.h"
 
 #include <QHash>
+#include <QTransform>
 
 #include <limits>
 
@@ -107,29 +108,37 @@ private:
     FontHandle previous_ = nullptr;
 };
 
-// Draws one field; false ends the clone (a font that cannot be made).
-bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace& p, const Campo& campo,
-               ColorRef fondo, const QString& text)
+// The font a field prints with at the target's resolution.
+LogFont FontOf(const Campo& campo, const CloneTarget& t)
 {
-    const Preferencias& pref = doc.pref;
-    DeviceContext& dc = t.dc;
-    const double rx = t.resolucionX;
-    const double ry = t.resolucionY;
-
     LogFont lf;
-    lf.height = rt::CLng(ry * campo.altopx / 96.0);
-    lf.width = rt::CLng(rx * campo.anchopx / 96.0);
+    lf.height = rt::CLng(t.resolucionY * campo.altopx / 96.0);
+    lf.width = rt::CLng(t.resolucionX * campo.anchopx / 96.0);
     lf.escapement = rt::CheckedInt16(static_cast<long long>(campo.angulo) * 10);
     lf.weight = campo.negrita ? 700 : 400;
     lf.italic = campo.cursiva;
     lf.underline = campo.subrayado;
     lf.charSet = 1;
     lf.faceName = campo.fuente;
-    SelectedFont font(dc, t.fuentes, lf);
-    if (!font)
-        return false;
+    return lf;
+}
 
-    const double W = dc.GetTextExtentPoint32(text).width();
+// Where a field's text is written and how it is spread over its box.
+struct Placement {
+    Long x = 0;
+    Long y = 0;
+    Long extra = 0; // justification: pixels spread over `count` breaks
+    Long count = 0;
+};
+
+// Places a field's text on a clone; the field's font must be selected on the target.
+Placement Place(const CloneDocument& doc, const CloneTarget& t, const ClonePlace& p, const Campo& campo,
+                const QString& text)
+{
+    const Preferencias& pref = doc.pref;
+    const double rx = t.resolucionX;
+    const double ry = t.resolucionY;
+    const double W = t.dc.GetTextExtentPoint32(text).width();
     double X = rx * campo.x / 25.4 - t.offsetX + (p.columna - 1) * rx * (pref.H / (pref.Dh + 1)) / 25.4
         + (p.h - 1) * rx * ((pref.x2h - pref.x1h) / 25.4) / (pref.clonesh + 1);
     double Y = ry * campo.y / 25.4 - t.offsetY + (p.fila - 1) * ry * (pref.V / (pref.dV + 1)) / 25.4
@@ -145,71 +154,103 @@ bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace&
     X += rx * campo.despx / 96.0;
     Y += ry * campo.despy / 96.0;
 
+    Long count = Long(text.count(u' '));
+    if (count == 0)
+        count = Long(text.size());
+    return {rt::CLng(X), rt::CLng(Y), rt::CLng(rx * campo.anchotexto / 96.0 - W), count};
+}
+
+// Draws one field; false ends the clone (a font that cannot be made).
+bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace& p, const Campo& campo,
+               ColorRef fondo, const QString& text)
+{
+    DeviceContext& dc = t.dc;
+    SelectedFont font(dc, t.fuentes, FontOf(campo, t));
+    if (!font)
+        return false;
+    const Placement at = Place(doc, t, p, campo, text);
+
     dc.SetTextColor(campo.color);
-    if (!pref.fonttransp && fondo != platform::kWhite) {
+    if (!doc.pref.fonttransp && fondo != platform::kWhite) {
         dc.SetBkMode(platform::OPAQUE);
         dc.SetBkColor(fondo);
     } else {
         dc.SetBkMode(platform::TRANSPARENT);
     }
-
-    Long count = Long(text.count(u' '));
-    if (count == 0)
-        count = Long(text.size());
-    const Long extra = rt::CLng(rx * campo.anchotexto / 96.0 - W);
-    const Long x = rt::CLng(X);
-    const Long y = rt::CLng(Y);
-    dc.SetTextJustification(extra, count);
-    dc.TextOut(x, y, text);
+    dc.SetTextJustification(at.extra, at.count);
+    dc.TextOut(at.x, at.y, text);
     dc.SetTextJustification(0, 0);
     return true;
 }
 
 } // namespace
 
+void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
+                       const std::function<bool(size_t campo, Long numcampo)>& visit)
+{
+    const Preferencias& pref = doc.pref;
+    Long numcampo = 0;
+    for (size_t i = 1; i < doc.campos.size(); ++i) {
+        const Campo& campo = doc.campos[i];
+        const double bx = campo.x - pref.sangriaizq;
+        const double by = campo.y - pref.sangriasup;
+        if (!InZone(bx, by, pref.x1h, pref.y1h, pref.x2h, pref.y2h) && place.h != 1)
+            continue;
+        if (!InZone(bx, by, pref.x1v, pref.y1v, pref.x2v, pref.y2v) && place.v != 1)
+            continue;
+        if (campo.tipo == CampoEtiqueta && by < pref.CABECERA && !(place.h == 1 && place.v == 1))
+            continue;
+        // A number field without a number takes no row, and neither do the fields
+        // that follow it.
+        if (campo.tipo == CampoNumero)
+            numcampo = campo.numcampo > 0 ? Long(campo.numcampo) : 0;
+        if (!visit(i, numcampo))
+            return;
+    }
+}
+
+std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
+                                   const Campo& campo, const QString& text)
+{
+    DeviceContext& dc = target.dc;
+    const LogFont lf = FontOf(campo, target);
+    SelectedFont font(dc, target.fuentes, lf);
+    if (!font)
+        return std::nullopt;
+    const Placement at = Place(doc, target, place, campo, text);
+    dc.SetTextJustification(at.extra, at.count);
+    const QSize cell = dc.GetTextExtentPoint32(text);
+    dc.SetTextJustification(0, 0);
+    // Turned about its reference point, counter-clockwise, as the device writes it.
+    QTransform turn = QTransform::fromTranslate(at.x, at.y);
+    if (lf.escapement != 0)
+        turn.rotate(-lf.escapement / 10.0);
+    return turn.mapRect(QRectF(0, 0, cell.width(), cell.height()));
+}
+
 void DibujaCamposClon(const CloneDocument& doc, const CloneTarget& target, Long& contadorClon, const ClonePlace& place)
 {
     contadorClon = contadorClon == std::numeric_limits<Long>::max() ? contadorClon : contadorClon + 1;
     const Long k = contadorClon;
-    const Preferencias& pref = doc.pref;
-    Long G = 0;
-    bool pasado = false;
     try {
-        for (size_t i = 1; i < doc.campos.size(); ++i) {
+        WalkCloneFields(doc, place, [&](size_t i, Long numcampo) {
             const Campo& campo = doc.campos[i];
-            const double bx = campo.x - pref.sangriaizq;
-            const double by = campo.y - pref.sangriasup;
-            if (!InZone(bx, by, pref.x1h, pref.y1h, pref.x2h, pref.y2h) && place.h != 1)
-                continue;
-            if (!InZone(bx, by, pref.x1v, pref.y1v, pref.x2v, pref.y2v) && place.v != 1)
-                continue;
-            if (campo.tipo == CampoEtiqueta && by < pref.CABECERA && !(place.h == 1 && place.v == 1))
-                continue;
-            if (campo.tipo == CampoNumero) {
-                pasado = false;
-                if (campo.numcampo <= 0) {
-                    // A number field without a number takes no row, and neither do the
-                    // fields that follow it.
-                    G = 0;
-                    continue;
-                }
-                G = FilaDeNumero(target.orden, place.pagina, place.area, k, campo.numcampo);
-                if (G > doc.tabla.filas) {
-                    pasado = true;
-                    continue;
-                }
-            } else if (pasado) {
-                continue;
+            // Every field prints the row of the number field before it; past the
+            // table's end neither that number nor what follows it prints.
+            Long G = 0;
+            if (numcampo > 0) {
+                G = FilaDeNumero(target.orden, place.pagina, place.area, k, numcampo);
+                if (G > doc.tabla.filas)
+                    return true;
             }
             if (G <= 0 && campo.tipo != CampoEtiqueta)
-                continue;
-            const QString text = TextoDeCampo(campo, doc.tabla, pref, G);
+                return true;
+            const QString text = TextoDeCampo(campo, doc.tabla, doc.pref, G);
             if (text.isEmpty())
-                continue;
+                return true;
             const ColorRef fondo = i < doc.fondos.size() ? doc.fondos[i] : platform::kWhite;
-            if (!DrawField(doc, target, place, campo, fondo, text))
-                return;
-        }
+            return DrawField(doc, target, place, campo, fondo, text);
+        });
     } catch (const rt::RuntimeError& e) {
         if (target.informa)
             target.informa(e);

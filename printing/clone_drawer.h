@@ -8,8 +8,11 @@
 #include "printing/print_numbering.h"
 #include "runtime/errors.h"
 
+#include <QRectF>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -73,6 +76,19 @@ struct ClonePlace {
 // Draws every field of the document that belongs on this clone. The clone counter
 // (0 at the start of each area) is raised by one on entry, whatever is drawn.
 void DibujaCamposClon(const CloneDocument& doc, const CloneTarget& target, Long& contadorClon, const ClonePlace& place);
+
+// The fields a clone at this place takes (its clone zones; a header label only on
+// its area's first clone), in field order: visit(i, j) for each field i, j the field
+// number whose row it prints (0: none: a label before any number field, or anything
+// after a number field without a number). The walk stops when visit answers false.
+void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
+                       const std::function<bool(size_t campo, Long numcampo)>& visit);
+
+// The rectangle, in the target's device pixels, that a field's text covers where
+// the drawer writes it on this clone: its cell, turned with the text. Nothing when
+// no font can be made for it.
+std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
+                                   const Campo& campo, const QString& text);
 
 // The digits of value with at least as many digits as the alias has "0" characters.
 QString FormateaConMascara(Long value, const QString& alias);

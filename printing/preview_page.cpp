@@ -58,6 +58,21 @@ int RangeBar(QScrollBar* bar, int frame, int sheet)
     return 5;
 }
 
+// Fields beyond the paper on any sheet are said before the preview opens.
+bool PreviaAceptada(PrintableDocument& doc)
+{
+    PrintViewScope scope(doc);
+    if (!scope.LayOut())
+        return false;
+    OrdenNumeracion orden;
+    try {
+        orden = NumeracionDe(doc.Pref(), doc.Campos(), doc.Tbl());
+    } catch (const rt::RuntimeError&) {
+        return true; // no sheet to look at: the page drawn says why
+    }
+    return NothingBeyondPaperOrAccepted(doc, orden, 1, orden.paginas, QStringLiteral("¿Previsualizar de todos modos?"));
+}
+
 } // namespace
 
 void vista_previa(const std::shared_ptr<PrintableDocument>& doc)
@@ -67,6 +82,8 @@ void vista_previa(const std::shared_ptr<PrintableDocument>& doc)
             AvisoSinTabla();
             return;
         }
+        if (!PreviaAceptada(*doc))
+            return;
         previo& window = Instance<previo>();
         window.Muestra(doc);
         VistaPreviaPagina(*doc, 1, 1.0);

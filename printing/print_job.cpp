@@ -6,6 +6,7 @@
 #include "platform/services.h"
 #include "printing/print_document.h"
 #include "printing/print_page.h"
+#include "printing/print_paper_bounds.h"
 #include "printing/print_progress_window.h"
 #include "runtime/text_format.h"
 #include "shell/error_reporter.h"
@@ -51,7 +52,11 @@ std::optional<QString> PideArchivoPdf(const PrintableDocument& doc)
         request.fileName = base + QStringLiteral(".pdf");
         request.initialDir = QFileInfo(base).absolutePath();
     }
-    return platform::Files().save(request);
+    // A PDF written over a link to an open document's file would replace the document.
+    std::optional<QString> file = platform::Files().save(request);
+    if (file && RefusedAsOpenDocumentsFile(*file))
+        return std::nullopt;
+    return file;
 }
 
 namespace {
@@ -78,6 +83,31 @@ bool PaperGivenOrAccepted(const Preferencias& pref)
 }
 
 } // namespace
+
+bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
+                                const QString& pregunta)
+{
+    const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
+    const BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
+    if (f.beyond == 0)
+        return true;
+    const QString pages = f.firstPage == f.lastPage ? QStringLiteral("En la página %1").arg(f.firstPage)
+                                             : QStringLiteral("En las páginas %1 a %2").arg(f.firstPage).arg(f.lastPage);
+    QString fields;
+    if (f.beyond == f.fields)
+        fields = f.fields == 1 ? QStringLiteral("el campo de la hoja queda")
+                               : QStringLiteral("los %1 campos de la hoja quedan").arg(f.fields);
+    else
+        fields = (f.beyond == 1 ? QStringLiteral("%1 de los %2 campos de la hoja queda")
+                               : QStringLiteral("%1 de los %2 campos de la hoja quedan"))
+                     .arg(f.beyond)
+                     .arg(f.fields);
+    const Preferencias& pref = doc.Pref();
+    const QString text = QStringLiteral("%1, %2 fuera del papel de %3 × %4 mm, del todo o en parte: lo que quede "
+                                        "fuera del papel no se imprimirá.\n\n%5")
+                             .arg(pages, fields, Millimetres(pref.anchopapel), Millimetres(pref.altopapel), pregunta);
+    return platform::MsgBox(text, platform::vbOKCancel | platform::vbExclamation, QString()) == platform::vbOK;
+}
 
 PrintViewScope::PrintViewScope(PrintableDocument& doc) : doc_(doc)
 {
@@ -127,31 +157,10 @@ void imprime_documento(PrintableDocument& doc)
     // A queue may have gone since it was chosen (deleted, its scheduler stopped).
     if (!platform::CheckCurrentPrinter() || !PaperGivenOrAccepted(doc.Pref()))
         return;
-    platform::PrintJobRequest request;
-    request.deviceName = platform::Printers().CurrentDeviceName();
-    if (platform::Printers().CurrentIsBuiltInPdf()) {
-        const auto file = PideArchivoPdf(doc);
-        if (!file)
-            return;
-        request.outputFile = *file;
-    }
 
     PrintViewScope scope(doc);
     if (!scope.LayOut())
         return;
-    ProgressScope progressScope;
-
-    Progreso& progreso = Instance<Progreso>();
-    Trapped([&] {
-        progreso.nombre->setText(Texto(148) + doc.Caption());
-        progreso.pages->setText(Texto(149));
-        progreso.progress->setMaximum(std::max<Long>(ImpPaginas, 0));
-        progreso.progress->setValue(0);
-        progreso.show();
-        Repaint(progreso);
-        progreso.pages->setText(Texto(150));
-        Repaint(progreso);
-    });
 
     // The counts and the range are settled before the printer is asked for anything.
     OrdenNumeracion orden;
@@ -164,8 +173,30 @@ void imprime_documento(PrintableDocument& doc)
             rt::Raise(rt::ErrSubscriptOutOfRange,
                       QStringLiteral("Las páginas %1 a %2 no están entre 1 y %3").arg(first).arg(last).arg(orden.paginas));
     });
-    if (!counted)
+    if (!counted || !NothingBeyondPaperOrAccepted(doc, orden, first, last, QStringLiteral("¿Imprimir de todos modos?")))
         return;
+
+    platform::PrintJobRequest request;
+    request.deviceName = platform::Printers().CurrentDeviceName();
+    if (platform::Printers().CurrentIsBuiltInPdf()) {
+        const auto file = PideArchivoPdf(doc);
+        if (!file)
+            return;
+        request.outputFile = *file;
+    }
+
+    ProgressScope progressScope;
+    Progreso& progreso = Instance<Progreso>();
+    Trapped([&] {
+        progreso.nombre->setText(Texto(148) + doc.Caption());
+        progreso.pages->setText(Texto(149));
+        progreso.progress->setMaximum(std::max<Long>(ImpPaginas, 0));
+        progreso.progress->setValue(0);
+        progreso.show();
+        Repaint(progreso);
+        progreso.pages->setText(Texto(150));
+        Repaint(progreso);
+    });
 
     const Preferencias& pref = doc.Pref();
     request.documentName = doc.Caption();

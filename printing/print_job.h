@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "printing/print_document.h"
+#include "printing/print_numbering.h"
 
 // Around a job or a preview page: the interface poll off and the document's view laid
 // out at 100 %; both put back when the scope ends, however it ends.
@@ -37,5 +38,11 @@ void AvisoSinTabla();
 // (the document's base name with ".pdf", or the home folder for an unsaved
 // document); nothing when the user cancels.
 std::optional<QString> PideArchivoPdf(const PrintableDocument& doc);
+
+// Fields that would fall beyond the paper on the pages first..last, wholly or in
+// part, are said (how many, on which pages) with the question given; true when none
+// is beyond or the user answers Aceptar. The view must be laid out at 100 %.
+bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
+                                const QString& pregunta);
 
 void imprime_documento(PrintableDocument& doc);

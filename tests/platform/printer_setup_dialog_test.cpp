@@ -231,3 +231,41 @@ TEST_F(PrinterSetupDialogTest, AQueueThatHasGoneIsNotReachableAndIsSaid)
     PrinterSetupDialog d(Preset("Tinta", 0, 9, platform::kPortrait), nullptr);
     EXPECT_EQ(Items(*d.printer), (QStringList{"Laser", "PDF"}));
 }
+
+// Given the page formats, each printer size is offered as the format's page it
+// gives, whatever the toolkit calls it: a size it knows by no format's code (a
+// queue's 216 × 330 mm "Oficio México", an A4 a fraction of a millimetre larger)
+// still gives that page. A size that gives no format's page is not offered.
+TEST_F(PrinterSetupDialogTest, APrinterSizeOfNoFormatsCodeIsOfferedAsThePageItGives)
+{
+    const std::vector<platform::PaperFormat> formats = {
+        {9, QStringLiteral("A4"), 210, 297}, {14, QStringLiteral("Folio"), 216, 330}};
+    const auto own = [](double w, double h, const char* name) {
+        return QPageSize(QSizeF(w, h), QPageSize::Millimeter, QString::fromUtf8(name), QPageSize::ExactMatch);
+    };
+    const struct {
+        const char* what;
+        QPageSize size;
+        const char* shown; // nothing when not offered
+        int code;
+    } cases[] = {
+        {"216 x 330 under another name", own(216, 330, "Oficio México"), "Folio (216 × 330 mm)", 14},
+        {"an A4 a fraction of a millimetre larger", own(210.3, 297.4, "A4 sin márgenes"), "A4 (210 × 297 mm)", 9},
+        {"a size of no format", own(100, 150, "Tarjeta"), nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(platform::PaperCodeOfPageSize(c.size), platform::kPaperUserDefined) << "the toolkit knows a code";
+        platform::PrinterDetails queue;
+        queue.pageSizes = {c.size};
+        Services().printers->details[QStringLiteral("Tinta")] = queue;
+        PrinterSetupDialog d(Preset("Tinta", 0, 256, platform::kPortrait), nullptr, formats);
+        if (!c.shown) {
+            EXPECT_EQ(d.paper->count(), 0);
+            EXPECT_EQ(d.chosen().paperSize, platform::kPaperUserDefined);
+            continue;
+        }
+        EXPECT_EQ(Items(*d.paper), QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_EQ(d.chosen().paperSize, c.code);
+    }
+}

@@ -179,6 +179,8 @@ protected:
     // the "media-source" values the scheduler answers, the printer's own "auto" among
     // them (read from the PPD it was added with).
     static constexpr const char* kSourcesOnly = "Fuentes";
+    // A queue that also takes sizes of the job's own, up to 8.5 inches across.
+    static constexpr const char* kOwnSizes = "Rollo";
 
     void SetUp() override
     {
@@ -223,6 +225,7 @@ protected:
                   .toUtf8());
         Write(QStringLiteral("bandejas.ppd"), Ppd());
         Write(QStringLiteral("directa.ppd"), DriverlessPpd());
+        Write(QStringLiteral("rollo.ppd"), OwnSizesPpd());
         // Everything of this process, and the tools it starts, speaks to this scheduler.
         qputenv("CUPS_SERVER", socket_.toLocal8Bit());
         cupsSetServer(socket_.toLocal8Bit().constData());
@@ -233,7 +236,7 @@ protected:
         if (!scheduler_.waitForStarted(10000) || !WaitFor(SchedulerRunning, 15000))
             GTEST_SKIP() << "the CUPS scheduler cannot run in this environment";
         for (const auto& [queue, ppd] : {std::pair{kQueue, "bandejas.ppd"}, std::pair{kDriverless, "directa.ppd"},
-                                         std::pair{kSourcesOnly, "directa.ppd"}}) {
+                                         std::pair{kSourcesOnly, "directa.ppd"}, std::pair{kOwnSizes, "rollo.ppd"}}) {
             int code = 0;
             const QString added = RunTool(QStringLiteral("lpadmin"),
                                           {QStringLiteral("-p"), QString::fromUtf8(queue), QStringLiteral("-v"),
@@ -296,6 +299,20 @@ protected:
                        "*InputSlot Tray1: \"<</MediaPosition 20>>setpagedevice\"\n"
                        "*InputSlot Rear: \"<</MediaPosition 7>>setpagedevice\"\n"
                        "*InputSlot Lower: \"<</MediaPosition 3>>setpagedevice\"\n*CloseUI: *InputSlot\n");
+    }
+
+    // The papers of the others and sizes of the job's own, from 1 inch square to
+    // 8.5 inches across and 3000 points down.
+    static QByteArray OwnSizesPpd()
+    {
+        return PpdWith("*VariablePaperSize: True\n*MaxMediaWidth: \"612\"\n*MaxMediaHeight: \"3000\"\n"
+                       "*HWMargins: 18 18 18 18\n"
+                       "*CustomPageSize True: \"pop pop pop <</PageSize[5 -2 roll]/ImagingBBox null>>setpagedevice\"\n"
+                       "*ParamCustomPageSize Width: 1 points 72 612\n"
+                       "*ParamCustomPageSize Height: 2 points 72 3000\n"
+                       "*ParamCustomPageSize WidthOffset: 3 points 0 0\n"
+                       "*ParamCustomPageSize HeightOffset: 4 points 0 0\n"
+                       "*ParamCustomPageSize Orientation: 5 int 0 0\n");
     }
 
     static QByteArray PpdWith(const QByteArray& inputSlots)
@@ -573,4 +590,36 @@ TEST_F(PpdQueue, TheJobAsksTheQueueForItsOwnPaperInEitherOrientation)
         }
     }
     EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+// A queue that takes sizes of the job's own only up to 8.5 inches across: a page
+// wider than high that such a size gives upright prints on it, turned, with no
+// question; a page that no size of it gives either way is said before the job, and
+// Cancelar sends the queue nothing.
+TEST_F(PpdQueue, ALandscapePageGoesUprightOnTheQueuesOwnSizesOrIsSaid)
+{
+    platform::InstallPrinterCatalogue(std::make_shared<platform::QtPrinterCatalogue>());
+    const QString queue = QString::fromUtf8(kOwnSizes);
+    ASSERT_TRUE(platform::Printers().SetCurrentPrinter(queue));
+    ASSERT_TRUE(platform::Printers().Details(queue).customSizes) << "the toolkit reads no sizes of the job's own";
+    ImpPrueba = false;
+    ImpDesdePag = ImpHastaPag = 1;
+
+    TestDocument neither = TwoAreasOfFourClones(400, 250, true);
+    Services().messages->expect(platform::vbCancel);
+    imprime_documento(neither);
+    ASSERT_EQ(Services().messages->shown.size(), 1u);
+    EXPECT_TRUE(Services().messages->shown[0].text.startsWith(
+        QStringLiteral("La impresora «Rollo» no tiene papel de 400 × 250 mm ni admite ese tamaño")))
+        << Services().messages->shown[0].text.toStdString();
+
+    TestDocument upright = TwoAreasOfFourClones(300, 200, true);
+    imprime_documento(upright);
+    EXPECT_EQ(Services().messages->shown.size(), 1u) << "a question for a page the queue takes upright";
+    int job = 0;
+    const QByteArray data = NextJob(&job);
+    ASSERT_FALSE(data.isEmpty()) << "the printer received nothing";
+    // Asked of the queue upright, the page turned on it.
+    EXPECT_EQ(JobMedia(job).toStdString(), "Custom.200x300mm");
+    EXPECT_TRUE(QDir(out_).entryList({QStringLiteral("job-*.ps")}, QDir::Files).isEmpty()) << "the cancelled job was sent";
 }

@@ -9,17 +9,24 @@
 #include "printing/preview_window.h"
 #include "printing/print_parameters_window.h"
 #include "printing/print_progress_window.h"
+#include "shell/localisation.h"
+#include "support/document_fixtures.h"
 #include "support/metafiles.h"
 #include "tools/picture_list_dialog.h"
 
+#include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
+
+#include <unistd.h>
 
 using namespace doctest;
 using printtest::Drawn;
@@ -79,6 +86,28 @@ std::vector<QRect> PicturesOf(const std::vector<RecordingDeviceContext::Call>& c
     return drawn;
 }
 
+// What the user does in the print window: every sheet, sheets 2 to 3, one test page.
+void EverySheet(Imprimir& d)
+{
+    d.Aceptar_Click();
+}
+
+void SheetsTwoToThree(Imprimir& d)
+{
+    d.Option2[1]->setChecked(true);
+    d.Desde->setText(QStringLiteral("2"));
+    d.Hasta->setText(QStringLiteral("3"));
+    d.Aceptar_Click();
+}
+
+std::function<void(Imprimir&)> TestPage(int sheet)
+{
+    return [sheet](Imprimir& d) {
+        d.prueba->setText(QString::number(sheet));
+        d.Command2_Click();
+    };
+}
+
 class PrintDocumentWindow : public DocumentWindowTest {
 protected:
     void SetUp() override
@@ -109,15 +138,18 @@ protected:
         return t;
     }
 
-    // Two clones across a sheet: a header label, a label, then number, series and key.
-    Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
+    // The files of a document of two clones across a sheet: a header label, a label,
+    // then number, series and key. The horizontal clone zone is `zone` mm wide: the
+    // second clone stands half of it to the right of the first.
+    QString Write(const QString& name, Long rows, const std::vector<Imagen>& pictures, double zone)
     {
         Preferencias p = RoundPreferences();
         p.Dh = p.dV = 0;
         p.clonesh = 1;
         p.clonesv = 0;
         p.x1h = p.y1h = p.x1v = p.y1v = 0;
-        p.x2h = p.y2h = p.x2v = p.y2v = 100;
+        p.x2h = zone;
+        p.y2h = p.x2v = p.y2v = 100;
         p.ascendente = p.paginanormal = true;
         p.fonttransp = true;
         auto field = [](Integer tipo, double y, const QString& antes) {
@@ -128,12 +160,18 @@ protected:
         };
         Campo header = LabelField(QStringLiteral("LOTERIA"), 40, 10);
         // Element 0 of the list is unused: the fields are 1..n.
-        const QString path = WriteDocument(name, p,
-                                           {StoredField{}, Stored(header), Stored(LabelField(QStringLiteral("SORTEO"), 15, 20)),
-                                            field(CampoNumero, 30, QStringLiteral("N")),
-                                            field(CampoSerie, 40, QStringLiteral("S")),
-                                            field(CampoClave, 50, QString())},
-                                           Table(rows), pictures);
+        return WriteDocument(name, p,
+                             {StoredField{}, Stored(header), Stored(LabelField(QStringLiteral("SORTEO"), 15, 20)),
+                              field(CampoNumero, 30, QStringLiteral("N")), field(CampoSerie, 40, QStringLiteral("S")),
+                              field(CampoClave, 50, QString())},
+                             Table(rows), pictures);
+    }
+
+    // That document opened in a window of its own, the active one.
+    Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1),
+                double zone = 100)
+    {
+        const QString path = Write(name, rows, pictures, zone);
         Form3& w = NewWindow();
         // The sheets are printed with the document's own three-digit mask.
         w.AbreDocumento(path);
@@ -180,21 +218,9 @@ TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers
         std::function<void(Imprimir&)> play;
         std::vector<int> sheets;
     } cases[] = {
-        {"every sheet", [](Imprimir& d) { d.Aceptar_Click(); }, {0, 1, 2, 3}},
-        {"a range",
-         [](Imprimir& d) {
-             d.Option2[1]->setChecked(true);
-             d.Desde->setText(QStringLiteral("2"));
-             d.Hasta->setText(QStringLiteral("3"));
-             d.Aceptar_Click();
-         },
-         {1, 2}},
-        {"a test page",
-         [](Imprimir& d) {
-             d.prueba->setText(QStringLiteral("4"));
-             d.Command2_Click();
-         },
-         {3}},
+        {"every sheet", EverySheet, {0, 1, 2, 3}},
+        {"a range", SheetsTwoToThree, {1, 2}},
+        {"a test page", TestPage(4), {3}},
     };
     for (const Case& c : cases) {
         const std::vector<QStringList> pages = PrintToPdf(c.play);
@@ -207,6 +233,123 @@ TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers
     EXPECT_TRUE(services().messages->shown.empty());
     EXPECT_EQ(services().files->requests.back().fileName, Path(QStringLiteral("loteria.pdf")));
     EXPECT_EQ(w.Caption(), Path(QStringLiteral("loteria")));
+}
+
+// A clone zone 400 mm wide puts the second clone of each sheet 200 mm to the right,
+// off the A4 paper. Before a print, a test page or the preview the user is told how
+// many fields of which sheets, and Cancelar prints (or shows) nothing and leaves
+// the view as it was; Aceptar prints as before.
+TEST_F(PrintDocumentWindow, FieldsBeyondThePaperAreSaidBeforeEveryJob)
+{
+    frmMain& main = Instance<frmMain>();
+    Form3& w = Open(QStringLiteral("fuera.dv0"), 7, std::vector<Imagen>(1), 400);
+    const Integer zoom = w.Zoom;
+    auto said = [](const char* where, const char* question) {
+        return QString::fromUtf8(where)
+            + QStringLiteral(" fuera del papel de 210 × 297 mm, del todo o en parte: lo que quede fuera del papel no se "
+                             "imprimirá.\n\n")
+            + QString::fromUtf8(question);
+    };
+    // Sheets 1 to 3 carry 9 fields, the 4 of the second clone off the paper; sheet 4
+    // has no row for the second clone, which prints only its label there.
+    const struct {
+        const char* what;
+        std::function<void(Imprimir&)> play;
+        QString message;
+        std::vector<int> sheets; // printed on Aceptar
+    } jobs[] = {
+        {"every sheet", EverySheet,
+         said("En las páginas 1 a 4, 4 de los 9 campos de la hoja quedan", "¿Imprimir de todos modos?"), {1, 2, 3, 4}},
+        {"a range", SheetsTwoToThree,
+         said("En las páginas 2 a 3, 4 de los 9 campos de la hoja quedan", "¿Imprimir de todos modos?"), {2, 3}},
+        {"a test page of the last sheet", TestPage(4),
+         said("En la página 4, 1 de los 6 campos de la hoja queda", "¿Imprimir de todos modos?"), {4}},
+    };
+    const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
+    for (const auto& job : jobs) {
+        SCOPED_TRACE(job.what);
+        // Cancelar: no file is asked for, nothing is written.
+        QFile::remove(pdf);
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbCancel);
+        services().dialogs->expect([&job](QWidget* window) { job.play(*static_cast<Imprimir*>(window)); });
+        main.a10_Click();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, job.message);
+        EXPECT_EQ(services().messages->shown[0].style, platform::vbOKCancel | platform::vbExclamation);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(w.Zoom, zoom);
+        EXPECT_TRUE(main.Timer1.Enabled());
+
+        // Aceptar: every sheet asked for, with the numbers of the first clone on it.
+        services().messages->expect(platform::vbOK);
+        const std::vector<QStringList> pages = PrintToPdf(job.play);
+        ASSERT_EQ(pages.size(), job.sheets.size());
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const int row = 2 * job.sheets[i] - 1;
+            for (const QString& word : {QStringLiteral("N00%1").arg(row), QStringLiteral("S%1").arg(100 + row),
+                                        QStringLiteral("K%1").arg(row)})
+                EXPECT_TRUE(pages[i].contains(word)) << "sheet " << job.sheets[i] << " lacks " << word.toStdString();
+        }
+        EXPECT_EQ(services().messages->shown.size(), 2u);
+    }
+
+    // The preview asks about every sheet before it opens.
+    const QString preview = said("En las páginas 1 a 4, 4 de los 9 campos de la hoja quedan", "¿Previsualizar de todos modos?");
+    services().messages->shown.clear();
+    services().messages->expect(platform::vbCancel);
+    main.vistapreliminar();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown[0].text, preview);
+    EXPECT_FALSE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
+    EXPECT_EQ(w.Zoom, zoom);
+    services().messages->expect(platform::vbOK);
+    main.vistapreliminar();
+    ASSERT_EQ(services().messages->shown.size(), 2u);
+    EXPECT_EQ(services().messages->shown[1].text, preview);
+    ASSERT_TRUE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
+    EXPECT_EQ(w.PAGIN, 4);
+}
+
+// A PDF file chosen for a print that is one of an open document's files, by its
+// name, through a hard or a symbolic link, or spelt another way, is refused as Save
+// As refuses it: the document's files stay as they were and nothing is printed.
+TEST_F(PrintDocumentWindow, ThePdfOfAPrintNeverReplacesAnOpenDocumentsFile)
+{
+    frmMain& main = Instance<frmMain>();
+    // Opened by Archivo > Abrir: one of the main window's documents, the one it makes last.
+    SetActiveDocumentProvider([] { return UltimoDoc; });
+    services().files->expectPath(Write(QStringLiteral("sorteo.dv0"), 7, std::vector<Imagen>(1), 100));
+    main.comun(1, 2);
+    ASSERT_EQ(main.mdiArea->subWindowList().size(), 1);
+    Form3& w = *UltimoDoc;
+    ASSERT_EQ(w.Tbl.filas, 7);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("otra")));
+    ASSERT_EQ(::link(QFile::encodeName(Path(QStringLiteral("sorteo.dv0"))).constData(),
+                     QFile::encodeName(Path(QStringLiteral("duro.pdf"))).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("sorteo.mv0")), Path(QStringLiteral("simbolico.pdf"))));
+    const QStringList own = {Path(QStringLiteral("sorteo.dv0")), Path(QStringLiteral("sorteo.mv0")),
+                             Path(QStringLiteral("sorteo.tv0"))};
+    std::vector<QByteArray> before;
+    for (const QString& file : own)
+        before.push_back(testsupport::ReadBytes(file));
+    for (const char* chosen : {"duro.pdf", "simbolico.pdf", "sorteo.tv0", "otra/../sorteo.mv0"}) {
+        SCOPED_TRACE(chosen);
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbOK);
+        services().dialogs->expect([](QWidget* window) { EverySheet(*static_cast<Imprimir*>(window)); });
+        services().files->expectPath(Path(QString::fromUtf8(chosen)));
+        main.a10_Click();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text, Texto(141));
+        for (qsizetype i = 0; i < own.size(); ++i)
+            EXPECT_EQ(testsupport::ReadBytes(own[i]), before[size_t(i)]) << own[i].toStdString();
+        EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
+    }
+    EXPECT_FALSE(w.Modificado);
+    // Another file prints.
+    EXPECT_EQ(PrintToPdf(EverySheet).size(), 4u);
 }
 
 TEST_F(PrintDocumentWindow, TheJobRunsAtFullSizeAndPutsTheViewAndThePollBack)

@@ -239,7 +239,8 @@ TEST_F(JobFixture, ThePdfPrinterAsksForItsFileAndCancelDrawsNothing)
     ASSERT_EQ(Services().files->requests.size(), 1u);
     EXPECT_EQ(Services().files->requests[0].fileName, QStringLiteral("/tmp/trabajos/loteria.v1.pdf"));
     EXPECT_TRUE(record.pages.empty());
-    EXPECT_EQ(doc.layOuts, 0);
+    // The view laid out for the check of the paper is put back.
+    EXPECT_EQ(doc.restores, doc.layOuts);
     EXPECT_TRUE(Services().messages->shown.empty());
     EXPECT_EQ(poll.calls.empty() || poll.calls.back(), true);
 

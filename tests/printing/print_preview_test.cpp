@@ -170,6 +170,7 @@ TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)
     auto doc = Document();
     doc->pref.anchopapel = 50;
     doc->pref.altopapel = 40;
+    Services().messages->expect(platform::vbOK); // most fields fall beyond so small a sheet
     vista_previa(doc);
     previo* w = PeekInstance<previo>();
     ASSERT_TRUE(w);

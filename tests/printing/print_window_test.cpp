@@ -388,6 +388,7 @@ TEST_F(PrintCommand, APrinterThatGivesNoPageOfTheDocumentsSizeIsSaidBeforeTheJob
         QSizeF largest;
         std::optional<int> answer; // the user's answer; nothing when nothing is asked
         bool printed;
+        double w = 210, h = 297; // the document's page
     } cases[] = {
         {"a ticket roll, cancelled", {roll}, false, {}, platform::vbCancel, false},
         {"a ticket roll, printed anyway", {roll}, false, {}, platform::vbOK, true},
@@ -395,6 +396,11 @@ TEST_F(PrintCommand, APrinterThatGivesNoPageOfTheDocumentsSizeIsSaidBeforeTheJob
         {"its own sizes up to 300 mm wide", {roll}, true, QSizeF(300, 3000), std::nullopt, true},
         {"A4 among its papers, turned", {QPageSize(QSizeF(297, 210), QPageSize::Millimeter, QStringLiteral("A4R"))},
          false, {}, std::nullopt, true},
+        // A size of the job's own is fed upright: a page wider than high that it takes
+        // only upright prints, turned on it; one it takes neither way is said.
+        {"a landscape page its own sizes take upright only", {roll}, true, QSizeF(216, 3000), std::nullopt, true, 300, 200},
+        {"a landscape page its own sizes take neither way", {roll}, true, QSizeF(216, 3000), platform::vbCancel, false,
+         400, 250},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -403,6 +409,8 @@ TEST_F(PrintCommand, APrinterThatGivesNoPageOfTheDocumentsSizeIsSaidBeforeTheJob
         queue.customSizes = c.customSizes;
         queue.largestCustomMm = c.largest;
         Services().printers->details[QStringLiteral("Oficina")] = queue;
+        doc.pref.anchopapel = c.w;
+        doc.pref.altopapel = c.h;
         Services().messages->shown.clear();
         record = {};
         if (c.answer)
@@ -412,9 +420,11 @@ TEST_F(PrintCommand, APrinterThatGivesNoPageOfTheDocumentsSizeIsSaidBeforeTheJob
         ASSERT_EQ(Services().messages->shown.size(), c.answer ? 1u : 0u);
         if (c.answer) {
             EXPECT_EQ(Services().messages->shown[0].text,
-                      QStringLiteral("La impresora «Oficina» no tiene papel de 210 × 297 mm ni admite ese tamaño: lo que la "
+                      QStringLiteral("La impresora «Oficina» no tiene papel de %1 × %2 mm ni admite ese tamaño: lo que la "
                                      "hoja lleve fuera del papel que la impresora tome no se imprimirá.\n\n"
-                                     "¿Imprimir de todos modos?"));
+                                     "¿Imprimir de todos modos?")
+                          .arg(c.w)
+                          .arg(c.h));
         }
         EXPECT_EQ(!record.pages.empty(), c.printed);
     }
