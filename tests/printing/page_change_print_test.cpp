@@ -241,6 +241,71 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
     EXPECT_TRUE(services().messages->shown.empty());
 }
 
+// The preferences window holds an indent typed for an A4 page across when a
+// template of a 432 x 280 page is loaded into the document: Aceptar applies the
+// indent to the page the document has then. The block is derived from that page
+// (with the window's own page it would be 70 and 135 mm short), so are the zones'
+// far corners the window rewrote along the indent, and the fields move by the
+// indent's difference alone.
+TEST_F(PageChangePrint, AnIndentTypedBeforeATemplateIsAppliedToTheTemplatesPage)
+{
+    const struct {
+        const char* what;
+        size_t box;
+        double left, top; // the indents saved
+        double H, V;      // the block saved
+        std::array<double, 4> corners; // x2h, x2v, y2h, y2v saved: the template's own across or down
+        double dx, dy;
+    } cases[] = {
+        {"top indent 2", 0, 4, 2, 422, 268, {80, 190, 268, 268}, 0, -5},
+        {"left indent 2", 1, 2, 7, 424, 263, {424, 424, 200, 100}, -2, 0},
+    };
+    Preferencias wide = A4(true);
+    wide.anchopapel = 432;
+    wide.altopapel = 280;
+    wide.H = 422;
+    wide.V = 263;
+    const QString plantilla = dir.filePath(QStringLiteral("plantilla.dv0"));
+    SaveDocumentFiles(plantilla, DocumentFilesContents{wide, {StoredField{}}, ListaCambios(), doctest::DesignTable(),
+                                                       std::vector<Imagen>(1), 0});
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("apaisado%1.dv0").arg(++n);
+        Form3* doc = Write(name, A4(true));
+        ASSERT_TRUE(doc);
+        const PdfPage before = Print();
+
+        frmprefs& prefs = PrinterSetUp();
+        prefs.Text1[c.box]->setText(QStringLiteral("2"));
+        // Archivo > Importar plantilla: "Preferencias de documento", Cargar plantilla.
+        services().dialogs->expect([&plantilla](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.Option1[3]->click();
+            chooser.archivo->setText(plantilla);
+            chooser.Command1[0]->click();
+        });
+        main().comun(1, 6);
+        ASSERT_EQ(doc->Pref.anchopapel, 432);
+        ASSERT_TRUE(prefs.isVisible());
+        prefs.cmdOK->click();
+
+        const PdfPage after = Print();
+        EXPECT_NEAR(after.width, 432, 0.2);
+        EXPECT_NEAR(after.height, 280, 0.2);
+        ExpectMoved(before, after, c.dx, c.dy);
+        ASSERT_TRUE(SaveCloseAndReopen(name));
+        ExpectMoved(after, Print(), 0, 0);
+
+        const Preferencias saved = ReadPreferencesFile(dir.filePath(name), Preferencias()).pref;
+        EXPECT_EQ((std::array{saved.anchopapel, saved.altopapel, saved.sangriaizq, saved.sangriasup}),
+                  (std::array{432.0, 280.0, c.left, c.top}));
+        EXPECT_EQ((std::array{saved.H, saved.V}), (std::array{c.H, c.V}));
+        EXPECT_EQ((std::array{saved.x2h, saved.x2v, saved.y2h, saved.y2v}), c.corners);
+        main().comun(1, 3);
+    }
+}
+
 // A document opened, shown at its zoom and saved at once writes every field's
 // position as its file gave it, to the bit, and again after a reopen: showing a
 // page never moves a field, not even by a fraction of a micrometre.
