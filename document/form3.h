@@ -467,6 +467,13 @@ private:
     double RulerThickness(ruler::IUserControl1* r, bool horizontal) const;
     void SetRulerLength(ruler::IUserControl1* r, Long twips);
     void PlaceField(Integer i);
+    // Every box where its field's position puts it at the view's origin and zoom,
+    // with the selection's rectangles, outlines and grips.
+    void PlaceFieldBoxes();
+    // The selection's outlines and grips around the boxes as they stand.
+    void PlaceSelectionMarks();
+    // Every field's stored position moved by (dx, dy) millimetres.
+    void MoveFieldsWithBlock(double dx, double dy);
     void RenderField(Integer i, bool fullPrecision);
     // The selection entries (numbers) of each box, so that a pass over every box
     // visits each entry once however large the selection.
@@ -559,10 +566,6 @@ private:
     std::optional<OpenedView> openedView_;
     // The origin the preferences file held, when it could be read.
     std::optional<std::pair<double, double>> originRead_;
-    // False from the moment a layout of the page starts until one ends whole: the
-    // boxes may then stand against another layout than the origin and zoom, so no
-    // field takes its position back from its box.
-    bool viewWhole_ = true;
     // Zoom := zoom less the zoom step, so that a step in lands on zoom; false when
     // the step cannot be taken, a failure of the step, not of the document's files.
     bool TakeZoomLessStep(Integer zoom);

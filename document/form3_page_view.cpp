@@ -206,7 +206,6 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         const Single T0 = Shape1->Top;
         const ZoomOutcome outcome = ZoomStep(Zoom, PasoZoom, mode, FactorZoom, ZoomAnterior);
         if (outcome.layOut) {
-            viewWhole_ = false;
             Zoom = outcome.zoom;
             OcultaTiradores();
             if (Pref.verguias)
@@ -261,7 +260,6 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
                         (*Shape8)[j].Visible = false;
             }
             ZoomAnterior = Zoom;
-            viewWhole_ = true;
         } else {
             platform::MsgBox(Texto(970), platform::vbExclamation | platform::vbOKOnly, Texto(962));
             // Everything stays at the zoom of the last layout, the closing steps too.
@@ -272,21 +270,7 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
         for (int i = 1; i <= PICTEXT->UBound(); ++i)
             if (PICTEXT->Loaded(i) && (*PICTEXT)[i].isHidden())
                 (*PICTEXT)[i].show();
-        for (Long i = 1; i <= SelNum(); ++i) {
-            if (!Shape8->Loaded(i))
-                Shape8->Load(i);
-            const FieldBox& box = (*PICTEXT)[Sel[static_cast<size_t>(i)].indice];
-            CanvasShape& outline = (*Shape8)[i];
-            outline.Left = box.Left() - 1;
-            outline.Top = box.Top() - 1;
-            outline.Width = box.Width() + 2;
-            outline.Height = box.Height() + 2;
-            outline.Visible = true;
-        }
-        if (SelNum() > 1)
-            ColocaTiradoresSeleccion();
-        else if (SelNum() == 1)
-            ColocaTiradores(Sel[1].indice);
+        PlaceSelectionMarks();
         if (Pref.verguias)
             MuestraGuias();
         const double z = FactorZoom;
@@ -306,6 +290,35 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             REGV->VISDATA();
         }
     });
+}
+
+void Form3::PlaceSelectionMarks()
+{
+    for (Long i = 1; i <= SelNum(); ++i) {
+        if (!Shape8->Loaded(i))
+            Shape8->Load(i);
+        const FieldBox& box = (*PICTEXT)[Sel[static_cast<size_t>(i)].indice];
+        CanvasShape& outline = (*Shape8)[i];
+        outline.Left = box.Left() - 1;
+        outline.Top = box.Top() - 1;
+        outline.Width = box.Width() + 2;
+        outline.Height = box.Height() + 2;
+        outline.Visible = true;
+    }
+    if (SelNum() > 1)
+        ColocaTiradoresSeleccion();
+    else if (SelNum() == 1)
+        ColocaTiradores(Sel[1].indice);
+}
+
+void Form3::PlaceFieldBoxes()
+{
+    const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
+    for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
+        PlaceField(i);
+        ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
+    }
+    PlaceSelectionMarks();
 }
 
 void Form3::RecolocaCampos()

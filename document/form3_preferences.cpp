@@ -28,6 +28,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -144,6 +145,8 @@ void Form3::ActualizaDocumento()
         const RectMm area = WorkArea(Pref, z, Picture2->WidthMm(), Picture2->HeightMm());
         PlaceShape(*Shape1, area);
         PlacePaper(area, z);
+        const Single originX = OrigenLienzoX;
+        const Single originY = OrigenLienzoY;
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);
         OrigenLienzoY = static_cast<Single>(Shape1->Top + Zoom / 100.0 * OrigenAreaY);
         for (int i = 1; i <= Pref.nguiash; ++i) {
@@ -169,15 +172,10 @@ void Form3::ActualizaDocumento()
         else
             OcultaGuias();
         PlaceMargins(area, z);
-        if (Zoom == 0)
-            rt::Raise(rt::ErrDivisionByZero);
-        // Boxes placed against a layout that did not end whole say nothing of where
-        // their fields stand: the fields keep what was read or placed.
-        for (Long i = 1; viewWhole_ && i <= PICTEXT->UBound(); ++i) {
-            Campo& c = Elemento(Campos, i);
-            c.x = ((*PICTEXT)[i].Left() - OrigenLienzoX) * (100.0 / Zoom);
-            c.y = ((*PICTEXT)[i].Top() - OrigenLienzoY) * (100.0 / Zoom);
-        }
+        // The fields keep their positions: the page moved on the canvas, so their
+        // boxes go with it.
+        if (OrigenLienzoX != originX || OrigenLienzoY != originY)
+            PlaceFieldBoxes();
         Form_Resize();
     });
     Picture2->update();
@@ -192,6 +190,9 @@ void Form3::AplicaPreferenciasActivas()
 void Form3::AdoptaPreferenciasActivas()
 {
     Trapped([this] {
+        // A field stays where it is on the work block: a new indent moves it on the
+        // sheet by the indent's difference, and nothing else the page holds moves it.
+        MoveFieldsWithBlock(PrefsActivo.sangriaizq - Pref.sangriaizq, PrefsActivo.sangriasup - Pref.sangriasup);
         OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
         OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);
@@ -217,6 +218,17 @@ void Form3::AdoptaPreferenciasActivas()
             AplicaZoom(static_cast<Single>(HScroll1->value() + Picture1Width / 2.0),
                        static_cast<Single>(VScroll1->value() + Picture1Height / 2.0), 1);
     });
+}
+
+void Form3::MoveFieldsWithBlock(double dx, double dy)
+{
+    // An indent beyond any number moves nothing: no position is made infinite.
+    if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0))
+        return;
+    for (size_t i = 1; i < Campos.size(); ++i) {
+        Campos[i].x += dx;
+        Campos[i].y += dy;
+    }
 }
 
 bool Form3::TakeZoomLessStep(Integer zoom)
@@ -319,9 +331,6 @@ void Form3::LeePreferencias(const QString& path)
             const Preferencias& read = reading->pref;
             originRead_.emplace(read.origenx, read.origeny);
             RecargaGuias(read);
-            // The page is laid out anew from here: until that ends whole, no box
-            // stands where its field's position puts it.
-            viewWhole_ = false;
             Pref = read;
             record.file(DocumentFile::Preferences).itemsFromFile = ItemsFromFile(*reading);
             PrefsActivo = Pref;

@@ -879,6 +879,8 @@ void frmprefs::Form_Activate()
     // A value the document holds that no box can store shows as it is, and counts
     // as the user's change until it is corrected.
     shown_ = CheckBoxes(true) ? Shown(PrefsActivo) : PrefsActivo;
+    filledDocument_ = PrefsActivo;
+    filledPage_ = PageBoxes();
     filled_ = true;
 }
 
@@ -1257,6 +1259,7 @@ void frmprefs::aplica_preferencias()
     }
     Preferencias p = PrefsActivo;
     TakeChangedFields(p, edited, shown_);
+    DerivePageAtClick(p, PrefsActivo, edited);
     PrefsActivo = p;
 
     PrefsDocumentLink& doc = DocumentoActivo();

@@ -189,6 +189,13 @@ private:
     void FarMargin_Change(QLineEdit* margin, QLineEdit* opposite, bool down, int warning, QLineEdit* first,
                           QLineEdit* second);
     void recalcula_zonas();
+    // The six page boxes Text1(0..5) as numbers.
+    std::array<double, 6> PageBoxes() const;
+    // Over into (the document's values at the click with the user's changes): when
+    // the document's page is no longer the one the window was filled from, the page
+    // boxes the user changed over the document's page, and the block and the zones'
+    // far corners the window derived, derived again from that page.
+    void DerivePageAtClick(Preferencias& into, const Preferencias& document, const Preferencias& edited) const;
     // One area's size, the division counts taken without their sign.
     QSizeF UnsignedArea() const;
     // The caption under the preview states that size.
@@ -212,5 +219,8 @@ private:
     // The controls' values right after the last filling, and the caption of the
     // document they were filled from.
     Preferencias shown_;
+    // The document's values the window was filled from, and its page boxes then.
+    Preferencias filledDocument_;
+    std::array<double, 6> filledPage_{};
     QString filledCaption_;
 };

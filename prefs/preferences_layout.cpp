@@ -40,9 +40,81 @@ float Extent(float nearEdge, float farEdge)
     return farEdge > nearEdge ? farEdge - nearEdge : nearEdge - farEdge;
 }
 
+// What the window derives from the block: a zone's far corner, one area less the
+// far margin, as recalcula_zonas writes it.
+double FarCorner(const Preferencias& p, bool across)
+{
+    const double area = across ? p.H / (std::fabs(static_cast<double>(p.Dh)) + 1)
+                               : p.V / (std::fabs(static_cast<double>(p.dV)) + 1);
+    return LeadingValue(TwoDecimals(area - (across ? p.MARGEND : p.PIE)));
+}
+
+// One area along a direction and its far margin, all a far corner is derived from.
+bool SameArea(const Preferencias& a, const Preferencias& b, bool across)
+{
+    return across ? a.H == b.H && a.Dh == b.Dh && a.MARGEND == b.MARGEND
+                  : a.V == b.V && a.dV == b.dV && a.PIE == b.PIE;
+}
+
+// Everything the block and the zones' far corners are derived from.
+bool SamePageAndAreas(const Preferencias& a, const Preferencias& b)
+{
+    return a.anchopapel == b.anchopapel && a.altopapel == b.altopapel && a.sangriaizq == b.sangriaizq
+        && a.sangriasup == b.sangriasup && SameArea(a, b, true) && SameArea(a, b, false);
+}
+
 } // namespace
 
 // Page size and indents.
+
+std::array<double, 6> frmprefs::PageBoxes() const
+{
+    std::array<double, 6> boxes{};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i] = Value(Text1[i]);
+    return boxes;
+}
+
+void frmprefs::DerivePageAtClick(Preferencias& into, const Preferencias& document, const Preferencias& edited) const
+{
+    if (SamePageAndAreas(document, filledDocument_))
+        return;
+    // The boxes: 0 top, 1 left, 2 bottom, 3 right indent, 4 width, 5 height. The
+    // user's own edits stand; every other box is the document's page now.
+    const std::array<double, 6> typed = PageBoxes();
+    const std::array<double, 6> held{document.sangriasup,
+                                     document.sangriaizq,
+                                     document.altopapel - document.sangriasup - document.V,
+                                     document.anchopapel - document.sangriaizq - document.H,
+                                     document.anchopapel,
+                                     document.altopapel};
+    std::array<double, 6> page{};
+    std::array<bool, 6> changed{};
+    for (size_t i = 0; i < page.size(); ++i) {
+        changed[i] = typed[i] != filledPage_[i];
+        page[i] = changed[i] ? typed[i] : held[i];
+    }
+    into.sangriasup = page[0];
+    into.sangriaizq = page[1];
+    into.anchopapel = page[4];
+    into.altopapel = page[5];
+    // The block follows the boxes while it stays positive, as it does in the window.
+    const double across = page[4] - page[1] - page[3];
+    const double down = page[5] - page[0] - page[2];
+    into.H = (changed[1] || changed[3] || changed[4]) && across > 0 ? across : document.H;
+    into.V = (changed[0] || changed[2] || changed[5]) && down > 0 ? down : document.V;
+    // A far corner the window wrote from its own area, not one the user typed,
+    // follows the area the document now takes; where that is the document's own
+    // area, the document's corner stands.
+    const struct {
+        double Preferencias::*field;
+        bool across;
+    } corners[] = {{&Preferencias::x2h, true}, {&Preferencias::x2v, true}, {&Preferencias::y2h, false},
+                   {&Preferencias::y2v, false}};
+    for (const auto& c : corners)
+        if (edited.*c.field != shown_.*c.field && edited.*c.field == FarCorner(edited, c.across))
+            into.*c.field = SameArea(into, document, c.across) ? document.*c.field : FarCorner(into, c.across);
+}
 
 void frmprefs::Text1_Change(int index)
 {

@@ -327,3 +327,58 @@ TEST_F(PrefsDialogTest, TheSheetOfTheSizePageShowsAllFourEdgesAtTheScreensPixelR
         d.cmdCancel_Click();
     });
 }
+
+// Left open with a page edit while the document takes another page (a template of
+// 432 x 280 with the same indents: bottom 8, right 11), the window's Aceptar applies
+// the user's boxes to that page: the block and the zones' far corners the window
+// derived are derived again from it, a far corner the user typed stands, and a
+// block that would not be positive there stays the document's.
+TEST_F(PrefsDialogTest, AceptarDerivesTheBlockAndTheZonesFromThePageTheDocumentHasThen)
+{
+    Preferencias wide = A4Document();
+    wide.anchopapel = 432;
+    wide.altopapel = 280;
+    wide.H = 412;
+    wide.V = 260;
+    wide.x2h = wide.x2v = 150;
+    wide.y2h = wide.y2v = 200;
+    const struct {
+        const char* what;
+        std::function<void(frmprefs&)> edit;
+        double top, H, V;
+        double x2h, x2v, y2h, y2v;
+    } cases[] = {
+        {"top indent 2", [](frmprefs& d) { d.Text1[0]->setText(QStringLiteral("2")); }, 2, 412, 270, 150, 150, 263,
+         263},
+        {"bottom indent 20", [](frmprefs& d) { d.Text1[2]->setText(QStringLiteral("20")); }, 12, 412, 248, 150, 150,
+         241, 241},
+        {"right indent 1", [](frmprefs& d) { d.Text1[3]->setText(QStringLiteral("1")); }, 12, 422, 260, 207, 207, 200,
+         200},
+        {"top indent 2, then a far corner typed",
+         [](frmprefs& d) {
+             d.Option2[1]->click();
+             d.Text1[0]->setText(QStringLiteral("2"));
+             d.y2h->setText(QStringLiteral("100"));
+         },
+         2, 412, 270, 150, 150, 100, 263},
+        {"top indent 275, no block left on the new page", [](frmprefs& d) { d.Text1[0]->setText(QStringLiteral("275")); },
+         275, 412, 260, 150, 150, 200, 200},
+        {"nothing of the page", [](frmprefs& d) { d.clonesh->setText(QStringLiteral("4")); }, 12, 412, 260, 150, 150,
+         200, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->pref = A4Document();
+        ASSERT_TRUE(ConfigurarImpresora());
+        frmprefs& d = Dialog();
+        c.edit(d);
+        doc->pref = wide;
+        d.cmdOK_Click();
+        ASSERT_FALSE(d.isVisible());
+        const Preferencias& p = doc->pref;
+        EXPECT_EQ((std::array{p.anchopapel, p.altopapel, p.sangriaizq, p.sangriasup}),
+                  (std::array{432.0, 280.0, 9.0, c.top}));
+        EXPECT_EQ((std::array{p.H, p.V}), (std::array{c.H, c.V}));
+        EXPECT_EQ((std::array{p.x2h, p.x2v, p.y2h, p.y2v}), (std::array{c.x2h, c.x2v, c.y2h, c.y2v}));
+    }
+}

@@ -1,6 +1,7 @@
 #include "print_test_document.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -18,6 +19,28 @@ QString RunTool(const QString& program, const QStringList& args, int* exitCode)
     if (exitCode)
         *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return QString::fromUtf8(p.readAll());
+}
+
+PdfPage PdfPageAt(const QString& pdf, int page)
+{
+    constexpr double kMmPerPoint = 25.4 / 72;
+    const QString number = QString::number(page);
+    const QString xml = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), number,
+                                                              QStringLiteral("-l"), number, pdf, QStringLiteral("-")});
+    PdfPage out;
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">")).match(xml);
+    if (size.hasMatch()) {
+        out.width = size.captured(1).toDouble() * kMmPerPoint;
+        out.height = size.captured(2).toDouble() * kMmPerPoint;
+    }
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+    for (auto it = word.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.words.push_back({m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint, m.captured(3)});
+    }
+    return out;
 }
 
 Preferencias Sheet(Integer Dh, Integer dV, Integer clonesh, Integer clonesv)

@@ -78,6 +78,22 @@ Tabla Rows(Long n, Long base = 1);
 // Runs a program to its end (at most a minute) and gives what it wrote.
 QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr);
 
+// A word of a PDF page and where it begins, in millimetres from the page's corner.
+struct PlacedWord {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+
+struct PdfPage {
+    double width = 0; // mm
+    double height = 0;
+    std::vector<PlacedWord> words;
+};
+
+// A page of a PDF (the first is 1) as pdftotext places its words.
+PdfPage PdfPageAt(const QString& pdf, int page = 1);
+
 // Records the interface poll switched on and off while it lives.
 class PollRecorder {
 public:

@@ -265,41 +265,6 @@ TEST_F(PrintCommand, AFailedPreparationStopsTheCommandAndLeavesNoPageCount)
 
 namespace {
 
-// A word of a PDF page and where it begins, in millimetres from the page's corner.
-struct PlacedWord {
-    double x = 0;
-    double y = 0;
-    QString text;
-};
-
-struct PdfPage {
-    double width = 0; // mm
-    double height = 0;
-    std::vector<PlacedWord> words;
-};
-
-// The first page of a PDF as pdftotext places its words.
-PdfPage FirstPdfPage(const QString& pdf)
-{
-    constexpr double kMmPerPoint = 25.4 / 72;
-    const QString xml = RunTool(QStringLiteral("pdftotext"),
-                                {QStringLiteral("-bbox"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    PdfPage page;
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">")).match(xml);
-    if (size.hasMatch()) {
-        page.width = size.captured(1).toDouble() * kMmPerPoint;
-        page.height = size.captured(2).toDouble() * kMmPerPoint;
-    }
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
-    for (auto it = word.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        page.words.push_back({m.captured(1).toDouble() * kMmPerPoint, m.captured(2).toDouble() * kMmPerPoint, m.captured(3)});
-    }
-    return page;
-}
-
 struct PrintedPage : ::testing::Test {
     QTemporaryDir dir;
 
@@ -357,7 +322,7 @@ TEST_F(PrintedPage, ThePageIsPrintedAsTheDocumentLaysItOutInEitherOrientation)
         const QString pdf = dir.filePath(QStringLiteral("hoja.pdf"));
         QFile::remove(pdf);
         Print(doc, pdf);
-        const PdfPage page = FirstPdfPage(pdf);
+        const PdfPage page = PdfPageAt(pdf);
         EXPECT_NEAR(page.width, c.w, 0.2);
         EXPECT_NEAR(page.height, c.h, 0.2);
         EXPECT_EQ(page.words.size(), drawn.size());
