@@ -182,6 +182,9 @@ struct PageCase {
     double width, height; // the page printed after
     double dx, dy;        // how far every field moves on it
     bool moreWords = false; // the sheet carries more than it did (another area)
+    // The second area repeats the fields beyond the paper's edge: the print says so
+    // first, and prints on when told to.
+    bool beyondPaper = false;
 };
 
 } // namespace
@@ -204,7 +207,7 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
          },
          216, 279, 0, 0},
         {"two areas across", false, [](frmprefs& prefs) { prefs.Dh->setText(QStringLiteral("1")); }, 210, 297, 0, 0,
-         true},
+         true, true},
         {"turned to landscape", false, [](frmprefs& prefs) { prefs.orient[1]->click(); }, 297, 210, 3, -3},
         {"turned to portrait", true, [](frmprefs& prefs) { prefs.orient[0]->click(); }, 210, 297, 3, -3},
         {"captured: A4 landscape", false, Capture(9, true), 297, 210, 3, -3},
@@ -224,6 +227,8 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
         c.edit(prefs);
         prefs.cmdOK->click();
         ASSERT_FALSE(prefs.isVisible());
+        if (c.beyondPaper)
+            services().messages->expect(platform::vbOK);
         const PdfPage after = Print();
         EXPECT_NEAR(after.width, c.width, 0.2);
         EXPECT_NEAR(after.height, c.height, 0.2);
@@ -235,10 +240,15 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
         }
 
         ASSERT_TRUE(SaveCloseAndReopen(name));
+        if (c.beyondPaper)
+            services().messages->expect(platform::vbOK);
         ExpectMoved(after, Print(), 0, 0);
         main().comun(1, 3);
     }
-    EXPECT_TRUE(services().messages->shown.empty());
+    // Nothing but the two questions of the fields beyond the paper.
+    ASSERT_EQ(services().messages->shown.size(), 2u);
+    for (const auto& shown : services().messages->shown)
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("fuera del papel"))) << shown.text.toStdString();
 }
 
 // The preferences window holds an indent typed for an A4 page across when a
