@@ -110,7 +110,8 @@ protected:
     }
 
     // Two clones across a sheet: a header label, a label, then number, series and key.
-    Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
+    Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1),
+                const std::function<void(Preferencias&)>& shape = {})
     {
         Preferencias p = RoundPreferences();
         p.Dh = p.dV = 0;
@@ -120,6 +121,8 @@ protected:
         p.x2h = p.y2h = p.x2v = p.y2v = 100;
         p.ascendente = p.paginanormal = true;
         p.fonttransp = true;
+        if (shape)
+            shape(p);
         auto field = [](Integer tipo, double y, const QString& antes) {
             Campo c = NumberField(1, 15, y);
             c.tipo = tipo;
@@ -209,6 +212,31 @@ TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers
     EXPECT_TRUE(services().messages->shown.empty());
     EXPECT_EQ(services().files->requests.back().fileName, Path(QStringLiteral("loteria.pdf")));
     EXPECT_EQ(w.Caption(), Path(QStringLiteral("loteria")));
+}
+
+// A file whose work block is of negative width (two areas across) put the second
+// area off the paper, and its numbers were never printed: the open gives the block
+// its default, says so, and every number of the table is printed.
+TEST_F(PrintDocumentWindow, ABlockOfNegativeWidthPrintsEveryNumber)
+{
+    services().messages->expect(platform::vbOK);
+    Open(QStringLiteral("bloque.dv0"), 8, std::vector<Imagen>(1), [](Preferencias& p) {
+        p.Dh = 1;
+        p.H = -210;
+        p.x2h = p.x2v = 50; // two clones across each area of 100 mm
+    });
+    const auto& shown = services().messages->shown;
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(!shown.empty() && shown[0].text.contains(QStringLiteral("«Ancho del bloque»")));
+    const std::vector<QStringList> pages = PrintToPdf([](Imprimir& d) { d.Aceptar_Click(); });
+    ASSERT_EQ(pages.size(), 2u);
+    QStringList numbers;
+    for (const QStringList& page : pages)
+        for (const QString& word : page)
+            if (word.startsWith(u'N'))
+                numbers << word;
+    numbers.sort();
+    EXPECT_EQ(numbers.join(u' ').toStdString(), "N001 N002 N003 N004 N005 N006 N007 N008");
 }
 
 TEST_F(PrintDocumentWindow, TheJobRunsAtFullSizeAndPutsTheViewAndThePollBack)
