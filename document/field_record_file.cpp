@@ -174,7 +174,6 @@ constexpr double kMaxBoxMm = 5000;
 constexpr double kMaxBoxAreaMm2 = 67108864.0 / ((1.6 * 96 / 25.4) * (1.6 * 96 / 25.4));
 constexpr double kMaxBoxPixels = kMaxBoxMm / 25.4 * 96;
 constexpr double kMaxOffsetPixels = kMaxPositionMm / 25.4 * 96;
-constexpr double kMaxCompensation = 1000;
 constexpr Integer kMaxAngle = 3276;
 
 template <class T>

@@ -94,6 +94,10 @@ struct FieldFileContents {
 // The most fields a document holds.
 constexpr qsizetype kMaxFields = 32767;
 
+// A field's compensation factors, either way: the field file and the preferences
+// of new fields keep them within this.
+constexpr double kMaxCompensation = 1000;
+
 // The file's bytes for fields 1..N of the list (element 0 unused) and the change
 // list (written only when it has entries). A text keeps at most its width less one
 // characters so its end mark always fits. A field aligned 45 would read back as the

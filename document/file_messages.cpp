@@ -86,6 +86,17 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
     if (!quotedTexts.isEmpty())
         text += QuotedTextsText(quotedTexts);
     for (const PreferencesReading::Shift& s : reading.shifts) {
+        if (s.resumesAt == 0) {
+            // Among the last lines, where nothing after them tells which it was.
+            text += s.extra ? QStringLiteral(" Sobra una de las líneas %1 a %2, y no se puede saber cuál: las "
+                                             "preferencias de esas líneas toman sus valores por defecto.")
+                                  .arg(s.first)
+                                  .arg(s.last)
+                            : QStringLiteral(" Falta una línea después de la línea %1, y no se puede saber dónde: las "
+                                             "preferencias de las líneas siguientes toman sus valores por defecto.")
+                                  .arg(s.first);
+            continue;
+        }
         if (s.extra && s.first == s.last)
             text += QStringLiteral(" La línea %1 sobra y se pasa por alto").arg(s.last);
         else if (s.extra)

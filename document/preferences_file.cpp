@@ -34,9 +34,9 @@ PreferencesItem I(T P::* field, const char* name, const char* label, ItemBound b
     return {field, ConversionOf<T>(), name, label, bound};
 }
 
-PreferencesItem Nearest(Long P::* field, const char* name, const char* label)
+PreferencesItem Nearest(Long P::* field, const char* name, const char* label, ItemBound bound = {})
 {
-    return {field, ItemConversion::Nearest, name, label, {}};
+    return {field, ItemConversion::Nearest, name, label, bound};
 }
 
 PreferencesItem Run(GuideRun run, const char* name, const char* label)
@@ -49,23 +49,40 @@ ItemBound Within(double most)
     return {-most, most, std::nullopt, -1};
 }
 
+ItemBound From(double least, double most)
+{
+    return {least, most, std::nullopt, -1};
+}
+
 // Division and clone counts: the parts they make are one more, so never negative.
-const ItemBound kCount{0, kMaxRepeats, std::nullopt, -1};
-// A length of the sheet, a font size, a mask or placeholder of a shown text.
+const ItemBound kCount = From(0, kMaxRepeats);
+// A length either way (the view's origin, the offset of a series box from the
+// box before it).
 const ItemBound kLength = Within(kMaxLengthMm);
-const ItemBound kSize = Within(kMaxFontSizePoints);
+// What places a thing inside the sheet, from the paper's or the area's top-left
+// corner (an indent, a margin, a clone zone's corner): a negative one would put the
+// work block off the paper, a margin or a zone outside its area.
+const ItemBound kPlace = From(0, kMaxLengthMm);
+// A font size of new fields: a negative size is no size.
+const ItemBound kSize = From(0, kMaxFontSizePoints);
 const ItemBound kShown{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), std::nullopt,
                        kMaxShownText};
-// A guide count sizes its list; a sheet of no width or height cannot be drawn.
+// A guide count sizes its list; a sheet or work block of no width or height
+// cannot be drawn.
 const ItemBound kGuideCount{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), -1.0,
                             -1};
-const ItemBound kPaper{-kMaxLengthMm, kMaxLengthMm, 0.0, -1};
+const ItemBound kPaper{kMinPaperMm, kMaxLengthMm, 0.0, -1};
+const ItemBound kBlock{0, kMaxLengthMm, 0.0, -1};
 // The zoom in percent.
-const ItemBound kZoom{10, 160, std::nullopt, -1};
+const ItemBound kZoom = From(10, 160);
+// An RGB colour.
+const ItemBound kColour{0, 0xFFFFFF, std::nullopt, -1, true};
+// The compensation of new fields, as the field file keeps a field's.
+const ItemBound kCompensation = Within(kMaxCompensation);
 
 #define ITEM(f, label) I(&P::f, #f, label)
 #define BOUND(f, label, bound) I(&P::f, #f, label, bound)
-#define NEAREST(f, label) Nearest(&P::f, #f, label)
+#define NEAREST(f, label, bound) Nearest(&P::f, #f, label, bound)
 
 // The labels are those the preferences dialog shows beside the item's box, or
 // the nearest the program has for items no window shows.
@@ -74,35 +91,37 @@ std::array<PreferencesItem, 93> BuildItems()
     return {{
         ITEM(alineacion, "Alineación de los campos nuevos"),
         ITEM(comp, "Compensado automático"),
-        NEAREST(base, "Base de numeración"),
+        // Any whole number: the table panel and the wizard start a run where the user
+        // says, below 0 too, and the print shows such numbers with their sign.
+        NEAREST(base, "Base de numeración", {}),
         ITEM(negrita, "Negrita de los campos nuevos"),
-        BOUND(CABECERA, "Margen superior", kLength),
+        BOUND(CABECERA, "Margen superior", kPlace),
         BOUND(calias, "Máscara de la clave", kShown),
         ITEM(AUTOCLAVE, "Presentación de la clave"),
         ITEM(canterior, "Texto anterior de la clave"),
-        ITEM(fondoclave, "Color de fondo de la clave"),
-        ITEM(colorclave, "Color de la clave"),
+        BOUND(fondoclave, "Color de fondo de la clave", kColour),
+        BOUND(colorclave, "Color de la clave", kColour),
         ITEM(dupli, "Duplicados"),
         ITEM(fuenclave, "Fuente de la clave"),
         ITEM(cposterior, "Texto posterior de la clave"),
         BOUND(tamclave, "Tamaño de la clave", kSize),
         BOUND(clonesh, "Repeticiones horizontales", kCount),
         BOUND(clonesv, "Repeticiones verticales", kCount),
-        ITEM(colordocumento, "Color del documento"),
-        ITEM(colorescritorio, "Color del escritorio"),
-        ITEM(colorguias, "Color de las líneas guía"),
-        ITEM(colormargenes, "Color de los márgenes"),
-        ITEM(colorzonas, "Color de las zonas de clonación"),
-        ITEM(compx, "Compensado horizontal"),
-        ITEM(compy, "Compensado vertical"),
+        BOUND(colordocumento, "Color del documento", kColour),
+        BOUND(colorescritorio, "Color del escritorio", kColour),
+        BOUND(colorguias, "Color de las líneas guía", kColour),
+        BOUND(colormargenes, "Color de los márgenes", kColour),
+        BOUND(colorzonas, "Color de las zonas de clonación", kColour),
+        BOUND(compx, "Compensado horizontal", kCompensation),
+        BOUND(compy, "Compensado vertical", kCompensation),
         ITEM(correlativo, "Correlativo"),
         ITEM(doctrans, "Hacer documento tranparente"),
         ITEM(ordenareas, "Numeración entre areas"),
         ITEM(ordenclones, "Orden entre clones"),
         ITEM(etiqueta2, "Etiqueta 2"),
         ITEM(etiqueta1, "Etiqueta 1"),
-        ITEM(fondoetiqueta, "Color de fondo de las etiquetas"),
-        ITEM(coloretiqueta, "Color de las etiquetas"),
+        BOUND(fondoetiqueta, "Color de fondo de las etiquetas", kColour),
+        BOUND(coloretiqueta, "Color de las etiquetas", kColour),
         ITEM(etiqueta4, "Etiqueta 4"),
         ITEM(etiqueta3, "Etiqueta 3"),
         BOUND(sizeetiqueta, "Tamaño de las etiquetas", kSize),
@@ -112,57 +131,57 @@ std::array<PreferencesItem, 93> BuildItems()
         Run(GuideRun::Horizontal, "guiash", "Posiciones de las líneas guía horizontales"),
         Run(GuideRun::Vertical, "guiasv", "Posiciones de las líneas guía verticales"),
         ITEM(cursiva, "Cursiva de los campos nuevos"),
-        BOUND(MARGEND, "Margen derecho", kLength),
-        BOUND(MARGENI, "Margen izquierdo", kLength),
+        BOUND(MARGEND, "Margen derecho", kPlace),
+        BOUND(MARGENI, "Margen izquierdo", kPlace),
         BOUND(aliasnumero, "Máscara del número", kShown),
         ITEM(cabezanumero, "Texto anterior del número"),
-        ITEM(fondonumero, "Color de fondo del número"),
-        ITEM(colornumero, "Color del número"),
+        BOUND(fondonumero, "Color de fondo del número", kColour),
+        BOUND(colornumero, "Color del número", kColour),
         ITEM(fuentnumero, "Fuente del número"),
         ITEM(POSTERIOR, "Texto posterior del número"),
         BOUND(sizenumero, "Tamaño del número", kSize),
         ITEM(ascendente, "Secuencia de páginas"),
         ITEM(paginanormal, "Orden de las páginas"),
         ITEM(orient, "Orientación"),
-        BOUND(PIE, "Margen inferior", kLength),
+        BOUND(PIE, "Margen inferior", kPlace),
         ITEM(serieenlinea, "Serie en línea"),
         ITEM(reglas, "Mostrar reglas"),
-        BOUND(y2h, "Zona horizontal Y2", kLength),
-        BOUND(x1h, "Zona horizontal X1", kLength),
-        BOUND(x2h, "Zona horizontal X2", kLength),
-        BOUND(y1h, "Zona horizontal Y1", kLength),
-        BOUND(y2v, "Zona vertical Y2", kLength),
-        BOUND(x1v, "Zona vertical X1", kLength),
-        BOUND(x2v, "Zona vertical X2", kLength),
-        BOUND(y1v, "Zona vertical Y1", kLength),
+        BOUND(y2h, "Zona horizontal Y2", kPlace),
+        BOUND(x1h, "Zona horizontal X1", kPlace),
+        BOUND(x2h, "Zona horizontal X2", kPlace),
+        BOUND(y1h, "Zona horizontal Y1", kPlace),
+        BOUND(y2v, "Zona vertical Y2", kPlace),
+        BOUND(x1v, "Zona vertical X1", kPlace),
+        BOUND(x2v, "Zona vertical X2", kPlace),
+        BOUND(y1v, "Zona vertical Y1", kPlace),
         BOUND(aliasserifrac, "Máscara de la serie", kShown),
         BOUND(aliasfrac, "Máscara de la fracción", kShown),
         I(&P::autom, "auto", "Activar presentación de serie y fracción"),
         ITEM(anteriorFraccion, "Texto anterior de la fracción"),
-        NEAREST(fondofraccion, "Color de fondo de la fracción"),
-        NEAREST(colorfraccion, "Color de la fracción"),
+        NEAREST(fondofraccion, "Color de fondo de la fracción", kColour),
+        NEAREST(colorfraccion, "Color de la fracción", kColour),
         ITEM(posteriorfraccion, "Texto posterior de la fracción"),
         ITEM(fuenteserifrac, "Fuente de serie y fracción"),
         BOUND(hor, "Desplazamiento horizontal", kLength),
         ITEM(anteriorSerie, "Texto anterior de la serie"),
-        ITEM(fondoserie, "Color de fondo de la serie"),
-        ITEM(colorserie, "Color de la serie"),
+        BOUND(fondoserie, "Color de fondo de la serie", kColour),
+        BOUND(colorserie, "Color de la serie", kColour),
         ITEM(posteriorserie, "Texto posterior de la serie"),
         BOUND(sizeserifrac, "Tamaño de serie y fracción", kSize),
         BOUND(ver, "Desplazamiento vertical", kLength),
         BOUND(Dh, "Divisiones en horizontal", kCount),
         BOUND(dV, "Divisiones en vertical", kCount),
         ITEM(tipo, "Formato de página"),
-        BOUND(H, "Ancho del bloque", kLength),
-        BOUND(V, "Alto del bloque", kLength),
+        BOUND(H, "Ancho del bloque", kBlock),
+        BOUND(V, "Alto del bloque", kBlock),
         ITEM(subrayado, "Subrayado de los campos nuevos"),
         ITEM(vgrid, "Tachar espacios clónicos"),
         ITEM(verguias, "Ocultar líneas guía"),
         BOUND(origenx, "Origen horizontal de la vista", kLength),
         BOUND(origeny, "Origen vertical de la vista", kLength),
         BOUND(zoom, "Zoom", kZoom),
-        BOUND(sangriaizq, "Sangría izquierda", kLength),
-        BOUND(sangriasup, "Sangría superior", kLength),
+        BOUND(sangriaizq, "Sangría izquierda", kPlace),
+        BOUND(sangriasup, "Sangría superior", kPlace),
         BOUND(anchopapel, "Ancho del papel", kPaper),
         BOUND(altopapel, "Alto del papel", kPaper),
     }};
@@ -227,14 +246,16 @@ Taken ReadInto(StrictItemReader& in, const PreferencesItem& item, T P::* f, Pref
         return Taken::No;
     }
     bool limited = false;
-    if constexpr (std::is_same_v<T, Integer> || std::is_same_v<T, double>) {
+    if constexpr (!std::is_same_v<T, QString> && !std::is_same_v<T, bool>) {
         if (!Acceptable(item.bound, value))
             return Taken::No;
         T inRange = value;
         if constexpr (std::is_same_v<T, Integer>)
             inRange = LimitReadInteger(f, value);
+        else if constexpr (std::is_same_v<T, Long>)
+            inRange = LimitReadLong(f, value);
         else
-            inRange = LimitReadReal(f, value);
+            inRange = static_cast<T>(LimitReadReal(f, value));
         limited = inRange != value;
         value = inRange;
     }
@@ -276,6 +297,16 @@ ItemBound BoundOf(Integer P::* field)
     return BoundOfField(field);
 }
 
+ItemBound BoundOf(Long P::* field)
+{
+    return BoundOfField(field);
+}
+
+ItemBound BoundOf(Single P::* field)
+{
+    return BoundOfField(field);
+}
+
 ItemBound BoundOf(double P::* field)
 {
     return BoundOfField(field);
@@ -292,17 +323,50 @@ Integer LimitReadInteger(Integer P::* field, Integer value)
     return static_cast<Integer>(std::clamp<double>(value, std::max<double>(b.low, -32768), std::min<double>(b.high, 32767)));
 }
 
+Long LimitReadLong(Long P::* field, Long value)
+{
+    const ItemBound b = BoundOf(field);
+    if (b.rgb)
+        return value & 0xFFFFFF;
+    return static_cast<Long>(std::clamp<double>(value, std::max<double>(b.low, std::numeric_limits<Long>::min()),
+                                                std::min<double>(b.high, std::numeric_limits<Long>::max())));
+}
+
+namespace {
+
+double WithinBound(const ItemBound& b, double value)
+{
+    return std::isnan(value) ? 0 : std::clamp(value, b.low, b.high);
+}
+
+} // namespace
+
 double LimitReadReal(double P::* field, double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const ItemBound b = BoundOf(field);
-    return std::clamp(value, b.low, b.high);
+    return WithinBound(BoundOf(field), value);
+}
+
+double LimitReadReal(Single P::* field, double value)
+{
+    return WithinBound(BoundOf(field), value);
 }
 
 bool AcceptableReal(double P::* field, double value)
 {
     return Acceptable(BoundOf(field), value);
+}
+
+bool FitBlock(Preferencias& p)
+{
+    const auto fit = [&p](double P::* side, double paper, double indent) {
+        if (AcceptableReal(side, p.*side))
+            return false;
+        p.*side = LimitReadReal(side, paper - indent > 0 ? paper - indent : paper);
+        return true;
+    };
+    const bool across = fit(&P::H, p.anchopapel, p.sangriaizq);
+    const bool down = fit(&P::V, p.altopapel, p.sangriasup);
+    return across || down;
 }
 
 bool ShownTextFits(QString P::* field, const QString& text)
@@ -457,15 +521,22 @@ qint64 PositionsAhead(StrictItemReader probe)
     return n;
 }
 
-// The items after both guide runs, cursiva to altopapel.
-qint64 ItemsAfterGuides()
+// The index of the first item after both guide runs (cursiva): from there on every
+// item has one line, up to the last (altopapel).
+size_t FirstItemAfterGuides()
 {
     const auto& items = PreferencesFileItems();
     const auto last = std::find_if(items.begin(), items.end(), [](const PreferencesItem& item) {
         const GuideRun* g = std::get_if<GuideRun>(&item.field);
         return g && *g == GuideRun::Vertical;
     });
-    return items.end() - last - 1;
+    return static_cast<size_t>(last - items.begin()) + 1;
+}
+
+// The items after both guide runs, cursiva to altopapel.
+qint64 ItemsAfterGuides()
+{
+    return static_cast<qint64>(PreferencesFileItems().size() - FirstItemAfterGuides());
 }
 
 // The guide positions the file holds, counted from its end: the items after both
@@ -558,6 +629,10 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
             r.readAs << *a;
         }
     r.droppedGuides = positions - taken[0] - taken[1];
+    // Counts that disagree with the positions may themselves have been read one
+    // line off (a line added or removed beside them): each is said with what it
+    // now holds, also where that is what its line gave.
+    const bool disagree = runs[0].countRead && runs[1].countRead && count[0] + count[1] != positions;
     for (int k = 0; k < 2; ++k) {
         GuideList& run = runs[k];
         run.done = true;
@@ -571,7 +646,7 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
                 NoteReplaced(r, QString::fromLatin1(run.listName));
             list[static_cast<size_t>(i)] = v.value_or(0.0);
         }
-        if (taken[k] != p.*run.count) {
+        if (taken[k] != p.*run.count || disagree) {
             p.*run.count = static_cast<Integer>(taken[k]);
             NoteAdjusted(r, QString::fromLatin1(run.countName), QString::number(taken[k]));
         }
@@ -589,6 +664,13 @@ LineKind KindOf(const PreferencesItem& item)
     case ItemConversion::Flag: return LineKind::Flag;
     default: return LineKind::Number;
     }
+}
+
+// A line of this kind can hold an item of that kind: a Boolean may be written as a
+// number (0 False, anything else True).
+bool Fits(LineKind line, LineKind item)
+{
+    return line == item || (line == LineKind::Number && item == LineKind::Flag);
 }
 
 // The kind of the next line (Other past the end).
@@ -620,13 +702,47 @@ constexpr int kMostMismatches = 2;
 struct Agreement {
     int mismatches = 0;
     int compared = 0; // lines of a kind, or past the end of the file
+    // Numbers on Boolean items: the format allows them, the program writes none.
+    int loose = 0;
+    // The lines left, read so, are exactly the items left (see EndFits).
+    bool endFits = false;
 };
+
+// Which guide run's count the item is (0 horizontal, 1 vertical), or -1.
+int CountOf(const PreferencesItem& item, const GuideList (&runs)[2])
+{
+    for (int g = 0; g < 2; ++g)
+        if (const auto* f = std::get_if<Integer P::*>(&item.field); f && *f == runs[g].count)
+            return g;
+    return -1;
+}
+
+// The index of the item of a guide run's count.
+int CountItem(const GuideList& run)
+{
+    const auto& items = PreferencesFileItems();
+    for (size_t k = 0; k < items.size(); ++k)
+        if (const auto* f = std::get_if<Integer P::*>(&items[k].field); f && *f == run.count)
+            return static_cast<int>(k);
+    return -1;
+}
+
+// A guide count as the next line gives it (a negative one gives no positions).
+std::optional<qint64> CountOn(StrictItemReader probe)
+{
+    try {
+        return std::max<qint64>(probe.floorInteger(), 0);
+    } catch (const rt::RuntimeError&) {
+        return std::nullopt;
+    }
+}
 
 // The lines from skip lines ahead on against the items from index from on, as far
 // as kShiftWindow lines. A line past the end of the file disagrees; a line of no
 // kind is a damaged item wherever it stands, so it tells nothing either way. The
-// guide positions are compared as numbers when both counts are known: read before
-// (runs), or on a line of this reading.
+// guide positions are compared as numbers: as many as both counts say when they
+// are known (read before, or on a line of this reading), else the lines before the
+// next Boolean literal.
 Agreement Compare(const StrictItemReader& in, qint64 skip, size_t from, const GuideList (&runs)[2],
                   const Preferencias& p)
 {
@@ -642,33 +758,104 @@ Agreement Compare(const StrictItemReader& in, qint64 skip, size_t from, const Gu
         const LineKind kind = NextKind(probe);
         if (probe.atEnd() || kind != LineKind::Other) {
             ++a.compared;
-            if (probe.atEnd() || kind != expected)
+            if (probe.atEnd() || !Fits(kind, expected))
                 ++a.mismatches;
+            else if (kind != expected)
+                ++a.loose;
         }
         SkipItems(probe, 1);
     };
     for (size_t k = from, lines = 0; k < items.size() && lines < kShiftWindow; ++k) {
         if (const GuideRun* g = std::get_if<GuideRun>(&items[k].field)) {
-            if (!counts[0] || !counts[1])
-                break;
-            if (*g == GuideRun::Horizontal)
+            if (*g != GuideRun::Horizontal)
+                continue;
+            if (counts[0] && counts[1]) {
                 for (qint64 i = 0; i < *counts[0] + *counts[1] && lines < kShiftWindow; ++i, ++lines)
                     compare(LineKind::Number);
+            } else {
+                // A count this reading cannot give: the positions are the lines before
+                // the next Boolean literal, as the reader then takes them.
+                for (; lines < kShiftWindow && !probe.atEnd() && !FlagAhead(probe, 0); ++lines)
+                    compare(LineKind::Number);
+            }
             continue;
         }
-        for (int g = 0; g < 2; ++g)
-            if (const auto* f = std::get_if<Integer P::*>(&items[k].field); f && *f == runs[g].count) {
-                StrictItemReader value = probe;
-                try {
-                    counts[g] = std::max<qint64>(value.floorInteger(), 0);
-                } catch (const rt::RuntimeError&) {
-                    counts[g].reset();
-                }
-            }
+        if (const int g = CountOf(items[k], runs); g >= 0)
+            counts[g] = CountOn(probe);
         compare(KindOf(items[k]));
         ++lines;
     }
     return a;
+}
+
+// Passes over the lines that hold nothing (blank, or "0"), which may follow the
+// last item; false when nothing else is left.
+bool SkipEmptyLines(StrictItemReader& in)
+{
+    while (!in.atEnd()) {
+        StrictItemReader probe = in;
+        try {
+            (void)probe.text();
+        } catch (const rt::RuntimeError&) {
+        }
+        const QString text = probe.lastItem().trimmed();
+        if (!text.isEmpty() && text != QLatin1String("0"))
+            return true;
+        in = probe;
+    }
+    return false;
+}
+
+// The lines from skip lines ahead are the items from index from to the last as
+// written (one line each, a guide run as many as its count: read before, or on its
+// line in this reading), and lastLine, the file's last line that holds something,
+// is the last of them. Where the kinds of the lines cannot tell an added line from
+// a damaged one (a run of numbers), the count of lines left can.
+bool EndFits(const StrictItemReader& in, qint64 skip, size_t from, const GuideList (&runs)[2], const Preferencias& p,
+             qint64 lastLine)
+{
+    const auto& items = PreferencesFileItems();
+    std::optional<qint64> counts[2];
+    for (int g = 0; g < 2; ++g)
+        if (runs[g].countRead)
+            counts[g] = p.*runs[g].count;
+    // Both counts stand before both runs, so the probe goes no further than them.
+    StrictItemReader probe = in;
+    bool probing = static_cast<int>(from) <= CountItem(runs[1]);
+    if (probing)
+        SkipItems(probe, skip);
+    qint64 lines = skip;
+    for (size_t k = from; k < items.size(); ++k) {
+        if (const GuideRun* g = std::get_if<GuideRun>(&items[k].field)) {
+            probing = false;
+            const GuideList& run = runs[*g == GuideRun::Horizontal ? 0 : 1];
+            if (run.done)
+                continue;
+            const std::optional<qint64>& count = counts[*g == GuideRun::Horizontal ? 0 : 1];
+            if (!count)
+                return false;
+            lines += *count;
+            continue;
+        }
+        if (probing) {
+            if (const int g = CountOf(items[k], runs); g >= 0)
+                counts[g] = CountOn(probe);
+            SkipItems(probe, 1);
+        }
+        ++lines;
+    }
+    return in.line() + lines == lastLine;
+}
+
+// The last line of the data that holds something (neither blank nor "0").
+qint64 LastLineHolding(StrictItemReader probe)
+{
+    qint64 last = 0;
+    while (SkipEmptyLines(probe)) {
+        probe.skip();
+        last = probe.line();
+    }
+    return last;
 }
 
 // An item read since the file last lined up with the items, and its line.
@@ -729,6 +916,33 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
     } catch (const rt::RuntimeError&) {
     }
     std::vector<ReadLine> lined;
+    // Where a line was added, the first of the lines read since the file last lined
+    // up with the items that may be the added one: from there on each line had a
+    // kind its item can hold, from the line after it on (holds: the kind of the line
+    // after the last one read).
+    const auto addedFrom = [&](LineKind holds) {
+        size_t from = lined.size();
+        while (from > 0 && Fits(holds, KindOf(items[lined[from - 1].item]))) {
+            --from;
+            holds = lined[from].kind;
+        }
+        return from;
+    };
+    // Where a line is missing, the first of those lines that may stand one line
+    // early: from there on each line had a kind the next item can hold.
+    const auto missingFrom = [&] {
+        size_t from = lined.size();
+        while (from > 0 && Fits(lined[from - 1].kind, KindOf(items[lined[from - 1].item + 1])))
+            --from;
+        return from;
+    };
+    const auto defaultsFrom = [&](size_t from) {
+        for (size_t j = from; j < lined.size(); ++j)
+            giveDefault(items[lined[j].item]);
+        lined.clear();
+    };
+    const size_t tail = FirstItemAfterGuides();
+    const qint64 lastLine = LastLineHolding(in);
     bool ended = false;
     for (size_t k = 0; k < items.size(); ++k) {
         const PreferencesItem& item = items[k];
@@ -767,22 +981,55 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             run.done = true;
             continue;
         }
-        if (in.atEnd()) {
-            cut(item, false);
+        if (in.atEnd() || (k >= tail && in.onlyBlankLinesLeft())) {
+            // One line short, in a run of lines each of which the next item could
+            // hold: a line is missing somewhere in that run, and which of its values
+            // belong to their items cannot be told. They take their defaults.
+            const size_t from = k + 1 == items.size() && k >= tail ? missingFrom() : lined.size();
+            if (from < lined.size()) {
+                r.shifts << PreferencesReading::Shift{false, lined[from].line - 1, in.line() + 1, 0};
+                defaultsFrom(from);
+                giveDefault(item);
+            } else {
+                cut(item, false);
+            }
             ended = true;
             break;
         }
         // A line whose kind is not the item's: the item alone is damaged, or a line
         // was added or removed here, whichever agrees best with the lines after it.
+        // A number on a Boolean item is also checked so: the item takes it when
+        // nothing agrees better.
         const LineKind kind = NextKind(in);
         const qint64 line = in.line() + 1;
         if (kind != KindOf(item)) {
-            // Fewer lines disagreeing, then more lines agreeing; a damaged item
-            // first, then a line added, when both agree as well.
-            const Agreement readings[] = {Compare(in, 1, k + 1, runs, p), Compare(in, 1, k, runs, p),
-                                          Compare(in, 0, k + 1, runs, p)};
+            // Fewer lines disagreeing, then the count of lines left, then fewer
+            // numbers on Boolean items, then more lines agreeing; a damaged item (or
+            // one taken as it stands) first, then a line added, when they agree as
+            // well.
+            const qint64 skips[] = {1, 1, 0};
+            const size_t froms[] = {k + 1, k, k + 1};
+            Agreement readings[3];
+            for (int i = 0; i < 3; ++i)
+                readings[i] = Compare(in, skips[i], froms[i], runs, p);
+            // The count of lines left is only asked where the kinds leave readings
+            // level.
+            const int fewest = std::min({readings[0].mismatches, readings[1].mismatches, readings[2].mismatches});
+            if (fewest <= kMostMismatches
+                && std::count_if(std::begin(readings), std::end(readings),
+                              [&](const Agreement& a) { return a.mismatches == fewest; })
+                > 1)
+                for (int i = 0; i < 3; ++i)
+                    if (readings[i].mismatches == fewest)
+                        readings[i].endFits = EndFits(in, skips[i], froms[i], runs, p, lastLine);
             const auto better = [](const Agreement& a, const Agreement& b) {
-                return a.mismatches < b.mismatches || (a.mismatches == b.mismatches && a.compared > b.compared);
+                if (a.mismatches != b.mismatches)
+                    return a.mismatches < b.mismatches;
+                if (a.endFits != b.endFits)
+                    return a.endFits;
+                if (a.loose != b.loose)
+                    return a.loose < b.loose;
+                return a.compared > b.compared;
             };
             const Agreement* best = std::min_element(std::begin(readings), std::end(readings), better);
             if (best->mismatches > kMostMismatches) {
@@ -793,29 +1040,18 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             if (best == &readings[1]) {
                 // The extra line may stand earlier, where the lines before it
                 // still had the kinds of their items.
-                size_t from = lined.size();
-                LineKind holds = kind;
-                while (from > 0 && holds == KindOf(items[lined[from - 1].item])) {
-                    --from;
-                    holds = lined[from].kind;
-                }
+                const size_t from = addedFrom(kind);
                 r.shifts << PreferencesReading::Shift{true, from < lined.size() ? lined[from].line : line, line, line + 1};
-                for (size_t j = from; j < lined.size(); ++j)
-                    giveDefault(items[lined[j].item]);
+                defaultsFrom(from);
                 SkipItems(in, 1);
-                lined.clear();
             } else if (best == &readings[2]) {
                 // The line of this item is missing, or of one before it whose
                 // lines had the kinds of the items after them.
-                size_t from = lined.size();
-                while (from > 0 && lined[from - 1].kind == KindOf(items[lined[from - 1].item + 1]))
-                    --from;
+                const size_t from = missingFrom();
                 r.shifts << PreferencesReading::Shift{false, (from < lined.size() ? lined[from].line : line) - 1, line,
                                                       line};
-                for (size_t j = from; j < lined.size(); ++j)
-                    giveDefault(items[lined[j].item]);
+                defaultsFrom(from);
                 giveDefault(item);
-                lined.clear();
                 continue;
             }
         }
@@ -849,24 +1085,29 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                 && std::get<Integer P::*>(item.field) == run.count)
                 run.countRead = true;
     }
-    // Blank and "0" lines after the last item hold nothing; any other text is said.
-    while (!ended && !in.atEnd()) {
+    // Blank and "0" lines after the last item hold nothing. A line after them that
+    // the last item could hold means a line was added among the lines before it
+    // that could each be their next item's, and which cannot be told: they take
+    // their defaults. Any other text is said.
+    if (!ended && SkipEmptyLines(in)) {
+        const size_t from = addedFrom(NextKind(in));
         try {
             (void)in.text();
         } catch (const rt::RuntimeError&) {
         }
-        const QString text = in.lastItem().trimmed();
-        if (!text.isEmpty() && text != QLatin1String("0")) {
+        if (from < lined.size()) {
+            r.shifts << PreferencesReading::Shift{true, lined[from].line, in.line(), 0};
+            defaultsFrom(from);
+        } else {
             r.trailingLine = in.line();
-            r.trailingText = text;
-            break;
+            r.trailingText = in.lastItem().trimmed();
         }
     }
     return r;
 }
 
 // The clones of a sheet that has more columns or rows than it can lay out are
-// brought down to fit beside its areas.
+// brought down to fit beside its areas, and a work block of no size fills its paper.
 void FitSheet(PreferencesReading& r)
 {
     Preferencias& p = r.pref;
@@ -879,6 +1120,14 @@ void FitSheet(PreferencesReading& r)
     };
     fit(p.Dh, p.clonesh, "clonesh");
     fit(p.dV, p.clonesv, "clonesv");
+    // A block of no size where the defaults give one too.
+    const double across = p.H, down = p.V;
+    if (FitBlock(p)) {
+        if (p.H != across)
+            NoteAdjusted(r, QStringLiteral("H"), ValueText(p.H));
+        if (p.V != down)
+            NoteAdjusted(r, QStringLiteral("V"), ValueText(p.V));
+    }
 }
 
 } // namespace

@@ -29,6 +29,9 @@ struct ItemBound {
     double high = std::numeric_limits<double>::infinity();
     std::optional<double> mustExceed;
     qsizetype maxText = -1; // no limit
+    // A colour: it keeps its low three bytes, the colour the program shows and
+    // prints (the top byte marks system colours, which no window here gives).
+    bool rgb = false;
 };
 
 struct PreferencesItem {
@@ -80,6 +83,9 @@ Integer MaxClones(Integer divisions);
 // laid out whole by the window, the print and the preview, whose picture of the
 // sheet stays within the largest picture the program makes up to 192 dots per inch.
 constexpr double kMaxLengthMm = 1000;
+// The smallest paper either way: a share narrower than a centimetre cannot be laid
+// out, and a sheet of a few micrometres shows and prints nothing.
+constexpr double kMinPaperMm = 10;
 // Font sizes of new fields, in points either way: ten inches, a character the
 // print still draws at 1200 dots per inch.
 constexpr double kMaxFontSizePoints = 720;
@@ -89,16 +95,27 @@ constexpr qsizetype kMaxShownText = 254;
 
 // The bound of the item that holds field (none for a field of no item).
 ItemBound BoundOf(Integer Preferencias::* field);
+ItemBound BoundOf(Long Preferencias::* field);
+ItemBound BoundOf(Single Preferencias::* field);
 ItemBound BoundOf(double Preferencias::* field);
 ItemBound BoundOf(QString Preferencias::* field);
 
 // A value read from a file, or typed into the preferences dialog, brought within its
 // item's bound (a value that is not a number is 0).
 Integer LimitReadInteger(Integer Preferencias::* field, Integer value);
+Long LimitReadLong(Long Preferencias::* field, Long value);
 double LimitReadReal(double Preferencias::* field, double value);
-// False for a value the reader cannot take at all (a paper of no width or height),
-// which then keeps its default.
+// A Single item's value, kept in double precision, so that a box's text is
+// compared with its bound and not with its nearest Single.
+double LimitReadReal(Single Preferencias::* field, double value);
+// False for a value the reader cannot take at all (a paper or work block of no
+// width or height), which then keeps its default.
 bool AcceptableReal(double Preferencias::* field, double value);
+// A work block of no width or height cannot be laid out (every area of a row would
+// stand on one line and their numbers print over each other): where a record
+// falls back on one, the block fills the paper from its indent. True when it
+// changed.
+bool FitBlock(Preferencias& pref);
 // False for a key placeholder or mask longer than a field can hold.
 bool ShownTextFits(QString Preferencias::* field, const QString& text);
 
@@ -136,11 +153,14 @@ struct PreferencesReading {
     // inner quotes back as apostrophes).
     QStringList quotedTexts;
     // A line found extra, or missing, where the kinds of the lines (quoted text,
-    // #TRUE#/#FALSE#, number) stop matching the items and match again one line
-    // further or back: the extra line is one of the lines first..last (one line
-    // when they are equal); the missing one stands between lines first and last.
-    // Items read from lines that may have been shifted take their defaults (in
-    // replaced); the rest is read from line resumesAt on.
+    // #TRUE#/#FALSE#, number; a number may hold a Boolean) stop matching the items
+    // and match again one line further or back, or, after the guide lists, where
+    // the count of lines left says so: the extra line is one of the lines
+    // first..last (one line when they are equal); the missing one stands between
+    // lines first and last. Items read from lines that may have been shifted take
+    // their defaults (in replaced); the rest is read from line resumesAt on. A
+    // resumesAt of 0: the shift is among the last lines, which nothing after it can
+    // place (last is then the last line, or, for a missing line, one past it).
     struct Shift {
         bool extra = false;
         qint64 first = 0;

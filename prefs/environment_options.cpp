@@ -289,7 +289,11 @@ void frmOptions::TreeView1_AfterLabelEdit(int index, const QString& caption)
 {
     QTreeWidgetItem* item = nodes_[static_cast<size_t>(index)];
     quiet_ = true;
-    if (prefs::LeadingValue(caption) > 0) {
+    // A custom size is stored from its caption: one beyond what a document's
+    // preferences hold is refused as one of no size is.
+    const double value = prefs::LeadingValue(caption);
+    const bool custom = NodeSpecs()[static_cast<size_t>(index)].kind == NodeKind::Custom;
+    if (value > 0 && (!custom || LimitReadReal(SizeField(GroupOf(index)->first), value) == value)) {
         item->setText(0, caption);
         item->setData(0, kPrevCaption, caption);
     } else {

@@ -147,4 +147,13 @@ Integer StoredWhole(StoreRule rule, const QString& text)
     return rt::CInt(LeadingValue(text));
 }
 
+QString LimitText(const QString& name, double value, double limited)
+{
+    if (value > limited)
+        return QStringLiteral("El valor de «%1» no puede ser mayor que %2.").arg(name, QString::number(limited, 'g', 15));
+    if (value < limited)
+        return QStringLiteral("El valor de «%1» no puede ser menor que %2.").arg(name, QString::number(limited, 'g', 15));
+    return QString();
+}
+
 } // namespace prefs

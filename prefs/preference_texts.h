@@ -37,4 +37,8 @@ StoreProblem CheckStore(StoreRule rule, const QString& text);
 double StoredReal(StoreRule rule, const QString& text);
 Integer StoredWhole(StoreRule rule, const QString& text);
 
+// The refusal of a value the document's reader would bring into range, saying the
+// limit (name: the item as the window names it); empty when the value is kept.
+QString LimitText(const QString& name, double value, double limited);
+
 } // namespace prefs

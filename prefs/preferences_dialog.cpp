@@ -1047,17 +1047,6 @@ QString ProblemText(prefs::StoreProblem problem, const QString& name)
     return QString();
 }
 
-// The refusal of a value the document's reader would bring into range, saying the
-// limit; empty when the value is kept.
-QString LimitText(const QString& name, double value, double limited)
-{
-    if (value > limited)
-        return QStringLiteral("El valor de «%1» no puede ser mayor que %2.").arg(name, QString::number(limited, 'g', 15));
-    if (value < limited)
-        return QStringLiteral("El valor de «%1» no puede ser menor que %2.").arg(name, QString::number(limited, 'g', 15));
-    return QString();
-}
-
 // Why the box's text cannot be stored, or the empty text. The clone counts are
 // checked against the division counts' boxes, dh and dv, which come before them.
 QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
@@ -1073,13 +1062,17 @@ QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
             limited = std::min(limited, MaxClones(prefs::StoredWhole(StoreRule::CountLeading, dh)));
         else if (*f == &P::clonesv)
             limited = std::min(limited, MaxClones(prefs::StoredWhole(StoreRule::CountLeading, dv)));
-        return LimitText(b.name, v, limited);
+        return prefs::LimitText(b.name, v, limited);
     }
     if (const auto* f = std::get_if<double P::*>(&b.field)) {
         const double v = prefs::StoredReal(b.rule, b.text);
         if (!AcceptableReal(*f, v))
             return QStringLiteral("El valor de «%1» debe ser mayor que 0.").arg(b.name);
-        return LimitText(b.name, v, LimitReadReal(*f, v));
+        return prefs::LimitText(b.name, v, LimitReadReal(*f, v));
+    }
+    if (const auto* f = std::get_if<Single P::*>(&b.field)) {
+        const double v = prefs::StoredReal(b.rule, b.text);
+        return prefs::LimitText(b.name, v, LimitReadReal(*f, v));
     }
     if (const auto* f = std::get_if<QString P::*>(&b.field); f && !ShownTextFits(*f, b.text))
         return QStringLiteral("El texto de «%1» no puede tener más de %2 caracteres.").arg(b.name).arg(kMaxShownText);

@@ -117,10 +117,12 @@ void ReadItems(TolerantReader& in, Preferencias& p)
         }
         in.readIntoBuffer();
         const QString& text = in.buffer;
-        // A value that does not fit its field leaves it 0.
+        // A value that does not fit its field leaves it 0; one beyond its item's
+        // bound is brought within it, as the document's reader brings it.
         const std::optional<double> v = std::holds_alternative<QString P::*>(item.field) ? 0.0 : NumericPrefix(text);
         std::visit(Overloaded{
-                       [&](QString P::* f) { p.*f = text; },
+                       // A mask or key placeholder longer than a field shows is none.
+                       [&](QString P::* f) { p.*f = ShownTextFits(f, text) ? text : QString(); },
                        [&](bool P::* f) { p.*f = FlagValue(text).value_or(false); },
                        [&](Integer P::* f) {
                            p.*f = LimitReadInteger(f, v ? FloorInRange<Integer>(*v).value_or(0) : 0);
@@ -128,15 +130,23 @@ void ReadItems(TolerantReader& in, Preferencias& p)
                        [&](Long P::* f) {
                            // Only the two fraction colours round to the nearest; base
                            // and every other Long round down here.
-                           if (!v)
-                               p.*f = 0;
-                           else if (f == &P::colorfraccion || f == &P::fondofraccion)
-                               p.*f = ZeroWhenFailing([&] { return rt::CLng(*v); });
-                           else
-                               p.*f = FloorInRange<Long>(*v).value_or(0);
+                           Long whole = 0;
+                           if (v && (f == &P::colorfraccion || f == &P::fondofraccion))
+                               whole = ZeroWhenFailing([&] { return rt::CLng(*v); });
+                           else if (v)
+                               whole = FloorInRange<Long>(*v).value_or(0);
+                           p.*f = LimitReadLong(f, whole);
                        },
-                       [&](Single P::* f) { p.*f = v ? ZeroWhenFailing([&] { return rt::CSng(*v); }) : 0; },
-                       [&](double P::* f) { p.*f = v.value_or(0.0); },
+                       [&](Single P::* f) {
+                           const Single single = v ? ZeroWhenFailing([&] { return rt::CSng(*v); }) : 0;
+                           p.*f = static_cast<Single>(LimitReadReal(f, single));
+                       },
+                       [&](double P::* f) {
+                           // What no sheet can take (a paper or block of no size) is
+                           // as if the file held nothing for it.
+                           const double number = v.value_or(0.0);
+                           p.*f = AcceptableReal(f, number) ? LimitReadReal(f, number) : 0.0;
+                       },
                        [&](GuideRun) {},
                    },
                    item.field);
@@ -167,6 +177,7 @@ Preferencias DecodeEnvironmentFile(const QByteArray& data)
         p.anchopapel = 210;
     if (p.altopapel == 0)
         p.altopapel = 297;
+    FitBlock(p);
     return p;
 }
 

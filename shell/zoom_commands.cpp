@@ -4,7 +4,9 @@
 #include "shell/main_window.h"
 
 #include "document/form3.h"
+#include "document/preferences_file.h"
 #include "platform/services.h"
+#include "prefs/preference_texts.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -266,9 +268,18 @@ void frmMain::ajustepropiedades()
         QString tamanoSinCambios;
         if (!LeadingNumberText(tamanoMostrado, tamanoSinCambios) || valor(3) != tamanoSinCambios) {
             const double size = rt::Val(valor(3));
-            PrefsActivo.sizenumero = size;
-            PrefsActivo.sizeserifrac = size;
-            PrefsActivo.tamclave = size;
+            // A size the document's preferences cannot hold is refused, as in the
+            // preferences window; the rest of the sheet still applies.
+            const QString refusal =
+                prefs::LimitText(PreferenceLabel(&Preferencias::sizenumero), size,
+                                 LimitReadReal(&Preferencias::sizenumero, size));
+            if (refusal.isEmpty()) {
+                PrefsActivo.sizenumero = size;
+                PrefsActivo.sizeserifrac = size;
+                PrefsActivo.tamclave = size;
+            } else {
+                platform::MsgBox(refusal, platform::vbExclamation, QStringLiteral("Velantrio"));
+            }
         }
         PrefsActivo.autom = valor(4) == si;
         PrefsActivo.AUTOCLAVE = valor(5) == si;

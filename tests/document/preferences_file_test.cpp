@@ -1,4 +1,5 @@
 #include "document/preferences_file.h"
+#include "document/overloaded.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
@@ -7,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using testsupport::CrLfLines;
 using testsupport::DistinctPreferences;
@@ -124,7 +127,7 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
     };
     const std::vector<Case> cases = {
         {10, "255.7", [](const Preferencias& p) { return p.fondoclave; }, 255},       // floor
-        {10, "-0.5", [](const Preferencias& p) { return p.fondoclave; }, -1},         // floor toward minus infinity
+        {2, "-0.5", [](const Preferencias& p) { return p.alineacion; }, -1},          // floor toward minus infinity
         {4, "2.5", [](const Preferencias& p) { return p.base; }, 2},                  // nearest, halves to even
         {4, "3.5", [](const Preferencias& p) { return p.base; }, 4},
         {67, "12.5", [](const Preferencias& p) { return p.fondofraccion; }, 12},
@@ -143,8 +146,24 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         {78, "32767", [](const Preferencias& p) { return p.Dh; }, kMaxRepeats},
         // Lengths, offsets and font sizes within what the window, the preview and
         // the print lay out.
-        {81, "-1e9", [](const Preferencias& p) { return p.H; }, -kMaxLengthMm},
+        {81, "1e9", [](const Preferencias& p) { return p.H; }, kMaxLengthMm},
         {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLengthMm},
+        // Each within its item's bound: what places a thing on the sheet is not
+        // negative, nor is a font size; a paper has at least a centimetre; a colour
+        // keeps the colour it shows (its low three bytes); a compensation stays
+        // within what a field holds.
+        {6, "-1", [](const Preferencias& p) { return p.CABECERA; }, 0},
+        {56, "-2.5", [](const Preferencias& p) { return p.x1h; }, 0},
+        {89, "-210", [](const Preferencias& p) { return p.sangriaizq; }, 0},
+        {48, "-1", [](const Preferencias& p) { return p.sizenumero; }, 0},
+        {91, "0.001", [](const Preferencias& p) { return p.anchopapel; }, kMinPaperMm},
+        {10, "16777216", [](const Preferencias& p) { return p.fondoclave; }, 0},
+        {10, "-1", [](const Preferencias& p) { return p.fondoclave; }, 0xFFFFFF},
+        {68, "16777471.4", [](const Preferencias& p) { return p.colorfraccion; }, 255},
+        {23, "1e9", [](const Preferencias& p) { return p.compx; }, 1000},
+        // A block of no width where the defaults have none either fills the paper
+        // from its indent.
+        {81, "-210", [](const Preferencias& p) { return p.H; }, 200.0 / 3 - 10.25},
         {71, "32767", [](const Preferencias& p) { return p.hor; }, kMaxLengthMm},
         {48, "1e308", [](const Preferencias& p) { return p.sizenumero; }, kMaxFontSizePoints},
         {48, "12.5", [](const Preferencias& p) { return p.sizenumero; }, 12.5},
@@ -170,6 +189,8 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
     defaults.zoom = 100;
     defaults.anchopapel = 210;
     defaults.altopapel = 297;
+    defaults.H = 190;
+    defaults.V = 277;
     defaults.nguiash = 1;
     defaults.guiash = {0, 5};
     using P = Preferencias;
@@ -232,10 +253,11 @@ TEST(PreferencesFile, ADamagedItemTakesItsDefaultAloneAndACutKeepsWhatCameBefore
          [](P& p) { p.guiash[2] = 0; }},
         // Counts that disagree with the positions the file holds: the horizontal
         // guides are the first positions, the vertical ones the last, and every
-        // later item is read from its own line.
-        {"more guides than the file holds", WithLine(noGuides, 38, "30000"), {"nguiasv"}, from([](P&) {})},
-        {"a vertical count of 32767", WithLine(guides, 38, "32767"), {"nguiasv"}, [](P&) {}},
-        {"a horizontal count too small", WithLine(guides, 37, "1"), {}, [](P& p) {
+        // later item is read from its own line. Either count may have been read
+        // from the other's line, so both are said.
+        {"more guides than the file holds", WithLine(noGuides, 38, "30000"), {"nguiash", "nguiasv"}, from([](P&) {})},
+        {"a vertical count of 32767", WithLine(guides, 38, "32767"), {"nguiash", "nguiasv"}, [](P&) {}},
+        {"a horizontal count too small", WithLine(guides, 37, "1"), {"nguiash", "nguiasv"}, [](P& p) {
              p.nguiash = 1;
              p.guiash.resize(2);
          }},
@@ -491,4 +513,163 @@ TEST(PreferencesFile, NothingALineHoldsIsDroppedInSilence)
     EXPECT_GT(cut.lostLine, 39 + 50 + 2);
     EXPECT_EQ(cut.pref.zoom, Preferencias().zoom);
     EXPECT_FALSE(cut.whole());
+}
+
+namespace {
+
+// The items of read that hold another value than stored's and are not said: a
+// guide list is said by its count, its own name or the positions dropped.
+QStringList TakenInSilence(const PreferencesReading& read, const Preferencias& stored)
+{
+    QStringList silent;
+    for (const PreferencesItem& item : PreferencesFileItems()) {
+        const QString name = QString::fromLatin1(item.name);
+        bool same = true;
+        QStringList said{name};
+        std::visit(Overloaded{[&](GuideRun run) {
+                                  const bool h = run == GuideRun::Horizontal;
+                                  same = h ? read.pref.guiash == stored.guiash : read.pref.guiasv == stored.guiasv;
+                                  said << (h ? QStringLiteral("nguiash") : QStringLiteral("nguiasv"));
+                              },
+                              [&](auto f) { same = read.pref.*f == stored.*f; }},
+                   item.field);
+        const bool told = read.droppedGuides > 0 && std::holds_alternative<GuideRun>(item.field);
+        if (!same && !told && std::none_of(said.begin(), said.end(), [&](const QString& n) { return read.replaced.contains(n); }))
+            silent << name;
+    }
+    return silent;
+}
+
+} // namespace
+
+// Every one-line change of a written file: a blank line before each line, each line
+// removed. The record comes back whole, or the reading says where the line was
+// added or is missing; a value read from a shifted line is never taken in silence.
+TEST(PreferencesFile, EveryLineAddedOrRemovedGivesTheRecordBackOrIsSaidWhereItStands)
+{
+    Preferencias defaults;
+    defaults.zoom = 100;
+    defaults.anchopapel = 210;
+    defaults.altopapel = 297;
+    defaults.H = defaults.V = 100;
+    using Shift = PreferencesReading::Shift;
+    for (const Preferencias& stored : {DistinctPreferences(), NoGuides(DistinctPreferences())}) {
+        QList<QByteArray> lines = EncodePreferences(stored).split('\n');
+        lines.removeLast(); // after the last line end
+        const int count = static_cast<int>(lines.size());
+        const int guidesEnd = 38 + stored.nguiash + stored.nguiasv; // the last guide position's line
+        int exact = 0;
+        for (const bool removed : {false, true}) {
+            for (int n = 1; n <= count + (removed ? 0 : 1); ++n) {
+                SCOPED_TRACE((removed ? "line removed: " : "blank line before: ") + std::to_string(n) + " of "
+                             + std::to_string(count));
+                QList<QByteArray> changed = lines;
+                if (removed)
+                    changed.removeAt(n - 1);
+                else
+                    changed.insert(n - 1, "\r");
+                const PreferencesReading read = DecodePreferences(changed.join('\n') + '\n', defaults);
+                EXPECT_EQ(TakenInSilence(read, stored).join(u' ').toStdString(), "");
+                EXPECT_TRUE(read.lostFrom.isEmpty()) << read.lostLine;
+                if (!removed && n == count + 1) {
+                    EXPECT_TRUE(read.whole()) << "a blank line after the last item holds nothing";
+                    continue;
+                }
+                EXPECT_FALSE(read.whole());
+                if (!removed && read.pref == stored)
+                    ++exact;
+                // Where the line stands: an added line is one of those the shift
+                // names; a missing one stands between them. The first line is any
+                // text: a line added before it is taken for it, and it for the added
+                // line; without it, the first item's line is missing.
+                const bool named = std::any_of(read.shifts.begin(), read.shifts.end(), [&](const Shift& s) {
+                    if (removed)
+                        return !s.extra && s.first <= std::max(n - 1, 1) && std::max(n, 2) <= s.last;
+                    const int at = std::max(n, 2);
+                    return s.extra && s.first <= at && at <= s.last;
+                });
+                // A guide count or position removed: the positions left cannot say
+                // which it was, and the counts are said with what they now hold.
+                const bool guides = removed && n >= 37 && n <= guidesEnd
+                                    && (read.droppedGuides > 0 || read.replaced.contains(QStringLiteral("nguiash")));
+                EXPECT_TRUE(named || guides) << read.shifts.size();
+            }
+        }
+        // A blank line is found exactly where it stands, also among the last lines.
+        EXPECT_EQ(exact, count) << "every blank line passed over, the record whole";
+    }
+
+    // The cases that changed the paper: a blank line before the view's origin, and
+    // the top indent's line removed.
+    const QByteArray file = EncodePreferences(NoGuides(DistinctPreferences()));
+    const QList<QByteArray> noGuides = file.split('\n');
+    QList<QByteArray> blank = noGuides;
+    blank.insert(85, "\r");
+    const PreferencesReading before86 = DecodePreferences(blank.join('\n'), defaults);
+    EXPECT_EQ(before86.pref, NoGuides(DistinctPreferences()));
+    EXPECT_EQ(before86.shifts, (QList<Shift>{{true, 86, 86, 87}}));
+    QList<QByteArray> gone = noGuides;
+    gone.removeAt(89);
+    const PreferencesReading without90 = DecodePreferences(gone.join('\n'), defaults);
+    EXPECT_EQ(without90.shifts, (QList<Shift>{{false, 85, 92, 0}})) << "after verguias, the last flag";
+    EXPECT_EQ(without90.pref.anchopapel, 210);
+    EXPECT_EQ(without90.pref.altopapel, 297);
+    EXPECT_EQ(without90.pref.sangriasup, 0);
+    EXPECT_EQ(without90.pref.verguias, DistinctPreferences().verguias);
+    EXPECT_TRUE(without90.endsBefore.isEmpty());
+}
+
+// A Boolean may be written as a number (0 False, anything else True), as the format
+// allows: such lines are read as written, in runs too, and every other item with them.
+TEST(PreferencesFile, BooleansWrittenAsNumbersAreReadAsWritten)
+{
+    const Preferencias stored = DistinctPreferences();
+    const QList<QByteArray> lines = EncodePreferences(stored).split('\n');
+    // The line of each Boolean item.
+    std::vector<std::pair<int, bool Preferencias::*>> flags;
+    int line = 2;
+    for (const PreferencesItem& item : PreferencesFileItems()) {
+        if (const auto* run = std::get_if<GuideRun>(&item.field)) {
+            line += *run == GuideRun::Horizontal ? stored.nguiash : stored.nguiasv;
+            continue;
+        }
+        if (const auto* f = std::get_if<bool Preferencias::*>(&item.field))
+            flags.emplace_back(line, *f);
+        ++line;
+    }
+    // The value each Boolean line is written with, as a number; nothing: left as written.
+    using Written = std::function<std::optional<bool>(int line, bool stored)>;
+    const auto firstAndRest = [](bool first, bool rest) -> Written {
+        return [=](int l, bool) -> std::optional<bool> {
+            if (l < 25 || l > 28)
+                return std::nullopt;
+            return l == 25 ? first : rest;
+        };
+    };
+    const struct Case {
+        const char* what;
+        Written written;
+        const char* asTrue;
+    } cases[] = {
+        // correlativo, doctrans, ordenareas, ordenclones
+        {"-1 0 0 0 on lines 25 to 28", firstAndRest(true, false), "-1"},
+        {"0 -1 -1 -1 on lines 25 to 28", firstAndRest(false, true), "-1"},
+        // cursiva, the first item after the guide positions, and the last ones
+        {"the Booleans after the guide positions",
+         [](int l, bool v) { return l > 43 ? std::optional<bool>(v) : std::nullopt; }, "1"},
+        {"every Boolean", [](int, bool v) { return std::optional<bool>(v); }, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> changed = lines;
+        Preferencias expected = stored;
+        for (const auto& [n, f] : flags)
+            if (const std::optional<bool> v = c.written(n, stored.*f)) {
+                expected.*f = *v;
+                changed[n - 1] = QByteArray(*v ? c.asTrue : "0") + '\r';
+            }
+        const PreferencesReading read = DecodePreferences(changed.join('\n'), Preferencias());
+        EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString() << " / " << read.lostFrom.toStdString();
+        EXPECT_EQ(read.pref, expected);
+    }
 }

@@ -127,8 +127,9 @@ TEST_F(EnvironmentOptionsTest, CaptionsTakeOnlyALeadingNumberAboveZero)
         const char* caption;
         bool taken;
     };
-    const std::vector<Edit> edits = {{"abc", false}, {"0", false}, {"-5", false}, {"", false}, {"7.5 pt", true},
-                                     {" 1 4", true}};
+    // A custom size beyond what a document's preferences hold is refused too.
+    const std::vector<Edit> edits = {{"abc", false}, {"0", false},         {"-5", false},   {"", false},
+                                     {"7.5 pt", true}, {"720 puntos", true}, {"720.5", false}, {" 1 4", true}};
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.caption);
         QTreeWidgetItem* node = Options().Nodes(25);

@@ -287,6 +287,24 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
          &frmprefs::SSTab2, 1, "«Alto del papel» no puede ser mayor que 1000"},
         {"a paper of no width", [](frmprefs& d) { d.Text1[4]->setText(QStringLiteral("0")); return d.Text1[4].data(); },
          1, &frmprefs::SSTab2, 1, "«Ancho del papel» debe ser mayor que 0"},
+        {"a paper narrower than a centimetre",
+         [](frmprefs& d) { d.Text1[4]->setText(QStringLiteral("9.5")); return d.Text1[4].data(); }, 1,
+         &frmprefs::SSTab2, 1, "«Ancho del papel» no puede ser menor que 10"},
+        {"a negative indent", [](frmprefs& d) { d.Text1[1]->setText(QStringLiteral("-1")); return d.Text1[1].data(); },
+         1, &frmprefs::SSTab2, 1, "«Sangría izquierda» no puede ser menor que 0"},
+        // A capture whose indents exceed the paper leaves a block of no width.
+        {"a block of no width", [](frmprefs& d) { d.H->setCaption(QStringLiteral("-5")); return d.H.data(); }, 1,
+         &frmprefs::SSTab2, 1, "«Ancho del bloque» debe ser mayor que 0"},
+        {"a negative margin", [](frmprefs& d) { d.CABECERA->setText(QStringLiteral("-1")); return d.CABECERA.data(); },
+         1, &frmprefs::SSTab2, 2, "«Margen superior» no puede ser menor que 0"},
+        {"a negative zone corner", [](frmprefs& d) { d.y2v->setText(QStringLiteral("-0.5")); return d.y2v.data(); }, 1,
+         &frmprefs::SSTab2, 2, "«Zona vertical Y2» no puede ser menor que 0"},
+        {"a negative font size",
+         [](frmprefs& d) { d.sizeserifrac->setEditText(QStringLiteral("-1")); return d.sizeserifrac.data(); }, 0,
+         &frmprefs::SSTab1, 1, "«Tamaño de serie y fracción» no puede ser menor que 0"},
+        {"a compensation beyond a field's",
+         [](frmprefs& d) { d.compy->setText(QStringLiteral("1000.5")); return d.compy.data(); }, 0, &frmprefs::SSTab1,
+         -1, "«Compensado vertical» no puede ser mayor que 1000"},
         {"a number mask longer than a field holds",
          [](frmprefs& d) { d.aliasnumero->setText(QString(255, u'0')); return d.aliasnumero.data(); }, 0,
          &frmprefs::SSTab1, 0, "no puede tener más de 254 caracteres"},
@@ -330,6 +348,9 @@ TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
 {
     Shown().clear();
     OpenModal([](frmprefs& d) {
+        // A bottom margin that fits a hundredth of the block, so that the zones
+        // made from it are not refused.
+        d.PIE->setText(QStringLiteral("0"));
         d.Dh->setText(QStringLiteral("1"));
         d.clonesh->setText(QStringLiteral("49"));
         d.dV->setText(QStringLiteral("99"));

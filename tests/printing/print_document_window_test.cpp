@@ -139,19 +139,22 @@ protected:
     }
 
     // The files of a document of two clones across a sheet: a header label, a label,
-    // then number, series and key. The horizontal clone zone is `zone` mm wide: the
-    // second clone stands half of it to the right of the first.
-    QString Write(const QString& name, Long rows, const std::vector<Imagen>& pictures, double zone)
+    // then number, series and key; shape changes its preferences before they are written.
+    QString Write(const QString& name, Long rows, const std::vector<Imagen>& pictures,
+                  const std::function<void(Preferencias&)>& shape = {})
     {
         Preferencias p = RoundPreferences();
         p.Dh = p.dV = 0;
         p.clonesh = 1;
         p.clonesv = 0;
         p.x1h = p.y1h = p.x1v = p.y1v = 0;
-        p.x2h = zone;
-        p.y2h = p.x2v = p.y2v = 100;
+        p.x2h = p.y2h = p.x2v = p.y2v = 100;
         p.ascendente = p.paginanormal = true;
         p.fonttransp = true;
+        if (shape)
+            shape(p);
+        if (shape)
+            shape(p);
         auto field = [](Integer tipo, double y, const QString& antes) {
             Campo c = NumberField(1, 15, y);
             c.tipo = tipo;
@@ -169,9 +172,9 @@ protected:
 
     // That document opened in a window of its own, the active one.
     Form3& Open(const QString& name, Long rows = 7, const std::vector<Imagen>& pictures = std::vector<Imagen>(1),
-                double zone = 100)
+                const std::function<void(Preferencias&)>& shape = {})
     {
-        const QString path = Write(name, rows, pictures, zone);
+        const QString path = Write(name, rows, pictures, shape);
         Form3& w = NewWindow();
         // The sheets are printed with the document's own three-digit mask.
         w.AbreDocumento(path);
@@ -242,7 +245,8 @@ TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers
 TEST_F(PrintDocumentWindow, FieldsBeyondThePaperAreSaidBeforeEveryJob)
 {
     frmMain& main = Instance<frmMain>();
-    Form3& w = Open(QStringLiteral("fuera.dv0"), 7, std::vector<Imagen>(1), 400);
+    Form3& w = Open(QStringLiteral("fuera.dv0"), 7, std::vector<Imagen>(1),
+                    [](Preferencias& p) { p.x2h = 400; });
     const Integer zoom = w.Zoom;
     auto said = [](const char* where, const char* question) {
         return QString::fromUtf8(where)
@@ -319,7 +323,7 @@ TEST_F(PrintDocumentWindow, ThePdfOfAPrintNeverReplacesAnOpenDocumentsFile)
     frmMain& main = Instance<frmMain>();
     // Opened by Archivo > Abrir: one of the main window's documents, the one it makes last.
     SetActiveDocumentProvider([] { return UltimoDoc; });
-    services().files->expectPath(Write(QStringLiteral("sorteo.dv0"), 7, std::vector<Imagen>(1), 100));
+    services().files->expectPath(Write(QStringLiteral("sorteo.dv0"), 7, std::vector<Imagen>(1)));
     main.comun(1, 2);
     ASSERT_EQ(main.mdiArea->subWindowList().size(), 1);
     Form3& w = *UltimoDoc;
@@ -350,6 +354,31 @@ TEST_F(PrintDocumentWindow, ThePdfOfAPrintNeverReplacesAnOpenDocumentsFile)
     EXPECT_FALSE(w.Modificado);
     // Another file prints.
     EXPECT_EQ(PrintToPdf(EverySheet).size(), 4u);
+}
+
+// A file whose work block is of negative width (two areas across) put the second
+// area off the paper, and its numbers were never printed: the open gives the block
+// its default, says so, and every number of the table is printed.
+TEST_F(PrintDocumentWindow, ABlockOfNegativeWidthPrintsEveryNumber)
+{
+    services().messages->expect(platform::vbOK);
+    Open(QStringLiteral("bloque.dv0"), 8, std::vector<Imagen>(1), [](Preferencias& p) {
+        p.Dh = 1;
+        p.H = -210;
+        p.x2h = p.x2v = 50; // two clones across each area of 100 mm
+    });
+    const auto& shown = services().messages->shown;
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(!shown.empty() && shown[0].text.contains(QStringLiteral("«Ancho del bloque»")));
+    const std::vector<QStringList> pages = PrintToPdf([](Imprimir& d) { d.Aceptar_Click(); });
+    ASSERT_EQ(pages.size(), 2u);
+    QStringList numbers;
+    for (const QStringList& page : pages)
+        for (const QString& word : page)
+            if (word.startsWith(u'N'))
+                numbers << word;
+    numbers.sort();
+    EXPECT_EQ(numbers.join(u' ').toStdString(), "N001 N002 N003 N004 N005 N006 N007 N008");
 }
 
 TEST_F(PrintDocumentWindow, TheJobRunsAtFullSizeAndPutsTheViewAndThePollBack)

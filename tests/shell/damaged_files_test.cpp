@@ -738,6 +738,66 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                         dv0Line(line("calias"), '"' + QByteArray(300, 'X') + '"'), {Dv0},
                         {"El documento se abre con los valores por defecto de: «Máscara de la clave»."},
                         dv0Line(line("calias"), '"' + Entorno.calias.toLatin1() + '"')});
+        // A value beyond its item's bound is brought within it, or, where nothing
+        // can be taken, given its default, and said; the save writes it so.
+        const struct {
+            const char* name;
+            QByteArray written, saved;
+            const char* says;
+        } beyondBound[] = {
+            {"H", "-210", "210", "los valores por defecto de: «Ancho del bloque»"},
+            {"V", "-297", "297", "los valores por defecto de: «Alto del bloque»"},
+            {"sizenumero", "-1", "0", "«Tamaño del número» ajustado a 0"},
+            {"sizeserifrac", "-1", "0", "«Tamaño de serie y fracción» ajustado a 0"},
+            {"tamclave", "-210", "0", "«Tamaño de la clave» ajustado a 0"},
+            {"sizeetiqueta", "-1", "0", "«Tamaño de las etiquetas» ajustado a 0"},
+            {"x1h", "-1", "0", "«Zona horizontal X1» ajustado a 0"},
+            {"y1h", "-1", "0", "«Zona horizontal Y1» ajustado a 0"},
+            {"x2h", "-210", "0", "«Zona horizontal X2» ajustado a 0"},
+            {"y2h", "-1", "0", "«Zona horizontal Y2» ajustado a 0"},
+            {"x1v", "-1", "0", "«Zona vertical X1» ajustado a 0"},
+            {"y1v", "-1", "0", "«Zona vertical Y1» ajustado a 0"},
+            {"x2v", "-1", "0", "«Zona vertical X2» ajustado a 0"},
+            {"y2v", "-1", "0", "«Zona vertical Y2» ajustado a 0"},
+            {"CABECERA", "-210", "0", "«Margen superior» ajustado a 0"},
+            {"PIE", "-1", "0", "«Margen inferior» ajustado a 0"},
+            {"MARGENI", "-1", "0", "«Margen izquierdo» ajustado a 0"},
+            {"MARGEND", "5000", "1000", "«Margen derecho» ajustado a 1000"},
+            {"sangriaizq", "-1", "0", "«Sangría izquierda» ajustado a 0"},
+            {"sangriasup", "-210", "0", "«Sangría superior» ajustado a 0"},
+            {"colornumero", "16777216", "0", "«Color del número» ajustado a 0"},
+            {"fondoclave", "-1", "16777215", "«Color de fondo de la clave» ajustado a 16777215"},
+            {"colorfraccion", "16777471.4", "255", "«Color de la fracción» ajustado a 255"},
+            {"anchopapel", "0.001", "10", "«Ancho del papel» ajustado a 10"},
+            {"compx", "1e9", "1000", "«Compensado horizontal» ajustado a 1000"},
+        };
+        for (const auto& b : beyondBound)
+            rows.push_back({QStringLiteral("%1 beyond its bound").arg(QLatin1String(b.name)),
+                            dv0Line(line(b.name), b.written), {Dv0}, {QString::fromUtf8(b.says)},
+                            dv0Line(line(b.name), b.saved)});
+        // A line added among the last lines, all numbers, is found by the count of
+        // lines left and passed over; one missing there cannot be placed: the items
+        // that may have been read from the wrong line take their defaults, never
+        // the paper of another item.
+        rows.push_back({"a blank line before the view's origin",
+                        [&](Files& f) {
+                            QList<QByteArray> lines = f[Dv0].split('\n');
+                            lines.insert(line("origenx") - 1, "\r");
+                            f[Dv0] = lines.join('\n');
+                        },
+                        {Dv0}, {QStringLiteral("La línea %1 sobra y se pasa por alto").arg(line("origenx"))},
+                        asWritten});
+        rows.push_back({"the top indent's line removed", [&](Files& f) { f[Dv0] = WithoutLine(f[Dv0], line("sangriasup")); },
+                        {Dv0}, {QStringLiteral("Falta una línea después de la línea %1").arg(line("verguias"))},
+                        asWritten, {Mv0, Tv0}, {}, {},
+                        [&](const Files&, const Preferencias& p, const Tabla&) {
+                            EXPECT_EQ(p.anchopapel, Entorno.anchopapel);
+                            EXPECT_EQ(p.altopapel, Entorno.altopapel);
+                            EXPECT_EQ(p.sangriaizq, Entorno.sangriaizq);
+                            EXPECT_EQ(p.sangriasup, Entorno.sangriasup);
+                            EXPECT_EQ(p.V, pref.V);
+                            EXPECT_EQ(p.verguias, pref.verguias);
+                        }});
     }
     // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.

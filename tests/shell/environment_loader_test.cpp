@@ -46,11 +46,12 @@ Preferencias WithLine(int n, const QByteArray& text)
     return ReadLines(lines);
 }
 
+// A sheet of no size is A4, and a work block of none fills it.
 Preferencias BlankA4()
 {
     Preferencias p;
-    p.anchopapel = 210;
-    p.altopapel = 297;
+    p.anchopapel = p.H = 210;
+    p.altopapel = p.V = 297;
     return p;
 }
 
@@ -137,18 +138,35 @@ TEST(EnvironmentLoader, ConvertsEachItemByItsFieldsRule)
     EXPECT_EQ(WithLine(6, "  7.5 mm").CABECERA, 7.5) << "numeric prefix";
     EXPECT_EQ(WithLine(80, "-2").Dh, 0) << "a division count is never negative";
     EXPECT_EQ(WithLine(90, "500").zoom, 160) << "the zoom stays in 10..160";
-    // Singles up to their largest value; beyond a range the field is 0.
-    EXPECT_EQ(WithLine(23, "3.4028235e+38").compx, std::numeric_limits<float>::max());
-    EXPECT_EQ(WithLine(24, "-3.4028235E38").compy, -std::numeric_limits<float>::max());
+    // Singles up to their largest value, then within their item's bound; beyond a
+    // Single the field is 0.
+    EXPECT_EQ(WithLine(23, "3.4028235e+38").compx, 1000.0f);
+    EXPECT_EQ(WithLine(24, "-3.4028235E38").compy, -1000.0f);
     EXPECT_EQ(WithLine(23, "3.5e38").compx, 0.0f);
     EXPECT_EQ(WithLine(6, "1e999").CABECERA, 0.0) << "beyond the Double range";
     EXPECT_EQ(WithLine(2, "-1e999").alineacion, 0);
     EXPECT_EQ(WithLine(70, "1e999").colorfraccion, 0);
 
-    // The sheet: 0 in any form becomes A4; every other size stays as stored.
+    // The sheet: 0 in any form becomes A4, as does a size no sheet has.
     EXPECT_EQ(WithLine(93, "0.0").anchopapel, 210);
     EXPECT_EQ(WithLine(94, "0").altopapel, 297);
-    EXPECT_EQ(WithLine(93, "-5").anchopapel, -5);
+    EXPECT_EQ(WithLine(93, "-5").anchopapel, 210);
+
+    // Every number within the bound that a document's preferences hold it to.
+    EXPECT_EQ(WithLine(93, "0.001").anchopapel, kMinPaperMm);
+    EXPECT_EQ(WithLine(94, "2000").altopapel, kMaxLengthMm);
+    EXPECT_EQ(WithLine(42, "-1").MARGEND, 0);
+    EXPECT_EQ(WithLine(58, "-3").x1h, 0);
+    EXPECT_EQ(WithLine(92, "-210").sangriasup, 0);
+    EXPECT_EQ(WithLine(50, "-1").sizenumero, 0);
+    EXPECT_EQ(WithLine(46, "16777216").fondonumero, 0);
+    EXPECT_EQ(WithLine(47, "-1").colornumero, 0xFFFFFF);
+    EXPECT_EQ(WithLine(70, "16777471.4").colorfraccion, 255);
+    EXPECT_EQ(WithLine(7, '"' + QByteArray(300, 'X') + '"').calias, QString()) << "longer than a field shows";
+    // A block of no width fills the sheet from its indent.
+    const Preferencias noBlock = WithLine(83, "-210");
+    EXPECT_EQ(noBlock.H, noBlock.anchopapel - noBlock.sangriaizq);
+    EXPECT_EQ(noBlock.V, DistinctPreferences().V);
 
     // A damaged line leaves the buffer as it was: the item takes the text before it.
     QList<QByteArray> lines = Lines();

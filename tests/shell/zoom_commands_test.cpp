@@ -513,4 +513,35 @@ TEST_F(GeneralSheet, AnUneditedSizeRowKeepsTheThreeSizesApart)
     }
 }
 
+// A size the document's preferences cannot hold is refused, as the preferences
+// window refuses it; the rest of the sheet still applies.
+TEST_F(GeneralSheet, ASizeBeyondItsBoundIsRefusedAndTheRestApplies)
+{
+    Form3& doc = OpenDocument(QStringLiteral("doc"));
+    const struct {
+        const char* typed;
+        const char* says;
+    } cases[] = {{"-5", "«Tamaño del número» no puede ser menor que 0."},
+                 {"720.5", "«Tamaño del número» no puede ser mayor que 720."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbOK);
+        AnswerSheet([&](Props& p) {
+            p.text1[3]->setText(QString::fromLatin1(c.typed));
+            p.text1[4]->setText(QStringLiteral("Desactivado"));
+            p.aceptar->click();
+        });
+        main().ajustepropiedades();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_TRUE(services().messages->shown[0].text.contains(QString::fromUtf8(c.says)))
+            << services().messages->shown[0].text.toStdString();
+        EXPECT_EQ(doc.Pref.sizenumero, 10);
+        EXPECT_EQ(doc.Pref.sizeserifrac, 8);
+        EXPECT_EQ(doc.Pref.tamclave, 6.5);
+        EXPECT_FALSE(doc.Pref.autom);
+        doc.Pref.autom = true;
+    }
+}
+
 } // namespace

@@ -59,7 +59,7 @@ Preferencias DistinctPreferences()
     p.anteriorFraccion = QStringLiteral("Fracción");
     p.posteriorfraccion = QStringLiteral("fin");
     p.colorfraccion = 8388608;
-    p.fondofraccion = -1;
+    p.fondofraccion = 0xFEDCBA;
     p.aliasserifrac = QStringLiteral("00");
     p.aliasfrac = QStringLiteral("000");
     p.fuenteserifrac = QStringLiteral("Times New Roman");

@@ -1,9 +1,10 @@
 // The preferences file reader: any bytes give a whole record whose guide lists
-// match their counts and whose sheet and lengths can be laid out, and that record, written and
-// read again, reads whole and back to the same file.
+// match their counts and whose every value lies within its item's bound, and that
+// record, written and read again, reads whole and back to the same file.
 
 #include "document/preferences_file.h"
 #include "fuzz/fuzz_target.h"
+#include "fuzz/preferences_bounds.h"
 #include "runtime/errors.h"
 
 namespace {
@@ -15,6 +16,8 @@ Preferencias Defaults()
     p.zoom = 100;
     p.anchopapel = 210;
     p.altopapel = 297;
+    p.H = 190;
+    p.V = 277;
     p.nguiash = 1;
     p.guiash = {0, 12.5};
     p.guiasv = {0};
@@ -34,15 +37,8 @@ FUZZ_TARGET(preferences)
     // A sheet the window can lay out: every count a divisor, at most kMaxColumns across and down.
     FUZZ_CHECK(p.Dh >= 0 && p.dV >= 0 && p.clonesh >= 0 && p.clonesv >= 0);
     FUZZ_CHECK((p.Dh + 1) * (p.clonesh + 1) <= kMaxColumns && (p.dV + 1) * (p.clonesv + 1) <= kMaxColumns);
-    // Every length and size within what the window, the preview and the print lay out.
-    for (const PreferencesItem& item : PreferencesFileItems()) {
-        if (const auto* f = std::get_if<double Preferencias::*>(&item.field))
-            FUZZ_CHECK(LimitReadReal(*f, p.**f) == p.**f && AcceptableReal(*f, p.**f));
-        if (const auto* f = std::get_if<Integer Preferencias::*>(&item.field))
-            FUZZ_CHECK(LimitReadInteger(*f, p.**f) == p.**f);
-        if (const auto* f = std::get_if<QString Preferencias::*>(&item.field))
-            FUZZ_CHECK(ShownTextFits(*f, p.**f));
-    }
+    // Every value within its item's bound: what the window, the preview and the print lay out.
+    FUZZ_CHECK(fuzz::EveryValueWithinItsBound(p));
     try {
         const QByteArray written = EncodePreferences(p);
         const PreferencesReading again = DecodePreferences(written, defaults);
