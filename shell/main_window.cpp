@@ -129,12 +129,15 @@ DockedPanel NewDockedPanel(QWidget* strip, const char* name, const QString& capt
     return p;
 }
 
+// The document the user works in: the area's current child, which stays current
+// while the program is not the active application or is minimised (the area's
+// active child is then none, though the document is still the one shown).
 Form3* ActiveChildDocument()
 {
     frmMain* m = PeekInstance<frmMain>();
     if (!m || !m->mdiArea)
         return nullptr;
-    QMdiSubWindow* sub = m->mdiArea->activeSubWindow();
+    QMdiSubWindow* sub = m->mdiArea->currentSubWindow();
     return sub ? qobject_cast<Form3*>(sub->widget()) : nullptr;
 }
 
