@@ -555,7 +555,17 @@ void frmMain::BuildFieldStrip()
         bands->setStretchFactor(i, 0);
     bands->setStretchFactor(3, 1);
     bands->setSizes({TwX(this, 3000), TwX(this, 4545), TwX(this, 2700), TwX(this, 2000)});
-    CoolBar2->addWidget(bands);
+    // On a screen narrower than the bands they scroll within the strip: the main
+    // window never grows wider than the screen for them.
+    auto* scroller = new QScrollArea(CoolBar2);
+    scroller->setObjectName(QStringLiteral("CoolBar2Scroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    scroller->setWidget(bands);
+    CoolBar2->addWidget(scroller);
     addToolBar(Qt::TopToolBarArea, CoolBar2);
 }
 
