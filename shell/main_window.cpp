@@ -562,9 +562,18 @@ void frmMain::BuildFieldStrip()
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     scroller->setWidget(bands);
+    // The strip's own background shows through, as before.
+    scroller->viewport()->setAutoFillBackground(false);
+    bands->setAutoFillBackground(false);
+    // As high as the bands, and the bar below them while it shows.
+    QScrollBar* bar = scroller->horizontalScrollBar();
+    const auto fitHeight = [scroller, bands, bar] {
+        scroller->setFixedHeight(bands->sizeHint().height() + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, scroller, fitHeight);
+    fitHeight();
     CoolBar2->addWidget(scroller);
     addToolBar(Qt::TopToolBarArea, CoolBar2);
 }
