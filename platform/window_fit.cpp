@@ -322,20 +322,25 @@ QScrollArea* ScrollControls(QWidget* window)
     return area;
 }
 
+// What the window manager's frame adds round window (its title bar and borders):
+// as it is once the window is framed, until then a title bar and thin borders.
+QSize FrameExtra(const QWidget* window)
+{
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (!frame.isEmpty())
+        return frame;
+    constexpr int kBorder = 4;
+    return {2 * kBorder, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * kBorder};
+}
+
 // The most a window's inside may take of the screen's work area: the area less
-// the frame the window manager puts round the window. Until the window is framed
-// the frame is taken as a title bar and thin borders.
+// the frame round the window.
 QSize Room(const QWidget* window)
 {
     const QScreen* screen = window->screen();
     if (!screen)
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    QSize frame = window->frameGeometry().size() - window->geometry().size();
-    if (frame.isEmpty()) {
-        constexpr int kBorder = 4;
-        frame = QSize(2 * kBorder, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * kBorder);
-    }
-    return screen->availableGeometry().size() - frame;
+    return screen->availableGeometry().size() - FrameExtra(window);
 }
 
 // Keeps a window that lays out its own controls within the room, title bar and all.
@@ -346,17 +351,21 @@ void KeepWithinRoom(QWidget* window, QSize least)
     window->resize(window->size().boundedTo(room));
 }
 
-// Moves a window that the room cut into the work area, title bar and all.
+// Moves a window placed partly beyond the work area into it, title bar and all. A
+// window that lies within stays where it is, and one not placed yet is left to be
+// placed as it shows (a dialog centred over its owner, within the screen).
 void MoveIntoWorkArea(QWidget* window)
 {
     const QScreen* screen = window->screen();
-    if (!screen)
+    if (!screen || !window->testAttribute(Qt::WA_Moved))
         return;
     const QRect free = screen->availableGeometry();
-    const QSize framed = window->frameGeometry().size().expandedTo(window->size());
+    const QSize framed = window->size() + FrameExtra(window);
     const QPoint at = window->pos();
-    window->move(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width())),
-                 std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height())));
+    const QPoint to(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width())),
+                    std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height())));
+    if (to != at)
+        window->move(to);
 }
 
 // Only dialogs and tool windows are fitted.

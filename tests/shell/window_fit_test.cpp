@@ -632,6 +632,28 @@ void ExpectEveryWindowWithinTheWorkArea()
     }
 }
 
+// The toolkit's dialogs the program builds are placed by no design: they show
+// centred over the main window, which owns them, as any dialog does.
+TEST_F(WindowFitTest, TheToolkitsDialogsShowCentredOverTheMainWindow)
+{
+    frmMain& main = Instance<frmMain>();
+    main.setGeometry(100, 80, 600, 500);
+    main.show();
+    QApplication::processEvents();
+    const QPoint centre = main.frameGeometry().center();
+    for (const WindowCase& c : {FileDialog("open dialog", QFileDialog::AcceptOpen), ColourDialog()}) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.open();
+        EXPECT_EQ(w->parentWidget(), &main);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_LE((w->frameGeometry().center() - centre).manhattanLength(), 8)
+            << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        w->hide();
+        c.drop();
+    }
+}
+
 TEST_F(WindowFitTest, NoWindowIsLargerThanASmallScreenAtOneAndAHalfPixelsToThePixel)
 {
     if (testsupport::OnScreenOfRatio(1.5, QSize(1280, 720)))
