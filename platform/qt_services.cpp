@@ -233,6 +233,12 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, Q
     // Qt's own dialog matches the patterns without regard to case, as the program's
     // upper-case patterns ("*.BMP") expect.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
+    // Choosing a file to open changes no file: the toolkit's own Delete, Rename and
+    // New Folder are not offered (a Delete could take a folder of open documents).
+    dialog->setOption(QFileDialog::ReadOnly, mode == QFileDialog::AcceptOpen);
+    // Modal and owned by the main window: minimised, it would hide the whole program
+    // while it waits.
+    SetFrame(dialog.get(), FrameKind::Dialog, true, Sizing::Sizable);
     SpanishFileColumns(*dialog);
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -258,8 +264,10 @@ std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, Q
         MarkUserRows(view);
     for (QLineEdit* edit : dialog->findChildren<QLineEdit*>())
         MarkUserRows(edit);
+    // The size, type and date columns hold the program's own texts; the names are
+    // the user's.
     if (auto* details = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
-        KeepColumnsShowing(dialog.get(), details);
+        KeepColumnsShowing(dialog.get(), details, {1, 2, 3});
     return dialog;
 }
 
@@ -290,12 +298,25 @@ std::optional<QString> QtFileDialogs::save(const FileDialogRequest& request)
     return RunFileDialog(request, QFileDialog::AcceptSave);
 }
 
+std::unique_ptr<QColorDialog> BuildColourDialog(int initialRgb)
+{
+    auto dialog = std::make_unique<QColorDialog>(ColourFromRgb(initialRgb), MainWindow());
+    // Qt's own dialog, which takes the frame below on every desktop.
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    SetFrame(dialog.get(), FrameKind::Dialog, true, Sizing::Fixed);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    // On a small screen it scrolls rather than reach beyond it.
+    KeepTextsFitting(dialog.get());
+    return dialog;
+}
+
 std::optional<int> QtFileDialogs::colour(int initialRgb)
 {
-    const QColor chosen = QColorDialog::getColor(ColourFromRgb(initialRgb));
-    if (!chosen.isValid())
+    const std::unique_ptr<QColorDialog> dialog = BuildColourDialog(initialRgb);
+    Dialogs().runModal(dialog.get());
+    if (dialog->result() != QDialog::Accepted || !dialog->selectedColor().isValid())
         return std::nullopt;
-    return RgbFromColour(chosen);
+    return RgbFromColour(dialog->selectedColor());
 }
 
 // ---- Settings ----

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QColorDialog;
 class QMessageBox;
 class QTextBrowser;
 
@@ -27,6 +28,8 @@ int AnswerOf(const QMessageBox& box);
 
 // The open or save dialog for a request, as the program shows it, not yet shown.
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode);
+// The colour dialog with initialRgb chosen, as the program shows it, not yet shown.
+std::unique_ptr<QColorDialog> BuildColourDialog(int initialRgb);
 
 class QtMessageService : public MessageService {
 public:

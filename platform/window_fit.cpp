@@ -19,18 +19,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -242,19 +245,152 @@ void ForEachTabbedTextBox(QWidget* window, F f)
                 f(edit);
 }
 
-// Grows window by the largest need of its texts; false when they all fit.
-bool Fit(QWidget* window)
+constexpr char kScrollAreaName[] = "windowScrollArea";
+
+// The scroll area a window shows its controls in once they stopped fitting the
+// screen; none before.
+QScrollArea* ScrollAreaOf(const QWidget* window)
+{
+    return window->findChild<QScrollArea*>(QLatin1String(kScrollAreaName), Qt::FindDirectChildrenOnly);
+}
+
+// What holds window's controls: the window, or the inside of its scroll area.
+QWidget* Inside(QWidget* window)
+{
+    const QScrollArea* area = ScrollAreaOf(window);
+    return area && area->widget() ? area->widget() : window;
+}
+
+// The window's controls that lie on the window itself (all of them before it
+// scrolls; after, those its code placed there since), in their tab order.
+std::vector<QWidget*> ControlsOnWindow(QWidget* window, const QWidget* area)
+{
+    std::vector<QWidget*> controls;
+    auto add = [&controls, area](QWidget* w) {
+        if (w && w != area && !w->isWindow() && std::find(controls.begin(), controls.end(), w) == controls.end())
+            controls.push_back(w);
+    };
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        QWidget* top = w;
+        while (top->parentWidget() && top->parentWidget() != window)
+            top = top->parentWidget();
+        if (top->parentWidget() == window)
+            add(top);
+    }
+    for (QObject* o : window->children())
+        add(qobject_cast<QWidget*>(o));
+    return controls;
+}
+
+// Moves the controls that lie on the window into the scroll area's inside, where
+// they were, shown or hidden as they were.
+void Gather(QWidget* window, QScrollArea* area)
+{
+    QWidget* inside = area->widget();
+    for (QWidget* w : ControlsOnWindow(window, area)) {
+        const QRect at = w->geometry();
+        const bool hidden = w->isHidden();
+        w->setParent(inside);
+        w->setGeometry(at);
+        if (!hidden)
+            w->show();
+    }
+}
+
+// From now on window shows its controls in a scroll area that fills it: a window
+// whose controls are placed at their design places, or laid out, cannot shrink.
+QScrollArea* ScrollControls(QWidget* window)
+{
+    if (QScrollArea* area = ScrollAreaOf(window)) {
+        Gather(window, area);
+        return area;
+    }
+    auto* inside = new QWidget;
+    inside->setObjectName(QStringLiteral("windowInside"));
+    inside->resize(window->size());
+    // A layout goes in with the controls it places.
+    if (QLayout* layout = window->layout())
+        inside->setLayout(layout);
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QLatin1String(kScrollAreaName));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(inside);
+    Gather(window, area);
+    auto* fill = new QVBoxLayout(window);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(area);
+    return area;
+}
+
+// What the window manager's frame adds round window (its title bar and borders):
+// as it is once the window is framed, until then a title bar and thin borders.
+QSize FrameExtra(const QWidget* window)
+{
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    if (!frame.isEmpty())
+        return frame;
+    constexpr int kBorder = 4;
+    return {2 * kBorder, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * kBorder};
+}
+
+// The most a window's inside may take of the screen's work area: the area less
+// the frame round the window.
+QSize Room(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    return screen->availableGeometry().size() - FrameExtra(window);
+}
+
+// Keeps a window that lays out its own controls within the room, title bar and all.
+void KeepWithinRoom(QWidget* window, QSize least)
+{
+    const QSize room = Room(window);
+    window->setMinimumSize(least.boundedTo(room));
+    window->resize(window->size().boundedTo(room));
+}
+
+// Moves a window placed partly beyond the work area into it, title bar and all. A
+// window that lies within stays where it is, and one not placed yet is left to be
+// placed as it shows (a dialog centred over its owner, within the screen).
+void MoveIntoWorkArea(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen || !window->testAttribute(Qt::WA_Moved))
+        return;
+    const QRect free = screen->availableGeometry();
+    const QSize framed = window->size() + FrameExtra(window);
+    const QPoint at = window->pos();
+    const QPoint to(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width())),
+                    std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height())));
+    if (to != at)
+        window->move(to);
+}
+
+// Only dialogs and tool windows are fitted.
+bool Fitted(const QWidget* window)
 {
     const Qt::WindowType type = window->windowType();
-    if (!window->isWindow() || (type != Qt::Dialog && type != Qt::Tool) || qobject_cast<QMainWindow*>(window) ||
-        window->width() <= 0)
+    return window->isWindow() && (type == Qt::Dialog || type == Qt::Tool) && !qobject_cast<const QMainWindow*>(window);
+}
+
+// Grows window by the largest need of its texts, and keeps it within the screen's
+// work area; false when nothing changed.
+bool Fit(QWidget* window)
+{
+    if (!Fitted(window) || window->width() <= 0)
         return false;
+    QScrollArea* area = ScrollAreaOf(window);
+    if (area)
+        Gather(window, area);
+    QWidget* inside = area ? area->widget() : window;
     // The title is left to the window manager, which shortens it as it must: a title
     // may carry a document's name or path, and a window does not grow for it.
     double need = 1;
     // Widgets placed by a layout get their room from it (its container's need counts
     // for them); a list in a layout asks it for the room its rows need.
-    ForEachWidget(window, [&need, window](QWidget* w, bool byHand) {
+    ForEachWidget(inside, [&need, window](QWidget* w, bool byHand) {
         if (!w->isVisibleTo(window))
             return;
         if (byHand)
@@ -267,32 +403,50 @@ bool Fit(QWidget* window)
     need = std::min(need, kLargestScale / DesignScale(window));
     // A window laid out by a layout needs at least what its layout needs (a minimum
     // raised above has already told the layout).
-    QSize size = window->size();
-    if (QLayout* layout = window->layout())
+    QSize size = inside->size();
+    if (QLayout* layout = inside->layout())
         size = size.expandedTo(layout->totalMinimumSize());
-    if (!(need > 1.0) && size == window->size())
-        return false;
     const double k = need > 1.0 ? std::ceil(need * 100) / 100 : 1.0;
     if (k > 1.0) {
-        ForEachWidget(window, [k](QWidget* w, bool byHand) {
+        ForEachWidget(inside, [k](QWidget* w, bool byHand) {
             if (byHand)
                 Scale(w, k);
         });
-        size = QSize(int(std::lround(window->width() * k)), int(std::lround(window->height() * k))).expandedTo(size);
+        size = QSize(int(std::lround(inside->width() * k)), int(std::lround(inside->height() * k))).expandedTo(size);
         window->setProperty(kScaleProperty, DesignScale(window) * k);
     }
+    const QSize room = Room(window);
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    const QRect before = window->geometry();
     // A window centred on its screen stays centred.
     const QScreen* screen = window->screen();
-    const bool centred = screen && (window->geometry().center() - screen->geometry().center()).manhattanLength() <= 2;
-    if (window->minimumSize() == window->maximumSize()) {
+    const bool centred = screen && (before.center() - screen->geometry().center()).manhattanLength() <= 2;
+    if (!fixed) {
+        // A sizable window lays out its own controls: it is kept within the room.
+        const QSize least = window->minimumSize();
+        window->resize(size);
+        KeepWithinRoom(window, QSize(int(std::lround(least.width() * k)), int(std::lround(least.height() * k))));
+    } else if (!area && size.width() <= room.width() && size.height() <= room.height()) {
         window->setFixedSize(size);
     } else {
-        const QSize least = window->minimumSize();
-        window->setMinimumSize(int(std::lround(least.width() * k)), int(std::lround(least.height() * k)));
-        window->resize(size);
+        // The controls keep their size and places; the window shows what the room
+        // allows and scrolls the rest.
+        area = ScrollControls(window);
+        area->widget()->setFixedSize(size);
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        QSize shown = size;
+        if (shown.width() > room.width())
+            shown.rheight() += bar;
+        if (shown.height() > room.height())
+            shown.rwidth() += bar;
+        window->setFixedSize(shown.boundedTo(room));
     }
+    if (window->geometry() == before)
+        return k > 1.0;
     if (centred)
-        window->move(screen->geometry().center() - QPoint(size.width() / 2, size.height() / 2));
+        window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
+    if (window->width() < size.width() || window->height() < size.height())
+        MoveIntoWorkArea(window);
     return true;
 }
 
@@ -306,8 +460,13 @@ public:
     {
         switch (e->type()) {
         case QEvent::Show:
-            if (watched == window_)
+            if (watched == window_) {
                 Refit();
+                // A window placed where its design puts it may lie beyond a small
+                // screen: it shows within the work area.
+                if (Fitted(window_))
+                    MoveIntoWorkArea(window_);
+            }
             break;
         case QEvent::ShowToParent:
         case QEvent::LayoutRequest:
@@ -317,8 +476,14 @@ public:
                 Refit();
             break;
         case QEvent::ChildAdded:
-            if (watched == window_)
+            if (watched == window_ || watched == Inside(window_))
                 Watch();
+            break;
+        case QEvent::ChildPolished:
+            // A control placed on a window that scrolls its controls joins them
+            // once it is whole.
+            if (watched == window_ && ScrollAreaOf(window_))
+                QMetaObject::invokeMethod(this, [this] { Refit(); }, Qt::QueuedConnection);
             break;
         default:
             break;
@@ -341,7 +506,12 @@ private:
     {
         window_->removeEventFilter(this);
         window_->installEventFilter(this);
-        ForEachWidget(window_, [this](QWidget* w, bool) {
+        QWidget* inside = Inside(window_);
+        if (inside != window_) {
+            inside->removeEventFilter(this);
+            inside->installEventFilter(this);
+        }
+        ForEachWidget(inside, [this](QWidget* w, bool) {
             w->removeEventFilter(this);
             w->installEventFilter(this);
             if (auto* edit = qobject_cast<QLineEdit*>(w))
@@ -407,9 +577,10 @@ void ReplaceTypedText(QLineEdit* box, const QString& text)
 
 namespace {
 
-// What the columns of view need side by side: each at least what its heading needs
-// (a column narrower than that is widened now). 0 when the view shows no headings.
-int ColumnsWidth(QTreeView* view)
+// What the columns of view need side by side: each at least what its heading needs,
+// and a column of the program's own texts what they need too (a column narrower
+// than that is widened now). 0 when the view shows no headings.
+int ColumnsWidth(QTreeView* view, const QList<int>& ownTexts)
 {
     QHeaderView* header = view->header();
     if (header->isHidden())
@@ -422,66 +593,126 @@ int ColumnsWidth(QTreeView* view)
     for (int i = 0; i < header->count(); ++i) {
         if (header->isSectionHidden(i))
             continue;
-        const int heading = header->sectionSizeHint(i);
-        // A last column that stretches fills what is left; it needs its heading only.
+        int need = header->sectionSizeHint(i);
+        if (ownTexts.contains(i))
+            need = std::max(need, static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(i));
+        // A last column that stretches fills what is left; it needs its texts only.
         if (i == last && header->stretchLastSection()) {
-            width += heading;
+            width += need;
             continue;
         }
-        if (header->sectionSize(i) < heading)
-            header->resizeSection(i, heading);
+        if (header->sectionSize(i) < need)
+            header->resizeSection(i, need);
         width += header->sectionSize(i);
     }
     return width;
 }
 
-// Grows window until view shows its columns side by side, room kept for the vertical
-// bar that a longer list brings.
-void FitColumns(QWidget* window, QTreeView* view)
+// Grows window, within the room the screen leaves, until view shows its columns side
+// by side, room kept for the vertical bar that a longer list brings. Where the room
+// ends, the columns of the user's own texts (the names) give way, down to their
+// headings.
+void FitColumns(QWidget* window, QTreeView* view, const QList<int>& ownTexts)
 {
-    const int columns = ColumnsWidth(view);
+    const int columns = ColumnsWidth(view, ownTexts);
     if (columns <= 0)
         return;
     const int bar = view->verticalScrollBar()->isVisible()
                         ? 0
                         : view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const int widest = Room(window).width();
     // The window's growth goes to the view; a few rounds cover a layout that shares
     // it out.
     for (int round = 0; round < 3; ++round) {
         const int missing = columns + bar - view->viewport()->width();
-        if (missing <= 0 || window->width() <= 0)
-            return;
-        const double k = double(window->width() + missing) / window->width();
-        window->resize(window->width() + missing, int(std::lround(window->height() * k)));
+        const int width = std::min(widest, window->width() + missing);
+        if (missing <= 0 || window->width() <= 0 || width <= window->width())
+            break;
+        const double k = double(width) / window->width();
+        window->resize(width, int(std::lround(window->height() * k)));
         if (QLayout* layout = window->layout())
             layout->activate();
     }
+    int missing = columns + bar - view->viewport()->width();
+    QHeaderView* header = view->header();
+    for (int i = 0; i < header->count() - 1 && missing > 0; ++i) {
+        if (ownTexts.contains(i) || header->isSectionHidden(i))
+            continue;
+        const int spare = std::min(missing, header->sectionSize(i) - header->sectionSizeHint(i));
+        if (spare > 0) {
+            header->resizeSection(i, header->sectionSize(i) - spare);
+            missing -= spare;
+        }
+    }
 }
 
+// Fits the columns when the window shows and again when rows come in (a folder's
+// files arrive after the window is up).
 class ColumnFitter : public QObject {
 public:
-    ColumnFitter(QWidget* window, QTreeView* view) : QObject(window), window_(window), view_(view)
+    ColumnFitter(QWidget* window, QTreeView* view, QList<int> ownTexts)
+        : QObject(window), window_(window), view_(view), ownTexts_(std::move(ownTexts))
     {
         window->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (watched == window_ && e->type() == QEvent::Show && window_ && view_)
-            FitColumns(window_, view_);
+        if (watched == window_ && e->type() == QEvent::Show) {
+            Watch();
+            Fit();
+        }
         return false;
     }
 
 private:
+    void Fit()
+    {
+        pending_ = false;
+        if (!window_ || !view_ || !window_->isVisible())
+            return;
+        const QSize before = window_->size();
+        FitColumns(window_, view_, ownTexts_);
+        // Never beyond the screen: past the room the columns scroll.
+        KeepWithinRoom(window_, window_->minimumSize());
+        if (window_->size() != before)
+            MoveIntoWorkArea(window_);
+    }
+
+    // The view's model, which the dialog may set after this was made.
+    void Watch()
+    {
+        QAbstractItemModel* model = view_ ? view_->model() : nullptr;
+        if (!model || model == watched_)
+            return;
+        if (watched_)
+            watched_->disconnect(this);
+        watched_ = model;
+        // Rows come in bursts: one fit once they have come.
+        auto later = [this] {
+            if (pending_)
+                return;
+            pending_ = true;
+            QMetaObject::invokeMethod(this, [this] { Fit(); }, Qt::QueuedConnection);
+        };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::dataChanged, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+    }
+
     QPointer<QWidget> window_;
     QPointer<QTreeView> view_;
+    QList<int> ownTexts_;
+    QPointer<QAbstractItemModel> watched_;
+    bool pending_ = false;
 };
 
 } // namespace
 
-void KeepColumnsShowing(QWidget* window, QTreeView* view)
+void KeepColumnsShowing(QWidget* window, QTreeView* view, QList<int> ownTexts)
 {
-    new ColumnFitter(window, view);
+    new ColumnFitter(window, view, std::move(ownTexts));
 }
 
 void MarkUserRows(QWidget* view)

@@ -5,6 +5,7 @@
 // box shows its text whole; it stays so whenever it is shown or one of its texts
 // changes. The title is not fitted: the window manager shortens it.
 
+#include <QList>
 #include <QString>
 
 class QLineEdit;
@@ -38,10 +39,11 @@ void FitTexts(QWidget* window);
 // written as the program's own.
 void ReplaceTypedText(QLineEdit* box, const QString& text);
 
-// Grows a window laid out by the toolkit itself (a file dialog) whenever it is shown,
-// until each column of view shows its heading whole and the view shows every column
-// side by side.
-void KeepColumnsShowing(QWidget* window, QTreeView* view);
+// Grows a window laid out by the toolkit itself (a file dialog) whenever it is shown
+// and as rows come in, until each column of view shows its heading whole, each
+// column of ownTexts (the program's own texts: a file's type, size and date) its
+// texts too, and the view shows every column side by side.
+void KeepColumnsShowing(QWidget* window, QTreeView* view, QList<int> ownTexts);
 
 // The rows of view (or the text of a text box) are the user's own data (paths, file
 // names): the window is not grown for them; the view scrolls instead.

@@ -235,7 +235,8 @@ QSizeF frmprefs::UnsignedArea() const
 void frmprefs::ShowAreaSize()
 {
     const QSizeF area = UnsignedArea();
-    Label8->setText(QStringLiteral("Documento limitado a:     ") + TwoDecimals(area.width()) + QStringLiteral(" x") +
+    // Written as the caption first reads ("210 x 297 mm"): a blank each side of the x.
+    Label8->setText(QStringLiteral("Documento limitado a:     ") + TwoDecimals(area.width()) + QStringLiteral(" x ") +
                     TwoDecimals(area.height()) + QStringLiteral(" mm."));
 }
 

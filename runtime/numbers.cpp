@@ -158,15 +158,31 @@ double Fix(double value)
     return std::trunc(value);
 }
 
-double Val(QStringView text)
+namespace {
+
+// Where a number would start in text: past its leading blanks.
+qsizetype PastBlanks(QStringView text)
 {
     qsizetype pos = 0;
     while (pos < text.size() && IsBlank(text[pos].unicode()))
         ++pos;
+    return pos;
+}
+
+} // namespace
+
+double Val(QStringView text)
+{
+    const qsizetype pos = PastBlanks(text);
     const qsizetype len = NumberPrefixLength(text, pos);
     if (len == 0)
         return 0.0;
     return NumberOrOverflow(text.mid(pos, len));
+}
+
+bool StartsWithNumber(QStringView text)
+{
+    return NumberPrefixLength(text, PastBlanks(text)) > 0;
 }
 
 namespace {

@@ -26,6 +26,9 @@ float CSng(double value);
 // reads as a number ("." decimal point, optional sign and exponent); 0 when none.
 // Error 6 when the number lies beyond the Double range; one too small for it is 0.
 double Val(QStringView text);
+// True when the text, after its leading blanks, begins with a number (where Val
+// reads one); false for a text that Val reads as 0 for want of a number.
+bool StartsWithNumber(QStringView text);
 // The same for an 8-bit item of a file (ASCII digits, signs, "." and exponent).
 double Val(std::string_view text);
 

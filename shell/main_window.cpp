@@ -129,12 +129,15 @@ DockedPanel NewDockedPanel(QWidget* strip, const char* name, const QString& capt
     return p;
 }
 
+// The document the user works in: the area's current child, which stays current
+// while the program is not the active application or is minimised (the area's
+// active child is then none, though the document is still the one shown).
 Form3* ActiveChildDocument()
 {
     frmMain* m = PeekInstance<frmMain>();
     if (!m || !m->mdiArea)
         return nullptr;
-    QMdiSubWindow* sub = m->mdiArea->activeSubWindow();
+    QMdiSubWindow* sub = m->mdiArea->currentSubWindow();
     return sub ? qobject_cast<Form3*>(sub->widget()) : nullptr;
 }
 
@@ -552,7 +555,26 @@ void frmMain::BuildFieldStrip()
         bands->setStretchFactor(i, 0);
     bands->setStretchFactor(3, 1);
     bands->setSizes({TwX(this, 3000), TwX(this, 4545), TwX(this, 2700), TwX(this, 2000)});
-    CoolBar2->addWidget(bands);
+    // On a screen narrower than the bands they scroll within the strip: the main
+    // window never grows wider than the screen for them.
+    auto* scroller = new QScrollArea(CoolBar2);
+    scroller->setObjectName(QStringLiteral("CoolBar2Scroll"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    scroller->setWidget(bands);
+    // The strip's own background shows through, as before.
+    scroller->viewport()->setAutoFillBackground(false);
+    bands->setAutoFillBackground(false);
+    // As high as the bands, and the bar below them while it shows.
+    QScrollBar* bar = scroller->horizontalScrollBar();
+    const auto fitHeight = [scroller, bands, bar] {
+        scroller->setFixedHeight(bands->sizeHint().height() + (bar->maximum() > 0 ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, scroller, fitHeight);
+    fitHeight();
+    CoolBar2->addWidget(scroller);
     addToolBar(Qt::TopToolBarArea, CoolBar2);
 }
 

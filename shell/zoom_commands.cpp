@@ -18,22 +18,23 @@
 #include "tools/number_text.h"
 #include "tools/property_page.h"
 
+#include <QLineEdit>
 #include <QScrollBar>
 
 #include <cmath>
 
 namespace {
 
-enum ModoZoom : Integer {
-    ZoomMas = 0,
-    ZoomMenos = 1,
-    ZoomSeleccion = 2,
-    ZoomPagina = 3,
-    ZoomReal = 4,
-    ZoomArea = 5,
+enum ZoomMode : Integer {
+    ZoomIn = 0,
+    ZoomOut = 1,
+    ZoomToSelection = 2,
+    ZoomWholePage = 3,
+    ZoomOneToOne = 4,
+    ZoomWorkArea = 5,
 };
 
-enum PasoAplicaZoom : Integer { PasoEntrar = 1, PasoSalir = 2 };
+enum ZoomStepKind : Integer { StepIn = 1, StepOut = 2 };
 
 // Grips 0 and 3 of the document's selection as the canvas editing places them;
 // false while grip 3 is hidden, that is while nothing is selected.
@@ -49,9 +50,9 @@ bool SelectionGrips(const Form3& doc, RectMm& grip0, double& grip3Left, double& 
     return true;
 }
 
-void ZoomStep(Form3& doc, double x, double y, Integer paso)
+void ZoomStep(Form3& doc, double x, double y, Integer kind)
 {
-    doc.Deflector(OrdAplicaZoom, x, y, paso, 0);
+    doc.Deflector(OrdAplicaZoom, x, y, kind, 0);
 }
 
 // The canvas point at the middle of the viewport.
@@ -74,7 +75,7 @@ Props& FreshPropertyPage()
     return Instance<Props>();
 }
 
-FilaPropiedad Fila(const QString& nombre, const QString& descripcion, const QString& valor, Integer tipo)
+FilaPropiedad Row(const QString& nombre, const QString& descripcion, const QString& valor, Integer tipo)
 {
     FilaPropiedad r;
     r.nombre = nombre;
@@ -84,7 +85,7 @@ FilaPropiedad Fila(const QString& nombre, const QString& descripcion, const QStr
     return r;
 }
 
-void PonOpciones(FilaPropiedad& r, const std::vector<QString>& opciones)
+void SetChoices(FilaPropiedad& r, const std::vector<QString>& opciones)
 {
     r.lista = 1;
     r.numopciones = static_cast<Integer>(opciones.size());
@@ -93,7 +94,7 @@ void PonOpciones(FilaPropiedad& r, const std::vector<QString>& opciones)
 }
 
 // The zoom choices: from 10 in steps of 15 while at most 150.
-std::vector<QString> OpcionesZoom()
+std::vector<QString> ZoomChoices()
 {
     std::vector<QString> v;
     for (int z = 10; z <= 150; z += 15)
@@ -103,31 +104,34 @@ std::vector<QString> OpcionesZoom()
 
 // Lays the document out at the zoom a sheet's zoom row asks for, about the view
 // centre given by the scroll bars: the zoom less the step, then a step in.
-void AplicaZoomFila(Form3& doc, const QString& valor)
+void ApplyZoomRow(Form3& doc, const QString& valor)
 {
     doc.Zoom = rt::CInt(rt::Val(valor) - PasoZoom);
     const double x = doc.Picture1Width / 2.0 + (doc.HScroll1 ? doc.HScroll1->value() : 0);
     const double y = doc.Picture1Height / 2.0 + (doc.VScroll1 ? doc.VScroll1->value() : 0);
-    ZoomStep(doc, x, y, PasoEntrar);
+    ZoomStep(doc, x, y, StepIn);
 }
 
-Integer NumeroEntero(const QString& valor)
+Integer RowInteger(const QString& valor)
 {
     return rt::CInt(rt::Val(valor));
 }
 
-// The zoom step typed in a sheet's step row, taken when it lies within its bound
-// (rounded to a whole percent); beyond it the step in force stays and a message
-// says so.
-void TomaPasoZoom(const QString& valor)
+// The zoom step of a sheet's step row (row 0), taken when it is a number within
+// its bound (rounded to a whole percent). A text that is no number (which the page
+// hands back as 0) and a number beyond the bound are refused with a message, and
+// the step in force stays. A cancelled sheet hands back the step it showed.
+void TakeZoomStep(const Props& page)
 {
+    const QString& valor = Propiedades[0].valor;
+    const bool number = !page.ok || rt::StartsWithNumber(page.text1[0]->text());
     const double typed = rt::Val(valor);
-    if (typed >= -0.5 && typed <= kPasoZoomMaximo + 0.5) {
+    if (number && typed >= -0.5 && typed <= kMaxZoomStep + 0.5) {
         PasoZoom = rt::CInt(typed);
         return;
     }
     platform::MsgBox(QStringLiteral("El escalado de ZOOM debe estar entre 0 y %1. Se mantiene el escalado de %2.")
-                         .arg(kPasoZoomMaximo)
+                         .arg(kMaxZoomStep)
                          .arg(PasoZoom),
                      platform::vbExclamation, QStringLiteral("Velantrio"));
 }
@@ -136,16 +140,16 @@ void TomaPasoZoom(const QString& valor)
 
 void frmMain::Command3_Click(Integer Index)
 {
-    if (Index < ZoomMas || Index > ZoomArea)
+    if (Index < ZoomIn || Index > ZoomWorkArea)
         return;
     Trapped([Index] {
         Form3& doc = RequireActiveDocument();
         switch (Index) {
-        case ZoomMas:
-        case ZoomMenos:
-            ZoomStep(doc, ViewCentreX(doc), ViewCentreY(doc), Index == ZoomMas ? PasoEntrar : PasoSalir);
+        case ZoomIn:
+        case ZoomOut:
+            ZoomStep(doc, ViewCentreX(doc), ViewCentreY(doc), Index == ZoomIn ? StepIn : StepOut);
             break;
-        case ZoomSeleccion: {
+        case ZoomToSelection: {
             RectMm grip0;
             double l3 = 0, t3 = 0;
             if (!SelectionGrips(doc, grip0, l3, t3))
@@ -160,31 +164,31 @@ void frmMain::Command3_Click(Integer Index)
             const RectMm fitted{marco.Left, marco.Top, marco.Width, marco.Height};
             doc.Zoom = ZoomBeforeStep(ZoomToFillFrame(doc.Zoom, doc.Picture1Width, doc.Picture1Height, fitted),
                                       PasoZoom);
-            ZoomStep(doc, fitted.Left + fitted.Width / 2, fitted.Top + fitted.Height / 2, PasoEntrar);
+            ZoomStep(doc, fitted.Left + fitted.Width / 2, fitted.Top + fitted.Height / 2, StepIn);
             break;
         }
-        case ZoomPagina: {
+        case ZoomWholePage: {
             doc.Deflector(9);
             const CanvasShape& papel = *doc.Shape14;
             const RectMm outline{papel.Left, papel.Top, papel.Width, papel.Height};
             const double target = FitsByWidth(outline) ? ZoomToFitLength(doc.Picture1Width, PrefsActivo.anchopapel)
                                                        : ZoomToFitLength(doc.Picture1Height, PrefsActivo.altopapel);
             doc.Zoom = ZoomBeforeStep(target, PasoZoom);
-            ZoomStep(doc, outline.Left + outline.Width / 2, outline.Top + outline.Height / 2, PasoEntrar);
+            ZoomStep(doc, outline.Left + outline.Width / 2, outline.Top + outline.Height / 2, StepIn);
             break;
         }
-        case ZoomReal:
+        case ZoomOneToOne:
             doc.Zoom = ZoomBeforeStep(100, PasoZoom);
-            ZoomStep(doc, doc.Picture2->WidthMm() / 2, doc.Picture2->HeightMm() / 2, PasoEntrar);
+            ZoomStep(doc, doc.Picture2->WidthMm() / 2, doc.Picture2->HeightMm() / 2, StepIn);
             break;
-        case ZoomArea: {
+        case ZoomWorkArea: {
             doc.Deflector(9);
             const CanvasShape& area = *doc.Shape1;
             const RectMm outline{area.Left, area.Top, area.Width, area.Height};
             const double target = FitsByWidth(outline) ? ZoomToFitLength(doc.Picture1Width, AreaWidth(PrefsActivo))
                                                        : ZoomToFitLength(doc.Picture1Height, AreaHeight(PrefsActivo));
             doc.Zoom = ZoomBeforeStep(target, PasoZoom);
-            ZoomStep(doc, doc.Picture2->WidthMm() / 2, doc.Picture2->HeightMm() / 2, PasoEntrar);
+            ZoomStep(doc, doc.Picture2->WidthMm() / 2, doc.Picture2->HeightMm() / 2, StepIn);
             break;
         }
         default: break;
@@ -199,19 +203,19 @@ void frmMain::Label7_Click()
         TituloPropiedades = QStringLiteral("Propiedades de ZOOM");
         NumPropiedades = 2;
         Propiedades.assign(2, FilaPropiedad{});
-        Propiedades[0] = Fila(QStringLiteral("Escalado de ZOOM"),
+        Propiedades[0] = Row(QStringLiteral("Escalado de ZOOM"),
                               QStringLiteral(" Determina el porcentaje de incremento para el ZOOM."),
                               QString::number(PasoZoom), 1);
-        Propiedades[1] = Fila(QStringLiteral("ZOOM actual del documento ") + doc.Caption(),
+        Propiedades[1] = Row(QStringLiteral("ZOOM actual del documento ") + doc.Caption(),
                               QStringLiteral(" Determina el valor de ZOOM para el documento indicado."),
                               rt::Str(doc.Zoom), 1);
-        PonOpciones(Propiedades[1], OpcionesZoom());
+        SetChoices(Propiedades[1], ZoomChoices());
         FilaPropSel = 0;
         Props& page = FreshPropertyPage();
         ShowModal(page);
         // Whatever the answer: a cancelled sheet still holds the values it showed.
-        AplicaZoomFila(doc, Propiedades[1].valor);
-        TomaPasoZoom(Propiedades[0].valor);
+        ApplyZoomRow(doc, Propiedades[1].valor);
+        TakeZoomStep(page);
         Panels[2]->setText(QStringLiteral("Escalar ZOOM al ") + rt::Str(PasoZoom) + QStringLiteral("%"));
         page.Unload();
     });
@@ -234,23 +238,23 @@ void frmMain::ajustepropiedades()
         TituloPropiedades = Texto(922);
         NumPropiedades = 10;
         Propiedades.assign(10, FilaPropiedad{});
-        Propiedades[0] = Fila(Texto(923), Texto(924), QString::number(PasoZoom), 1);
-        Propiedades[1] = Fila(Texto(925) + caption, Texto(926), rt::Str(doc.Zoom), 1);
-        PonOpciones(Propiedades[1], OpcionesZoom());
-        Propiedades[2] = Fila(Texto(927) + caption, Texto(928), siNo(PrefsActivo.comp), 0);
-        Propiedades[3] = Fila(Texto(931) + caption, Texto(932), tamanoMostrado, 1);
-        PonOpciones(Propiedades[3], {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
+        Propiedades[0] = Row(Texto(923), Texto(924), QString::number(PasoZoom), 1);
+        Propiedades[1] = Row(Texto(925) + caption, Texto(926), rt::Str(doc.Zoom), 1);
+        SetChoices(Propiedades[1], ZoomChoices());
+        Propiedades[2] = Row(Texto(927) + caption, Texto(928), siNo(PrefsActivo.comp), 0);
+        Propiedades[3] = Row(Texto(931) + caption, Texto(932), tamanoMostrado, 1);
+        SetChoices(Propiedades[3], {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
                                      QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
                                      QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64"),
                                      QStringLiteral("120")});
-        Propiedades[4] = Fila(Texto(914), Texto(933), siNo(PrefsActivo.autom), 0);
-        Propiedades[5] = Fila(Texto(915), Texto(934), siNo(PrefsActivo.AUTOCLAVE), 0);
-        Propiedades[6] = Fila(Texto(918), Texto(935), siNo(PrefsActivo.dupli), 0);
+        Propiedades[4] = Row(Texto(914), Texto(933), siNo(PrefsActivo.autom), 0);
+        Propiedades[5] = Row(Texto(915), Texto(934), siNo(PrefsActivo.AUTOCLAVE), 0);
+        Propiedades[6] = Row(Texto(918), Texto(935), siNo(PrefsActivo.dupli), 0);
         for (int i : {2, 4, 5, 6})
-            PonOpciones(Propiedades[size_t(i)], {si, no});
-        Propiedades[7] = Fila(Texto(936), Texto(937), PrefsActivo.fuentnumero, 0);
-        Propiedades[8] = Fila(Texto(938), Texto(939), PrefsActivo.fuenteserifrac, 0);
-        Propiedades[9] = Fila(Texto(940), Texto(941), PrefsActivo.fuenclave, 0);
+            SetChoices(Propiedades[size_t(i)], {si, no});
+        Propiedades[7] = Row(Texto(936), Texto(937), PrefsActivo.fuentnumero, 0);
+        Propiedades[8] = Row(Texto(938), Texto(939), PrefsActivo.fuenteserifrac, 0);
+        Propiedades[9] = Row(Texto(940), Texto(941), PrefsActivo.fuenclave, 0);
         FilaPropSel = 0;
 
         Props& page = FreshPropertyPage();
@@ -260,8 +264,8 @@ void frmMain::ajustepropiedades()
             return;
         }
         auto valor = [](int i) { return Propiedades[size_t(i)].valor; };
-        TomaPasoZoom(valor(0));
-        PrefsActivo.zoom = NumeroEntero(valor(1));
+        TakeZoomStep(page);
+        PrefsActivo.zoom = RowInteger(valor(1));
         PrefsActivo.comp = valor(2) == si;
         // The one size row stands for three sizes: they change only when it was
         // edited, so differing series, fraction and key sizes survive an accept.
@@ -289,7 +293,7 @@ void frmMain::ajustepropiedades()
         PrefsActivo.fuenclave = valor(9);
         doc.Deflector(OrdAplicaPreferencias);
         // The zoom row and the step act on the view as the zoom sheet's do.
-        AplicaZoomFila(doc, valor(1));
+        ApplyZoomRow(doc, valor(1));
         Panels[2]->setText(QStringLiteral("Escalar ZOOM al ") + rt::Str(PasoZoom) + QStringLiteral("%"));
         page.Unload();
     });

@@ -30,7 +30,7 @@ double ZoomToFillFrame(double zoom, double viewWidth, double viewHeight, const R
 
 double ZoomToFitLength(double viewLength, double pageLength)
 {
-    return Divide(viewLength * 100, pageLength + kMargenAjusteZoom);
+    return Divide(viewLength * 100, pageLength + kZoomFitMargin);
 }
 
 double AreaWidth(const Preferencias& p)

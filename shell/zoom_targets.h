@@ -8,12 +8,12 @@
 #include "document/records.h"
 
 // Page millimetres added to the length fitted into the view.
-constexpr double kMargenAjusteZoom = 15;
+constexpr double kZoomFitMargin = 15;
 
 // The largest zoom step: one step spans the whole zoom. A step of 0 leaves the
 // zoom where it is; every step within the bound keeps the zoom arithmetic within
 // 16 bits.
-constexpr Integer kPasoZoomMaximo = kZoomMaximo - kZoomMinimo;
+constexpr Integer kMaxZoomStep = kZoomMaximo - kZoomMinimo;
 
 // The frame a zoom to the selection fits: grip 0 lies outside the selection's
 // top-left corner, grip 3's top-left corner on its bottom-right corner. The frame

@@ -114,8 +114,9 @@ void Props::CreateControls()
     };
     cancelar = button("cancelar", "&Cancelar", 3);
     aceptar = button("aceptar", "&Aceptar", 1);
-    aceptar->setAutoDefault(false);
-    cancelar->setDefault(true);
+    // Return accepts what was typed; Esc and Cancelar drop it.
+    cancelar->setAutoDefault(false);
+    aceptar->setDefault(true);
     connect(cancelar.data(), &QPushButton::clicked, this, [this] { cancelar_Click(); });
     connect(aceptar.data(), &QPushButton::clicked, this, [this] { aceptar_Click(); });
 }

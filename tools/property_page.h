@@ -38,8 +38,8 @@ public:
     QPointer<QScrollBar> VS;                // value = scroll offset, 0 at the top
     QPointer<QGroupBox> Frame1;             // titled with the current row's name
     QPointer<QLabel> Label2;                // the current row's description
-    QPointer<QPushButton> cancelar;         // also Enter and Esc
-    QPointer<QPushButton> aceptar;
+    QPointer<QPushButton> cancelar;         // also Esc
+    QPointer<QPushButton> aceptar;          // also Return
 
     // A click in row Index's value box makes it the current row.
     void text1_Click(int Index);

@@ -103,7 +103,7 @@ TEST_F(PrefsDialogTest, DivisionsResizeThePreviewAndRewriteTheFarCorners)
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Left, (d.Picture3->ScaleWidth() - 7.0f) / 2);
     EXPECT_EQ(d.x2h->text(), QStringLiteral("70.00"));
     EXPECT_EQ(d.x2v->text(), QStringLiteral("70.00"));
-    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     70.00 x297.00 mm."));
+    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     70.00 x 297.00 mm."));
     // A negative count leaves the preview but the corners use its magnitude.
     d.Dh->setText(QStringLiteral("-3"));
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 7.0f);
@@ -128,9 +128,9 @@ TEST_F(PrefsDialogTest, TheAreaCaptionStatesTheAreaOfTheDocumentOpened)
         Preferencias pref;
         QString caption;
     } opened[] = {
-        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x137.50 mm.")},
-        {WholeSheet(), QStringLiteral("Documento limitado a:     210.00 x297.00 mm.")},
-        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x137.50 mm.")},
+        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x 137.50 mm.")},
+        {WholeSheet(), QStringLiteral("Documento limitado a:     210.00 x 297.00 mm.")},
+        {twoByTwo, QStringLiteral("Documento limitado a:     98.00 x 137.50 mm.")},
     };
     for (const auto& o : opened) {
         SCOPED_TRACE(o.caption.toStdString());

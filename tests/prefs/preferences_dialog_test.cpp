@@ -196,7 +196,7 @@ TEST_F(PrefsDialogTest, ActivationCopiesTheDocumentAndFillsInOrder)
     EXPECT_EQ(d.y2v->text(), QStringLiteral("100"));
     EXPECT_FLOAT_EQ(d.Picture3->Shape4.Left, 4.0f);
     EXPECT_FLOAT_EQ(d.Picture3->Shape3.Height, 10.0f - 0.5f);
-    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     190.00 x277.00 mm."));
+    EXPECT_EQ(d.Label8->text(), QStringLiteral("Documento limitado a:     190.00 x 277.00 mm."));
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Width, 19.0f);
     EXPECT_FLOAT_EQ(d.Picture3->Picture2().Height, 27.7f);
     EXPECT_EQ(d.Text1[2]->text(), QStringLiteral(" 8"));

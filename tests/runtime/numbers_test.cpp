@@ -84,18 +84,24 @@ TEST(WholeNumbers, IntFloorsAndFixTruncates)
     EXPECT_EQ(Fix(2.7), 2);
 }
 
+// The number a text begins with, and whether it begins with one at all (a text
+// that does not reads as 0 all the same).
 TEST(NumberReading, NumericPrefix)
 {
     const struct {
         const char16_t* in;
         double out;
-    } cases[] = {{u" 12.5abc", 12.5}, {u"", 0}, {u".5", 0.5}, {u"1E-05", 1e-5}, {u"-3", -3}, {u"abc", 0},
-                 {u"  +7", 7}, {u"12.7", 12.7}, {u"1.5.3", 1.5}, {u"3E", 3}, {u"-", 0}, {u".", 0},
-                 {u"\t42 x", 42}, {u"2D3", 2000}, {u"0.0", 0}, {u"-000123", -123},
-                 {u"123456789012345678", 123456789012345678.0}, {u"2147483648", 2147483648.0}};
+        bool number;
+    } cases[] = {{u" 12.5abc", 12.5, true}, {u"", 0, false}, {u".5", 0.5, true}, {u"1E-05", 1e-5, true},
+                 {u"-3", -3, true}, {u"abc", 0, false}, {u"  +7", 7, true}, {u"12.7", 12.7, true},
+                 {u"1.5.3", 1.5, true}, {u"3E", 3, true}, {u"-", 0, false}, {u".", 0, false},
+                 {u"\t42 x", 42, true}, {u"2D3", 2000, true}, {u"0.0", 0, true}, {u"-000123", -123, true},
+                 {u" x5", 0, false}, {u"+.e1", 0, false},
+                 {u"123456789012345678", 123456789012345678.0, true}, {u"2147483648", 2147483648.0, true}};
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.in);
         EXPECT_DOUBLE_EQ(Val(text), c.out) << text.toStdString();
+        EXPECT_EQ(StartsWithNumber(text), c.number) << text.toStdString();
         // The 8-bit items of the files read alike.
         const QByteArray bytes = text.toLatin1();
         EXPECT_DOUBLE_EQ(Val(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))), c.out) << text.toStdString();

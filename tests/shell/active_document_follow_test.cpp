@@ -324,6 +324,128 @@ TEST_F(FollowTest, TheTransformationPanelShowsNothingOfADocumentWithoutASelectio
     EXPECT_EQ(panel.Text1->text(), QString());
 }
 
+// A selection made without a click on a field (a frame drawn round it, Deshacer
+// bringing back a selection) on an emptied panel: the next tick of the poll fills
+// the panel with the field. A filled panel is left alone while the user types in
+// it, and its Aplicar takes what was typed.
+TEST_F(FollowTest, ThePollFillsTheEmptiedPanelAfterASelectionWithoutAClickAndLeavesWhatIsTyped)
+{
+    Form3* doc = Open(QStringLiteral("vertical.dv0"), Portrait(), 10.149, 49.715);
+    ASSERT_TRUE(doc);
+    main().Toolbar2_ButtonClick(QStringLiteral("POSICION"));
+    Form2& panel = Instance<Form2>();
+    auto type = [&panel](const QString& text) {
+        QApplication::setActiveWindow(&panel);
+        panel.Text1->setFocus();
+        panel.Text1->selectAll();
+        testsupport::TypeKeys(panel.Text1, text);
+    };
+    // The field clicked and moved to 20 mm through the panel: Deshacer can take it back.
+    SelectField(*doc);
+    type(QStringLiteral("20"));
+    panel.Command2->click();
+    ASSERT_DOUBLE_EQ(doc->Campos[1].x, 20);
+
+    const struct {
+        const char* name;
+        std::function<void()> select;
+        const char* shown;
+    } ways[] = {
+        {"a frame drawn round the field",
+         [doc] {
+             const FieldBox& box = (*doc->PICTEXT)[1];
+             doc->Picture2_MouseDown(1, 0, static_cast<Single>(box.Left()) - 1, static_cast<Single>(box.Top()) - 1);
+             const Single right = static_cast<Single>(box.Left() + box.Width()) + 1;
+             const Single bottom = static_cast<Single>(box.Top() + box.Height()) + 1;
+             doc->Picture2_MouseMove(1, 0, right, bottom);
+             doc->Picture2_MouseUp(1, 0, right, bottom);
+         },
+         "20.0"},
+        {"Deshacer", [doc] { doc->findChild<QAction*>(QStringLiteral("e1"))->trigger(); }, "10.149"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        // A click on the empty page: nothing is selected and the poll empties the panel.
+        doc->Picture2_MouseDown(1, 0, 1, 1);
+        doc->Picture2_MouseUp(1, 0, 1, 1);
+        main().Timer1_Timer();
+        ASSERT_EQ(doc->seleccionado, kNingunoSeleccionado);
+        ASSERT_EQ(panel.Text1->text(), QString());
+
+        way.select();
+        ASSERT_EQ(doc->seleccionado, 1);
+        main().Timer1_Timer();
+        EXPECT_EQ(panel.Text1->text(), QString::fromLatin1(way.shown));
+        EXPECT_EQ(panel.Text2->text(), QStringLiteral("49.715"));
+        ASSERT_TRUE(panel.Text1->isEnabled());
+
+        type(QStringLiteral("12"));
+        main().Timer1_Timer();
+        main().Timer1_Timer();
+        EXPECT_EQ(panel.Text1->text(), QStringLiteral("12"));
+        EXPECT_EQ(panel.Text2->text(), QStringLiteral("49.715"));
+    }
+    panel.Command2->click();
+    EXPECT_DOUBLE_EQ(doc->Campos[1].x, 12);
+    EXPECT_DOUBLE_EQ(doc->Campos[1].y, 49.715);
+}
+
+// The panel showed a field of one document; another, with nothing selected, comes
+// to the front and the panel shows nothing. Its Aplicar, before the poll turns it
+// off, says nothing and changes nothing, whatever the user typed meanwhile.
+TEST_F(FollowTest, AplicarOnAnEmptiedPanelSaysNothingAndChangesNothing)
+{
+    Form3* second = Open(QStringLiteral("apaisado.dv0"), Landscape(), 150, 90);
+    Form3* first = Open(QStringLiteral("vertical.dv0"), Portrait(), 10.149, 49.715);
+    ASSERT_TRUE(first && second);
+    const struct {
+        const char* tool;
+        const char* text1;
+        const char* text2;
+    } cases[] = {
+        {"POSICION", "", ""},      {"POSICION", "12", ""},  {"POSICION", "12", "30"},
+        {"REESCALAR", "", ""},     {"REESCALAR", "20", ""}, {"ROTACION", "45", ""},
+        {"ESCALA", "200", "200"},  {"TAMAÑO", "50", "20"},  {"COMPENSAR", "3", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " \"" + c.text1 + "\" \"" + c.text2 + "\"");
+        Activate(*first);
+        SelectField(*first);
+        main().Toolbar2_ButtonClick(QString::fromUtf8(c.tool));
+        main().Timer1_Timer();
+        main().Timer1_Timer();
+        Form2& panel = Instance<Form2>();
+        ASSERT_FALSE(panel.Text1->text().isEmpty());
+
+        Activate(*second);
+        ASSERT_EQ(second->seleccionado, kNingunoSeleccionado);
+        ASSERT_TRUE(panel.Command2->isEnabled());
+        EXPECT_EQ(panel.Text1->text(), QString());
+        const Campo published = CampoActual;
+        const double scaleX = EscalaX, scaleY = EscalaY;
+        const std::vector<Campo> firstFields = first->Campos, secondFields = second->Campos;
+        const Integer firstUndo = first->NumDeshacer, secondUndo = second->NumDeshacer;
+        const bool firstModified = first->Modificado, secondModified = second->Modificado;
+        for (const auto& [box, text] : {std::pair{panel.Text1.data(), c.text1}, std::pair{panel.Text2.data(), c.text2}})
+            if (*text) {
+                box->setFocus();
+                testsupport::TypeKeys(box, QString::fromLatin1(text));
+            }
+        services().messages->shown.clear();
+        panel.Command2->click();
+        EXPECT_TRUE(services().messages->shown.empty());
+        EXPECT_EQ(CampoActual, published);
+        EXPECT_EQ(EscalaX, scaleX);
+        EXPECT_EQ(EscalaY, scaleY);
+        EXPECT_EQ(first->Campos, firstFields);
+        EXPECT_EQ(second->Campos, secondFields);
+        EXPECT_EQ(first->NumDeshacer, firstUndo);
+        EXPECT_EQ(second->NumDeshacer, secondUndo);
+        EXPECT_EQ(first->Modificado, firstModified);
+        EXPECT_EQ(second->Modificado, secondModified);
+    }
+}
+
 enum class Activation { BeforeTheClick, AfterTheClick, None };
 
 struct DocumentMeanwhileCase {

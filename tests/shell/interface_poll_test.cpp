@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -206,6 +207,47 @@ TEST_F(PollTest, EachStateOfTheActiveDocumentSetsItsRowOfControls)
     w.parentWidget()->close();
     m.Timer1_Timer();
     ExpectRow(m, nullptr, none);
+}
+
+// Minimised and restored with a document open, the main window's bars and buttons
+// go on following the document the user works in: the poll never takes the
+// minimised window, whose area then has no active child, for "no document".
+TEST_F(PollTest, TheControlsFollowTheDocumentThroughAMinimiseAndARestore)
+{
+    frmMain& m = Main();
+    // state, tools, delete, fonts, Toolbar1, load tools, Editar, Aling, strip, zoom, zoom-sel, align, e12/13, e14, f1/f8
+    const PollRow nothing{"nothing selected", 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 0, 1, 0};
+    const PollRow one{"one field", 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0};
+    Form3& w = OpenDocument(2);
+    QApplication::setActiveWindow(&m);
+    m.Timer1_Timer();
+    m.Timer1_Timer();
+    ExpectRow(m, &w, nothing);
+
+    // As the window system leaves it: minimised, then no longer the active window.
+    m.showMinimized();
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(m.mdiArea->activeSubWindow(), nullptr) << "the area keeps an active child while minimised";
+    for (int tick = 0; tick < 2; ++tick) {
+        SCOPED_TRACE("minimised");
+        m.Timer1_Timer();
+        ExpectRow(m, &w, nothing);
+    }
+
+    m.showNormal();
+    QApplication::setActiveWindow(&m);
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("restored");
+        m.Timer1_Timer();
+        ExpectRow(m, &w, nothing);
+    }
+    // A click on a field shows its controls and its font.
+    w.PICTEXT_MouseDown(1, 1, 0, 0, 0);
+    w.PICTEXT_Click(1);
+    m.Timer1_Timer();
+    ExpectRow(m, &w, one);
+    EXPECT_EQ(m.FONT->currentText(), QStringLiteral("Arial"));
 }
 
 TEST_F(PollTest, MenusFollowTheFieldCountAndTheTablePanel)

@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "support/key_presses.h"
 #include "support/private_x_server.h"
+#include "support/screen_ratio.h"
 #include "prefs/environment_options.h"
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
@@ -36,25 +37,33 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QFile>
+#include <QMenu>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWindow>
@@ -62,11 +71,14 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -210,20 +222,20 @@ WindowCase GuideRowTyped()
 // An open or a save dialog as the program builds it for a document, with the
 // toolkit's Spanish texts, on a machine where no file dialog has been used yet (the
 // toolkit keeps its columns' widths in the user's settings).
-WindowCase FileDialog(const char* name, QFileDialog::AcceptMode mode)
+WindowCase FileDialog(const char* name, QFileDialog::AcceptMode mode, const QString& folder = QDir::tempPath())
 {
     static std::unique_ptr<QFileDialog> dialog;
     static std::unique_ptr<QTranslator> spanish;
     static std::unique_ptr<QTemporaryDir> settings;
     return {name,
-            [mode] {
+            [mode, folder] {
                 settings = std::make_unique<QTemporaryDir>();
                 QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings->path());
                 spanish.reset(platform::InstallToolkitTranslation());
                 platform::FileDialogRequest request;
                 request.title = QStringLiteral("Abrir documento");
                 request.filter = QStringLiteral("Documentos de Velantrio (*.dv0) |*.dv0");
-                request.initialDir = QDir::tempPath();
+                request.initialDir = folder;
                 dialog = platform::BuildFileDialog(request, mode);
                 return static_cast<QWidget*>(dialog.get());
             },
@@ -232,6 +244,25 @@ WindowCase FileDialog(const char* name, QFileDialog::AcceptMode mode)
                 QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                                    QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
                 settings.reset();
+                if (spanish)
+                    QCoreApplication::removeTranslator(spanish.get());
+                spanish.reset();
+            }};
+}
+
+// The colour dialog as the program builds it, with the toolkit's Spanish texts.
+WindowCase ColourDialog()
+{
+    static std::unique_ptr<QColorDialog> dialog;
+    static std::unique_ptr<QTranslator> spanish;
+    return {"colour dialog",
+            [] {
+                spanish.reset(platform::InstallToolkitTranslation());
+                dialog = platform::BuildColourDialog(0x00FF00);
+                return static_cast<QWidget*>(dialog.get());
+            },
+            [] {
+                dialog.reset();
                 if (spanish)
                     QCoreApplication::removeTranslator(spanish.get());
                 spanish.reset();
@@ -409,6 +440,34 @@ X11Frame ReadX11Frame(QWidget* w)
     return frame;
 }
 
+// The actions a running window manager allows on a mapped window (its
+// _NET_WM_ALLOWED_ACTIONS, without the "_NET_WM_ACTION_" prefix), once it has set
+// them; nothing when no window manager runs.
+std::optional<std::vector<std::string>> AllowedActions(QWidget* w)
+{
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (X11Property(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())
+        return std::nullopt;
+    std::vector<std::string> actions;
+    const QDeadlineTimer bound(20000);
+    std::vector<uint32_t> atoms;
+    while ((atoms = X11Property(c, xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)).empty() &&
+           !bound.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (const uint32_t atom : atoms) {
+        if (xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)) {
+            const std::string full(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name)));
+            actions.push_back(full.substr(std::string_view("_NET_WM_ACTION_").size()));
+            std::free(name);
+        }
+    }
+    return actions;
+}
+
 // Windows measured in the Fusion style; the desktop's font and style come back after.
 template <class Windows>
 class InFusionStyle : public Windows {
@@ -442,9 +501,11 @@ class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {};
 
 } // namespace
 
-TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
+// Every window of the program and the toolkit's dialogs as the program builds them
+// (the preview, which takes the screen's work area itself, apart).
+std::vector<WindowCase> ProgramWindows()
 {
-    const WindowCase windows[] = {
+    return {
         Window<frmSplash>("splash"),         Window<asistente>("welcome"),
         Window<selectidioma>("language"),    Window<frmAbout>("about"),
         Window<dialog>("question"),          Window<frmprefs>("preferences"),
@@ -457,8 +518,18 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
         Window<Form1>("template chooser"),   Window<Form7>("picture list"),
         Window<asistlot2>("table wizard"),   Window<Imprimir>("print parameters"),
         Window<Progreso>("print progress"),  Window<cprog>("generation progress"),
-        Window<previo>("preview"),           Window<frmMain>("main"),
-        PrinterSetup(),
+        Window<frmMain>("main"),             PrinterSetup(),
+        FileDialog("open dialog", QFileDialog::AcceptOpen),
+        FileDialog("save dialog", QFileDialog::AcceptSave),
+        ColourDialog(),
+    };
+}
+
+TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
+{
+    std::vector<WindowCase> windows = ProgramWindows();
+    windows.insert(windows.end(), {
+        Window<previo>("preview"),
         PositionPanel("transformation, a long position", kFarPosition),
         PositionPanel("transformation, a position typed", 0,
                       [](QWidget* w) {
@@ -475,9 +546,7 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
                           CampoActual.x = kFarPosition;
                           static_cast<Form2*>(w)->Form_Activate();
                       }),
-        FileDialog("open dialog", QFileDialog::AcceptOpen),
-        FileDialog("save dialog", QFileDialog::AcceptSave),
-    };
+    });
     for (const double scale : {1.0, 1.25}) {
         UseFontScale(scale);
         for (const WindowCase& c : windows) {
@@ -509,6 +578,168 @@ TEST_F(WindowFitTest, EveryWindowShowsItsTextsWholeAtTheDesktopFontAndLarger)
             c.drop();
         }
     }
+}
+
+// The controls the user works with that window shows cut: partly beyond the window,
+// or beyond the inside of the scroll area that holds them (whatever scrolls there
+// the user reaches). One line each. A control wholly beyond is not part of what the
+// window shows.
+std::vector<std::string> Unreachable(QWidget* window)
+{
+    std::vector<std::string> lost;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->isWindow() || w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QWidget* holder = window;
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(p)) {
+                auto* scroll = qobject_cast<QScrollArea*>(area);
+                holder = scroll && scroll->widget() && scroll->widget()->isAncestorOf(w) ? scroll->widget() : area;
+                break;
+            }
+        }
+        const QRect at(w->mapTo(holder, QPoint()), w->size());
+        if (holder->rect().intersects(at) && !holder->rect().contains(at))
+            lost.push_back(std::string(w->metaObject()->className()) + " " + w->objectName().toStdString());
+    }
+    return lost;
+}
+
+// A laptop's screen of 1280 x 720 device pixels at 1.5 and at 2 pixels to the pixel
+// leaves 853 x 480 and 640 x 360: no window is wider or taller than the work area,
+// title bar and all, and none asks for more. What a window's controls cannot give
+// up scrolls inside it, where every control stays within reach.
+void ExpectEveryWindowWithinTheWorkArea()
+{
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WindowCase& c : ProgramWindows()) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.open();
+        if (qobject_cast<QMainWindow*>(w))
+            w->showMaximized();
+        else
+            w->show();
+        QApplication::processEvents();
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(free.contains(frame)) << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
+                                          << frame.y() << " on " << free.width() << "x" << free.height();
+        EXPECT_LE(w->minimumWidth(), free.width());
+        EXPECT_LE(w->minimumHeight(), free.height());
+        for (const std::string& lost : Unreachable(w))
+            ADD_FAILURE() << "out of reach: " << lost;
+        w->hide();
+        c.drop();
+    }
+}
+
+// The toolkit's dialogs the program builds are placed by no design: they show
+// centred over the main window, which owns them, as any dialog does.
+TEST_F(WindowFitTest, TheToolkitsDialogsShowCentredOverTheMainWindow)
+{
+    frmMain& main = Instance<frmMain>();
+    main.setGeometry(100, 80, 600, 500);
+    main.show();
+    QApplication::processEvents();
+    const QPoint centre = main.frameGeometry().center();
+    for (const WindowCase& c : {FileDialog("open dialog", QFileDialog::AcceptOpen), ColourDialog()}) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.open();
+        EXPECT_EQ(w->parentWidget(), &main);
+        w->show();
+        QApplication::processEvents();
+        EXPECT_LE((w->frameGeometry().center() - centre).manhattanLength(), 8)
+            << w->frameGeometry().x() << "," << w->frameGeometry().y();
+        w->hide();
+        c.drop();
+    }
+}
+
+TEST_F(WindowFitTest, NoWindowIsLargerThanASmallScreenAtOneAndAHalfPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(1.5, QSize(1280, 720)))
+        ExpectEveryWindowWithinTheWorkArea();
+}
+
+TEST_F(WindowFitTest, NoWindowIsLargerThanASmallScreenAtTwoPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(2, QSize(1280, 720)))
+        ExpectEveryWindowWithinTheWorkArea();
+}
+
+// The open and save dialogs over a folder of documents: once its files are listed,
+// the type, size and date of each show whole in their columns ("Archivo DV0", not
+// "Arc…DV0"), at the desktop's font and larger; the names are the user's and may be
+// cut. The open dialog changes no file: its list offers no Rename, Delete or New
+// Folder, and its button for a new folder is off.
+TEST_F(WindowFitTest, TheFileDialogsShowTheirOwnColumnsWholeAndTheOpenDialogChangesNoFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Sorteos de la asociación")));
+    for (const char* name : {"Sorteos de la asociación/navidad.dv0", "participaciones del sorteo.dv0", "OTRO.DV0"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1500, 'x'));
+    }
+    for (const double scale : {1.0, 1.25}) {
+        UseFontScale(scale);
+        for (const auto mode : {QFileDialog::AcceptOpen, QFileDialog::AcceptSave}) {
+            const bool open = mode == QFileDialog::AcceptOpen;
+            SCOPED_TRACE(std::string(open ? "open" : "save") + " at " + std::to_string(scale));
+            const WindowCase c = FileDialog("file dialog", mode, folder.path());
+            auto* dialog = static_cast<QFileDialog*>(c.open());
+            dialog->show();
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_TRUE(view);
+            const QDeadlineTimer bound(20000);
+            while (view->model()->rowCount(view->rootIndex()) < 3 && !bound.hasExpired())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            ASSERT_EQ(view->model()->rowCount(view->rootIndex()), 3);
+            for (int round = 0; round < 5; ++round)
+                QApplication::processEvents();
+            const QHeaderView* header = view->header();
+            for (int row = 0; row < 3; ++row) {
+                for (int column = 1; column < header->count(); ++column) {
+                    const QModelIndex index = view->model()->index(row, column, view->rootIndex());
+                    const int shown = std::min(header->sectionSize(column),
+                                               view->viewport()->width() - header->sectionViewportPosition(column));
+                    EXPECT_LE(view->sizeHintForIndex(index).width(), shown)
+                        << index.data().toString().toStdString() << " in column " << column;
+                }
+            }
+
+            const QModelIndex sub = view->model()->index(0, 0, view->rootIndex());
+            ASSERT_EQ(sub.data().toString(), QStringLiteral("Sorteos de la asociación"));
+            view->setCurrentIndex(sub);
+            // The list's own menu, as a right click on the folder opens it; the user
+            // looks at it and leaves it.
+            std::vector<std::string> offered;
+            bool shown = false;
+            QTimer::singleShot(0, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                shown = true;
+                for (QAction* a : menu->actions())
+                    if (a->isEnabled() && a->isVisible() && a->objectName().startsWith(QLatin1String("qt_")))
+                        offered.push_back(a->objectName().toStdString());
+                menu->close();
+            });
+            emit view->customContextMenuRequested(view->visualRect(sub).center());
+            QApplication::processEvents();
+            ASSERT_TRUE(shown) << "the list shows no menu of its own";
+            const std::vector<std::string> changing = {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"};
+            for (const std::string& action : changing) {
+                EXPECT_EQ(std::find(offered.begin(), offered.end(), action) != offered.end(), !open) << action;
+            }
+            auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
+            ASSERT_TRUE(newFolder);
+            EXPECT_EQ(newFolder->isVisible() && newFolder->isEnabled(), !open);
+            dialog->hide();
+            c.drop();
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("Sorteos de la asociación/navidad.dv0"))));
 }
 
 // A click where the user sees a button, as the window system delivers it: to the
@@ -600,6 +831,11 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
         {Window<VentZoom>("zoom"), Qt::Tool, true, Sizable},
         {Window<cprog>("generation progress"), Qt::Dialog, false, Sizable},
         {PrinterSetup(), Qt::Dialog, true, Fixed},
+        // The toolkit's modal dialogs, as the program builds them: minimised, they
+        // would leave the program waiting with nothing on the screen.
+        {FileDialog("open dialog", QFileDialog::AcceptOpen), Qt::Dialog, true, Sizable},
+        {FileDialog("save dialog", QFileDialog::AcceptSave), Qt::Dialog, true, Sizable},
+        {ColourDialog(), Qt::Dialog, true, Fixed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window.name);
@@ -655,6 +891,18 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
                     EXPECT_EQ(x.maximum, w->size());
                 } else {
                     EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
+                }
+                // What the window manager made of them: the actions it offers.
+                if (const auto actions = AllowedActions(w)) {
+                    auto offers = [&actions](const char* action) {
+                        return std::find(actions->begin(), actions->end(), action) != actions->end();
+                    };
+                    EXPECT_FALSE(offers("MINIMIZE"));
+                    EXPECT_FALSE(offers("MAXIMIZE_HORZ") || offers("MAXIMIZE_VERT"));
+                    EXPECT_TRUE(offers("MOVE"));
+                    if (fixed) {
+                        EXPECT_FALSE(offers("RESIZE"));
+                    }
                 }
             }
         }
@@ -729,11 +977,12 @@ TEST_F(WindowFitTest, AControlPlacedAfterItsWindowGrewLandsInTheGrownLayout)
 }
 
 // The hints above are written for X11 window managers only: the table runs again in
-// a process of its own on a private X server.
+// a process of its own on a private X server, with a window manager (openbox) that
+// says which actions it offers on each window.
 TEST(WindowFrameOnX11, FixedWindowsTellTheWindowManager)
 {
     testsupport::RunOnPrivateXServer(
-        QStringLiteral("WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize"), false);
+        QStringLiteral("WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize"), true);
 }
 
 TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)

@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "shell/zoom_targets.h"
 #include "support/error_of.h"
+#include "support/key_presses.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,7 +82,7 @@ TEST(ZoomTargets, ImpossibleTargetsRaiseTheirErrors)
     } cases[] = {
         {"width of an area with -1 divisions", [&] { AreaWidth(p); }, rt::ErrDivisionByZero},
         {"height of an area with -1 divisions", [&] { AreaHeight(p); }, rt::ErrDivisionByZero},
-        {"a page length of -15 mm", [] { ZoomToFitLength(300, -kMargenAjusteZoom); }, rt::ErrDivisionByZero},
+        {"a page length of -15 mm", [] { ZoomToFitLength(300, -kZoomFitMargin); }, rt::ErrDivisionByZero},
         {"a frame of no size", [] { ZoomToFillFrame(50, 300, 200, RectMm{}); }, rt::ErrDivisionByZero},
         {"a target beyond 16 bits", [] { ZoomBeforeStep(40000, 15); }, rt::ErrOverflow},
         {"a target that the step takes beyond 16 bits", [] { ZoomBeforeStep(32767, -15); }, rt::ErrOverflow},
@@ -337,17 +338,21 @@ TEST_F(ZoomCommands, AZoomBeyondSixteenBitsIsReportedAndTheNextSheetStartsAfresh
     EXPECT_EQ(doc.Zoom, 25);
 }
 
-// The step is bounded where it is typed, in either sheet: beyond 0 to 150 it is
-// refused with its message and the step in force stays, so the next Aceptar of
-// the same sheet still lays the page out and takes a step within the bound.
-TEST_F(ZoomCommands, AStepBeyondItsBoundIsRefusedInEitherSheet)
+// The step is bounded where it is typed, in either sheet: beyond 0 to 150, or a
+// text that is no number, it is refused with its message and the step in force
+// stays, so the next Aceptar of the same sheet still lays the page out and takes a
+// step within the bound.
+TEST_F(ZoomCommands, AStepBeyondItsBoundOrNoNumberIsRefusedInEitherSheet)
 {
     Form3& doc = OpenDocument(QStringLiteral("Nuevo  1"));
     const std::function<void()> sheets[] = {[this] { main().Label7_Click(); }, [this] { main().ajustepropiedades(); }};
+    constexpr Integer kRefused = -1;
     const struct {
         const char* typed;
-        Integer stored; // 0: refused
-    } cases[] = {{"-32768", 0}, {"99999", 0}, {"151", 0}, {"-1", 0}, {"150.5", 150}, {"-0.4", 0}, {"40", 40}};
+        Integer stored;
+    } cases[] = {{"-32768", kRefused}, {"99999", kRefused}, {"151", kRefused}, {"-1", kRefused},
+                 {"abc", kRefused},    {"", kRefused},      {" x5", kRefused}, {"150.5", 150},
+                 {"-0.4", 0},          {"40", 40},          {" 12abc", 12},    {"0", 0}};
     for (const auto& sheet : sheets) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.typed);
@@ -357,7 +362,7 @@ TEST_F(ZoomCommands, AStepBeyondItsBoundIsRefusedInEitherSheet)
                 p.text1[1]->setText(QStringLiteral("70"));
                 p.aceptar->click();
             });
-            const bool refused = c.stored == 0 && std::string_view(c.typed) != "-0.4";
+            const bool refused = c.stored == kRefused;
             services().messages->shown.clear();
             if (refused)
                 services().messages->expect(platform::vbOK);
@@ -371,6 +376,34 @@ TEST_F(ZoomCommands, AStepBeyondItsBoundIsRefusedInEitherSheet)
             }
             EXPECT_EQ(main().Panels[2]->text(), QStringLiteral("Escalar ZOOM al ") + rt::Str(PasoZoom) + "%");
             EXPECT_FALSE(PeekInstance<Props>()->IsLoaded());
+        }
+    }
+}
+
+// Return in either sheet takes what was typed, as Aceptar does; Esc drops it.
+TEST_F(ZoomCommands, ReturnInASheetTakesTheTypedStepAndEscDropsIt)
+{
+    Form3& doc = OpenDocument(QStringLiteral("Nuevo  1"));
+    const std::function<void()> sheets[] = {[this] { main().Label7_Click(); }, [this] { main().ajustepropiedades(); }};
+    for (const auto& sheet : sheets) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            SCOPED_TRACE(key);
+            PasoZoom = 15;
+            doc.Zoom = 25;
+            AnswerSheet([key](Props& p) {
+                QApplication::setActiveWindow(&p);
+                p.text1[0]->setFocus();
+                p.text1[0]->selectAll();
+                testsupport::TypeKeys(p.text1[0], QStringLiteral("40"));
+                testsupport::PressKey(p.text1[0], key);
+                EXPECT_TRUE(p.isHidden());
+            });
+            sheet();
+            const bool taken = key != Qt::Key_Escape;
+            EXPECT_EQ(PasoZoom, taken ? 40 : 15);
+            if (taken) {
+                EXPECT_EQ(main().Panels[2]->text(), QStringLiteral("Escalar ZOOM al  40%"));
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -75,6 +76,13 @@ TEST_F(GuideLinesDialog, ListsPositionsWithUpToThreeDecimalsAndAcceptRewritesThe
     EXPECT_TRUE(g.Command3[2]->isEnabled());
     EXPECT_FALSE(g.cok);
     EXPECT_EQ(g.Label1[2]->text(), QStringLiteral("HORIZONTAL"));
+    // The buttons' texts as the string table gives them.
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {g.Command1[0], "&Aceptar"},          {g.Command1[1], "&Cancelar"},        {g.Command1[4], "Eliminar TODAS"},
+        {g.Command2, "&Eliminar guía"},       {g.Command3[5], "Abrir PLANTILLA"}, {g.Command3[2], "Guardar PLANTILLA"},
+    };
+    for (const auto& [button, text] : buttons)
+        EXPECT_EQ(button->text(), QString::fromUtf8(text));
 
     g.Command1[0]->click();
     EXPECT_TRUE(g.cok);

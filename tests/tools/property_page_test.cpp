@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using testsupport::Services;
 using tooltest::Key;
 
@@ -93,7 +95,8 @@ TEST_F(PropertyPageTest, OpensWithOneRowPerPropertyAndNumbersInTheirShortestForm
     EXPECT_FALSE(Highlighted(p, 0));
     EXPECT_EQ(p.aceptar->text(), QStringLiteral("&Aceptar"));
     EXPECT_EQ(p.cancelar->text(), QStringLiteral("&Cancelar"));
-    EXPECT_TRUE(p.cancelar->isDefault());
+    EXPECT_TRUE(p.aceptar->isDefault());
+    EXPECT_FALSE(p.cancelar->isDefault());
 }
 
 TEST_F(PropertyPageTest, AceptarWritesTextsAsTypedAndNumbersByTheirLeadingValue)
@@ -116,21 +119,47 @@ TEST_F(PropertyPageTest, AceptarWritesTextsAsTypedAndNumbersByTheirLeadingValue)
     EXPECT_EQ(Propiedades[2].valor, QStringLiteral("Activado"));
 }
 
-TEST_F(PropertyPageTest, CancelarEnterAndEscLeaveEveryValueAsGiven)
+// Return and Enter take what was typed, as Aceptar does; Cancelar and Esc leave
+// every value as the caller gave it.
+TEST_F(PropertyPageTest, ReturnAcceptsWhatWasTypedAndCancelarAndEscLeaveEveryValueAsGiven)
 {
-    const std::function<void(Props&)> ways[] = {[](Props& p) { p.cancelar->click(); },
-                                                [](Props& p) { Key(p.text1[0], Qt::Key_Return); },
-                                                [](Props& p) { Key(p.text1[0], Qt::Key_Escape); }};
-    for (const auto& way : ways) {
+    const struct {
+        const char* name;
+        std::function<void(Props&)> way;
+        bool accepts;
+    } ways[] = {{"Cancelar", [](Props& p) { p.cancelar->click(); }, false},
+                {"Esc", [](Props& p) { Key(p.text1[0], Qt::Key_Escape); }, false},
+                {"Return", [](Props& p) { Key(p.text1[0], Qt::Key_Return); }, true},
+                {"Enter", [](Props& p) { Key(p.text1[3], Qt::Key_Enter); }, true},
+                {"Return in a choice box",
+                 [](Props& p) {
+                     p.text1_Click(1);
+                     p.Combo1->setEditText(QStringLiteral("40"));
+                     Key(p.Combo1->lineEdit(), Qt::Key_Return);
+                 },
+                 true}};
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
         FillMixed();
-        const auto before = Propiedades;
+        auto after = Propiedades;
+        if (w.accepts) {
+            after[0].valor = QStringLiteral("99");
+            after[3].valor = QStringLiteral("Times");
+            if (std::string_view(w.name) == "Return in a choice box")
+                after[1].valor = QStringLiteral("40");
+            else
+                after[1].valor = QStringLiteral("25");
+            after[4].valor = QStringLiteral("12.5");
+            after[5].valor = QStringLiteral("0");
+        }
         Open([&](Props& p) {
             p.text1[0]->setText(QStringLiteral("99"));
             p.text1[3]->setText(QStringLiteral("Times"));
-            way(p);
+            w.way(p);
+            EXPECT_TRUE(p.isHidden());
         });
-        EXPECT_FALSE(Instance<Props>().ok);
-        EXPECT_EQ(Propiedades, before);
+        EXPECT_EQ(Instance<Props>().ok, w.accepts);
+        EXPECT_EQ(Propiedades, after);
         DropInstance<Props>();
     }
 }
