@@ -1,5 +1,6 @@
 #include "printing/table_wizard.h"
 
+#include "platform/services.h"
 #include "printing/table_panel.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -183,6 +184,18 @@ bool asistlot2::Acepta()
         doc->BASEAL->setText(BASEAL->text());
         doc->Text4->setText(Text4->text());
         return true;
+    }
+    // A box without a number would start or end the run at 0: shares numbered from
+    // a number nobody typed. The wizard stays open for the number instead.
+    for (QLineEdit* box : {Text1.data(), TEXT2.data()}) {
+        if (!rt::StartsWithNumber(box->text())) {
+            platform::MsgBox(QStringLiteral("Escriba el primer número de la numeración en «Número inicial» y el último "
+                                            "en «Número final»."),
+                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
+            box->setFocus();
+            box->selectAll();
+            return false;
+        }
     }
     double f = rt::Int(rt::Val(Text1->text()));
     double l = rt::Int(rt::Val(TEXT2->text()));

@@ -39,7 +39,7 @@ TEST_F(WizardTest, PlainRangeMakesOneSharePerNumber)
         {"5", "14", "5", "10", 10},
         {"7.9", "9", "7", "3", 3},
         {"14", "5", "5", "10", 10}, // typed from the last number to the first
-        {"abc", "2", "0", "3", 3},
+        {" 12abc", "13", "12", "2", 2}, // a leading number is taken
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -59,6 +59,30 @@ TEST_F(WizardTest, PlainRangeMakesOneSharePerNumber)
         EXPECT_EQ(tbl.fila[static_cast<size_t>(c.rows)].serie, c.rows);
         EXPECT_EQ(tbl.fila[static_cast<size_t>(c.rows)].fraccion, 1);
         EXPECT_EQ(tbl.base, QString::fromLatin1(c.base).toInt());
+    }
+}
+
+// A first or last number that is no number would print a run from 0: the wizard
+// says so, keeps itself open with the box to mend, and the document's boxes stay.
+TEST_F(WizardTest, APlainRangeBoxWithoutANumberKeepsTheWizardOpen)
+{
+    const std::pair<const char*, const char*> cases[] = {{"abc", "20"}, {"1", "abc"}, {"", "20"}, {"5", " "}};
+    for (const auto& [first, last] : cases) {
+        SCOPED_TRACE(std::string(first) + " .. " + last);
+        asistlot2& w = Wizard();
+        w.show();
+        main->OkG = false;
+        w.Text1->setText(QString::fromLatin1(first));
+        w.TEXT2->setText(QString::fromLatin1(last));
+        const auto shown = ExpectMessage([&] { w.Command1_Click(0); });
+        EXPECT_TRUE(shown.text.contains(QStringLiteral("«Número inicial»")));
+        EXPECT_FALSE(main->OkG);
+        EXPECT_TRUE(w.IsLoaded());
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(panel->HASTA->text(), QStringLiteral("1"));
+        EXPECT_EQ(panel->COSTESERIE->text(), QStringLiteral("20000"));
+        EXPECT_EQ(panel->Text4->text(), QStringLiteral("1"));
+        w.Command1_Click(1);
     }
 }
 
