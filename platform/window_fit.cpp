@@ -562,6 +562,14 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
                    TwipsToPixelsY(w, height));
 }
 
+void PlaceFrameIn(QWidget* window, const QRect& frame)
+{
+    // A top-level window moves by its frame but is sized by its inside.
+    const QSize inside = frame.size() - FrameExtra(window);
+    window->move(frame.topLeft());
+    window->resize(std::max(1, inside.width()), std::max(1, inside.height()));
+}
+
 void ReplaceTypedText(QLineEdit* box, const QString& text)
 {
     if (box->isModified()) {

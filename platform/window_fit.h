@@ -24,6 +24,11 @@ int TwipsToPixelsY(const QWidget* w, double twips);
 // Places w at a design rectangle in twips, in its parent's coordinates.
 void PlaceTwips(QWidget* w, double left, double top, double width, double height);
 
+// Places a top-level window so that its frame, title bar and borders included,
+// fills frame (before the window manager has framed it, a title bar and thin borders
+// are reckoned).
+void PlaceFrameIn(QWidget* window, const QRect& frame);
+
 // Back to the design scale, before a window builds its controls again.
 void ResetDesignScale(QWidget* window);
 

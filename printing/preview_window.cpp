@@ -1,5 +1,7 @@
 #include "printing/preview_window.h"
 
+#include "platform/window_fit.h"
+
 #include "printing/preview_page.h"
 #include "printing/print_commands.h"
 #include "printing/print_document.h"
@@ -107,8 +109,11 @@ void previo::Form_Load()
     hoja->SetSizePx(QSize(10, 10));
     FactorVista = 1.0;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The whole width of the work area, title bar and all: the window's frame is
+        // where the user moves and closes it.
         const QRect area = screen->availableGeometry();
-        setGeometry(area.left(), area.top(), area.width(), std::max(100, area.height() - TwY(this, 300)));
+        platform::PlaceFrameIn(this, QRect(area.left(), area.top(), area.width(),
+                                           std::max(100, area.height() - TwY(this, 300))));
     }
     TraduceFormulario(this);
     Check1->setChecked(true);

@@ -976,6 +976,29 @@ TEST_F(WindowFitTest, AControlPlacedAfterItsWindowGrewLandsInTheGrownLayout)
     EXPECT_LE(std::abs(after.height() - before.height()), 2);
 }
 
+// The preview takes the screen's work area, title bar and all: its frame, where the
+// user moves and closes it, lies within the work area, from its top-left corner.
+TEST_F(WindowFitTest, ThePreviewsFrameLiesWithinTheWorkArea)
+{
+    previo& preview = Instance<previo>();
+    preview.show();
+    // Under a window manager: once it has framed the window.
+    if (AllowedActions(&preview)) {
+        const QDeadlineTimer bound(20000);
+        while (preview.frameGeometry() == preview.geometry() && !bound.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    QApplication::processEvents();
+    const QRect free = preview.screen()->availableGeometry();
+    const QRect frame = preview.frameGeometry();
+    EXPECT_TRUE(free.contains(frame)) << frame.width() << "x" << frame.height() << " at " << frame.x() << ","
+                                      << frame.y() << " on " << free.width() << "x" << free.height();
+    EXPECT_EQ(frame.topLeft(), free.topLeft());
+    EXPECT_GE(frame.width(), free.width() - 16);
+    preview.hide();
+    DropInstance<previo>();
+}
+
 // The hints above are written for X11 window managers only: the table runs again in
 // a process of its own on a private X server, with a window manager (openbox) that
 // says which actions it offers on each window.
@@ -983,6 +1006,11 @@ TEST(WindowFrameOnX11, FixedWindowsTellTheWindowManager)
 {
     testsupport::RunOnPrivateXServer(
         QStringLiteral("WindowFitTest.FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize"), true);
+}
+
+TEST(WindowFrameOnX11, ThePreviewsFrameLiesWithinTheWorkArea)
+{
+    testsupport::RunOnPrivateXServer(QStringLiteral("WindowFitTest.ThePreviewsFrameLiesWithinTheWorkArea"), true);
 }
 
 TEST_F(WindowFitTest, TextsChangedWhileAWindowIsUpStillShowWhole)
