@@ -9,6 +9,7 @@
 #include <QString>
 
 class QLineEdit;
+class QRect;
 class QTreeView;
 class QWidget;
 
