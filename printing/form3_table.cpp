@@ -139,7 +139,7 @@ void Form3::ShowTableInPanel(const QStringList& fromPreferences)
     // rebuilt from the table, a reopened document would print other texts. Only a
     // mask the file could not give is taken from the table, as the panel's own open
     // takes it; a table of no rows gives none.
-    TablePanel::MascarasDeTabla fromTable{};
+    TablePanel::MasksFromTable fromTable{};
     const char* const masks[] = {"aliasnumero", "aliasserifrac", "aliasfrac"};
     for (size_t k = 0; k < fromTable.size(); ++k)
         fromTable[k] = Tbl.filas > 0 && !fromPreferences.contains(QLatin1String(masks[k]));

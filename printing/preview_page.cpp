@@ -59,7 +59,7 @@ int RangeBar(QScrollBar* bar, int frame, int sheet)
 }
 
 // Fields beyond the paper on any sheet are said before the preview opens.
-bool PreviaAceptada(PrintableDocument& doc)
+bool PreviewAccepted(PrintableDocument& doc)
 {
     PrintViewScope scope(doc);
     if (!scope.LayOut())
@@ -82,7 +82,7 @@ void vista_previa(const std::shared_ptr<PrintableDocument>& doc)
             AvisoSinTabla();
             return;
         }
-        if (!PreviaAceptada(*doc))
+        if (!PreviewAccepted(*doc))
             return;
         previo& window = Instance<previo>();
         window.Muestra(doc);

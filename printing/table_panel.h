@@ -146,12 +146,12 @@ public:
     void Command2_Click(Integer Index);
     void e220_Click();
     // Which masks a table shown rebuilds: number, series, fraction.
-    using MascarasDeTabla = std::array<bool, 3>;
+    using MasksFromTable = std::array<bool, 3>;
     // Shows the document's table: the header into the boxes (the range boxes end
     // holding exactly its first and last series), the rows in the grid, the green
     // indicator, and the masks fromTable names rebuilt from the table (its row
     // count, last series and fractions per series).
-    void MuestraTablaDocumento(MascarasDeTabla fromTable = {true, true, true});
+    void MuestraTablaDocumento(MasksFromTable fromTable = {true, true, true});
     // Sets the range boxes with the exchange held back until both hold their new
     // texts; with `ordena` the range check then runs once.
     void FijaRango(const QString& desde, const QString& hasta, bool ordena);

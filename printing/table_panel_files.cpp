@@ -83,7 +83,7 @@ void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool orde
         Desde_Change();
 }
 
-void TablePanel::MuestraTablaDocumento(MascarasDeTabla fromTable)
+void TablePanel::MuestraTablaDocumento(MasksFromTable fromTable)
 {
     mostrandoDocumento_ = true;
     Trapped([this, fromTable] {
