@@ -1098,8 +1098,8 @@ TEST_F(DocumentCommandsTest, ADamagedFieldFileGivesOneMessageNamingItThroughOpen
     }
 }
 
-// An untouched document opens at the zoom it was saved at and saves as it was read,
-// whatever origin its file holds; once the view moves, the save writes the new one.
+// An untouched document opens at the zoom it was saved at and saves its three files as
+// they were read, whatever origin its file holds; once the view moves, the save writes the new one.
 TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRead)
 {
     const QString path = Path(QStringLiteral("vista.dv0"));
@@ -1133,7 +1133,10 @@ TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRea
             p.origeny = c.origin->second;
             testsupport::WriteBytes(dv0, EncodePreferences(p));
         }
+        // All three files: a reopen must not re-measure or re-mask what it saves.
+        const QString others[] = {Path(QStringLiteral("vista.mv0")), Path(QStringLiteral("vista.tv0"))};
         const QByteArray saved = testsupport::ReadBytes(dv0);
+        const QByteArray savedOthers[] = {testsupport::ReadBytes(others[0]), testsupport::ReadBytes(others[1])};
 
         Services().files->expectPath(path);
         m->comun(1, 2);
@@ -1144,6 +1147,8 @@ TEST_F(DocumentCommandsTest, AnUntouchedDocumentOpensAtItsZoomAndSavesAsItWasRea
         ExpectNoTableMessage();
         m->comun(1, 4);
         EXPECT_EQ(testsupport::ReadBytes(dv0), saved);
+        EXPECT_EQ(testsupport::ReadBytes(others[0]), savedOthers[0]);
+        EXPECT_EQ(testsupport::ReadBytes(others[1]), savedOthers[1]);
 
         // A zoom step moves the view: the save writes where the page now lies.
         m->Command3_Click(0);
