@@ -224,11 +224,13 @@ QByteArray Sha256Hex(const QByteArray& contents)
     return QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
 }
 
-// The regular file at path holds the content of that size and digest.
-bool HoldsContent(const QByteArray& path, qint64 size, const QByteArray& sha256)
+// The regular file at path (or, with followLink, where its link leads) holds the
+// content of that size and digest.
+bool HoldsContent(const QByteArray& path, qint64 size, const QByteArray& sha256, bool followLink = false)
 {
     struct stat info {};
-    if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
+    const int got = followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
+    if (got != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
         return false;
     QFile file(QFile::decodeName(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -706,18 +708,6 @@ namespace {
 // The mark of a file a recovery keeps beside the document instead of removing it.
 const QString kKeptByRecovery = QStringLiteral("-guardado-interrumpido");
 
-// The regular file path leads to (a link followed) holds the content of that size
-// and digest.
-bool LeadsToContent(const QString& path, qint64 size, const QByteArray& sha256)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
-        return false;
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return file.open(QIODevice::ReadOnly) && hash.addData(&file) && hash.result().toHex() == sha256;
-}
-
 // Nothing at path, or a regular file (there then true).
 bool AbsentOrRegular(const QByteArray& path, bool& there)
 {
@@ -957,7 +947,7 @@ void Recovery::tellMix()
         }
         for (const CommitRecord::Entry& e : record_->entries)
             if (!e.target.isEmpty() && (e.target == asNamed || e.target == followed)) {
-                (LeadsToContent(files_[k], e.size, e.sha256) ? result_.renewed : result_.previous) << files_[k];
+                (HoldsContent(named, e.size, e.sha256, true) ? result_.renewed : result_.previous) << files_[k];
                 break;
             }
     }

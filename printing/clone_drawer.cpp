@@ -186,7 +186,7 @@ bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace&
 } // namespace
 
 void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
-                       const std::function<bool(size_t campo, Long numcampo)>& visit)
+                     const std::function<bool(size_t campo, Long numcampo)>& visit)
 {
     const Preferencias& pref = doc.pref;
     Long numcampo = 0;
@@ -210,7 +210,7 @@ void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
 }
 
 std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
-                                   const Campo& campo, const QString& text)
+                               const Campo& campo, const QString& text)
 {
     DeviceContext& dc = target.dc;
     const LogFont lf = FontOf(campo, target);

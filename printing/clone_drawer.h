@@ -82,13 +82,13 @@ void DibujaCamposClon(const CloneDocument& doc, const CloneTarget& target, Long&
 // number whose row it prints (0: none: a label before any number field, or anything
 // after a number field without a number). The walk stops when visit answers false.
 void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
-                       const std::function<bool(size_t campo, Long numcampo)>& visit);
+                     const std::function<bool(size_t campo, Long numcampo)>& visit);
 
 // The rectangle, in the target's device pixels, that a field's text covers where
 // the drawer writes it on this clone: its cell, turned with the text. Nothing when
 // no font can be made for it.
 std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
-                                   const Campo& campo, const QString& text);
+                               const Campo& campo, const QString& text);
 
 // The digits of value with at least as many digits as the alias has "0" characters.
 QString FormateaConMascara(Long value, const QString& alias);

@@ -85,14 +85,15 @@ bool PaperGivenOrAccepted(const Preferencias& pref)
 } // namespace
 
 bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
-                                const QString& pregunta)
+                                  const QString& pregunta)
 {
     const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
     const BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
     if (f.beyond == 0)
         return true;
-    const QString pages = f.firstPage == f.lastPage ? QStringLiteral("En la página %1").arg(f.firstPage)
-                                             : QStringLiteral("En las páginas %1 a %2").arg(f.firstPage).arg(f.lastPage);
+    const QString pages = f.firstPage == f.lastPage
+        ? QStringLiteral("En la página %1").arg(f.firstPage)
+        : QStringLiteral("En las páginas %1 a %2").arg(f.firstPage).arg(f.lastPage);
     QString fields;
     if (f.beyond == f.fields)
         fields = f.fields == 1 ? QStringLiteral("el campo de la hoja queda")

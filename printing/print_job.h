@@ -43,6 +43,6 @@ std::optional<QString> PideArchivoPdf(const PrintableDocument& doc);
 // part, are said (how many, on which pages) with the question given; true when none
 // is beyond or the user answers Aceptar. The view must be laid out at 100 %.
 bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
-                                const QString& pregunta);
+                                  const QString& pregunta);
 
 void imprime_documento(PrintableDocument& doc);

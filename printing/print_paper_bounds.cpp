@@ -15,7 +15,7 @@ constexpr int kResolution = 600;
 // shrink in the inverse one, so those pages are a run at the start of first..last
 // or at its end.
 std::optional<std::pair<Long, Long>> PagesWithRow(const OrdenNumeracion& o, Long filas, Long first, Long last,
-                                                    Long area, Long k, Long j)
+                                                  Long area, Long k, Long j)
 {
     const auto hasRow = [&](Long u) { return FilaDeNumero(o, u, area, k, j) <= filas; };
     if (o.paginanormal) {

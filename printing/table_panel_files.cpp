@@ -14,7 +14,9 @@
 #include <QProgressBar>
 #include <QTableView>
 
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -96,10 +98,10 @@ void TablePanel::MuestraTablaDocumento(MasksFromTable fromTable)
         FijaRango(rt::NumberText(desde), rt::NumberText(hasta), false);
         inicializa_grid();
         model_->MuestraFilas(t.filas);
-        const Long counts[] = {t.filas, t.hasta, t.fracserie};
-        for (Integer kind = CampoNumero; kind <= CampoFraccion; ++kind)
-            if (fromTable[static_cast<size_t>(kind - 1)])
-                ajusta_campos_tabla(counts[kind - 1], kind);
+        const std::pair<Long, Integer> masks[] = {{t.filas, CampoNumero}, {t.hasta, CampoSerie}, {t.fracserie, CampoFraccion}};
+        for (size_t i = 0; i < std::size(masks); ++i)
+            if (fromTable[i])
+                ajusta_campos_tabla(masks[i].first, masks[i].second);
         MuestraIndicadorTabla();
     });
     mostrandoDocumento_ = false;

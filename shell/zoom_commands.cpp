@@ -204,11 +204,11 @@ void frmMain::Label7_Click()
         NumPropiedades = 2;
         Propiedades.assign(2, FilaPropiedad{});
         Propiedades[0] = Row(QStringLiteral("Escalado de ZOOM"),
-                              QStringLiteral(" Determina el porcentaje de incremento para el ZOOM."),
-                              QString::number(PasoZoom), 1);
+                             QStringLiteral(" Determina el porcentaje de incremento para el ZOOM."),
+                             QString::number(PasoZoom), 1);
         Propiedades[1] = Row(QStringLiteral("ZOOM actual del documento ") + doc.Caption(),
-                              QStringLiteral(" Determina el valor de ZOOM para el documento indicado."),
-                              rt::Str(doc.Zoom), 1);
+                             QStringLiteral(" Determina el valor de ZOOM para el documento indicado."),
+                             rt::Str(doc.Zoom), 1);
         SetChoices(Propiedades[1], ZoomChoices());
         FilaPropSel = 0;
         Props& page = FreshPropertyPage();
@@ -244,9 +244,9 @@ void frmMain::ajustepropiedades()
         Propiedades[2] = Row(Texto(927) + caption, Texto(928), siNo(PrefsActivo.comp), 0);
         Propiedades[3] = Row(Texto(931) + caption, Texto(932), tamanoMostrado, 1);
         SetChoices(Propiedades[3], {QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("10"),
-                                     QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
-                                     QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64"),
-                                     QStringLiteral("120")});
+                                    QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("14"),
+                                    QStringLiteral("16"), QStringLiteral("32"), QStringLiteral("64"),
+                                    QStringLiteral("120")});
         Propiedades[4] = Row(Texto(914), Texto(933), siNo(PrefsActivo.autom), 0);
         Propiedades[5] = Row(Texto(915), Texto(934), siNo(PrefsActivo.AUTOCLAVE), 0);
         Propiedades[6] = Row(Texto(918), Texto(935), siNo(PrefsActivo.dupli), 0);

@@ -61,9 +61,9 @@ protected:
         p.fonttransp = true;
         std::vector<StoredField> fields(1);
         const std::pair<Integer, const char*> kinds[] = {{CampoNumero, "N"}, {CampoSerie, "S"}, {CampoFraccion, "F"}};
-        for (Integer k = 1; k <= kGroups; ++k)
+        for (int k = 1; k <= kGroups; ++k)
             for (size_t i = 0; i < std::size(kinds); ++i) {
-                Campo c = doctest::NumberField(k, 20 + 50 * double(i), 20 + 20 * double(k));
+                Campo c = doctest::NumberField(static_cast<Integer>(k), 20 + 50 * double(i), 20 + 20 * double(k));
                 c.tipo = kinds[i].first;
                 c.anterior = QString::fromLatin1(kinds[i].second);
                 fields.push_back(doctest::Stored(c));
