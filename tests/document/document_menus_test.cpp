@@ -795,6 +795,10 @@ TEST_F(DocumentMenusTest, TheDocumentsShortcutsActWhileATextBoxOfTheFrameHasTheF
     m.show();
     QApplication::setActiveWindow(&m);
     OpenInFrame(m, QStringLiteral("uno"));
+    // The interface poll greys "Seleccionar todo" and "Duplicar" on a document
+    // without fields; this test is about where a key goes, so the poll must not
+    // change the items on a slow machine in the middle of it.
+    m.Timer1.setEnabled(false);
     m.Text4->setFocus();
     m.Text4->setText(QStringLiteral("12"));
     QCoreApplication::processEvents();
