@@ -332,7 +332,9 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
             const QString plantilla = dir.filePath(QStringLiteral("plantilla%1.dv0").arg(n));
             WritePreferencesFile(plantilla, page);
             LoadTemplate(plantilla);
-            ASSERT_EQ(doc->Pref.anchopapel, page.anchopapel);
+            const Preferencias& taken = doc->Pref;
+            ASSERT_EQ((std::array{taken.anchopapel, taken.altopapel, taken.sangriaizq, taken.sangriasup}),
+                      (std::array{page.anchopapel, page.altopapel, page.sangriaizq, page.sangriasup}));
         } else {
             frmprefs& prefs = PrinterSetUp();
             c.edit(prefs);
