@@ -467,13 +467,16 @@ private:
     double RulerThickness(ruler::IUserControl1* r, bool horizontal) const;
     void SetRulerLength(ruler::IUserControl1* r, Long twips);
     void PlaceField(Integer i);
-    // Every box where its field's position puts it at the view's origin and zoom,
-    // with the selection's rectangles, outlines and grips.
-    void PlaceFieldBoxes();
+    // Every box where its field's position puts it at the view's origin and zoom
+    // (redraw: each drawn again for the zoom first), with the selection's
+    // rectangles, outlines and grips.
+    void PlaceFieldBoxes(bool redraw = false);
     // The selection's outlines and grips around the boxes as they stand.
     void PlaceSelectionMarks();
-    // Every field's stored position moved by (dx, dy) millimetres.
-    void MoveFieldsWithBlock(double dx, double dy);
+    // The page going from `from` to `to`: every field's stored position keeps its
+    // place on the work block, so it moves on the sheet by the top and left indents'
+    // differences, and by nothing else the page holds. True when a field moved.
+    bool MoveFieldsWithBlock(const Preferencias& from, const Preferencias& to);
     void RenderField(Integer i, bool fullPrecision);
     // The selection entries (numbers) of each box, so that a pass over every box
     // visits each entry once however large the selection.

@@ -355,7 +355,12 @@ void Form3::OpenFileAs(Integer modo, const QString& p)
             Line2->UnloadAbove(0);
             Line4->UnloadAbove(0);
             Line6->UnloadAbove(0);
+            const Preferencias before = Pref;
             LeePreferencias(p);
+            // The template's page is taken as accepted preferences are: the fields
+            // go with the work block, and their boxes with them.
+            if (MoveFieldsWithBlock(before, Pref))
+                PlaceFieldBoxes();
         } else if (ext == QStringLiteral("MV0")) {
             Campos.assign(1, Campo{});
             LimpiaSeleccion();

@@ -250,27 +250,19 @@ void Form3::AplicaZoom(Single x, Single y, Integer mode)
             const RectMm placed = AreaNow();
             PlaceCloneLines(placed, z, false);
             PlaceCloneZones(placed, z);
-            const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
-            for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
-                PlaceField(i);
-                RenderField(i, false);
-                ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
-                for (const Long j : entries[static_cast<size_t>(i)])
-                    if (Shape8->Loaded(j))
-                        (*Shape8)[j].Visible = false;
-            }
+            PlaceFieldBoxes(true);
             ZoomAnterior = Zoom;
         } else {
             platform::MsgBox(Texto(970), platform::vbExclamation | platform::vbOKOnly, Texto(962));
             // Everything stays at the zoom of the last layout, the closing steps too.
             Zoom = ZoomAnterior;
             FactorZoom = static_cast<Single>(Zoom / 100.0);
+            PlaceSelectionMarks();
         }
 
         for (int i = 1; i <= PICTEXT->UBound(); ++i)
             if (PICTEXT->Loaded(i) && (*PICTEXT)[i].isHidden())
                 (*PICTEXT)[i].show();
-        PlaceSelectionMarks();
         if (Pref.verguias)
             MuestraGuias();
         const double z = FactorZoom;
@@ -311,11 +303,14 @@ void Form3::PlaceSelectionMarks()
         ColocaTiradores(Sel[1].indice);
 }
 
-void Form3::PlaceFieldBoxes()
+void Form3::PlaceFieldBoxes(bool redraw)
 {
     const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
     for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
         PlaceField(i);
+        // Drawn before the selection takes the box's rectangle: a zoom resizes it.
+        if (redraw)
+            RenderField(i, false);
         ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
     }
     PlaceSelectionMarks();

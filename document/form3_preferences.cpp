@@ -190,9 +190,7 @@ void Form3::AplicaPreferenciasActivas()
 void Form3::AdoptaPreferenciasActivas()
 {
     Trapped([this] {
-        // A field stays where it is on the work block: a new indent moves it on the
-        // sheet by the indent's difference, and nothing else the page holds moves it.
-        MoveFieldsWithBlock(PrefsActivo.sangriaizq - Pref.sangriaizq, PrefsActivo.sangriasup - Pref.sangriasup);
+        MoveFieldsWithBlock(Pref, PrefsActivo);
         OrigenAreaX = static_cast<Single>(-PrefsActivo.sangriaizq);
         OrigenAreaY = static_cast<Single>(-PrefsActivo.sangriasup);
         OrigenLienzoX = static_cast<Single>(Shape1->Left + Zoom / 100.0 * OrigenAreaX);
@@ -220,15 +218,18 @@ void Form3::AdoptaPreferenciasActivas()
     });
 }
 
-void Form3::MoveFieldsWithBlock(double dx, double dy)
+bool Form3::MoveFieldsWithBlock(const Preferencias& from, const Preferencias& to)
 {
+    const double dx = to.sangriaizq - from.sangriaizq;
+    const double dy = to.sangriasup - from.sangriasup;
     // An indent beyond any number moves nothing: no position is made infinite.
     if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0))
-        return;
+        return false;
     for (size_t i = 1; i < Campos.size(); ++i) {
         Campos[i].x += dx;
         Campos[i].y += dy;
     }
+    return true;
 }
 
 bool Form3::TakeZoomLessStep(Integer zoom)

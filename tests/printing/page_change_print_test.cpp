@@ -1,7 +1,9 @@
 // A change of the page, accepted in the preferences window of Archivo > Configurar
-// impresora, moves the printed fields only by the indents: the numbers print where
-// they printed before, or exactly an indent's difference away, and again so after a
-// save and a reopen. Printed on the built-in PDF printer and read back from the PDF.
+// impresora or loaded from a preferences template, moves the printed fields only by
+// the indents: the numbers print where they printed before, or exactly an indent's
+// difference away, and again so after a save and a reopen; on the screen each field
+// box stands where its field prints. Printed on the built-in PDF printer and read
+// back from the PDF.
 
 #include "print_test_document.h"
 #include "shell/frame_documents.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRectF>
 #include <QToolButton>
 
 #include <algorithm>
@@ -33,10 +36,11 @@ using printtest::PlacedWord;
 namespace {
 
 // A4 in either orientation with four different indents (left 4, top 7, right 6,
-// bottom 10), one area, no clones.
+// bottom 10), one area, no clones, shown at 70 %.
 Preferencias A4(bool landscape)
 {
     Preferencias p = doctest::RoundPreferences();
+    p.zoom = 70;
     p.orient = landscape;
     p.anchopapel = landscape ? 297 : 210;
     p.altopapel = landscape ? 210 : 297;
@@ -132,6 +136,74 @@ protected:
         return prefs;
     }
 
+    // Herramientas > Cargar plantilla: "Preferencias de documento", the file, and
+    // Cargar plantilla.
+    void LoadTemplate(const QString& path)
+    {
+        services().dialogs->expect([path](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.Option1[3]->click();
+            chooser.archivo->setText(path);
+            chooser.Command1[0]->click();
+        });
+        main().comun(4, 2);
+    }
+    // A click on a field box with the selection tool; with Shift it adds the box.
+    static void Click(Form3& doc, Integer box, Integer shift)
+    {
+        doc.PICTEXT_MouseDown(box, 1, shift, 1, 1);
+        doc.PICTEXT_MouseUp(box, 1, shift, 1, 1);
+    }
+
+    // The screen holds where each field stands: every box shows on the canvas at its
+    // field's stored position from the page origin, the paper's corner, at the zoom;
+    // each selected box keeps its entry's rectangle and its outline 1 mm round it,
+    // and the grips stand just outside the selection.
+    static void ExpectBoxesWhereTheFieldsStand(const Form3& doc)
+    {
+        constexpr double kMm = 1e-3;
+        const double z = doc.Zoom / 100.0;
+        const CanvasShape& paper = *doc.Shape14;
+        ASSERT_EQ(static_cast<size_t>(doc.PICTEXT->UBound()) + 1, doc.Campos.size());
+        for (Integer i = 1; i <= doc.PICTEXT->UBound(); ++i) {
+            const FieldBox& box = (*doc.PICTEXT)[i];
+            const Campo& c = doc.Campos[static_cast<size_t>(i)];
+            EXPECT_FALSE(box.isHidden()) << "box " << i;
+            EXPECT_NEAR(box.Left(), paper.Left + z * c.x, kMm) << "box " << i;
+            EXPECT_NEAR(box.Top(), paper.Top + z * c.y, kMm) << "box " << i;
+        }
+        QRectF selected;
+        for (Long j = 1; j <= doc.SelNum(); ++j) {
+            const Seleccion& entry = doc.Sel.at(static_cast<size_t>(j));
+            const FieldBox& box = (*doc.PICTEXT)[entry.indice];
+            const CanvasShape& outline = (*doc.Shape8)[static_cast<int>(j)];
+            const std::array<double, 4> shown{box.Left(), box.Top(), box.Width(), box.Height()};
+            const std::array<double, 4> stored{entry.left, entry.top, entry.width, entry.height};
+            const std::array<double, 4> framed{outline.Left + 1, outline.Top + 1, outline.Width - 2.0,
+                                               outline.Height - 2.0};
+            for (size_t k = 0; k < 4; ++k) {
+                EXPECT_NEAR(stored[k], shown[k], kMm) << "entry " << j << " of box " << entry.indice;
+                EXPECT_NEAR(framed[k], shown[k], kMm) << "outline " << j << " of box " << entry.indice;
+            }
+            EXPECT_TRUE(outline.Visible) << "outline " << j;
+            selected |= QRectF(shown[0], shown[1], shown[2], shown[3]);
+        }
+        if (doc.SelNum() == 0)
+            return;
+        QRectF grips;
+        int shown = 0;
+        for (const CanvasShape* grip : doc.Picture7) {
+            shown += grip->Visible ? 1 : 0;
+            grips |= QRectF(grip->Left, grip->Top, grip->Width, grip->Height);
+        }
+        EXPECT_EQ(shown, 8) << "grips shown";
+        const double w = doc.Picture7[0]->Width, h = doc.Picture7[0]->Height;
+        EXPECT_NEAR(grips.left(), selected.left() - w, kMm);
+        EXPECT_NEAR(grips.top(), selected.top() - h, kMm);
+        EXPECT_NEAR(grips.right(), selected.right() + w, kMm);
+        EXPECT_NEAR(grips.bottom(), selected.bottom() + h, kMm);
+    }
+
     // Every word printed before is printed again, (dx, dy) mm away.
     static void ExpectMoved(const PdfPage& before, const PdfPage& after, double dx, double dy)
     {
@@ -178,21 +250,36 @@ std::function<void(frmprefs&)> Type(size_t box, const char* text)
 struct PageCase {
     const char* what;
     bool landscape; // the document's page before
-    std::function<void(frmprefs&)> edit;
+    std::function<void(frmprefs&)> edit; // typed in the preferences window and accepted
     double width, height; // the page printed after
     double dx, dy;        // how far every field moves on it
     bool moreWords = false; // the sheet carries more than it did (another area)
     // The second area repeats the fields beyond the paper's edge: the print says so
     // first, and prints on when told to.
     bool beyondPaper = false;
+    // Instead of an edit, a template of the document's page so changed is loaded.
+    std::function<void(Preferencias&)> templatePage = nullptr;
 };
+
+// A template's page: the indents given, the far indents kept (right 6, bottom 10).
+std::function<void(Preferencias&)> Indents(double left, double top)
+{
+    return [left, top](Preferencias& p) {
+        p.sangriaizq = left;
+        p.sangriasup = top;
+        p.H = p.anchopapel - left - 6;
+        p.V = p.altopapel - top - 10;
+    };
+}
 
 } // namespace
 
 // A field keeps its place on the work block: an indent moves it on the sheet by the
 // indent's difference; the far indents, another paper, the page turned (which
 // exchanges the indents, left 4 and top 7 becoming left 7 and top 4) and the areas
-// move it by nothing more.
+// move it by nothing more. A preferences template's page is taken by the same rule.
+// Whether the paper moves on the canvas across, down or both, each box goes with its
+// field, the selected ones (the last field among them) with their marks.
 TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
 {
     const PageCase cases[] = {
@@ -206,6 +293,7 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
              prefs.Text1[5]->setText(QStringLiteral("279"));
          },
          216, 279, 0, 0},
+        {"paper height 297 -> 320", false, Type(5, "320"), 210, 320, 0, 0},
         {"two areas across", false, [](frmprefs& prefs) { prefs.Dh->setText(QStringLiteral("1")); }, 210, 297, 0, 0,
          true, true},
         {"turned to landscape", false, [](frmprefs& prefs) { prefs.orient[1]->click(); }, 297, 210, 3, -3},
@@ -213,6 +301,18 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
         {"captured: A4 landscape", false, Capture(9, true), 297, 210, 3, -3},
         {"captured: A5 landscape", false, Capture(11, true), 210, 148, 3, -3},
         {"captured: Doble carta", false, Capture(4, false), 432, 280, 3, -3},
+        {"template: left indent 4 -> 24", false, nullptr, 210, 297, 20, 0, false, false, Indents(24, 7)},
+        {"template: top indent 7 -> 17", false, nullptr, 210, 297, 0, 10, false, false, Indents(4, 17)},
+        {"template: A5 landscape, indents 14 and 2", false, nullptr, 210, 148, 10, -5, false, false,
+         [](Preferencias& p) {
+             p.tipo = QStringLiteral("A5");
+             p.orient = true;
+             p.anchopapel = 210;
+             p.altopapel = 148;
+             Indents(14, 2)(p);
+         }},
+        {"template: the same indents on A4 landscape", false, nullptr, 297, 210, 0, 0, false, false,
+         [](Preferencias& p) { p = A4(true); }},
     };
     int n = 0;
     for (const PageCase& c : cases) {
@@ -222,11 +322,26 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
         ASSERT_TRUE(doc);
         const PdfPage before = Print();
         ASSERT_EQ(before.words.size(), 4u) << "three numbers and a label";
+        Click(*doc, 4, 0);
+        Click(*doc, 2, 1);
+        ASSERT_EQ(doc->SelNum(), 2);
 
-        frmprefs& prefs = PrinterSetUp();
-        c.edit(prefs);
-        prefs.cmdOK->click();
-        ASSERT_FALSE(prefs.isVisible());
+        if (c.templatePage) {
+            Preferencias page = A4(c.landscape);
+            c.templatePage(page);
+            const QString plantilla = dir.filePath(QStringLiteral("plantilla%1.dv0").arg(n));
+            WritePreferencesFile(plantilla, page);
+            LoadTemplate(plantilla);
+            const Preferencias& taken = doc->Pref;
+            ASSERT_EQ((std::array{taken.anchopapel, taken.altopapel, taken.sangriaizq, taken.sangriasup}),
+                      (std::array{page.anchopapel, page.altopapel, page.sangriaizq, page.sangriasup}));
+        } else {
+            frmprefs& prefs = PrinterSetUp();
+            c.edit(prefs);
+            prefs.cmdOK->click();
+            ASSERT_FALSE(prefs.isVisible());
+        }
+        ExpectBoxesWhereTheFieldsStand(*doc);
         if (c.beyondPaper)
             services().messages->expect(platform::vbOK);
         const PdfPage after = Print();
@@ -239,7 +354,9 @@ TEST_F(PageChangePrint, EveryFieldPrintsWhereTheIndentsPutIt)
             EXPECT_EQ(after.words.size(), before.words.size());
         }
 
-        ASSERT_TRUE(SaveCloseAndReopen(name));
+        doc = SaveCloseAndReopen(name);
+        ASSERT_TRUE(doc);
+        ExpectBoxesWhereTheFieldsStand(*doc);
         if (c.beyondPaper)
             services().messages->expect(platform::vbOK);
         ExpectMoved(after, Print(), 0, 0);
