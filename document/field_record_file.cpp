@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <variant>
 
 using namespace binfield;
@@ -56,10 +57,29 @@ QString GetMarkedText(const char* record, int offset, int width)
     return rt::FromCp1252(p, end);
 }
 
+// A marked text that fills its field with no end mark was cut when it was written:
+// what it held beyond is not in the file, and the field cannot be written back
+// whole, as the mark must fit.
+bool LostItsMark(const char* record, int offset, int width)
+{
+    return std::memchr(record + offset, '|', static_cast<size_t>(width)) == nullptr;
+}
+
+// what: the text and where it is, "el nombre de la fuente del campo 3".
+rt::RuntimeError UnmarkedText(const QString& what, int width)
+{
+    return rt::RuntimeError(rt::ErrOverflow, QStringLiteral("%1 llena sus %2 caracteres sin la marca de fin: al "
+                                                             "guardarlo se conservan los %3 primeros")
+                                                 .arg(what)
+                                                 .arg(width)
+                                                 .arg(width - 1));
+}
+
 struct TextSlot {
     QString Campo::* field;
     int width;
-    bool marked; // followed by the end mark "|"; persiana is only blank-padded
+    bool marked;      // followed by the end mark "|"; persiana is only blank-padded
+    const char* what; // as a message names it
 };
 
 // Where each stored field of Campo lies in a field record; the writer and the
@@ -73,9 +93,9 @@ const FieldSlot kFieldSlots[] = {
     {R::alineacion, &Campo::alineacion},
     {R::numcampo, &Campo::numcampo},
     {R::tipo, &Campo::tipo},
-    {R::texto, TextSlot{&Campo::texto, R::anchoTexto, true}},
-    {R::anterior, TextSlot{&Campo::anterior, R::anchoTexto, true}},
-    {R::posterior, TextSlot{&Campo::posterior, R::anchoTexto, true}},
+    {R::texto, TextSlot{&Campo::texto, R::anchoTexto, true, "el texto"}},
+    {R::anterior, TextSlot{&Campo::anterior, R::anchoTexto, true, "el texto anterior"}},
+    {R::posterior, TextSlot{&Campo::posterior, R::anchoTexto, true, "el texto posterior"}},
     {R::negrita, &Campo::negrita},
     {R::cursiva, &Campo::cursiva},
     {R::subrayado, &Campo::subrayado},
@@ -83,7 +103,7 @@ const FieldSlot kFieldSlots[] = {
     {R::anchopx, &Campo::anchopx},
     {R::altopx, &Campo::altopx},
     {R::reservado1, &Campo::reservado1},
-    {R::persiana, TextSlot{&Campo::persiana, R::anchoPersiana, false}},
+    {R::persiana, TextSlot{&Campo::persiana, R::anchoPersiana, false, nullptr}},
     {R::compx, &Campo::compx},
     {R::compy, &Campo::compy},
     {R::angulo, &Campo::angulo},
@@ -107,7 +127,7 @@ const FieldSlot kFieldSlots[] = {
     {R::anchonominal, &Campo::anchonominal},
     {R::altonominal, &Campo::altonominal},
     {R::tamanooriginal, &Campo::tamanooriginal},
-    {R::fuente, TextSlot{&Campo::fuente, R::anchoFuente, true}},
+    {R::fuente, TextSlot{&Campo::fuente, R::anchoFuente, true, "el nombre de la fuente"}},
     {R::despx, &Campo::despx},
     {R::despy, &Campo::despy},
 };
@@ -160,6 +180,41 @@ StoredField DecodeField(const char* r)
     field.fondo = GetLong(r, R::fondo);
     field.frente = GetLong(r, R::frente);
     return field;
+}
+
+// A field of no kind, as a freshly loaded box: it shows and prints no text, and
+// keeps the text read from its record.
+constexpr Integer kSinTipo = 0;
+
+// Reports what field record `index` holds that the document cannot keep as written:
+// a kind that does not exist, which becomes no kind (shown and printed as it was:
+// no text), and a text that lost its end mark. Kinds 1 to 5 build their text again
+// from the others: their text stored at offset 6 is not taken, mark or none.
+void CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& report)
+{
+    if (c.tipo < kSinTipo || c.tipo > CampoEtiqueta) {
+        report(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("el campo %1 es del tipo %2, que no existe: se abre sin "
+                                                                "tipo, como un campo que no muestra ni imprime texto")
+                                                     .arg(index)
+                                                     .arg(c.tipo)));
+        c.tipo = kSinTipo;
+    }
+    const bool textBuilt = c.tipo >= CampoNumero;
+    for (const FieldSlot& slot : kFieldSlots) {
+        const TextSlot* t = std::get_if<TextSlot>(&slot.field);
+        if (!t || !t->marked || (t->field == &Campo::texto && textBuilt))
+            continue;
+        if (LostItsMark(r, slot.offset, t->width))
+            report(UnmarkedText(QStringLiteral("%1 del campo %2").arg(QLatin1String(t->what)).arg(index), t->width));
+    }
+}
+
+// A marked text of a change-list record; one that lost its mark is reported.
+QString TakeMarkedText(const char* r, int offset, const QString& what, const rt::ErrorSink& report)
+{
+    if (LostItsMark(r, offset, R::anchoTexto))
+        report(UnmarkedText(what, R::anchoTexto));
+    return GetMarkedText(r, offset, R::anchoTexto);
 }
 
 // The largest values the window, the preview and the print can lay out: a field
@@ -320,6 +375,7 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     for (qsizetype i = 1; i <= fieldCount; ++i) {
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
+        CheckField(record(i - 1), i, field.campo, report);
         bool clamped = FitToLayout(field.campo);
         const bool built = rt::ReportFailure(report, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
@@ -340,7 +396,7 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     out.hasChangeList = true;
     const char* h = record(header);
     ListaCambios& list = out.cambios;
-    list.nombre = GetMarkedText(h, R::anterior, R::anchoTexto);
+    list.nombre = TakeMarkedText(h, R::anterior, QStringLiteral("el nombre de la lista de cambios"), report);
     const qsizetype entries = records - header - 1;
     Integer num = std::max<Integer>(GetInteger(h, R::numcampo), 0);
     if (num > entries) {
@@ -360,8 +416,8 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         c.codigo = GetInteger(e, R::numcampo);
         rt::ReportFailure(report, [&] { c.campo = rt::CInt(GetLong(e, R::frente)); });
         rt::ReportFailure(report, [&] { c.propiedad = rt::CInt(GetLong(e, R::fondo)); });
-        c.nombre = GetMarkedText(e, R::anterior, R::anchoTexto);
-        c.valor = GetMarkedText(e, R::posterior, R::anchoTexto);
+        c.nombre = TakeMarkedText(e, R::anterior, QStringLiteral("el nombre del cambio %1").arg(j), report);
+        c.valor = TakeMarkedText(e, R::posterior, QStringLiteral("el valor del cambio %1").arg(j), report);
         c.centrar = GetBoolean(e, R::negrita);
     }
     return out;

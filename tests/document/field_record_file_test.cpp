@@ -157,12 +157,16 @@ ListaCambios TwoChanges()
     return l;
 }
 
-// The numbers of the failures a reader reports, in order.
+// The numbers of the failures a reader reports, in order, and what they say.
 struct Reports {
     std::vector<int> numbers;
+    QStringList descriptions;
     rt::ErrorSink sink()
     {
-        return [this](const rt::RuntimeError& e) { numbers.push_back(e.number()); };
+        return [this](const rt::RuntimeError& e) {
+            numbers.push_back(e.number());
+            descriptions << e.description();
+        };
     }
 };
 
@@ -268,6 +272,101 @@ TEST(FieldRecordFile, TextsKeepTheirEndMark)
     // A final part-record is ignored: 2.5 records give 2 fields.
     const QByteArray three = EncodeFieldFile(Fields({label, label, label}), ListaCambios());
     EXPECT_EQ(DecodeFieldFile(three.left(2 * 1018 + 509), Preferencias()).fields.size(), 3u);
+}
+
+// A text that fills its field with no end mark was cut when it was written: it is
+// taken whole, less its trailing blanks, and said, since the save cannot write it
+// back whole. The text of kinds 1 to 5 is built again from the others.
+TEST(FieldRecordFile, ATextThatLostItsEndMarkIsTakenAndSaid)
+{
+    StoredField field = DistinctField();
+    field.campo.angulo = 0; // a long text turned would take a smaller font
+    const QByteArray bytes = EncodeFieldFile(Fields({field, field}), TwoChanges());
+    constexpr qsizetype second = 1018, header = 2 * 1018, entry = 3 * 1018;
+    using Text = QString (*)(const FieldFileContents&);
+    const struct {
+        qsizetype at;
+        int width;
+        Integer tipo; // of field 1
+        const char* says; // nullptr: nothing is said
+        Text text;
+    } cases[] = {
+        {second + 972, 30, 0, "el nombre de la fuente del campo 2 llena sus 30 caracteres sin la marca de fin: al guardarlo "
+                              "se conservan los 29 primeros",
+         [](const FieldFileContents& r) { return r.fields[2].campo.fuente; }},
+        {261, 255, 0, "el texto anterior del campo 1 llena sus 255",
+         [](const FieldFileContents& r) { return r.fields[1].campo.anterior; }},
+        {516, 255, 0, "el texto posterior del campo 1 llena sus 255",
+         [](const FieldFileContents& r) { return r.fields[1].campo.posterior; }},
+        {6, 255, 0, "el texto del campo 1 llena sus 255", [](const FieldFileContents& r) { return r.fields[1].campo.texto; }},
+        {6, 255, CampoNumero, nullptr, nullptr},
+        {header + 261, 255, 0, "el nombre de la lista de cambios llena sus 255",
+         [](const FieldFileContents& r) { return r.cambios.nombre; }},
+        {entry + 261, 255, 0, "el nombre del cambio 1 llena sus 255",
+         [](const FieldFileContents& r) { return r.cambios.items[1].nombre; }},
+        {entry + 516, 255, 0, "el valor del cambio 1 llena sus 255",
+         [](const FieldFileContents& r) { return r.cambios.items[1].valor; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        QByteArray damaged = bytes;
+        qToLittleEndian<qint16>(c.tipo, damaged.data() + 4);
+        // Kept as it stands, the marked file says nothing.
+        Reports marked;
+        EXPECT_TRUE(DecodeFieldFile(damaged, Preferencias(), marked.sink()).whole);
+        EXPECT_EQ(marked.numbers, std::vector<int>{});
+
+        damaged.replace(c.at, c.width, QByteArray(c.width - 2, 'G') + "  ");
+        Reports reports;
+        const FieldFileContents read = DecodeFieldFile(damaged, Preferencias(), reports.sink());
+        if (!c.says) {
+            EXPECT_TRUE(read.whole);
+            EXPECT_EQ(reports.numbers, std::vector<int>{});
+            continue;
+        }
+        EXPECT_FALSE(read.whole);
+        ASSERT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow}) << reports.descriptions.join(u';').toStdString();
+        EXPECT_TRUE(reports.descriptions[0].startsWith(QLatin1String(c.says))) << reports.descriptions[0].toStdString();
+        EXPECT_EQ(c.text(read), QString(c.width - 2, u'G'));
+    }
+}
+
+// A kind that does not exist is beyond its bound: said, and the field becomes one of
+// no kind, which shows and prints no text, as that kind did, and keeps its own text.
+TEST(FieldRecordFile, AKindThatDoesNotExistIsSaidAndBecomesNoKind)
+{
+    const struct {
+        Integer tipo;
+        bool exists;
+    } kinds[] = {{0, true}, {CampoNumero, true}, {CampoEtiqueta, true}, {-1, false}, {6, false}, {32767, false}};
+    // DistinctField is of kind 0.
+    const FieldFileContents noKind =
+        DecodeFieldFile(EncodeFieldFile(Fields({DistinctField(), DistinctField()}), ListaCambios()), Masks());
+    ASSERT_TRUE(noKind.whole);
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.tipo);
+        StoredField field = DistinctField();
+        field.campo.tipo = k.tipo;
+        Reports reports;
+        const FieldFileContents read =
+            DecodeFieldFile(EncodeFieldFile(Fields({field, DistinctField()}), ListaCambios()), Masks(), reports.sink());
+        ASSERT_EQ(read.fields.size(), 3u);
+        EXPECT_EQ(read.whole, k.exists);
+        EXPECT_EQ(read.fields[2].campo, noKind.fields[2].campo) << "the next field is read as written";
+        if (k.exists) {
+            EXPECT_EQ(reports.numbers, std::vector<int>{});
+            EXPECT_EQ(read.fields[1].campo.tipo, k.tipo);
+            continue;
+        }
+        ASSERT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
+        EXPECT_EQ(reports.descriptions[0], QStringLiteral("el campo 1 es del tipo %1, que no existe: se abre sin tipo, "
+                                                          "como un campo que no muestra ni imprime texto")
+                                               .arg(k.tipo));
+        const Campo& c = read.fields[1].campo;
+        EXPECT_EQ(ShownText(c, Masks()), std::nullopt);
+        EXPECT_EQ(read.fields[1].tag, QString());
+        EXPECT_EQ(c, noKind.fields[1].campo) << "read as a field of no kind, its own text kept";
+    }
 }
 
 TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
@@ -435,7 +534,7 @@ TEST(FieldRecordFile, AtMost32767Fields)
     EXPECT_EQ(testsupport::ErrorOf([&] { EncodeFieldFile(fields, ListaCambios()); }), rt::ErrOverflow);
 
     // A file of more field records keeps the first 32767 and reports the rest.
-    const QByteArray records(32768 * 1018, '\0');
+    const QByteArray records = EncodeFieldFile(Fields({StoredField()}), ListaCambios()).repeated(32768);
     Reports reports;
     EXPECT_EQ(DecodeFieldFile(records, Preferencias(), reports.sink()).fields.size(), 32768u);
     EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});

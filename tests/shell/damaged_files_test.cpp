@@ -861,6 +861,38 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
     rows.push_back({"a rotation beyond what can be laid out",
                     [](Files& f) { f[Mv0] = WithValue<qint16>(f[Mv0], 1, RegistroCampoDisco::angulo, 32767); }, {Mv0},
                     {"6: Desbordamiento"}, asWritten, {Dv0, Tv0}});
+    // A text cut when written elsewhere (no end mark) cannot be saved whole.
+    const auto withFont = [](const QByteArray& face) {
+        return [face](Files& f) { f[Mv0].replace(RegistroCampoDisco::fuente, RegistroCampoDisco::anchoFuente, face); };
+    };
+    rows.push_back({"a font name that fills its field with no end mark", withFont("Liberation Sans Condensed Bold"),
+                    {Mv0}, {"el nombre de la fuente del campo 1 llena sus 30 caracteres sin la marca de fin"},
+                    withFont("Liberation Sans Condensed Bol|")});
+    // A kind that does not exist becomes no kind, which shows and prints as it did.
+    rows.push_back({"a field of a kind that does not exist",
+                    [](Files& f) { f[Mv0] = WithValue<qint16>(f[Mv0], 1, RegistroCampoDisco::tipo, 32767); }, {Mv0},
+                    {"(6: el campo 1 es del tipo 32767, que no existe"},
+                    [](Files& f) { f[Mv0] = WithValue<qint16>(f[Mv0], 1, RegistroCampoDisco::tipo, 0); }});
+    // A font far wider than high is brought down for its text as a font too high is,
+    // keeping its proportion, before its box is first drawn: the box is drawn at its
+    // size, where the font as written would make a picture beyond the largest.
+    rows.push_back({"a font far wider than high for its text",
+                    [](Files& f) {
+                        f[Mv0] = WithValue<qint16>(f[Mv0], 1, RegistroCampoDisco::sindeformar, 0);
+                        f[Mv0] = WithDouble(f[Mv0], 1, RegistroCampoDisco::anchofuente, 9000);
+                        f[Mv0] = WithDouble(f[Mv0], 1, RegistroCampoDisco::anchopx, 12000);
+                    },
+                    {Mv0}, {"dañados (6: Desbordamiento)"}, asWritten, {Dv0, Tv0}, {}, {},
+                    [&doc](const Files& saved, const Preferencias& pref, const Tabla&) {
+                        const Campo c = DecodeFieldFile(saved[Mv0], pref).fields.at(1).campo;
+                        EXPECT_GT(c.anchofuente, 0);
+                        EXPECT_LT(c.anchofuente, 9000 / 2);
+                        EXPECT_NEAR(c.anchofuente / c.tamano, 9000 / -12.0, 1e-6) << "its proportion kept";
+                        EXPECT_NEAR(c.anchopx / c.anchofuente, 12000 / 9000.0, 1e-6);
+                        const FieldBox& box = (*doc->PICTEXT)[1];
+                        EXPECT_NEAR(box.Width(), c.anchonominal * doc->FactorZoom, 0.5);
+                        EXPECT_NEAR(box.Height(), c.altonominal * doc->FactorZoom, 0.5);
+                    }});
 
     int n = 0;
     for (const Row& row : rows) {
