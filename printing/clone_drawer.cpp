@@ -108,21 +108,6 @@ private:
     FontHandle previous_ = nullptr;
 };
 
-// The font a field prints with at the target's resolution.
-LogFont FontOf(const Campo& campo, const CloneTarget& t)
-{
-    LogFont lf;
-    lf.height = rt::CLng(t.resolucionY * campo.altopx / 96.0);
-    lf.width = rt::CLng(t.resolucionX * campo.anchopx / 96.0);
-    lf.escapement = rt::CheckedInt16(static_cast<long long>(campo.angulo) * 10);
-    lf.weight = campo.negrita ? 700 : 400;
-    lf.italic = campo.cursiva;
-    lf.underline = campo.subrayado;
-    lf.charSet = 1;
-    lf.faceName = campo.fuente;
-    return lf;
-}
-
 // Where a field's text is written and how it is spread over its box.
 struct Placement {
     Long x = 0;
@@ -165,7 +150,7 @@ bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace&
                ColorRef fondo, const QString& text)
 {
     DeviceContext& dc = t.dc;
-    SelectedFont font(dc, t.fuentes, FontOf(campo, t));
+    SelectedFont font(dc, t.fuentes, FieldFont(campo, t));
     if (!font)
         return false;
     const Placement at = Place(doc, t, p, campo, text);
@@ -184,6 +169,20 @@ bool DrawField(const CloneDocument& doc, const CloneTarget& t, const ClonePlace&
 }
 
 } // namespace
+
+LogFont FieldFont(const Campo& campo, const CloneTarget& t)
+{
+    LogFont lf;
+    lf.height = rt::CLng(t.resolucionY * campo.altopx / 96.0);
+    lf.width = rt::CLng(t.resolucionX * campo.anchopx / 96.0);
+    lf.escapement = rt::CheckedInt16(static_cast<long long>(campo.angulo) * 10);
+    lf.weight = campo.negrita ? 700 : 400;
+    lf.italic = campo.cursiva;
+    lf.underline = campo.subrayado;
+    lf.charSet = 1;
+    lf.faceName = campo.fuente;
+    return lf;
+}
 
 void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
                      const std::function<bool(size_t campo, Long numcampo)>& visit)
@@ -213,7 +212,7 @@ std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& tar
                                const Campo& campo, const QString& text)
 {
     DeviceContext& dc = target.dc;
-    const LogFont lf = FontOf(campo, target);
+    const LogFont lf = FieldFont(campo, target);
     SelectedFont font(dc, target.fuentes, lf);
     if (!font)
         return std::nullopt;

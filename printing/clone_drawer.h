@@ -84,9 +84,14 @@ void DibujaCamposClon(const CloneDocument& doc, const CloneTarget& target, Long&
 void WalkCloneFields(const CloneDocument& doc, const ClonePlace& place,
                      const std::function<bool(size_t campo, Long numcampo)>& visit);
 
+// The font a field prints with on the target, its sizes at the target's resolution
+// (error 6 when its angle does not fit).
+platform::LogFont FieldFont(const Campo& campo, const CloneTarget& target);
+
 // The rectangle, in the target's device pixels, that a field's text covers where
 // the drawer writes it on this clone: its cell, turned with the text. Nothing when
-// no font can be made for it.
+// no font can be made for it. It depends on the text only through the text's width
+// and whether it has blanks (which spread it over the field's box).
 std::optional<QRectF> FieldCell(const CloneDocument& doc, const CloneTarget& target, const ClonePlace& place,
                                const Campo& campo, const QString& text);
 

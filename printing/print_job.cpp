@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 std::function<void(bool)>& InterfacePollSwitch()
@@ -82,31 +84,63 @@ bool PaperGivenOrAccepted(const Preferencias& pref)
     return platform::MsgBox(text, platform::vbOKCancel | platform::vbExclamation, QString()) == platform::vbOK;
 }
 
+// The pages as they are: "En la página 3", "En las páginas 1 a 4", "En las páginas
+// 2, 5 y 9 a 12"; past a few runs, how many pages more.
+QString PagesSaid(const std::vector<PageRun>& runs)
+{
+    constexpr size_t kRunsSaid = 6;
+    if (runs.size() == 1 && runs[0].first == runs[0].last)
+        return QStringLiteral("En la página %1").arg(runs[0].first);
+    QStringList said;
+    for (size_t r = 0; r < std::min(runs.size(), kRunsSaid); ++r)
+        said << (runs[r].first == runs[r].last ? QString::number(runs[r].first)
+                                               : QStringLiteral("%1 a %2").arg(runs[r].first).arg(runs[r].last));
+    Long more = 0;
+    for (size_t r = kRunsSaid; r < runs.size(); ++r)
+        more += runs[r].last - runs[r].first + 1;
+    if (more > 0)
+        said << (more == 1 ? QStringLiteral("1 página más") : QStringLiteral("%1 páginas más").arg(more));
+    const QString last = said.takeLast();
+    if (said.isEmpty())
+        return QStringLiteral("En las páginas ") + last;
+    return QStringLiteral("En las páginas ") + said.join(QStringLiteral(", ")) + QStringLiteral(" y ") + last;
+}
+
+// "el campo", "los 9 campos", "4 de los 9 campos" (and so for the pictures).
+QString HowMany(Long beyond, Long of, const QString& one, const QString& all, const QString& some)
+{
+    if (beyond == of)
+        return of == 1 ? one : all.arg(of);
+    return some.arg(beyond).arg(of);
+}
+
 } // namespace
 
 bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
                                   const QString& pregunta)
 {
     const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
-    const BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
-    if (f.beyond == 0)
+    BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
+    const PicturesBeyond p = PicturesBeyondPaper(doc.Pref(), doc.Imagenes());
+    if (f.beyond == 0 && p.beyond == 0)
         return true;
-    const QString pages = f.firstPage == f.lastPage
-        ? QStringLiteral("En la página %1").arg(f.firstPage)
-        : QStringLiteral("En las páginas %1 a %2").arg(f.firstPage).arg(f.lastPage);
-    QString fields;
-    if (f.beyond == f.fields)
-        fields = f.fields == 1 ? QStringLiteral("el campo de la hoja queda")
-                               : QStringLiteral("los %1 campos de la hoja quedan").arg(f.fields);
-    else
-        fields = (f.beyond == 1 ? QStringLiteral("%1 de los %2 campos de la hoja queda")
-                               : QStringLiteral("%1 de los %2 campos de la hoja quedan"))
-                     .arg(f.beyond)
-                     .arg(f.fields);
+    // Pictures print on every page.
+    if (p.beyond > 0)
+        f.pages = {{first, last}};
+    QStringList what;
+    if (f.beyond > 0)
+        what << HowMany(f.beyond, f.fields, QStringLiteral("el campo"), QStringLiteral("los %1 campos"),
+                        QStringLiteral("%1 de los %2 campos"));
+    if (p.beyond > 0)
+        what << HowMany(p.beyond, p.pictures, QStringLiteral("la imagen"), QStringLiteral("las %1 imágenes"),
+                        QStringLiteral("%1 de las %2 imágenes"));
+    const bool one = what.size() == 1 && f.beyond + p.beyond == 1;
     const Preferencias& pref = doc.Pref();
-    const QString text = QStringLiteral("%1, %2 fuera del papel de %3 × %4 mm, del todo o en parte: lo que quede "
-                                        "fuera del papel no se imprimirá.\n\n%5")
-                             .arg(pages, fields, Millimetres(pref.anchopapel), Millimetres(pref.altopapel), pregunta);
+    const QString text = QStringLiteral("%1, %2 de la hoja %3 fuera del papel de %4 × %5 mm, del todo o en parte: lo "
+                                        "que quede fuera del papel no se imprimirá.\n\n%6")
+                             .arg(PagesSaid(f.pages), what.join(QStringLiteral(" y ")),
+                                  one ? QStringLiteral("queda") : QStringLiteral("quedan"), Millimetres(pref.anchopapel),
+                                  Millimetres(pref.altopapel), pregunta);
     return platform::MsgBox(text, platform::vbOKCancel | platform::vbExclamation, QString()) == platform::vbOK;
 }
 

@@ -39,9 +39,10 @@ void AvisoSinTabla();
 // document); nothing when the user cancels.
 std::optional<QString> PideArchivoPdf(const PrintableDocument& doc);
 
-// Fields that would fall beyond the paper on the pages first..last, wholly or in
-// part, are said (how many, on which pages) with the question given; true when none
-// is beyond or the user answers Aceptar. The view must be laid out at 100 %.
+// Fields and pictures that would fall beyond the paper on the pages first..last,
+// wholly or in part, are said (how many, on which pages) with the question given;
+// true when none is beyond or the user answers Aceptar. The view must be laid out at
+// 100 %.
 bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
                                   const QString& pregunta);
 

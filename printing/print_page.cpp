@@ -7,6 +7,16 @@ OrdenNumeracion NumeracionDe(const Preferencias& pref, const std::vector<Campo>&
     return OrdenDe(pref, paginas, porClon);
 }
 
+QRect PicturePlace(const Preferencias& pref, const CloneTarget& t, const Celda& area, const Imagen& im,
+                   const QImage& picture)
+{
+    // Placed from the paper's corner like the texts.
+    const double areaX = pref.sangriaizq + pref.H / (pref.Dh + 1) * (area.columna - 1);
+    const double areaY = pref.sangriasup + pref.V / (pref.dV + 1) * (area.fila - 1);
+    return PictureRectAt(picture, t.resolucionX * (areaX + im.x) / 25.4 - t.offsetX,
+                         t.resolucionY * (areaY + im.y) / 25.4 - t.offsetY, t.resolucionX, t.resolucionY);
+}
+
 void DibujaPagina(const PageDrawing& page, Long pagina)
 {
     const Preferencias& pref = page.doc.pref;
@@ -15,15 +25,12 @@ void DibujaPagina(const PageDrawing& page, Long pagina)
     Long area = 0;
     for (const Celda& a : RecorridoAreas(pref)) {
         ++area;
-        // Pictures sit at their millimetres from the area's corner of the work block,
-        // placed from the paper's corner like the texts.
-        const double areaX = pref.sangriaizq + pref.H / (pref.Dh + 1) * (a.columna - 1);
-        const double areaY = pref.sangriasup + pref.V / (pref.dV + 1) * (a.fila - 1);
         for (size_t k = 1; k < page.imagenes.size(); ++k) {
             const Imagen& im = page.imagenes[k];
-            if (const QImage* picture = page.pictures.Get(im.fichero))
-                PaintPictureAt(t.dc, *picture, t.resolucionX * (areaX + im.x) / 25.4 - t.offsetX,
-                               t.resolucionY * (areaY + im.y) / 25.4 - t.offsetY, t.resolucionX, t.resolucionY);
+            if (const QImage* picture = page.pictures.Get(im.fichero)) {
+                const QRect at = PicturePlace(pref, t, a, im, *picture);
+                t.dc.DrawPicture(at.x(), at.y(), at.width(), at.height(), *picture);
+            }
         }
         Long contador = 0;
         for (const Celda& c : clones)

@@ -20,5 +20,10 @@ struct PageDrawing {
 // needs (error 6 or 11 when its counts give no page size).
 OrdenNumeracion NumeracionDe(const Preferencias& pref, const std::vector<Campo>& campos, const Tabla& tabla);
 
+// Where a sheet paints picture `im` in the area at `area`, in the target's device
+// pixels: at its millimetres from the area's corner of the work block, its own size.
+QRect PicturePlace(const Preferencias& pref, const CloneTarget& target, const Celda& area, const Imagen& im,
+                   const QImage& picture);
+
 // Draws sheet `pagina` (from 1).
 void DibujaPagina(const PageDrawing& page, Long pagina);

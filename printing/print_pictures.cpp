@@ -69,12 +69,11 @@ const QImage* PrintPictureCache::Get(const QString& path)
     return it->isNull() ? nullptr : &*it;
 }
 
-void PaintPictureAt(platform::DeviceContext& dc, const QImage& picture, double x, double y, int resolutionX,
-                    int resolutionY)
+QRect PictureRectAt(const QImage& picture, double x, double y, int resolutionX, int resolutionY)
 {
     const double dpiX = picture.dotsPerMeterX() > 0 ? picture.dotsPerMeterX() * 0.0254 : 96.0;
     const double dpiY = picture.dotsPerMeterY() > 0 ? picture.dotsPerMeterY() * 0.0254 : 96.0;
     const int w = static_cast<int>(std::lround(picture.width() * resolutionX / dpiX));
     const int h = static_cast<int>(std::lround(picture.height() * resolutionY / dpiY));
-    dc.DrawPicture(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h, picture);
+    return QRect(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), w, h);
 }

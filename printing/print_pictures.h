@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -28,7 +29,7 @@ private:
     QHash<QString, QImage> pictures_; // a null picture marks a file that failed
 };
 
-// Paints a picture at its own size with its top-left corner at (x, y) device pixels;
-// its own size comes from the resolution recorded in it (96 per inch when none is).
-void PaintPictureAt(platform::DeviceContext& dc, const QImage& picture, double x, double y, int resolutionX,
-                    int resolutionY);
+// Where a picture is painted at its own size with its top-left corner at (x, y)
+// device pixels; its own size comes from the resolution recorded in it (96 per inch
+// when none is).
+QRect PictureRectAt(const QImage& picture, double x, double y, int resolutionX, int resolutionY);

@@ -86,6 +86,21 @@ std::vector<QRect> PicturesOf(const std::vector<RecordingDeviceContext::Call>& c
     return drawn;
 }
 
+// How many pictures each of the first `pages` pages of a PDF paints, as pdfimages lists them.
+std::vector<int> PicturesPerPage(const QString& pdf, int pages)
+{
+    std::vector<int> count(size_t(pages), 0);
+    const QStringList lines = printtest::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    // Two lines of headings, then a picture a line, its page first.
+    for (const QString& line : lines.mid(2)) {
+        const int page = line.section(u' ', 0, 0, QString::SectionSkipEmpty).toInt();
+        if (page >= 1 && page <= pages)
+            ++count[size_t(page - 1)];
+    }
+    return count;
+}
+
 // What the user does in the print window: every sheet, sheets 2 to 3, one test page.
 void EverySheet(Imprimir& d)
 {
@@ -180,6 +195,58 @@ protected:
         w.AbreDocumento(path);
         g_active = &w;
         return w;
+    }
+
+    // A document of one clone a sheet and one row a sheet: its number after an "N" and
+    // below it its key after a "K", the key keyX mm from the left edge of a paper
+    // `width` mm across.
+    Form3& OpenKeys(const QString& name, double width, double keyX, const QStringList& keys)
+    {
+        Preferencias p = RoundPreferences();
+        p.anchopapel = width;
+        p.H = width - 10;
+        p.Dh = p.dV = 0;
+        p.clonesh = p.clonesv = 0;
+        p.ascendente = p.paginanormal = true;
+        p.fonttransp = true;
+        Campo key = NumberField(1, keyX, 30);
+        key.tipo = CampoClave;
+        key.anterior = QStringLiteral("K");
+        Tabla table = Table(Long(keys.size()));
+        for (qsizetype r = 0; r < keys.size(); ++r)
+            table.fila[size_t(r) + 1].clave = keys[r];
+        Campo number = NumberField(1, 6, 20);
+        number.anterior = QStringLiteral("N");
+        const QString path = WriteDocument(name, p, {StoredField{}, Stored(number), Stored(key)}, table);
+        Form3& w = NewWindow();
+        w.AbreDocumento(path);
+        g_active = &w;
+        return w;
+    }
+
+    // The print command played up to the question before the job, answered Cancelar:
+    // gives what it said. No PDF file is asked for and none is written.
+    QString CancelledPrint(const std::function<void(Imprimir&)>& play)
+    {
+        const QString pdf = dir.filePath(QStringLiteral("salida.pdf"));
+        QFile::remove(pdf);
+        const size_t before = services().messages->shown.size();
+        services().messages->expect(platform::vbCancel);
+        services().dialogs->expect([play](QWidget* window) { play(*static_cast<Imprimir*>(window)); });
+        Instance<frmMain>().a10_Click();
+        EXPECT_FALSE(QFile::exists(pdf));
+        return services().messages->shown.size() == before + 1 ? services().messages->shown.back().text : QString();
+    }
+
+    // The preview asked for and its question answered Cancelar: gives what it said.
+    // No preview opens.
+    QString CancelledPreview()
+    {
+        const size_t before = services().messages->shown.size();
+        services().messages->expect(platform::vbCancel);
+        Instance<frmMain>().vistapreliminar();
+        EXPECT_FALSE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
+        return services().messages->shown.size() == before + 1 ? services().messages->shown.back().text : QString();
     }
 
     // Prints the active document through the print command into a PDF file; gives its path.
@@ -313,6 +380,122 @@ TEST_F(PrintDocumentWindow, FieldsBeyondThePaperAreSaidBeforeEveryJob)
     EXPECT_EQ(services().messages->shown[1].text, preview);
     ASSERT_TRUE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
     EXPECT_EQ(w.PAGIN, 4);
+}
+
+// A key wider on one page than on every other runs off the paper on that page
+// alone: a print of every page, a test page of that one and the preview say that
+// page, and Cancelar prints nothing; the page before it alone asks nothing; Aceptar
+// prints every page as before, that key running off the paper.
+TEST_F(PrintDocumentWindow, AKeyWiderOnOnePageIsSaidForThatPage)
+{
+    QStringList keys(22, QStringLiteral("IIIIIIII"));
+    keys[19] = QStringLiteral("WWWWWWWW");
+    const struct {
+        const char* what;
+        double width; // of the paper, 297 mm high
+        double keyX;
+        QStringList keys; // one row, one sheet each
+        int widePage;
+    } shapes[] = {
+        {"a 25 mm paper, the 20th of 22 keys", 25, 6, keys, 20},
+        {"A4, the middle one of three keys", 210, 185,
+         {QStringLiteral("IIIJ11111"), QStringLiteral("WWWM00000"), QStringLiteral("IIIL11111")}, 2},
+    };
+    for (const auto& s : shapes) {
+        SCOPED_TRACE(s.what);
+        Form3& w = OpenKeys(QStringLiteral("claves%1.dv0").arg(s.widePage), s.width, s.keyX, s.keys);
+        const QString said = QStringLiteral("En la página %1, 1 de los 2 campos de la hoja queda fuera del papel de "
+                                            "%2 × 297 mm, del todo o en parte: lo que quede fuera del papel no se "
+                                            "imprimirá.\n\n")
+                                 .arg(s.widePage)
+                                 .arg(s.width);
+        services().messages->shown.clear();
+        EXPECT_EQ(CancelledPrint(EverySheet), said + QStringLiteral("¿Imprimir de todos modos?"));
+        EXPECT_EQ(CancelledPrint(TestPage(s.widePage)), said + QStringLiteral("¿Imprimir de todos modos?"));
+        EXPECT_EQ(CancelledPreview(), said + QStringLiteral("¿Previsualizar de todos modos?"));
+
+        const std::vector<QStringList> before = PrintToPdf(TestPage(s.widePage - 1));
+        EXPECT_EQ(services().messages->shown.size(), 3u);
+        ASSERT_EQ(before.size(), 1u);
+        EXPECT_TRUE(before[0].contains(QStringLiteral("K") + s.keys[s.widePage - 2]));
+
+        services().messages->expect(platform::vbOK);
+        const std::vector<QStringList> pages = PrintToPdf(EverySheet);
+        EXPECT_EQ(services().messages->shown.size(), 4u);
+        ASSERT_EQ(pages.size(), size_t(s.keys.size()));
+        for (qsizetype p = 0; p < s.keys.size(); ++p) {
+            SCOPED_TRACE(pages[size_t(p)].join(u' ').toStdString());
+            EXPECT_TRUE(pages[size_t(p)].contains(QStringLiteral("N%1").arg(p + 1, 3, 10, QChar(u'0'))));
+            const QString key = QStringLiteral("K") + s.keys[p];
+            // The wide key as far as the paper goes.
+            const qsizetype shown = p + 1 == s.widePage ? 4 : key.size();
+            EXPECT_TRUE(std::any_of(pages[size_t(p)].begin(), pages[size_t(p)].end(),
+                                    [&](const QString& word) { return word.startsWith(key.left(shown)); }));
+        }
+        w.Modificado = false;
+        ASSERT_TRUE(w.Unload());
+        g_active = nullptr;
+    }
+}
+
+// The table file's pictures print on every page in every area. One beyond the paper
+// is said before a print or the preview, with any fields beyond; Cancelar prints
+// nothing and Aceptar prints what it printed before, each picture painted on every
+// page. 0.3 mm inside the paper's edge asks nothing.
+TEST_F(PrintDocumentWindow, APictureBeyondThePaperIsSaidBeforeEveryJob)
+{
+    // 96 x 96 pixels at 96 an inch: 25.4 mm square. The area's corner lies 5 mm in
+    // from the paper's left edge.
+    const QString square = Path(QStringLiteral("cuadro.png"));
+    QImage picture(96, 96, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    picture.setDotsPerMeterX(3780);
+    picture.setDotsPerMeterY(3780);
+    ASSERT_TRUE(picture.save(square));
+    const QString asked = QStringLiteral(" fuera del papel de 210 × 297 mm, del todo o en parte: lo que quede fuera "
+                                         "del papel no se imprimirá.\n\n");
+    const struct {
+        const char* what;
+        double x;      // of the second picture, from the area's corner
+        double zone;   // the clone zone's width: 400 puts the second clone 200 mm across
+        const char* said; // nothing asked when null
+    } cases[] = {
+        {"0.3 mm inside the right edge", 210 - 5 - 25.4 - 0.3, 100, nullptr},
+        {"0.3 mm past the right edge", 210 - 5 - 25.4 + 0.3, 100,
+         "En las páginas 1 a 4, 1 de las 2 imágenes de la hoja queda"},
+        {"0.3 mm inside the left edge", -4.7, 100, nullptr},
+        {"0.3 mm past the left edge", -5.3, 100, "En las páginas 1 a 4, 1 de las 2 imágenes de la hoja queda"},
+        {"at 250 mm, with the second clone's fields", 250, 400,
+         "En las páginas 1 a 4, 4 de los 9 campos y 1 de las 2 imágenes de la hoja quedan"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form3& w = Open(QStringLiteral("imagen%1.dv0").arg(++n), 7,
+                        {Imagen{}, Imagen{square, 50, 60}, Imagen{square, c.x, 60}},
+                        [&c](Preferencias& p) { p.x2h = c.zone; });
+        ASSERT_EQ(w.IMGS, 2);
+        services().messages->shown.clear();
+        if (c.said) {
+            const QString said = QString::fromUtf8(c.said) + asked;
+            EXPECT_EQ(CancelledPrint(EverySheet), said + QStringLiteral("¿Imprimir de todos modos?"));
+            EXPECT_EQ(CancelledPreview(), said + QStringLiteral("¿Previsualizar de todos modos?"));
+            services().messages->expect(platform::vbOK);
+        }
+        const std::vector<QStringList> pages = PrintToPdf(EverySheet);
+        EXPECT_EQ(services().messages->shown.size(), c.said ? 3u : 0u);
+        ASSERT_EQ(pages.size(), 4u);
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (c.zone == 100)
+                EXPECT_EQ(pages[i], Words(kSheets[i])) << "page " << i + 1;
+            else
+                EXPECT_TRUE(pages[i].contains(QStringLiteral("N00%1").arg(2 * i + 1))) << "page " << i + 1;
+        }
+        EXPECT_EQ(PicturesPerPage(dir.filePath(QStringLiteral("salida.pdf")), 4), std::vector<int>(4, 2));
+        w.Modificado = false;
+        ASSERT_TRUE(w.Unload());
+        g_active = nullptr;
+    }
 }
 
 // A PDF file chosen for a print that is one of an open document's files, by its
