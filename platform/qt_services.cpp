@@ -399,6 +399,8 @@ bool QtHelpOpener::showPage(const QString&, const QString& page)
         window_->setOpenExternalLinks(true);
         window_->setSearchPaths({QStringLiteral(":/help")});
         window_->resize(640, 480);
+        // On a small screen it comes down to the work area; its page scrolls.
+        KeepWithinWorkArea(window_);
         QTextBrowser* w = window_;
         QObject::connect(w, &QTextBrowser::sourceChanged, w, [w] {
             const QString title = w->documentTitle();

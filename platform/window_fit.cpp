@@ -1,6 +1,7 @@
 #include "platform/window_fit.h"
 
 #include "platform/units.h"
+#include "platform/x11_connection.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -27,12 +28,12 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -322,15 +323,25 @@ QScrollArea* ScrollControls(QWidget* window)
     return area;
 }
 
-// What the window manager's frame adds round window (its title bar and borders):
-// as it is once the window is framed, until then a title bar and thin borders.
+// The frame round window (its title bar and borders): as the window manager drew
+// it once the window is framed, until then a title bar and thin borders.
+QMargins FrameMargins(const QWidget* window)
+{
+    if (const QWindow* handle = window->windowHandle(); handle && handle->handle()) {
+        const QMargins drawn = handle->frameMargins();
+        if (!drawn.isNull())
+            return drawn;
+    }
+    constexpr int kBorder = 4;
+    const int title = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    return {kBorder, title + kBorder, kBorder, kBorder};
+}
+
+// What the frame adds to the window's size.
 QSize FrameExtra(const QWidget* window)
 {
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    if (!frame.isEmpty())
-        return frame;
-    constexpr int kBorder = 4;
-    return {2 * kBorder, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) + 2 * kBorder};
+    const QMargins m = FrameMargins(window);
+    return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
 // The most a window's inside may take of the screen's work area: the area less
@@ -351,21 +362,44 @@ void KeepWithinRoom(QWidget* window, QSize least)
     window->resize(window->size().boundedTo(room));
 }
 
-// Moves a window placed partly beyond the work area into it, title bar and all. A
-// window that lies within stays where it is, and one not placed yet is left to be
-// placed as it shows (a dialog centred over its owner, within the screen).
-void MoveIntoWorkArea(QWidget* window)
+const char* const kFrameTargetProperty = "frameTarget";
+
+// Places window so that its frame, title bar and borders included, fills frame.
+void PutFrameOn(QWidget* window, const QRect& frame)
+{
+    const QRect inside = frame.marginsRemoved(FrameMargins(window));
+    window->setGeometry(QRect(inside.topLeft(), inside.size().expandedTo(QSize(1, 1))));
+}
+
+// Brings a shown window's frame, title bar and all, within its screen's work area:
+// a window larger than the room there comes down to it as far as it can shrink,
+// and a frame beyond an edge of the area moves in. A window that lies within stays
+// where it is; a maximised or full-screen one is the window manager's.
+void BringWithinWorkArea(QWidget* window)
 {
     const QScreen* screen = window->screen();
-    if (!screen || !window->testAttribute(Qt::WA_Moved))
+    if (!screen || !window->isVisible() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
+    if (const QVariant target = window->property(kFrameTargetProperty); target.isValid()) {
+        PutFrameOn(window, target.toRect());
+        return;
+    }
+    const QSize room = Room(window);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+    // A shown window is placed by its inside, and the frame goes round it.
+    const QMargins m = FrameMargins(window);
     const QRect free = screen->availableGeometry();
-    const QSize framed = window->size() + FrameExtra(window);
-    const QPoint at = window->pos();
-    const QPoint to(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width())),
-                    std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height())));
-    if (to != at)
-        window->move(to);
+    const QRect frame = window->geometry().marginsAdded(m);
+    const QPoint to(std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() + 1 - frame.width())),
+                    std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() + 1 - frame.height())));
+    if (to == frame.topLeft())
+        return;
+    // A dialog that the toolkit centres over its owner as it shows stays so.
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    window->setGeometry(QRect(to + QPoint(m.left(), m.top()), window->size()));
+    window->setAttribute(Qt::WA_Moved, placed);
 }
 
 // Only dialogs and tool windows are fitted.
@@ -445,8 +479,7 @@ bool Fit(QWidget* window)
         return k > 1.0;
     if (centred)
         window->move(screen->geometry().center() - QPoint(window->width() / 2, window->height() / 2));
-    if (window->width() < size.width() || window->height() < size.height())
-        MoveIntoWorkArea(window);
+    BringWithinWorkArea(window);
     return true;
 }
 
@@ -464,8 +497,7 @@ public:
                 Refit();
                 // A window placed where its design puts it may lie beyond a small
                 // screen: it shows within the work area.
-                if (Fitted(window_))
-                    MoveIntoWorkArea(window_);
+                BringWithinWorkArea(window_);
             }
             break;
         case QEvent::ShowToParent:
@@ -564,10 +596,10 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
 
 void PlaceFrameIn(QWidget* window, const QRect& frame)
 {
-    // A top-level window moves by its frame but is sized by its inside.
-    const QSize inside = frame.size() - FrameExtra(window);
-    window->move(frame.topLeft());
-    window->resize(std::max(1, inside.width()), std::max(1, inside.height()));
+    // Placed again as it shows and once its frame is known.
+    window->setProperty(kFrameTargetProperty, frame);
+    PutFrameOn(window, frame);
+    KeepWithinWorkArea(window);
 }
 
 void ReplaceTypedText(QLineEdit* box, const QString& text)
@@ -679,12 +711,10 @@ private:
         pending_ = false;
         if (!window_ || !view_ || !window_->isVisible())
             return;
-        const QSize before = window_->size();
         FitColumns(window_, view_, ownTexts_);
         // Never beyond the screen: past the room the columns scroll.
         KeepWithinRoom(window_, window_->minimumSize());
-        if (window_->size() != before)
-            MoveIntoWorkArea(window_);
+        BringWithinWorkArea(window_);
     }
 
     // The view's model, which the dialog may set after this was made.
@@ -748,12 +778,67 @@ TextFitter* FitterOf(const QWidget* window)
     return nullptr;
 }
 
+// One watcher of a kind serves every window; it outlives their controls, which an
+// unload deletes.
+template <class Watcher>
+Watcher* OneForTheProgram()
+{
+    static QPointer<Watcher> watcher;
+    if (!watcher)
+        watcher = new Watcher(QCoreApplication::instance());
+    return watcher;
+}
+
+const char* const kFrameToCheckProperty = "frameToCheck";
+
+// Keeps the windows it watches within the work area, title bar and all: as each
+// shows, its frame reckoned, and again when it first comes up on the screen, where
+// a window manager has framed it and the frame is known.
+class WorkAreaKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            auto* window = static_cast<QWidget*>(watched);
+            BringWithinWorkArea(window);
+            // Each show may come with a new native window (a dialog's accept drops
+            // its old one).
+            if (QWindow* handle = window->windowHandle()) {
+                handle->installEventFilter(this);
+                handle->setProperty(kFrameToCheckProperty, true);
+            }
+        } else if (e->type() == QEvent::Expose && watched->isWindowType()) {
+            auto* handle = static_cast<QWindow*>(watched);
+            if (handle->isExposed() && handle->property(kFrameToCheckProperty).toBool()) {
+                handle->setProperty(kFrameToCheckProperty, false);
+                if (QWidget* window = QWidget::find(handle->winId())) {
+                    // The frame known may leave less room than the one reckoned.
+                    if (TextFitter* fitter = FitterOf(window))
+                        fitter->Refit();
+                    BringWithinWorkArea(window);
+                    // A window placed on a frame stays where the user moves it next.
+                    window->setProperty(kFrameTargetProperty, QVariant());
+                }
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void KeepWithinWorkArea(QWidget* window)
+{
+    window->installEventFilter(OneForTheProgram<WorkAreaKeeper>());
+}
 
 void KeepTextsFitting(QWidget* window)
 {
     if (!FitterOf(window))
         new TextFitter(window);
+    KeepWithinWorkArea(window);
 }
 
 void FitTexts(QWidget* window)
@@ -768,15 +853,6 @@ namespace {
 
 const char* const kFixedProperty = "fixedFrame";
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
 // Tells an X11 window manager, just before the window maps, that the window has no
 // minimise or maximise button and, unless it has one, no close box. The Motif hints
 // say it to managers that read them; some managers ignore their buttons and take a
@@ -784,8 +860,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 // without those two buttons, goes before the window's own.
 void TellWindowManager(QWidget* window)
 {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window->winId());
@@ -799,13 +874,13 @@ void TellWindowManager(QWidget* window)
     const uint32_t motif[5] = {FlagFunctions | FlagDecorations,
                                FuncMove | (closeBox ? FuncClose : None) | (fixed ? None : FuncResize),
                                DecorBorder | DecorTitle | (closeBox ? DecorMenu : None) | (fixed ? None : DecorResizeHandle), 0, 0};
-    const xcb_atom_t motifAtom = Atom(connection, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motifAtom = X11Atom(connection, "_MOTIF_WM_HINTS");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, motifAtom, motifAtom, 32, 5, motif);
     const bool tool = window->windowType() == Qt::Tool;
-    const xcb_atom_t types[3] = {Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                 Atom(connection, tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG"),
-                                 Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL")};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+    const xcb_atom_t types[3] = {X11Atom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                 X11Atom(connection, tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG"),
+                                 X11Atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, X11Atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
                         32, 3, types);
     xcb_flush(connection);
 }
@@ -815,14 +890,6 @@ void TellWindowManager(QWidget* window)
 class FrameKeeper : public QObject {
 public:
     using QObject::QObject;
-
-    static FrameKeeper* Instance()
-    {
-        static QPointer<FrameKeeper> keeper;
-        if (!keeper)
-            keeper = new FrameKeeper(QCoreApplication::instance());
-        return keeper;
-    }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -853,7 +920,89 @@ void SetFrame(QWidget* window, FrameKind kind, bool closeBox, Sizing sizing)
         flags |= Qt::WindowCloseButtonHint;
     window->setWindowFlags(flags);
     window->setProperty(kFixedProperty, sizing == Sizing::Fixed);
-    window->installEventFilter(FrameKeeper::Instance());
+    window->installEventFilter(OneForTheProgram<FrameKeeper>());
+    KeepWithinWorkArea(window);
+}
+
+namespace {
+
+// Asks an X11 window manager to maximise window: the toolkit asks only when its own
+// idea of the window's state changes, and it already takes the window for maximised.
+void AskMaximised(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = X11Atom(connection, "_NET_WM_STATE");
+    constexpr uint32_t Add = 1, FromAnApplication = 1;
+    message.data.data32[0] = Add;
+    message.data.data32[1] = X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = FromAnApplication;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// Once a window shown maximised first comes up on the screen (a window manager has
+// then mapped and framed it), checks that its frame fills the work area. If not, the
+// window manager is asked again and the frame, title bar and all, is fitted to the
+// work area meanwhile: so it stays where no window manager maximises. The toolkit
+// keeps the window maximised in its own state, so a window manager that comes later
+// still maximises it.
+class MaximisedStart : public QObject {
+public:
+    explicit MaximisedStart(QWidget* window) : QObject(window), window_(window)
+    {
+        QWindow* handle = window->windowHandle();
+        if (!handle || handle->isExposed())
+            Check();
+        else
+            handle->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            Check();
+        }
+        return false;
+    }
+
+private:
+    void Check()
+    {
+        deleteLater();
+        QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        if (!handle || !handle->screen() || !(window_->windowState() & Qt::WindowMaximized))
+            return;
+        const QRect free = handle->screen()->availableGeometry();
+        const QRect frame = handle->frameGeometry();
+        // Within the pixel that rounding at a scale may take.
+        auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+        if (near(frame.left(), free.left()) && near(frame.top(), free.top()) && near(frame.right(), free.right()) &&
+            near(frame.bottom(), free.bottom()))
+            return;
+        AskMaximised(window_);
+        // The frame as it is: none where no window manager framed the window.
+        handle->setGeometry(free.marginsRemoved(handle->frameMargins()));
+    }
+
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
+void ShowMaximised(QWidget* window)
+{
+    window->showMaximized();
+    new MaximisedStart(window);
 }
 
 } // namespace platform

@@ -27,8 +27,21 @@ void PlaceTwips(QWidget* w, double left, double top, double width, double height
 
 // Places a top-level window so that its frame, title bar and borders included,
 // fills frame (before the window manager has framed it, a title bar and thin borders
-// are reckoned).
+// are reckoned), and so again as it shows and once its frame is known.
 void PlaceFrameIn(QWidget* window, const QRect& frame);
+
+// From now on, brings window within the screen's work area, title bar and all,
+// whenever it shows (its frame reckoned while the window manager has not framed it
+// yet) and again once it comes up on the screen framed: a window larger than the
+// room there is brought down to it as far as it can shrink, and one placed beyond an
+// edge moves in. Every dialog and tool window is kept so (KeepTextsFitting and
+// SetFrame see to it).
+void KeepWithinWorkArea(QWidget* window);
+
+// Shows a window maximised, whatever the window manager's timing: once the window
+// is up on the screen and its frame does not fill the work area, the window manager
+// is asked again and the frame, title bar and all, is fitted to the work area.
+void ShowMaximised(QWidget* window);
 
 // Back to the design scale, before a window builds its controls again.
 void ResetDesignScale(QWidget* window);

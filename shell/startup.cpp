@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "platform/services.h"
+#include "platform/window_fit.h"
 #include "prefs/font_wait_window.h"
 #include "prefs/preferences_dialog.h"
 #include "shell/environment_loader.h"
@@ -9,9 +10,6 @@
 #include "shell/state.h"
 #include "shell/welcome_window.h"
 #include "runtime/numbers.h"
-
-#include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -36,20 +34,6 @@ void CloseStartupWindows()
     DropInstance<frmprefs>();
     DropInstance<frmMain>();
     DropInstance<frmSplash>();
-}
-
-// Without a window manager nothing maximises the window; it then takes the
-// screen's free area itself once the display has settled.
-void FillScreenUnlessMaximised(frmMain& main)
-{
-    QTimer::singleShot(400, &main, [&main] {
-        QScreen* screen = main.screen();
-        if (!screen || !main.isVisible() || main.isMinimized())
-            return;
-        const QRect free = screen->availableGeometry();
-        if (main.frameGeometry().width() < free.width() * 9 / 10)
-            main.setGeometry(free);
-    });
 }
 
 void StartupFailed()
@@ -91,8 +75,7 @@ void Main()
         Step(8);
         splash.Unload();
         Step(9);
-        main.showMaximized();
-        FillScreenUnlessMaximised(main);
+        platform::ShowMaximised(&main);
         Step(10);
         CargaEntorno();
         Step(11);

@@ -11,14 +11,18 @@
 #include "platform/qt_services.h"
 #include "platform/toolkit_translation.h"
 #include "platform/window_fit.h"
+#include "platform/x11_connection.h"
 #include "runtime/errors.h"
 #include "shell/state.h"
 #include "support/key_presses.h"
 #include "support/private_x_server.h"
 #include "support/screen_ratio.h"
+#include "support/window_manager_view.h"
 #include "prefs/environment_options.h"
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
+#include "printing/form3_print.h"
+#include "printing/print_job.h"
 #include "printing/print_parameters_window.h"
 #include "printing/preview_window.h"
 #include "printing/print_progress_window.h"
@@ -39,6 +43,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -63,6 +68,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -71,12 +77,15 @@
 
 #include <xcb/xcb.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -395,29 +404,12 @@ struct X11Frame {
     QSize minimum, maximum;
 };
 
-std::vector<uint32_t> X11Property(xcb_connection_t* c, xcb_window_t window, const char* name, xcb_atom_t type)
-{
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(std::strlen(name)), name), nullptr);
-    std::vector<uint32_t> values;
-    if (atom) {
-        if (xcb_get_property_reply_t* reply =
-                xcb_get_property_reply(c, xcb_get_property(c, 0, window, atom->atom, type, 0, 64), nullptr)) {
-            if (reply->format == 32) {
-                const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-                values.assign(data, data + xcb_get_property_value_length(reply) / 4);
-            }
-            std::free(reply);
-        }
-        std::free(atom);
-    }
-    return values;
-}
+using testsupport::X11Property;
 
 X11Frame ReadX11Frame(QWidget* w)
 {
     X11Frame frame;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = platform::X11Connection();
     if (!c)
         return frame;
     const auto window = xcb_window_t(w->winId());
@@ -440,25 +432,16 @@ X11Frame ReadX11Frame(QWidget* w)
     return frame;
 }
 
-// The actions a running window manager allows on a mapped window (its
-// _NET_WM_ALLOWED_ACTIONS, without the "_NET_WM_ACTION_" prefix), once it has set
-// them; nothing when no window manager runs.
-std::optional<std::vector<std::string>> AllowedActions(QWidget* w)
+// The actions the window manager allows on a mapped window now (its
+// _NET_WM_ALLOWED_ACTIONS, without the "_NET_WM_ACTION_" prefix); none before it
+// has set them.
+std::vector<std::string> AllowedActions(QWidget* w)
 {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return std::nullopt;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (X11Property(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty())
-        return std::nullopt;
     std::vector<std::string> actions;
-    const QDeadlineTimer bound(20000);
-    std::vector<uint32_t> atoms;
-    while ((atoms = X11Property(c, xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)).empty() &&
-           !bound.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (const uint32_t atom : atoms) {
+    xcb_connection_t* c = platform::X11Connection();
+    if (!c)
+        return actions;
+    for (const uint32_t atom : X11Property(c, xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) {
         if (xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)) {
             const std::string full(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name)));
             actions.push_back(full.substr(std::string_view("_NET_WM_ACTION_").size()));
@@ -466,6 +449,18 @@ std::optional<std::vector<std::string>> AllowedActions(QWidget* w)
         }
     }
     return actions;
+}
+
+// On an X server the user shows and hides a window at the window manager's pace: a
+// window hidden before the manager took in its show may never come back. Events
+// are handled until the manager has put w up, or let it go when it is hidden.
+void WaitForTheWindowManager(QWidget* w)
+{
+    if (testsupport::OnXServer()) {
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([w] {
+            return w->isVisible() ? testsupport::SettledOnServer(w) : testsupport::WithdrawnFromServer(w);
+        }));
+    }
 }
 
 // Windows measured in the Fusion style; the desktop's font and style come back after.
@@ -846,17 +841,18 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
             SCOPED_TRACE(afterModal ? "shown again after a modal run" : "shown first");
             if (afterModal) {
                 w->hide();
+                WaitForTheWindowManager(w);
                 const Qt::WindowModality before = w->windowModality();
                 w->setWindowModality(Qt::ApplicationModal);
                 w->show();
-                QApplication::processEvents();
+                WaitForTheWindowManager(w);
                 // A dialog closes as its buttons and Escape close it, which drops its
                 // native window: the next show makes a new one.
                 if (auto* dialog = qobject_cast<QDialog*>(w))
                     dialog->reject();
                 else
                     w->hide();
-                QApplication::processEvents();
+                WaitForTheWindowManager(w);
                 w->setWindowModality(before);
             }
             w->show();
@@ -873,18 +869,28 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
             if (QGuiApplication::platformName() == QLatin1String("xcb")) {
                 // What the window manager reads: the flags alone leave it free to draw
                 // minimise and maximise and to resize a fixed window.
-                const X11Frame x = ReadX11Frame(w);
                 constexpr uint32_t Functions = 1, Decorations = 2, FuncResize = 2, FuncMove = 4, FuncClose = 32;
                 constexpr uint32_t DecorBorder = 2, DecorResize = 4, DecorTitle = 8, DecorMenu = 16;
                 const bool fixed = c.sizing == Fixed;
                 const std::vector<uint32_t> motif = {
                     Functions | Decorations, FuncMove | (c.closeBox ? FuncClose : 0) | (fixed ? 0 : FuncResize),
                     DecorBorder | DecorTitle | (c.closeBox ? DecorMenu : 0) | (fixed ? 0 : DecorResize), 0, 0};
-                EXPECT_EQ(x.motif, motif);
                 const std::vector<std::string> types = {
                     "_NET_WM_WINDOW_TYPE_TOOLBAR",
                     c.type == Qt::Tool ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_DIALOG",
                     "_NET_WM_WINDOW_TYPE_NORMAL"};
+                // Read once the window is up where the window manager put it and the
+                // hints hold what the window is; on a loaded machine that comes late.
+                X11Frame x;
+                auto hintsHold = [&] {
+                    x = ReadX11Frame(w);
+                    const bool sized = fixed ? x.minimum == w->size() && x.maximum == w->size()
+                                             : !(x.minimum.isValid() && x.minimum == x.maximum);
+                    return testsupport::SettledOnServer(w) && x.motif == motif && x.types == types && sized;
+                };
+                testsupport::ProcessEventsUntil(hintsHold);
+                EXPECT_TRUE(testsupport::SettledOnServer(w));
+                EXPECT_EQ(x.motif, motif);
                 EXPECT_EQ(x.types, types);
                 if (fixed) {
                     EXPECT_EQ(x.minimum, w->size());
@@ -892,11 +898,18 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
                 } else {
                     EXPECT_FALSE(x.minimum.isValid() && x.minimum == x.maximum);
                 }
-                // What the window manager made of them: the actions it offers.
-                if (const auto actions = AllowedActions(w)) {
+                // What the window manager made of them: the actions it offers, once it
+                // has taken in the hints the window has now.
+                if (testsupport::WindowManagerRuns()) {
+                    std::vector<std::string> actions;
                     auto offers = [&actions](const char* action) {
-                        return std::find(actions->begin(), actions->end(), action) != actions->end();
+                        return std::find(actions.begin(), actions.end(), action) != actions.end();
                     };
+                    testsupport::ProcessEventsUntil([&] {
+                        actions = AllowedActions(w);
+                        return !offers("MINIMIZE") && !offers("MAXIMIZE_HORZ") && !offers("MAXIMIZE_VERT") &&
+                               offers("MOVE") && !(fixed && offers("RESIZE"));
+                    });
                     EXPECT_FALSE(offers("MINIMIZE"));
                     EXPECT_FALSE(offers("MAXIMIZE_HORZ") || offers("MAXIMIZE_VERT"));
                     EXPECT_TRUE(offers("MOVE"));
@@ -982,11 +995,9 @@ TEST_F(WindowFitTest, ThePreviewsFrameLiesWithinTheWorkArea)
 {
     previo& preview = Instance<previo>();
     preview.show();
-    // Under a window manager: once it has framed the window.
-    if (AllowedActions(&preview)) {
-        const QDeadlineTimer bound(20000);
-        while (preview.frameGeometry() == preview.geometry() && !bound.hasExpired())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // On an X server: once it stands where the window manager put it.
+    if (testsupport::OnXServer()) {
+        EXPECT_TRUE(testsupport::ProcessEventsUntil([&preview] { return testsupport::SettledOnServer(&preview); }));
     }
     QApplication::processEvents();
     const QRect free = preview.screen()->availableGeometry();
@@ -1067,4 +1078,200 @@ TEST_F(DocumentWindowFitTest, TheGuideWindowDoesNotGrowWithTheDocumentsTitle)
         EXPECT_TRUE(sizes[0] == sizes[1]) << sizes[0].width() << "x" << sizes[0].height() << " for a short title, "
                                           << sizes[1].width() << "x" << sizes[1].height() << " for a long one";
     }
+}
+
+// ---- Frames on a real screen, as the window manager draws them ----
+
+namespace {
+
+// Run by StartUpOnX11 and SmallScreenOnX11 on private X servers; left out of every
+// other run.
+const bool startsOnX11 = testsupport::OnlyOnPrivateXServer("MainWindowOnTheServer.*");
+const bool smallScreenOnX11 = testsupport::OnlyOnPrivateXServer("WindowsOnASmallScreen.*");
+
+std::string Described(const QRect& r)
+{
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+           std::to_string(r.y());
+}
+
+// w, shown, once it stands where the window manager put it: its frame, title bar
+// and all, lies within the work area.
+void ExpectFrameWithinTheWorkArea(QWidget* w)
+{
+    if (!w->isVisible())
+        w->show();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([w] { return testsupport::SettledOnServer(w); }))
+        << "the window never settled where the program takes it to be: "
+        << Described(testsupport::FrameOnServer(w).frame);
+    const QRect frame = testsupport::FrameOnServer(w).frame;
+    const QRect area = testsupport::WorkAreaOnServer();
+    EXPECT_TRUE(area.contains(frame)) << "frame " << Described(frame) << " on a work area of " << Described(area);
+}
+
+// A window manager the test starts, slows and stops itself.
+class OwnWindowManager {
+public:
+    ~OwnWindowManager() { Stop(); }
+    bool Start() { return testsupport::StartWindowManager(process_); }
+    void Pause() { Signal(SIGSTOP); }
+    void Resume() { Signal(SIGCONT); }
+    void Stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        Resume();
+        process_.terminate();
+        if (!process_.waitForFinished(10000))
+            process_.kill();
+        process_.waitForFinished();
+    }
+
+private:
+    void Signal(int signal)
+    {
+        if (process_.state() != QProcess::NotRunning)
+            ::kill(pid_t(process_.processId()), signal);
+    }
+    QProcess process_;
+};
+
+class MainWindowOnTheServer : public StartupWindows {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::OnXServer())
+            GTEST_SKIP() << "runs on a private X server (StartUpOnX11)";
+        StartupWindows::SetUp();
+    }
+};
+
+class WindowsOnASmallScreen : public FrameWithDocuments {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::OnXServer())
+            GTEST_SKIP() << "runs on a private X server (SmallScreenOnX11)";
+        FrameWithDocuments::SetUp();
+        main().showMaximized();
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([this] { return testsupport::SettledOnServer(&main()); }));
+    }
+};
+
+} // namespace
+
+// Fresh starts of the program with the window manager in time, slowed (stopped while
+// the program shows its main window, going on a while later) or started only once
+// the main window is up: the main window ends maximised every time, held so by the
+// window manager, its frame the work area.
+TEST_F(MainWindowOnTheServer, StartsMaximisedWhateverTheWindowManagersTiming)
+{
+    enum Timing { InTime, Slowed, Late };
+    const char* const timings[] = {"in time", "slowed", "late"};
+    std::mt19937 random(20261215);
+    std::uniform_int_distribution<int> pause(0, 1500);
+    for (int start = 0; start < 20; ++start) {
+        const auto timing = Timing(start % 3);
+        SCOPED_TRACE("start " + std::to_string(start) + ", the window manager " + timings[timing]);
+        OwnWindowManager manager;
+        if (timing != Late) {
+            ASSERT_TRUE(manager.Start());
+        }
+        if (timing == Slowed) {
+            manager.Pause();
+            // How long the manager stays behind is no concern of the program's.
+            QTimer::singleShot(pause(random), qApp, [&manager] { manager.Resume(); });
+        }
+        testsupport::Services().dialogs->expect([](QWidget* w) {
+            auto* welcome = qobject_cast<asistente*>(w);
+            ASSERT_NE(welcome, nullptr);
+            welcome->Command1[4]->click();
+            welcome->Timer1.tick();
+        });
+        Main();
+        frmMain* main = PeekInstance<frmMain>();
+        ASSERT_NE(main, nullptr);
+        if (timing == Late) {
+            // Alone, the window takes the work area itself.
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([main] {
+                return testsupport::SettledOnServer(main) &&
+                       testsupport::FrameOnServer(main).frame == testsupport::WorkAreaOnServer();
+            })) << Described(testsupport::FrameOnServer(main).frame);
+            ASSERT_TRUE(manager.Start());
+        }
+        auto maximised = [main] {
+            const testsupport::ShownFrame shown = testsupport::FrameOnServer(main);
+            return testsupport::SettledOnServer(main) && shown.maximised &&
+                   shown.frame == testsupport::WorkAreaOnServer();
+        };
+        EXPECT_TRUE(testsupport::ProcessEventsUntil(maximised))
+            << "frame " << Described(testsupport::FrameOnServer(main).frame) << ", maximised "
+            << testsupport::FrameOnServer(main).maximised << ", on a work area of "
+            << Described(testsupport::WorkAreaOnServer());
+        TearDown();
+    }
+}
+
+// Every window the user opens on a laptop's screen of 1280 x 720, at 1.5 and at 2
+// pixels to the pixel: as the window manager draws it, its frame lies within the
+// work area, title bar and all.
+TEST_F(WindowsOnASmallScreen, EveryWindowsFrameLiesWithinTheWorkArea)
+{
+    Form3& doc = OpenDocument(QStringLiteral("Sorteo"));
+    platform::Services().files = std::make_shared<platform::QtFileDialogs>();
+    const auto help = std::make_shared<platform::QtHelpOpener>();
+    platform::Services().help = help;
+    // Each modal window the menus open, looked at, then closed.
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } modal[] = {
+        {"open dialog", [this] { main().comun(1, 2); }},
+        {"save dialog", [this] { main().comun(1, 5); }},
+        {"PDF dialog", [&doc] { PideArchivoPdf(*DocumentoImprimible(doc)); }},
+        {"environment options", [this] { main().comun(3, 5); }},
+    };
+    for (const auto& c : modal) {
+        SCOPED_TRACE(c.name);
+        services().dialogs->expect([](QWidget* w) { ExpectFrameWithinTheWorkArea(w); });
+        c.open();
+    }
+    {
+        SCOPED_TRACE("help");
+        main().comun(6, 1);
+        ASSERT_TRUE(help->window());
+        ExpectFrameWithinTheWorkArea(help->window());
+        help->closeWindow();
+    }
+    for (const WindowCase& c : ProgramWindows()) {
+        if (std::string_view(c.name) == "main")
+            continue;
+        SCOPED_TRACE(c.name);
+        QWidget* w = c.open();
+        ExpectFrameWithinTheWorkArea(w);
+        w->hide();
+        c.drop();
+    }
+}
+
+TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/openbox")).isExecutable())
+        GTEST_SKIP() << "openbox is not installed (scripts/deps installs it): this goes unchecked";
+    testsupport::XServerSetup setup;
+    setup.windowManager = false; // the test starts its own, in time or late
+    setup.screen = QSize(1280, 1024);
+    testsupport::RunOnPrivateXServer(QStringLiteral("MainWindowOnTheServer.*"), setup);
+}
+
+TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel)
+{
+    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*"),
+                                     testsupport::XServerSetup{true, QSize(1280, 720), 1.5});
+}
+
+TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel)
+{
+    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*"),
+                                     testsupport::XServerSetup{true, QSize(1280, 720), 2});
 }

@@ -45,7 +45,30 @@ bool OnXServer()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+bool StartWindowManager(QProcess& manager, const QProcessEnvironment& env)
+{
+    manager.setProcessEnvironment(env);
+    manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // It runs its start-up command once it manages the screen: what comes after
+    // that is managed.
+    manager.start(QStringLiteral("/usr/bin/openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                      QStringLiteral("/bin/echo managing")});
+    if (!manager.waitForStarted(10000))
+        return false;
+    QByteArray said;
+    while (!said.contains("managing") && manager.waitForReadyRead(20000))
+        said += manager.readAllStandardOutput();
+    return said.contains("managing");
+}
+
 void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager)
+{
+    XServerSetup setup;
+    setup.windowManager = withWindowManager;
+    RunOnPrivateXServer(gtestFilter, setup);
+}
+
+void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
 {
     if (OnXServer())
         GTEST_SKIP() << "this process is the one on the X server";
@@ -53,14 +76,14 @@ void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager)
     const QString openbox = QStringLiteral("/usr/bin/openbox");
     if (!QFileInfo(xvfb).isExecutable())
         GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): this goes unchecked";
-    if (withWindowManager && !QFileInfo(openbox).isExecutable())
+    if (setup.windowManager && !QFileInfo(openbox).isExecutable())
         GTEST_SKIP() << "openbox is not installed (scripts/deps installs it): this goes unchecked";
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // The server picks a free display and writes its number on its output.
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1600x1200x24")});
+                        QStringLiteral("%1x%2x24").arg(setup.screen.width()).arg(setup.screen.height())});
     ASSERT_TRUE(server.waitForStarted(10000));
     const Stop stopServer{server};
     QByteArray display;
@@ -72,19 +95,11 @@ void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager)
     env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(display.trimmed()));
     QProcess manager;
     const Stop stopManager{manager};
-    if (withWindowManager) {
-        manager.setProcessEnvironment(env);
-        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // It runs its start-up command once it manages the screen: the tests start
-        // after that, so every window they show is managed.
-        manager.start(openbox, {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                QStringLiteral("/bin/echo managing")});
-        ASSERT_TRUE(manager.waitForStarted(10000));
-        QByteArray said;
-        while (!said.contains("managing") && manager.waitForReadyRead(20000))
-            said += manager.readAllStandardOutput();
-        ASSERT_TRUE(said.contains("managing")) << "openbox did not start";
+    if (setup.windowManager) {
+        ASSERT_TRUE(StartWindowManager(manager, env)) << "openbox did not start";
     }
+    if (setup.scale > 0)
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(setup.scale));
 
     // The run keeps the framework's records of itself, so a filter that selects
     // nothing, a skip and an exit before the last test are seen, not just the code.

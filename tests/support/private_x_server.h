@@ -3,7 +3,11 @@
 // server (Xvfb), optionally with a window manager, for what the offscreen platform
 // cannot show: window-manager hints, activation and focus.
 
+#include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
+
+class QProcess;
 
 namespace testsupport {
 
@@ -16,6 +20,21 @@ bool OnXServer();
 // (openbox) when asked. Skips the calling test when Xvfb (or the window manager)
 // is not installed.
 void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager);
+
+// The private X server's screen, in its own pixels, and the scale the program runs
+// at there (QT_SCALE_FACTOR; 0 leaves it as the environment has it).
+struct XServerSetup {
+    bool windowManager = true;
+    QSize screen = QSize(1600, 1200);
+    double scale = 0;
+};
+void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup);
+
+// Starts the window manager (openbox) on the display env names and returns once it
+// manages the screen; false when it did not. A test on the X server may start its
+// own, late or more than once.
+bool StartWindowManager(QProcess& manager,
+                        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 // Declares tests that run only on the private X server (a gtest filter pattern,
 // "Suite.*"), run there by a test that calls RunOnPrivateXServer: every other
