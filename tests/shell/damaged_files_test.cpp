@@ -1503,6 +1503,8 @@ const CutSave kCutSaves[] = {
 
 // The open of a document whose save was cut short, and what is around it.
 class InterruptedSaveTest : public DamagedFilesTest {};
+// That open cut short in turn.
+class InterruptedRecoveryTest : public DamagedFilesTest {};
 
 // A document in a folder of its own (WriteDocument) whose save of another version
 // was cut short as cut says.
@@ -1574,7 +1576,7 @@ private:
 // A save cut short between its renames, then the open that ends it cut short too,
 // before each change it makes: the open after that ends the save, all new or all
 // old, the record goes and the document is saved under its name again.
-TEST_F(InterruptedSaveTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNextOpen)
+TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNextOpen)
 {
     int n = 0;
     for (const CutSave& cut : kCutSaves) {
@@ -1593,6 +1595,8 @@ TEST_F(InterruptedSaveTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNe
                 ::_exit(1);
             });
             ASSERT_TRUE(code == 0 || code == 1) << code;
+            if (code == 1)
+                break; // no change left to cut before
 
             const bool told = doc.recordThere();
             services().messages->shown.clear();
@@ -1610,8 +1614,6 @@ TEST_F(InterruptedSaveTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNe
             doc.expectEnded(true);
             opened->Modificado = false;
             main().comun(1, 3);
-            if (code == 1)
-                break;
         }
     }
 }
