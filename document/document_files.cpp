@@ -1,6 +1,7 @@
 #include "document/document_files.h"
 
 #include "document/commit_record.h"
+#include "document/file_messages.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "runtime/errors.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,19 +149,74 @@ std::optional<CommitRecord> ReadCommitRecordAt(const QByteArray& path)
 
 using FileId = std::pair<dev_t, ino_t>;
 
+FileId IdOf(const struct stat& info)
+{
+    return FileId{info.st_dev, info.st_ino};
+}
+
 std::optional<FileId> IdOf(const QByteArray& path)
 {
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0)
         return std::nullopt;
-    return FileId{info.st_dev, info.st_ino};
+    return IdOf(info);
+}
+
+// The name of path within its folder.
+QByteArray NameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// Where the record of a save of the document whose preferences file is named so
+// lies: beside it as named, or beside the file its link leads to.
+QList<QByteArray> RecordsBeside(const QByteArray& named)
+{
+    QList<QByteArray> records{RecordNameOf(named)};
+    try {
+        const QByteArray followed = FinalTarget(named);
+        if (followed != named)
+            records << RecordNameOf(followed);
+    } catch (const rt::RuntimeError&) {
+    }
+    return records;
+}
+
+std::function<std::vector<DocumentFileSet>()>& OpenDocumentsSource()
+{
+    static std::function<std::vector<DocumentFileSet>()> source;
+    return source;
+}
+
+// The hidden files a record names, as paths.
+QList<QByteArray> HiddenFilesOf(const CommitRecord& record)
+{
+    QList<QByteArray> hidden;
+    for (const CommitRecord::Entry& e : record.entries)
+        for (const QByteArray& tag : {e.temporary, e.kept})
+            if (!tag.isEmpty())
+                hidden << SiblingPrefix(e.target) + tag;
+    return hidden;
+}
+
+// The failure of a save while the record of a save cut short is beside its files:
+// the document cannot be saved under that name until it goes, and the message
+// says so, naming the hidden files the record names that are there.
+[[noreturn]] void RaiseRecordLeft(const QByteArray& record)
+{
+    QStringList hidden;
+    if (const std::optional<CommitRecord> r = ReadCommitRecordAt(record))
+        for (const QByteArray& file : HiddenFilesOf(*r))
+            if (IdOf(file))
+                hidden << QFile::decodeName(file);
+    rt::Raise(rt::ErrPathFileAccess, RecordBlocksSaveText(QFile::decodeName(record), hidden));
 }
 
 // Removes what saves of path that were cut short (the program killed between
 // writing and renaming) left beside it: regular files named exactly as
 // CreateSibling names its temporary and kept files, and nothing else. The files
-// a commit record in the folder names stay for that commit to be finished; when a
-// record there cannot be read, nothing is removed.
+// a commit record in the folder, or beside an open document, names stay for that
+// commit to be finished; when such a record cannot be read, nothing is removed.
 void RemoveLeftSiblings(const QByteArray& path)
 {
     const QByteArray folder = FolderOf(path);
@@ -176,16 +233,24 @@ void RemoveLeftSiblings(const QByteArray& path)
         }
         ::closedir(d);
     }
+    if (left.isEmpty())
+        return;
+    // A document open from another folder may have its record there and its
+    // hidden files here (its table file a link to this folder).
+    if (OpenDocumentsSource())
+        for (const DocumentFileSet& files : OpenDocumentsSource()())
+            if (!files[0].isEmpty())
+                for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
+                    if (IdOf(record))
+                        records << record;
     std::set<FileId> spared;
     for (const QByteArray& recordName : records) {
         const std::optional<CommitRecord> record = ReadCommitRecordAt(recordName);
         if (!record)
             return;
-        for (const CommitRecord::Entry& e : record->entries)
-            for (const QByteArray& tag : {e.temporary, e.kept})
-                if (!tag.isEmpty())
-                    if (const std::optional<FileId> id = IdOf(SiblingPrefix(e.target) + tag))
-                        spared.insert(*id);
+        for (const QByteArray& file : HiddenFilesOf(*record))
+            if (const std::optional<FileId> id = IdOf(file))
+                spared.insert(*id);
     }
     for (const QByteArray& file : left) {
         struct stat info {};
@@ -224,19 +289,45 @@ QByteArray Sha256Hex(const QByteArray& contents)
     return QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
 }
 
-// The regular file at path (or, with followLink, where its link leads) holds the
-// content of that size and digest.
-bool HoldsContent(const QByteArray& path, qint64 size, const QByteArray& sha256, bool followLink = false)
+// Reads the file open as fd from its start, never beyond limit bytes, handing each
+// piece to take, which returns 0 to go on or the error that stops the reading. 0,
+// or that error.
+template <class Take>
+int ReadPieces(int fd, qint64 limit, Take&& take)
+{
+    std::array<char, 64 * 1024> buffer;
+    for (qint64 at = 0; at < limit;) {
+        const auto want = static_cast<size_t>(std::min<qint64>(qint64(buffer.size()), limit - at));
+        const ssize_t n = ::pread(fd, buffer.data(), want, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        if (const int error = take(buffer.data(), static_cast<size_t>(n)))
+            return error;
+        at += n;
+    }
+    return 0;
+}
+
+// The regular file open as fd holds, from its start, the content of that size and
+// digest. Nothing is read from a file of another size, nor beyond size + 1 bytes
+// of one that grows meanwhile.
+bool HoldsContent(int fd, qint64 size, const QByteArray& sha256)
 {
     struct stat info {};
-    const int got = followLink ? ::stat(path.constData(), &info) : ::lstat(path.constData(), &info);
-    if (got != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
-        return false;
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size != size)
         return false;
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    return hash.addData(&file) && hash.result().toHex() == sha256;
+    qint64 read = 0;
+    const int error = ReadPieces(fd, size + 1, [&](const char* piece, size_t n) {
+        hash.addData(QByteArrayView(piece, static_cast<qsizetype>(n)));
+        read += static_cast<qint64>(n);
+        return 0;
+    });
+    return error == 0 && read == size && hash.result().toHex() == sha256;
 }
 
 // The file a save to a target writes, as FinalTarget gives it, checked before
@@ -262,16 +353,18 @@ bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
     return false;
 }
 
-std::function<void(int)>& CommitWatch()
+template <Watched W>
+std::function<void(int)>& WatchOf()
 {
     static std::function<void(int)> watch;
     return watch;
 }
 
+template <Watched W>
 void Watch(int step)
 {
-    if (CommitWatch())
-        CommitWatch()(step);
+    if (WatchOf<W>())
+        WatchOf<W>()(step);
 }
 
 } // namespace
@@ -416,21 +509,22 @@ void AtomicFileSet::commit()
         commitNamed(failing);
     } catch (const rt::RuntimeError& e) {
         putBack();
+        if (failing.isEmpty())
+            throw;
         throw rt::NamingFile(e, failing);
     }
 }
 
 void AtomicFileSet::commitNamed(QString& failing)
 {
-    Watch(0);
+    Watch<Watched::Commit>(0);
     if (staged_.size() > 1) {
         // The hidden files of a commit cut short are the only copies of what they
         // hold: they wait for the next open of their document.
         const QByteArray record = RecordNameOf(staged_.front().target);
-        struct stat info {};
-        if (::lstat(record.constData(), &info) == 0) {
-            failing = QFile::decodeName(record);
-            rt::Raise(rt::ErrPathFileAccess);
+        if (IdOf(record)) {
+            failing.clear(); // the failure names it and says why
+            RaiseRecordLeft(record);
         }
     }
     keepTargets(failing);
@@ -438,7 +532,7 @@ void AtomicFileSet::commitNamed(QString& failing)
         failing = staged_.front().shown;
         writeRecord();
     }
-    Watch(1);
+    Watch<Watched::Commit>(1);
     int renamed = 0;
     for (Staged& s : staged_) {
         failing = s.shown;
@@ -450,7 +544,7 @@ void AtomicFileSet::commitNamed(QString& failing)
         if (::rename(s.temporary.constData(), s.target.constData()) != 0)
             RaiseForErrno(errno);
         s.replaced = true;
-        Watch(1 + ++renamed);
+        Watch<Watched::Commit>(1 + ++renamed);
     }
     // The new files last before the old ones and the record go.
     for (const Staged& s : staged_)
@@ -568,14 +662,24 @@ void WriteFileAtomically(const QString& path, const QByteArray& contents)
     set.commit();
 }
 
-ScopedCommitWatch::ScopedCommitWatch(std::function<void(int step)> watch)
-    : previous_(std::exchange(CommitWatch(), std::move(watch)))
+template <Watched W>
+ScopedWatch<W>::ScopedWatch(std::function<void(int step)> watch)
+    : previous_(std::exchange(WatchOf<W>(), std::move(watch)))
 {
 }
 
-ScopedCommitWatch::~ScopedCommitWatch()
+template <Watched W>
+ScopedWatch<W>::~ScopedWatch()
 {
-    CommitWatch() = std::move(previous_);
+    WatchOf<W>() = std::move(previous_);
+}
+
+template class ScopedWatch<Watched::Commit>;
+template class ScopedWatch<Watched::Recovery>;
+
+void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source)
+{
+    OpenDocumentsSource() = std::move(source);
 }
 
 void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files)
@@ -587,12 +691,9 @@ void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files)
         });
     // The record the open leaves is beside the preferences file as named, or
     // beside the file its link leads to.
-    const QByteArray named = QFile::encodeName(files[0]);
-    for (const QByteArray& record : {RecordNameOf(named), RecordNameOf(FinalTarget(named))}) {
-        struct stat info {};
-        if (::lstat(record.constData(), &info) == 0)
-            rt::NamingFailures(QFile::decodeName(record), [] { rt::Raise(rt::ErrPathFileAccess); });
-    }
+    for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
+        if (IdOf(record))
+            RaiseRecordLeft(record);
 }
 
 void CheckDocumentFilesCanBeSaved(const QString& path)
@@ -616,53 +717,55 @@ std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path)
 
 namespace {
 
-// Copies the file at from to a new file to, never replacing one. 0, or the error
-// that stopped it (the new file then removed).
-int CopyToNewFile(const QByteArray& from, const QByteArray& to)
+// Copies the file open as in, from its start, into the new file open as out, and
+// flushes it to disk. 0, or the error that stopped it.
+int CopyOpenFile(int in, int out)
 {
-    const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat info {};
-    const int out = ::fstat(in, &info) == 0
-        ? ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777)
-        : -1;
-    if (out < 0) {
-        const int error = errno;
-        ::close(in);
-        return error;
-    }
-    std::array<char, 64 * 1024> buffer;
-    int error = 0;
-    for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : 0;
-            break;
-        }
-        if (!WriteAll(out, buffer.data(), static_cast<size_t>(n))) {
-            error = errno;
-            break;
-        }
-    }
-    if (error == 0 && ::fsync(out) != 0)
-        error = errno;
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    ::close(in);
+    const int error = ReadPieces(in, std::numeric_limits<qint64>::max(), [out](const char* piece, size_t n) {
+        return WriteAll(out, piece, n) ? 0 : errno;
+    });
     if (error != 0)
-        ::unlink(to.constData());
-    return error;
+        return error;
+    return ::fsync(out) == 0 ? 0 : errno;
 }
 
-QString KeepBeside(const QString& path, const QString& mark)
+// Makes name, in the folder open as dir (or a path, with AT_FDCWD), a new file
+// holding the file open as fd, never replacing an entry: a second link to that very
+// file, whatever bears its old name by now, or, where the file system gives none, a
+// copy of it. 0 with made the new entry's file, EEXIST when the name is taken, or
+// the error that stopped it (nothing is made then).
+int MakeFileOf(int fd, int dir, const QByteArray& name, FileId& made)
 {
-    const QByteArray file = FinalTarget(QFile::encodeName(path));
-    struct stat info {};
-    if (::stat(file.constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return QString();
+    struct stat source {};
+    if (::fstat(fd, &source) != 0)
+        return errno;
+    const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, opened.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        made = IdOf(source);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    const rt::FileDescriptor out(
+        ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, source.st_mode & 0777));
+    if (out.get() < 0)
+        return errno;
+    struct stat copy {};
+    int error = CopyOpenFile(fd, out.get());
+    if (error == 0 && ::fstat(out.get(), &copy) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlinkat(dir, name.constData(), 0);
+        return error;
+    }
+    made = IdOf(copy);
+    return 0;
+}
+
+// Keeps the regular file open as fd under a new name beside path (see
+// KeepFileBeside); its name.
+QString KeepOpenFileBeside(int fd, const QString& path, const QString& mark)
+{
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
     QString stem = dot > slash ? path.left(dot) : path;
@@ -677,15 +780,8 @@ QString KeepBeside(const QString& path, const QString& mark)
             stem.chop(stem.size() > slash + 2 && stem.back().isLowSurrogate() ? 2 : 1);
         const QString kept = stem + added;
         const QByteArray name = QFile::encodeName(kept);
-        // A second link keeps the bytes at no cost; where the file system gives
-        // none, a copy (which never replaces an existing file either).
-        if (::link(file.constData(), name.constData()) == 0) {
-            SyncFolderOf(name);
-            return kept;
-        }
-        if (errno == EEXIST)
-            continue;
-        const int error = CopyToNewFile(file, name);
+        FileId made{};
+        const int error = MakeFileOf(fd, AT_FDCWD, name, made);
         if (error == 0) {
             SyncFolderOf(name);
             return kept;
@@ -694,6 +790,20 @@ QString KeepBeside(const QString& path, const QString& mark)
             RaiseForErrno(error);
     }
     rt::Raise(rt::ErrPathFileAccess);
+}
+
+QString KeepBeside(const QString& path, const QString& mark)
+{
+    const QByteArray file = FinalTarget(QFile::encodeName(path));
+    // Never waiting on a pipe; a file that cannot be read is still there to link.
+    int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(file.constData(), O_PATH | O_CLOEXEC);
+    const rt::FileDescriptor opened(fd);
+    struct stat info {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    return KeepOpenFileBeside(opened.get(), path, mark);
 }
 
 } // namespace
@@ -708,25 +818,86 @@ namespace {
 // The mark of a file a recovery keeps beside the document instead of removing it.
 const QString kKeptByRecovery = QStringLiteral("-guardado-interrumpido");
 
-// Nothing at path, or a regular file (there then true).
-bool AbsentOrRegular(const QByteArray& path, bool& there)
-{
+// The most each of a document's files may hold, as its reader takes it.
+constexpr std::array<qint64, 3> kReaderBounds = {kMaxPreferencesFileBytes, kMaxFieldFileBytes, kMaxTableFileBytes};
+
+// What is at a name in a folder, as found: nothing, a regular file open for
+// reading, or something else (odd). A link is never followed, a pipe never waited
+// on, and what counts is what was opened, whatever bears the name afterwards.
+struct FoundEntry {
+    bool there = false;
+    bool odd = false;
+    rt::FileDescriptor fd;
     struct stat info {};
-    there = ::lstat(path.constData(), &info) == 0;
-    return !there || S_ISREG(info.st_mode);
+    FileId id() const { return IdOf(info); }
+};
+
+// path: of an entry of the folder open as dir.
+FoundEntry Find(int dir, const QByteArray& path)
+{
+    FoundEntry found;
+    const QByteArray name = NameOf(path);
+    // Only what is a regular file is opened at all: a device is never touched.
+    if (::fstatat(dir, name.constData(), &found.info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            RaiseForErrno(errno);
+        return found;
+    }
+    found.there = true;
+    found.odd = !S_ISREG(found.info.st_mode);
+    if (found.odd)
+        return found;
+    found.fd = rt::FileDescriptor(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (found.fd.get() < 0) {
+        // Changed since: gone, or a link (ELOOP) or something no file (ENXIO).
+        if (errno == ENOENT)
+            return FoundEntry();
+        if (errno != ELOOP && errno != ENXIO)
+            RaiseForErrno(errno);
+        found.odd = true;
+        return found;
+    }
+    if (::fstat(found.fd.get(), &found.info) != 0)
+        RaiseForErrno(errno);
+    found.odd = !S_ISREG(found.info.st_mode);
+    return found;
+}
+
+// Puts the file open as fd at target (a path in the folder open as dir), replacing
+// what is there, through no name that anyone may have changed since the file was
+// checked: a new hidden sibling of target made of that file is renamed over
+// target, and what then bears target's name must be that file; else it is removed
+// and 75 raised, so no link is ever left in the document's place.
+void PutInPlace(int dir, const QByteArray& target, int fd)
+{
+    FileId made{};
+    const QByteArray fresh = CreateSibling(target, [&](const QByteArray& candidate) {
+        return MakeFileOf(fd, dir, NameOf(candidate), made);
+    });
+    if (::renameat(dir, NameOf(fresh).constData(), dir, NameOf(target).constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(dir, NameOf(fresh).constData(), 0);
+        RaiseForErrno(error);
+    }
+    struct stat now {};
+    if (::fstatat(dir, NameOf(target).constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || IdOf(now) != made) {
+        ::unlinkat(dir, NameOf(target).constData(), 0);
+        rt::Raise(rt::ErrPathFileAccess);
+    }
 }
 
 // One of the document's files as the record gives it, and what is there now.
 struct RecordedFile {
     const CommitRecord::Entry* entry = nullptr;
+    qint64 bound = 0;     // the most its reader takes
     QString named;        // the document's file, as the document names it
     QByteArray temporary; // the hidden sibling with the new content
     QByteArray kept;      // the hidden sibling with the old one; empty: there was none
-    bool staged = false;  // the new content waits in temporary
-    bool targetThere = false;
-    bool renewed = false; // the file in place holds the new content
-    bool keptThere = false;
-    bool keptIsTarget = false; // kept is a second link of the file in place
+    FoundEntry inPlace, fresh, old;
+    bool freshWhole = false; // the new content waits whole in temporary
+    bool renewed = false;    // the file in place holds the new content
+    // The old file, kept, is still the file in place.
+    bool keptIsTarget() const { return old.there && inPlace.there && old.id() == inPlace.id(); }
 };
 
 class Recovery {
@@ -739,23 +910,30 @@ public:
 private:
     // Left alone for why, naming odd; nothing was done.
     void distrust(InterruptedCommit::Distrust why, const QByteArray& odd);
-    // The record's entries as the document's files, checked; false once distrusted.
+    // The record's entries as the document's files, found and checked, none read;
+    // false once distrusted.
     bool take();
+    // Reads what the files hold; false once distrusted. whole: every new file is
+    // there whole.
+    bool weigh(bool& whole);
     void complete();
     void rollBack();
-    // Keeps the file in place of f beside the document before it goes.
+    // Before each change to the folder.
+    void step() { Watch<Watched::Recovery>(steps_++); }
+    // Keeps the file in place of f, as checked, beside the document before it goes.
     void keepAside(const RecordedFile& f);
-    // Every file is in place for good: the hidden files that are no longer needed
-    // go, then the record.
+    // Every file is in place for good: the record goes, then the hidden files.
     void finish(InterruptedCommit::Outcome outcome);
     // For a record left: which of the document's files hold the new content.
     void tellMix();
 
     const DocumentFileSet& files_;
     InterruptedCommit& result_;
+    rt::FileDescriptor dir_;
     QByteArray recordName_;
     std::optional<CommitRecord> record_;
     std::vector<RecordedFile> recorded_;
+    int steps_ = 0;
 };
 
 void Recovery::distrust(InterruptedCommit::Distrust why, const QByteArray& odd)
@@ -769,8 +947,10 @@ void Recovery::run()
 {
     const QByteArray named = QFile::encodeName(files_[0]);
     recordName_ = RecordNameOf(named);
+    // Everything is done relative to the folder, opened once.
+    dir_ = rt::FileDescriptor(::open(FolderOf(named).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(recordName_.constData(), &info) != 0) {
+    if (dir_.get() < 0 || ::fstatat(dir_.get(), NameOf(recordName_).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         // A record beside the file a link leads to is another folder's: said, never
         // followed from here.
         QByteArray followed;
@@ -780,41 +960,38 @@ void Recovery::run()
             return;
         }
         const QByteArray elsewhere = RecordNameOf(followed);
-        if (followed == named || ::lstat(elsewhere.constData(), &info) != 0)
+        if (followed == named || !IdOf(elsewhere))
             return;
         result_.record = QFile::decodeName(elsewhere);
         distrust(InterruptedCommit::OtherFiles, followed);
         return;
     }
     result_.record = QFile::decodeName(recordName_);
-    if (!S_ISREG(info.st_mode))
-        return distrust(InterruptedCommit::OddFile, recordName_);
-    if (info.st_size > kMaxCommitRecordBytes)
-        return distrust(InterruptedCommit::TooLarge, recordName_);
     try {
-        record_ = DecodeCommitRecord(rt::ReadRegularFile(result_.record, kMaxCommitRecordBytes));
-    } catch (const rt::RuntimeError& e) {
-        if (e.number() == rt::ErrOutOfMemory)
-            return distrust(InterruptedCommit::TooLarge, recordName_); // it grew meanwhile
-        result_.outcome = InterruptedCommit::Left;
-        result_.failure = e;
-        return;
-    }
-    if (!record_)
-        return distrust(InterruptedCommit::Damaged, recordName_);
-    if (take()) {
+        const FoundEntry record = Find(dir_.get(), recordName_);
+        if (record.odd)
+            return distrust(InterruptedCommit::OddFile, recordName_);
+        if (record.info.st_size > kMaxCommitRecordBytes)
+            return distrust(InterruptedCommit::TooLarge, recordName_);
         try {
-            const bool whole = std::all_of(recorded_.begin(), recorded_.end(), [](const RecordedFile& f) {
-                return f.staged ? HoldsContent(f.temporary, f.entry->size, f.entry->sha256) : f.renewed;
-            });
+            record_ = DecodeCommitRecord(rt::ReadOpenFile(record.fd.get(), kMaxCommitRecordBytes));
+        } catch (const rt::RuntimeError& e) {
+            if (e.number() != rt::ErrOutOfMemory)
+                throw;
+            return distrust(InterruptedCommit::TooLarge, recordName_); // it grew meanwhile
+        }
+        if (!record_)
+            return distrust(InterruptedCommit::Damaged, recordName_);
+        bool whole = false;
+        if (take() && weigh(whole)) {
             if (whole)
                 complete();
             else
                 rollBack();
-        } catch (const rt::RuntimeError& e) {
-            result_.outcome = InterruptedCommit::Left;
-            result_.failure = e;
         }
+    } catch (const rt::RuntimeError& e) {
+        result_.outcome = InterruptedCommit::Left;
+        result_.failure = e;
     }
     if (result_.outcome == InterruptedCommit::Left)
         tellMix();
@@ -837,55 +1014,77 @@ bool Recovery::take()
         }
         RecordedFile f;
         f.entry = &e;
+        f.bound = kReaderBounds[k];
         f.named = files_[k];
-        // A link in the document's place leads elsewhere: it is not the file named.
-        if (!AbsentOrRegular(e.target, f.targetThere)) {
-            distrust(InterruptedCommit::OddFile, e.target);
+        if (e.size > f.bound) {
+            distrust(InterruptedCommit::SizeBeyondBound, QFile::encodeName(f.named));
             return false;
         }
         const QByteArray prefix = SiblingPrefix(e.target);
         f.temporary = prefix + e.temporary;
-        if (!AbsentOrRegular(f.temporary, f.staged)) {
-            distrust(InterruptedCommit::OddFile, f.temporary);
-            return false;
-        }
-        if (!e.kept.isEmpty()) {
+        if (!e.kept.isEmpty())
             f.kept = prefix + e.kept;
-            if (!AbsentOrRegular(f.kept, f.keptThere)) {
-                distrust(InterruptedCommit::OddFile, f.kept);
+        // A link in the document's place leads elsewhere: it is not the file named.
+        for (const auto& [found, path] : {std::pair{&f.inPlace, &e.target}, {&f.fresh, &f.temporary}, {&f.old, &f.kept}}) {
+            if (path->isEmpty())
+                continue;
+            *found = Find(dir_.get(), *path);
+            if (found->odd) {
+                distrust(InterruptedCommit::OddFile, *path);
                 return false;
             }
-            f.keptIsTarget = f.keptThere && f.targetThere && IdOf(f.kept) == IdOf(e.target);
+            if (found->there && found->info.st_size > f.bound) {
+                distrust(InterruptedCommit::FileBeyondBound, *path);
+                return false;
+            }
         }
-        f.renewed = f.targetThere && HoldsContent(e.target, e.size, e.sha256);
-        // The new content waits beside its file or is in its place, as long as the
-        // commit is cut short: else the record is not of these files.
-        if (!f.staged && !f.renewed) {
+        recorded_.push_back(std::move(f));
+    }
+    return true;
+}
+
+bool Recovery::weigh(bool& whole)
+{
+    for (RecordedFile& f : recorded_) {
+        f.freshWhole = f.fresh.there && HoldsContent(f.fresh.fd.get(), f.entry->size, f.entry->sha256);
+        f.renewed = f.inPlace.there && HoldsContent(f.inPlace.fd.get(), f.entry->size, f.entry->sha256);
+    }
+    // A new file that is not whole is what makes a rollback; it stays until the
+    // record goes, so it also shows a rollback cut short, whose files put back have
+    // neither their new content beside them nor in place.
+    const bool undoing = std::any_of(recorded_.begin(), recorded_.end(),
+                                     [](const RecordedFile& f) { return f.fresh.there && !f.freshWhole; });
+    for (const RecordedFile& f : recorded_) {
+        // Else the new content waits beside its file or is in its place, as long as
+        // the commit is cut short: a record that says otherwise is not of these files.
+        if (!undoing && !f.fresh.there && !f.renewed) {
             distrust(InterruptedCommit::Missing, f.temporary);
             return false;
         }
-        recorded_.push_back(f);
     }
+    whole = std::all_of(recorded_.begin(), recorded_.end(),
+                        [](const RecordedFile& f) { return f.freshWhole || f.renewed; });
     return true;
 }
 
 void Recovery::keepAside(const RecordedFile& f)
 {
-    const QString as = KeepFileBeside(f.named, kKeptByRecovery);
-    if (!as.isEmpty())
-        result_.keptBeside.emplace_back(f.named, as);
+    step();
+    const QString as =
+        rt::NamingFailures(f.named, [&] { return KeepOpenFileBeside(f.inPlace.fd.get(), f.named, kKeptByRecovery); });
+    result_.keptBeside.emplace_back(f.named, as);
 }
 
 void Recovery::complete()
 {
     for (const RecordedFile& f : recorded_) {
-        if (!f.staged)
+        if (f.renewed)
             continue;
-        // What is in place goes unless it is the old file, kept, or already the new one.
-        if (f.targetThere && !f.renewed && !f.keptIsTarget)
+        // What is in place goes unless it is the old file, kept.
+        if (f.inPlace.there && !f.keptIsTarget())
             keepAside(f);
-        if (::rename(f.temporary.constData(), f.entry->target.constData()) != 0)
-            RaiseForErrno(errno);
+        step();
+        PutInPlace(dir_.get(), f.entry->target, f.fresh.fd.get());
     }
     finish(InterruptedCommit::Completed);
 }
@@ -895,20 +1094,26 @@ void Recovery::rollBack()
     // A new file in place whose old one is not there to go back would leave the
     // document a mix, while the record said otherwise.
     for (const RecordedFile& f : recorded_)
-        if (f.renewed && !f.kept.isEmpty() && !f.keptThere)
+        if (f.renewed && !f.kept.isEmpty() && !f.old.there)
             return distrust(InterruptedCommit::Missing, f.kept);
-    // Every file goes back before a hidden one goes, so that a rollback cut short
-    // leaves a record that still holds.
+    // The kept files stay until the record goes: a rollback cut short finds them
+    // again, and the files it put back are their second links.
     for (auto f = recorded_.rbegin(); f != recorded_.rend(); ++f) {
-        if (f->keptThere && !f->keptIsTarget) {
-            if (f->targetThere && !f->renewed)
+        if (f->old.there && !f->keptIsTarget()) {
+            if (f->inPlace.there && !f->renewed)
                 keepAside(*f);
-            if (::rename(f->kept.constData(), f->entry->target.constData()) != 0)
-                RaiseForErrno(errno);
+            step();
+            PutInPlace(dir_.get(), f->entry->target, f->old.fd.get());
         } else if (f->kept.isEmpty() && f->renewed) {
             // There was no file before: the new one is kept beside, never removed.
             keepAside(*f);
-            if (::unlink(f->entry->target.constData()) != 0)
+            result_.setAside << f->named;
+            step();
+            const QByteArray name = NameOf(f->entry->target);
+            struct stat now {};
+            if (::fstatat(dir_.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || IdOf(now) != f->inPlace.id())
+                rt::Raise(rt::ErrPathFileAccess); // no longer the file kept beside
+            if (::unlinkat(dir_.get(), name.constData(), 0) != 0)
                 RaiseForErrno(errno);
         }
     }
@@ -917,20 +1122,19 @@ void Recovery::rollBack()
 
 void Recovery::finish(InterruptedCommit::Outcome outcome)
 {
-    for (const RecordedFile& f : recorded_)
-        SyncFolderOf(f.entry->target);
-    const bool completed = outcome == InterruptedCommit::Completed;
-    for (const RecordedFile& f : recorded_) {
-        if (!completed && f.staged)
-            ::unlink(f.temporary.constData());
-        // A kept copy goes once its file is new, or when it is a second link of the
-        // file put back.
-        if (f.keptThere && (completed || f.keptIsTarget))
-            ::unlink(f.kept.constData());
-    }
-    ::unlink(recordName_.constData());
-    SyncFolderOf(recordName_);
+    // The files in place last before the record goes, and the hidden files go
+    // after it: a finish cut short leaves the record as it was, or leftovers that
+    // the next save removes.
+    ::fsync(dir_.get());
+    step();
+    if (::unlinkat(dir_.get(), NameOf(recordName_).constData(), 0) != 0 && errno != ENOENT)
+        RaiseForErrno(errno);
+    ::fsync(dir_.get());
     result_.outcome = outcome;
+    for (const RecordedFile& f : recorded_)
+        for (const QByteArray& hidden : {f.temporary, f.kept})
+            if (!hidden.isEmpty())
+                ::unlinkat(dir_.get(), NameOf(hidden).constData(), 0);
 }
 
 void Recovery::tellMix()
@@ -947,7 +1151,13 @@ void Recovery::tellMix()
         }
         for (const CommitRecord::Entry& e : record_->entries)
             if (!e.target.isEmpty() && (e.target == asNamed || e.target == followed)) {
-                (HoldsContent(named, e.size, e.sha256, true) ? result_.renewed : result_.previous) << files_[k];
+                // Read through its link, never waiting on a pipe; a size its reader
+                // refuses is never read.
+                if (e.size > kReaderBounds[k])
+                    break;
+                const rt::FileDescriptor fd(::open(named.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+                (fd.get() >= 0 && HoldsContent(fd.get(), e.size, e.sha256) ? result_.renewed : result_.previous)
+                    << files_[k];
                 break;
             }
     }

@@ -66,7 +66,8 @@ QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentF
 // ones; the record names every hidden file, and FinishInterruptedSave puts a
 // document's together again. What a set cut short before its record was written leaves (its
 // hidden ".<name>.~<tag>" siblings) is removed by the next commit to the same
-// target that succeeds; the hidden files a record in the folder names are spared.
+// target that succeeds; the hidden files a record in the folder, or beside an open
+// document (SetOpenDocumentsSource), names are spared.
 // While a record is left beside its first target, a set of more than one file to
 // that target refuses to commit (75, naming the record).
 // Every name used stays within the folder's limit on name length.
@@ -107,19 +108,31 @@ private:
     QByteArray record_; // once written
 };
 
-// Test seam: while one lives, every commit calls watch as it goes, with the steps
-// done: 0 once every file is written, 1 once its record is written (a set of one
-// file writes none), 1 + k once k files are in place.
-class ScopedCommitWatch {
+// Test seams: while one lives, the code it watches calls watch as it goes, with
+// the steps done. A commit: 0 once every file is written, 1 once its record is
+// written (a set of one file writes none), 1 + k once k files are in place. The
+// recovery of a commit cut short (FinishInterruptedSave): 0, 1, ... before each
+// change it makes to the document's folder, once it has checked what it acts on.
+enum class Watched { Commit, Recovery };
+template <Watched W>
+class ScopedWatch {
 public:
-    explicit ScopedCommitWatch(std::function<void(int step)> watch);
-    ~ScopedCommitWatch();
-    ScopedCommitWatch(const ScopedCommitWatch&) = delete;
-    ScopedCommitWatch& operator=(const ScopedCommitWatch&) = delete;
+    explicit ScopedWatch(std::function<void(int step)> watch);
+    ~ScopedWatch();
+    ScopedWatch(const ScopedWatch&) = delete;
+    ScopedWatch& operator=(const ScopedWatch&) = delete;
 
 private:
     std::function<void(int)> previous_;
 };
+using ScopedCommitWatch = ScopedWatch<Watched::Commit>;
+using ScopedRecoveryWatch = ScopedWatch<Watched::Recovery>;
+
+// The documents open now, as the window layer knows them (the files of each):
+// every save's clean-up spares the hidden files that a commit record beside any of
+// them names, whatever folder the save writes in (a table file that is a link into
+// another folder). Without a source, only the records in that folder are heeded.
+void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source);
 
 // What became of a commit cut short whose record is beside the first of targets.
 struct InterruptedCommit {
@@ -137,6 +150,8 @@ struct InterruptedCommit {
         OtherFiles, // it names a file (odd) that is not one of the document's own, as named
         OddFile,    // the record or a file it names (odd) is no regular file
         Missing,    // a hidden file it names (odd) is not there, so it cannot be acted on
+        SizeBeyondBound, // it gives the document's file odd a new size its reader refuses
+        FileBeyondBound, // a file it names (odd) is larger than that file's reader takes
     };
     Outcome outcome = None;
     Distrust distrust = Trusted;
@@ -147,6 +162,9 @@ struct InterruptedCommit {
     // A file in the way that no kept copy could put back is kept beside the
     // document instead: (file, the name it is kept under).
     std::vector<std::pair<QString, QString>> keptBeside;
+    // Of those, the files a rollback took away, since the save had made them: the
+    // document opens without them.
+    QStringList setAside;
     // Left: the document's files the record names, by whether they hold the new
     // content it records; a document shown with some of each is a mix of two saves.
     QStringList renewed;
@@ -157,16 +175,21 @@ struct InterruptedCommit {
 // as DocumentFilesAsSpelt finds them) whose record is beside its preferences file.
 // A record is anyone's to leave there, so it is followed only when it names the
 // document's own files in their own folder, as named (never one a link leads to),
-// and hidden siblings of them that are regular files, all there as it says; else
-// it is left with everything it names. A file in place that no kept copy can put
-// back is never removed: it is kept beside the document. Raises nothing.
+// and hidden siblings of them that are regular files, all there as it says, and
+// when every size it gives and every file it names is within what the reader of
+// that file takes; else it is left with everything it names, no file read. A file
+// in place that no kept copy can put back is never removed: it is kept beside the
+// document. Another program may change the folder meanwhile: each file is opened
+// without following links and checked as opened, and what is put in place is the
+// file checked, never whatever bears its name by then. After each step the record
+// still describes what the next open can finish. Raises nothing.
 InterruptedCommit FinishInterruptedSave(const DocumentFileSet& files);
 InterruptedCommit FinishInterruptedSave(const QString& path);
 
 // Raises as a save to path would before writing anything, naming the file: 76 when
 // the folder one of the three files would be written in does not exist, 75 when
 // one is there and is no regular file or cannot be written, or when the record of
-// a save cut short is still beside them.
+// a save cut short is still beside them (saying why, and what the user can do).
 void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files);
 void CheckDocumentFilesCanBeSaved(const QString& path);
 // For an entry at path that is there but is no regular file (a folder, a pipe, a

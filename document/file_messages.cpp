@@ -238,6 +238,12 @@ QString DistrustText(const InterruptedCommit& commit)
         return QStringLiteral("%1 no es un archivo normal").arg(commit.odd);
     case InterruptedCommit::Missing:
         return QStringLiteral("el archivo oculto %1 que nombra no está").arg(commit.odd);
+    case InterruptedCommit::SizeBeyondBound:
+        return QStringLiteral("da al nuevo contenido de %1 un tamaño mayor que el que el programa puede leer de un "
+                              "archivo así")
+            .arg(commit.odd);
+    case InterruptedCommit::FileBeyondBound:
+        return QStringLiteral("%1 ocupa más de lo que el programa puede leer de un archivo así").arg(commit.odd);
     case InterruptedCommit::Trusted:
         break;
     }
@@ -248,10 +254,16 @@ QString DistrustText(const InterruptedCommit& commit)
 
 QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit)
 {
-    QString kept;
+    // Files in the way, kept beside; and files the save had made, taken away.
+    QString kept, without;
     for (const auto& [file, as] : commit.keptBeside)
-        kept += QStringLiteral(" El archivo %1, que no se podía reponer de una copia, se conserva aparte como %2.")
-                    .arg(file, as);
+        if (commit.setAside.contains(file))
+            without += QStringLiteral(" El archivo %1 no existía antes de aquel guardado: se ha apartado y se conserva "
+                                      "como %2, y el documento se abre sin él.")
+                           .arg(file, as);
+        else
+            kept += QStringLiteral(" El archivo %1, que no se podía reponer de una copia, se conserva aparte como %2.")
+                        .arg(file, as);
     const QString cut = QStringLiteral("La última vez que se guardó el documento %1, el guardado se interrumpió mientras "
                                        "se reemplazaban sus archivos.")
                             .arg(base);
@@ -259,6 +271,9 @@ QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit
     case InterruptedCommit::Completed:
         return cut + QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.") + kept;
     case InterruptedCommit::RolledBack:
+        if (!without.isEmpty())
+            return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se ha deshecho aquel guardado.")
+                + without + kept;
         return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores: "
                                     "el documento se abre tal como estaba antes de aquel guardado.")
             + kept;
@@ -283,7 +298,16 @@ QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit
     return cut
         + QStringLiteral(" No se ha podido terminar ni deshacer (%1).")
               .arg(commit.failure ? FailureText(*commit.failure) : QString())
-        + mixed + kept + stays;
+        + mixed + without + kept + stays;
+}
+
+QString RecordBlocksSaveText(const QString& record, const QStringList& hidden)
+{
+    return QStringLiteral("El documento no se puede guardar con este nombre mientras junto a él quede %1, el registro "
+                          "de un guardado interrumpido que no se ha terminado ni deshecho. Guárdelo con otro nombre "
+                          "mediante «Guardar como», o elimine ese registro%2 y vuelva a guardarlo.")
+        .arg(record, hidden.isEmpty() ? QString()
+                                      : QStringLiteral(" y los archivos ocultos que nombra (%1)").arg(SpanishList(hidden)));
 }
 
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)

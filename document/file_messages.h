@@ -67,6 +67,10 @@ QString CannotBeSavedText(const QString& path, const QString& failure, bool alon
 
 // What the open did with a save of the document of base that was cut short.
 QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit);
+// Why a save under the document's name is refused while record, of a save cut
+// short, is beside its files, and what the user can do: the hidden files it names
+// that are there.
+QString RecordBlocksSaveText(const QString& record, const QStringList& hidden);
 
 // A save kept these files (file, the name it is kept under) as they were.
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);

@@ -12,32 +12,28 @@
 
 namespace rt {
 
-namespace {
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
         if (fd_ >= 0)
             ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
     }
-    int get() const { return fd_; }
+    return *this;
+}
 
-private:
-    int fd_;
-};
-
-} // namespace
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
 
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
     // Opening without blocking: a named pipe with no writer would otherwise wait
     // for one. The descriptor is checked before a byte is read.
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             Raise(ErrFileNotFound);
@@ -45,8 +41,13 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
             Raise(ErrPathNotFound);
         Raise(ErrPathFileAccess);
     }
+    return ReadOpenFile(fd.get(), maxBytes);
+}
+
+QByteArray ReadOpenFile(int fd, qint64 maxBytes)
+{
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         Raise(ErrPathFileAccess);
     if (info.st_size > maxBytes)
         Raise(ErrOutOfMemory);
@@ -60,7 +61,7 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes)
                 Raise(ErrOutOfMemory);
             data.resize(static_cast<qsizetype>(std::min<qint64>(maxBytes + 1, used + 65536)));
         }
-        const ssize_t n = ::read(fd.get(), data.data() + used, static_cast<size_t>(data.size() - used));
+        const ssize_t n = ::pread(fd, data.data() + used, static_cast<size_t>(data.size() - used), used);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)

@@ -6,11 +6,31 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+
 namespace rt {
+
+// An open file descriptor, closed with it; -1 for none.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor();
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
 
 // The file's bytes. Raises 53 when there is no such file, 76 when a folder of the
 // path is missing, 75 when it is not a regular file or cannot be read, and 7 when
 // it holds more than maxBytes (nothing beyond maxBytes + 1 bytes is ever read).
 QByteArray ReadRegularFile(const QString& path, qint64 maxBytes);
+// The same for a file already open (as fd), from its start: 75 when it is not a
+// regular file or cannot be read, 7 when it holds more than maxBytes.
+QByteArray ReadOpenFile(int fd, qint64 maxBytes);
 
 } // namespace rt

@@ -193,6 +193,17 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     return true;
 }
 
+void HeedRecordsOfOpenDocuments()
+{
+    SetOpenDocumentsSource([] {
+        std::vector<DocumentFileSet> sets;
+        for (const Form3* doc : OpenDocuments())
+            for (const DocumentFileSet& files : FileSetsOf(*doc))
+                sets.push_back(files);
+        return sets;
+    });
+}
+
 bool RefusedAsOpenDocumentsFile(const QString& path)
 {
     QString extension;

@@ -872,6 +872,7 @@ void frmMain::StorePosition()
 
 void frmMain::Form_Load()
 {
+    HeedRecordsOfOpenDocuments();
     // A failing step stops the load there; what was set up before it stays.
     Trapped([this] {
         ImpresoraInicial = platform::Printers().CurrentDeviceName();

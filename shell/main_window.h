@@ -313,6 +313,9 @@ bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
 // (the table and its pictures), any other file through write. False when refused
 // or answered No; a failure to write is raised.
 bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
+// Has every save's clean-up heed the commit records beside the open documents,
+// wherever it writes (SetOpenDocumentsSource).
+void HeedRecordsOfOpenDocuments();
 // A file written by a command that belongs to no document (a guide file, a start-up
 // file): refused with string 141, and true, when path is one of an open document's
 // files, by name or as a file, as Save As refuses another document's name.

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <QtEndian>
@@ -34,7 +35,9 @@
 #include <memory>
 #include <utility>
 
+#include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::vbOK;
@@ -1265,6 +1268,22 @@ CommitRecord::Entry Recorded(const QString& target, const char* temporary, const
             QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex()};
 }
 
+// The hidden files that the record at path names and that are there (a link too).
+QStringList HiddenFilesNamedBy(const QString& record)
+{
+    QStringList there;
+    if (const std::optional<CommitRecord> r = DecodeCommitRecord(Bytes(record)))
+        for (const CommitRecord::Entry& e : r->entries)
+            for (const QByteArray& tag : {e.temporary, e.kept}) {
+                const QFileInfo target(QFile::decodeName(e.target));
+                const QFileInfo hidden(target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".~")
+                                       + QString::fromLatin1(tag));
+                if (!tag.isEmpty() && (hidden.exists() || hidden.isSymLink()))
+                    there << hidden.filePath();
+            }
+    return there;
+}
+
 // A document in folder of the fixture's preferences, one number field and 96 rows.
 QString WriteDocument(const QString& folder)
 {
@@ -1275,18 +1294,42 @@ QString WriteDocument(const QString& folder)
     return path;
 }
 
-// A save of another version of the document at path, killed once its preferences
-// file is in place and before the rest.
+// Another version of the document WriteDocument writes: another label, its field
+// moved and another cost per share.
+struct AnotherVersion {
+    Preferencias pref = [] {
+        Preferencias p = doctest::RoundPreferences();
+        p.etiqueta1 = QStringLiteral("Segundo sorteo");
+        return p;
+    }();
+    std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 32.5, 30))};
+    ListaCambios cambios;
+    Tabla table = [] {
+        Tabla t = NinetySixRows();
+        t.costepart += 2.5;
+        return t;
+    }();
+    std::vector<Imagen> pictures = std::vector<Imagen>(1);
+
+    DocumentFilesContents contents() const { return {pref, fields, cambios, table, pictures, 0}; }
+    Files bytes() const
+    {
+        return {EncodePreferences(pref), EncodeFieldFile(fields, cambios), EncodeTableFile(table, pictures, 0)};
+    }
+};
+
+// A save of another version of the document at path, killed at that step of its
+// commit (ScopedCommitWatch).
+bool SaveOfAnotherVersionKilledAt(const QString& path, int step)
+{
+    const AnotherVersion version;
+    return SaveKilledAt(step, [&] { SaveDocumentFiles(path, version.contents()); });
+}
+
+// The same, killed once its preferences file is in place and before the rest.
 bool SaveOfAnotherVersionKilledAfterItsFirstRename(const QString& path)
 {
-    Preferencias pref = doctest::RoundPreferences();
-    pref.etiqueta1 = QStringLiteral("Segundo sorteo");
-    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 32.5, 30))};
-    Tabla table = NinetySixRows();
-    table.costepart += 2.5;
-    return SaveKilledAt(2, [&] {
-        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), table, std::vector<Imagen>(1), 0});
-    });
+    return SaveOfAnotherVersionKilledAt(path, 2);
 }
 
 } // namespace
@@ -1330,7 +1373,10 @@ TEST_F(DamagedFilesTest, ARecordBesideADocumentTouchesOnlyTheDocumentsOwnFilesAn
              testsupport::WriteBytes(l.file(".doc.dv0.~a"), "preferencias a medi");
              l.write({Recorded(l.dv0, "a", "", "preferencias a medias"), Recorded(l.tv0, "b", "", table)});
          },
-         {"se han repuesto los anteriores", "que no se podía reponer de una copia, se conserva aparte como"},
+         {"así que se ha deshecho aquel guardado",
+          QStringLiteral("El archivo %1 no existía antes de aquel guardado: se ha apartado y se conserva como %2, y el "
+                         "documento se abre sin él.")
+              .arg(Path(QStringLiteral("r2/doc.tv0")), Path(QStringLiteral("r2/doc-guardado-interrumpido.tv0")))},
          {"doc-guardado-interrumpido.tv0"}},
         {"the old copy of the table a link to a file at home",
          [&](const Layout& l) {
@@ -1403,14 +1449,26 @@ TEST_F(DamagedFilesTest, ARecordBesideADocumentTouchesOnlyTheDocumentsOwnFilesAn
             EXPECT_EQ(Bytes(l.file("doc-guardado-interrumpido.tv0")), table) << "the table, whole";
             EXPECT_EQ(Bytes(l.dv0), folderBefore.at(QStringLiteral("doc.dv0")));
             EXPECT_EQ(doc->Tbl.filas, 0);
+            EXPECT_FALSE(message.contains(QStringLiteral("tal como estaba"))) << message.toStdString();
         }
+        const QStringList hidden = HiddenFilesNamedBy(l.record);
 
-        // A save writes the document's own files or nothing (a record left stops it).
+        // A save writes the document's own files or nothing (a record left stops it,
+        // saying why and what the user can do).
         services().messages->shown.clear();
         services().messages->expect(vbOK);
         Save();
-        EXPECT_EQ(services().messages->shown.size(), 1u);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
         EXPECT_EQ(Snapshot(l.home), homeBefore);
+        if (row.keptBeside.isEmpty()) {
+            const QString refused = services().messages->shown[0].text;
+            QStringList parts = {QStringLiteral(" 75: El documento no se puede guardar con este nombre"), l.record,
+                                 QStringLiteral("mediante «Guardar como», o elimine ese registro")};
+            if (!hidden.isEmpty())
+                parts << QStringLiteral(" y los archivos ocultos que nombra (") << hidden;
+            for (const QString& part : parts)
+                EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+        }
         doc->Modificado = false;
         main().comun(1, 3);
     }
@@ -1452,4 +1510,336 @@ TEST_F(DamagedFilesTest, ARecordThatCannotBeFinishedSaysTheDocumentShownIsMixed)
           QStringLiteral("no se podrá guardar con este nombre")})
         EXPECT_TRUE(message.contains(part)) << "no «" << part.toStdString() << "» in: " << message.toStdString();
     EXPECT_EQ(Snapshot(folder), before);
+}
+
+namespace {
+
+// A save of another version of the document cut short, as the next open finds it.
+struct CutSave {
+    const char* what;
+    int step;       // of the commit, where the save was killed
+    bool tableCut;  // the new table file beside is then cut short: the open undoes the save
+    bool newFields; // the document had no field file before that save
+};
+
+const CutSave kCutSaves[] = {
+    {"the record written, nothing in place", 1, false, false},
+    {"one file in place", 2, false, false},
+    {"two files in place", 3, false, false},
+    {"all three in place", 4, false, false},
+    {"the record written, the new table cut short", 1, true, false},
+    {"one file in place, the new table cut short", 2, true, false},
+    {"two files in place, the new table cut short", 3, true, false},
+    {"two files in place, one of them new, the new table cut short", 3, true, true},
+};
+
+// The open of a document whose save was cut short, and what is around it.
+class InterruptedSaveTest : public DamagedFilesTest {};
+// That open cut short in turn.
+class InterruptedRecoveryTest : public DamagedFilesTest {};
+
+// A document in a folder of its own (WriteDocument) whose save of another version
+// was cut short as cut says.
+class CutDocument {
+public:
+    CutDocument(const QString& folder, const CutSave& cut) : folder_(folder), cut_(cut)
+    {
+        EXPECT_TRUE(QDir().mkpath(folder));
+        dv0_ = WriteDocument(folder);
+        if (cut.newFields) {
+            EXPECT_TRUE(QFile::remove(file(Mv0)));
+        }
+        old_ = current();
+        EXPECT_TRUE(SaveOfAnotherVersionKilledAt(dv0_, cut.step));
+        const QByteArray newTable = AnotherVersion().bytes()[Tv0];
+        if (cut.tableCut)
+            for (const QString& name : QDir(folder).entryList({QStringLiteral(".doc.tv0.~*")}, QDir::Hidden | QDir::Files))
+                if (Bytes(QDir(folder).filePath(name)) == newTable)
+                    testsupport::WriteBytes(QDir(folder).filePath(name), newTable.left(newTable.size() / 2));
+        EXPECT_TRUE(recordThere());
+    }
+
+    const QString& dv0() const { return dv0_; }
+    QString file(int f) const { return QDir(folder_).filePath(QStringLiteral("doc") + QLatin1String(kExtension[f])); }
+    QString record() const { return QDir(folder_).filePath(QStringLiteral(".doc.dv0.~journal")); }
+    bool recordThere() const { return QFileInfo(record()).isFile(); }
+    // The hidden files the record names that are there.
+    QStringList hidden() const { return HiddenFilesNamedBy(record()); }
+    Files current() const { return {Bytes(file(Dv0)), Bytes(file(Mv0)), Bytes(file(Tv0))}; }
+    // What the document's files hold once the save is ended: all of it, or all of
+    // before it.
+    Files expected() const { return cut_.tableCut ? old_ : AnotherVersion().bytes(); }
+
+    // The document's files are all of the save cut short or all of before it, each
+    // a regular file, or not there when the document had none; nothing hidden is
+    // left but what saved is (when saved: the save removes every leftover).
+    void expectEnded(bool saved) const
+    {
+        const Files now = current();
+        for (int f : {Dv0, Mv0, Tv0}) {
+            const QFileInfo info(file(f));
+            EXPECT_FALSE(info.isSymLink()) << kExtension[f];
+            // The save writes the texts the field boxes show, which the document as
+            // written here lacks, and a field file where the undone save had made one.
+            if (saved && (f == Mv0 || expected()[size_t(f)].isEmpty()))
+                continue;
+            EXPECT_EQ(now[size_t(f)], expected()[size_t(f)]) << kExtension[f];
+            EXPECT_EQ(info.isFile(), !expected()[size_t(f)].isEmpty()) << kExtension[f];
+        }
+        EXPECT_FALSE(recordThere());
+        if (saved) {
+            EXPECT_TRUE(AllEntries(folder_).filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty())
+                << AllEntries(folder_).join(u' ').toStdString();
+        }
+        // The field file a save had made and its undoing took away is kept beside.
+        for (const QString& name : QDir(folder_).entryList({QStringLiteral("doc-guardado-interrumpido*")}))
+            EXPECT_EQ(Bytes(QDir(folder_).filePath(name)), AnotherVersion().bytes()[Mv0]) << name.toStdString();
+    }
+
+private:
+    QString folder_;
+    CutSave cut_;
+    QString dv0_;
+    Files old_;
+};
+
+} // namespace
+
+// A save cut short between its renames, then the open that ends it cut short too,
+// before each change it makes: the open after that ends the save, all new or all
+// old, the record goes and the document is saved under its name again.
+TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNextOpen)
+{
+    int n = 0;
+    for (const CutSave& cut : kCutSaves) {
+        for (int step = 0;; ++step) {
+            SCOPED_TRACE(testing::Message() << cut.what << "; the open cut before its change " << step);
+            const CutDocument doc(Path(QStringLiteral("corte%1").arg(++n)), cut);
+            // The open, in a child process killed before that change; 1 when it ran
+            // to its end.
+            const int code = testsupport::ExitCodeOfChild([&] {
+                const ScopedRecoveryWatch watch([step](int now) {
+                    if (now == step)
+                        ::_exit(0);
+                });
+                services().messages->expect(vbOK);
+                Open(doc.dv0());
+                ::_exit(1);
+            });
+            ASSERT_TRUE(code == 0 || code == 1) << code;
+            if (code == 1)
+                break; // no change left to cut before
+
+            const bool told = doc.recordThere();
+            services().messages->shown.clear();
+            if (told)
+                services().messages->expect(vbOK);
+            Form3* opened = Open(doc.dv0());
+            ASSERT_TRUE(opened);
+            ASSERT_EQ(services().messages->shown.size(), told ? 1u : 0u);
+            doc.expectEnded(false);
+            EXPECT_EQ(opened->Pref.etiqueta1 == QStringLiteral("Segundo sorteo"), !cut.tableCut);
+
+            services().messages->shown.clear();
+            Save();
+            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+            doc.expectEnded(true);
+            opened->Modificado = false;
+            main().comun(1, 3);
+        }
+    }
+}
+
+// Another program changes the folder while the document opens: before each change
+// the open makes to end a save cut short, every hidden file the record names is
+// swapped for a link to a file of the user's elsewhere or for a pipe (each file for
+// each in turn). The open puts in place the files it checked, never what bears their
+// names by then: the save is ended all new or all old, each of the document's files
+// a regular file, the file elsewhere is written neither then nor by the next save,
+// and no open waits on a pipe.
+TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocumentsPlace)
+{
+    const QString mine = Path(QStringLiteral("casa/datos.tv0"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("casa"))));
+    const QByteArray homeFile = EncodeTableFile(doctest::DesignTable());
+    testsupport::WriteBytes(mine, homeFile);
+    // A completion that puts three files in place, and rollbacks that put files back
+    // and take one away.
+    const CutSave raced[] = {kCutSaves[0], kCutSaves[6], kCutSaves[7]};
+    int n = 0;
+    for (const CutSave& cut : raced)
+        for (int step = 0;; ++step) {
+            SCOPED_TRACE(testing::Message() << cut.what << "; swapped before change " << step);
+            const CutDocument doc(Path(QStringLiteral("carrera%1").arg(++n)), cut);
+            const QStringList hidden = doc.hidden();
+            ASSERT_FALSE(hidden.isEmpty());
+            bool swapped = false;
+            const ScopedRecoveryWatch watch([&](int now) {
+                if (now != step)
+                    return;
+                swapped = true;
+                for (qsizetype i = 0; i < hidden.size(); ++i) {
+                    const QByteArray file = QFile::encodeName(hidden[i]);
+                    ASSERT_EQ(::unlink(file.constData()), 0);
+                    if ((i + step) % 2 == 0) {
+                        ASSERT_TRUE(QFile::link(mine, hidden[i]));
+                    } else {
+                        ASSERT_EQ(::mkfifo(file.constData(), 0600), 0);
+                    }
+                }
+            });
+            services().messages->shown.clear();
+            services().messages->expect(vbOK);
+            Form3* opened = Open(doc.dv0());
+            ASSERT_TRUE(opened);
+            ASSERT_EQ(services().messages->shown.size(), 1u);
+            doc.expectEnded(false);
+            EXPECT_EQ(Bytes(mine), homeFile);
+
+            services().messages->shown.clear();
+            Save();
+            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+            doc.expectEnded(true);
+            EXPECT_EQ(Bytes(mine), homeFile);
+            opened->Modificado = false;
+            main().comun(1, 3);
+            if (!swapped)
+                break;
+        }
+}
+
+namespace {
+
+// Whether a file is read (not only opened) from now on, as the kernel tells.
+class ReadsOf {
+public:
+    explicit ReadsOf(const QString& file) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(file).constData(), IN_ACCESS), 0);
+    }
+    ~ReadsOf() { ::close(fd_); }
+    ReadsOf(const ReadsOf&) = delete;
+    ReadsOf& operator=(const ReadsOf&) = delete;
+    bool any() const
+    {
+        std::array<char, 4096> events;
+        return ::read(fd_, events.data(), events.size()) > 0;
+    }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+// A file's size costs nothing to plant (a sparse file): a record that gives a new
+// file a size that file's reader refuses, or that names a file larger than that, is
+// left and said before any file is read, every file as it was. A table larger than
+// a preferences file may be is no such file: its save, cut short, is ended.
+TEST_F(InterruptedSaveTest, ARecordBeyondTheReadersBoundsIsLeftWithoutReadingAFile)
+{
+    const QByteArray table = EncodeTableFile(NinetySixRows());
+    // The table, then as many blank lines, which its reader passes over, as make it
+    // larger than any preferences file.
+    const QByteArray largeTable = table + QByteArray(kMaxPreferencesFileBytes + 2 - table.size(), '\n');
+    enum Says { Ended, SizeGiven, FileHeld };
+    const struct {
+        const char* what;
+        int file;        // whose entry the record holds
+        qint64 declared; // the size it gives the new content
+        qint64 size;     // of the hidden file that holds it, sparse
+        Says says;
+    } rows[] = {
+        {"a preferences file beyond its reader's bound", Dv0, kMaxPreferencesFileBytes + 1, kMaxPreferencesFileBytes + 1, SizeGiven},
+        {"a field file beyond its reader's bound", Mv0, kMaxFieldFileBytes + 1, kMaxFieldFileBytes + 1, SizeGiven},
+        {"a table file beyond its reader's bound", Tv0, kMaxTableFileBytes + 1, kMaxTableFileBytes + 1, SizeGiven},
+        {"a hidden table file beyond its reader's bound, the size given within it", Tv0, 100, kMaxTableFileBytes + 1, FileHeld},
+        {"a table file larger than a preferences file may be, whole", Tv0, largeTable.size(), largeTable.size(), Ended},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = Path(QStringLiteral("grande%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString dv0 = WriteDocument(folder);
+        const QString target = QDir(folder).filePath(QStringLiteral("doc") + QLatin1String(kExtension[row.file]));
+        const QString hidden = QDir(folder).filePath(QStringLiteral(".doc") + QLatin1String(kExtension[row.file]) + QStringLiteral(".~a"));
+        CommitRecord record;
+        if (row.says == Ended) {
+            testsupport::WriteBytes(hidden, largeTable);
+            record.entries = {Recorded(target, "a", "", largeTable)};
+        } else {
+            QFile sparse(hidden);
+            ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(row.size));
+            record.entries = {{RecordedPath(target), "a", "", row.declared, QByteArray(64, 'e')}};
+        }
+        const QString journal = QDir(folder).filePath(QStringLiteral(".doc.dv0.~journal"));
+        testsupport::WriteBytes(journal, EncodeCommitRecord(record));
+        const QStringList entries = AllEntries(folder);
+        const Files before = {Bytes(dv0), Bytes(QDir(folder).filePath(QStringLiteral("doc.mv0"))),
+                              Bytes(QDir(folder).filePath(QStringLiteral("doc.tv0")))};
+        const ReadsOf reads(hidden);
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3* doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        if (row.says == Ended) {
+            EXPECT_TRUE(message.contains(QStringLiteral("Se ha terminado de guardar"))) << message.toStdString();
+            EXPECT_EQ(Bytes(target), largeTable);
+            EXPECT_EQ(doc->Tbl.filas, kRows);
+        } else {
+            const QString why =
+                row.says == SizeGiven
+                    ? QStringLiteral("da al nuevo contenido de %1 un tamaño mayor que el que el programa puede leer").arg(target)
+                    : QStringLiteral("%1 ocupa más de lo que el programa puede leer").arg(hidden);
+            for (const QString& part : {QStringLiteral("que no se ha seguido"), why, QStringLiteral("No se ha tocado ningún archivo")})
+                EXPECT_TRUE(message.contains(part)) << "no «" << part.toStdString() << "» in: " << message.toStdString();
+            EXPECT_FALSE(reads.any()) << "the hidden file was read";
+            EXPECT_EQ(AllEntries(folder), entries);
+            EXPECT_EQ((Files{Bytes(dv0), Bytes(QDir(folder).filePath(QStringLiteral("doc.mv0"))),
+                             Bytes(QDir(folder).filePath(QStringLiteral("doc.tv0")))}),
+                      before);
+        }
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
+// A document whose table file is a link into another folder, whose save was cut
+// short: the open leaves the record, which names hidden files in that other folder.
+// While the document is open, the table panel's own save writes there: it removes
+// none of them.
+TEST_F(InterruptedSaveTest, ASaveInAnotherFolderKeepsTheHiddenFilesAnOpenDocumentsRecordNames)
+{
+    const QString folder = Path(QStringLiteral("documento"));
+    const QString other = Path(QStringLiteral("tablas"));
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(other));
+    const QString dv0 = WriteDocument(folder);
+    const QString tv0 = QDir(folder).filePath(QStringLiteral("doc.tv0"));
+    const QString linked = QDir(other).filePath(QStringLiteral("tabla.tv0"));
+    ASSERT_TRUE(QFile::rename(tv0, linked) && QFile::link(linked, tv0));
+    ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(dv0));
+    const QStringList hidden = AllEntries(other).filter(QRegularExpression(QStringLiteral("^\\.tabla\\.tv0\\.~")));
+    ASSERT_EQ(hidden.size(), 2) << "its new content and its old one";
+
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    Form3* doc = Open(dv0);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    ASSERT_TRUE(services().messages->shown[0].text.contains(QStringLiteral("que no se ha seguido")));
+
+    // Guardar on the panel, over the document's own table file: Yes to its question.
+    services().messages->shown.clear();
+    services().files->expectPath(tv0);
+    services().messages->expect(platform::vbYes);
+    doc->PanelTabla()->Command2[0]->click();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(Bytes(linked), EncodeTableFile(NinetySixRows())) << "the panel's table written";
+    EXPECT_EQ(AllEntries(other), QStringList(hidden) << QStringLiteral("tabla.tv0"));
+    doc->Modificado = false;
+    main().comun(1, 3);
 }
