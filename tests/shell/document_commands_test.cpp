@@ -18,6 +18,7 @@
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "support/key_presses.h"
 #include "support/screen_ratio.h"
 #include "support/scripted_services.h"
 #include "tools/guide_file.h"
@@ -1797,5 +1798,84 @@ TEST_F(DocumentCommandsTest, ARefusedOpenBringsTheOpenDocumentToTheFront)
         QWidget* focus = m->focusWidget();
         EXPECT_TRUE(focus == a || a->isAncestorOf(focus));
         EXPECT_EQ(m->docment, 2);
+    }
+}
+
+// A refused open of a document minimised in the main window brings it up as it was
+// before (maximised, or at its own size), active and in front, also over a
+// maximised document: Ctrl+S then saves the document the user sees.
+TEST_F(DocumentCommandsTest, ARefusedOpenBringsAMinimisedDocumentUpAsItWas)
+{
+    const struct {
+        const char* name;
+        bool maximisedBefore; // the minimised document, before it was minimised
+        bool otherMaximised;  // the one the user works in meanwhile
+    } cases[] = {
+        {"maximised, the other maximised", true, true},
+        {"maximised, the other at its size", true, false},
+        {"at its size, the other at its size", false, false},
+        {"at its size, the other maximised", false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString pathA = Path(QStringLiteral("a%1.dv0").arg(n));
+        Form3* a = OpenFromFiles(QFileInfo(pathA).fileName());
+        Form3* b = OpenFromFiles(QStringLiteral("b%1.dv0").arg(n));
+        ASSERT_TRUE(a && b && a != b);
+        auto* subA = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+        auto* subB = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        ASSERT_TRUE(subA && subB);
+        m->mdiArea->setActiveSubWindow(subA);
+        if (!c.maximisedBefore)
+            subA->showNormal();
+        ASSERT_EQ(subA->isMaximized(), c.maximisedBefore);
+        subA->showMinimized();
+        m->mdiArea->setActiveSubWindow(subB);
+        if (c.otherMaximised)
+            subB->showMaximized();
+        else
+            subB->showNormal();
+        b->setFocus();
+        QApplication::setActiveWindow(m);
+        QApplication::processEvents();
+        ASSERT_TRUE(subA->isMinimized());
+        ASSERT_EQ(ActiveDocument(), b);
+
+        // Archivo > Abrir with Ctrl+O, choosing the minimised document's file.
+        Services().files->expectPath(pathA);
+        Services().messages->expect(vbOK);
+        Services().messages->shown.clear();
+        testsupport::PressWithCtrl(m->focusWidget(), Qt::Key_O);
+        QApplication::processEvents();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+        EXPECT_EQ(m->docment, 2);
+        EXPECT_EQ(ActiveDocument(), a);
+        EXPECT_FALSE(subA->isMinimized());
+        EXPECT_TRUE(subA->isVisible() && a->isVisible());
+        EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), subA) << "in front";
+        if (c.maximisedBefore) {
+            EXPECT_TRUE(subA->isMaximized());
+        } else if (!c.otherMaximised) {
+            EXPECT_FALSE(subA->isMaximized());
+        }
+
+        // Ctrl+S saves the document shown, not the other.
+        a->Modificado = true;
+        b->Modificado = true;
+        ExpectNoTableMessage();
+        testsupport::PressWithCtrl(m->focusWidget(), Qt::Key_S);
+        QApplication::processEvents();
+        EXPECT_FALSE(a->Modificado) << "the document shown was not saved";
+        EXPECT_TRUE(b->Modificado) << "the other document was saved";
+
+        for (Form3* doc : {a, b}) {
+            doc->Modificado = false;
+            doc->parentWidget()->close();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(m->docment, 0);
     }
 }
