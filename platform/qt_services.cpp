@@ -203,13 +203,13 @@ QWidget* MainWindow()
     return main != windows.end() ? *main : nullptr;
 }
 
-// Qt adds the default suffix only to a name with no dot at all, so "informe.v2"
-// would be written without it: a typed name whose extension is another gets it
-// too, before the dialog asks about overwriting.
-class SuffixedFileDialog : public QFileDialog {
+class ProgramFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
+    // Qt adds the default suffix only to a name with no dot at all, so "informe.v2"
+    // would be written without it: a typed name whose extension is another gets it
+    // too, before the dialog asks about overwriting.
     void accept() override
     {
         QLineEdit* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
@@ -223,19 +223,32 @@ public:
         }
         QFileDialog::accept();
     }
+
+protected:
+    // The toolkit's own message boxes (a file to replace, a name not found) wait as
+    // modally as the dialog: minimised, they would hide the whole program.
+    void childEvent(QChildEvent* event) override
+    {
+        if (event->type() == QEvent::ChildPolished)
+            if (auto* box = qobject_cast<QMessageBox*>(event->child()))
+                SetFrame(box, FrameKind::Dialog, true, Sizing::Sizable);
+        QFileDialog::childEvent(event);
+    }
 };
 
 } // namespace
 
 std::unique_ptr<QFileDialog> BuildFileDialog(const FileDialogRequest& request, QFileDialog::AcceptMode mode)
 {
-    std::unique_ptr<QFileDialog> dialog = std::make_unique<SuffixedFileDialog>(MainWindow(), request.title);
+    std::unique_ptr<QFileDialog> dialog = std::make_unique<ProgramFileDialog>(MainWindow(), request.title);
     // Qt's own dialog matches the patterns without regard to case, as the program's
     // upper-case patterns ("*.BMP") expect.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    // Choosing a file to open changes no file: the toolkit's own Delete, Rename and
-    // New Folder are not offered (a Delete could take a folder of open documents).
-    dialog->setOption(QFileDialog::ReadOnly, mode == QFileDialog::AcceptOpen);
+    // A file dialog changes no file: the program writes the one chosen to save. The
+    // toolkit's own Delete, Rename, New Folder and moves by dragging are off, from its
+    // menu, its keys and its lists alike (a Delete could take a folder of open
+    // documents).
+    dialog->setOption(QFileDialog::ReadOnly);
     // Modal and owned by the main window: minimised, it would hide the whole program
     // while it waits.
     SetFrame(dialog.get(), FrameKind::Dialog, true, Sizing::Sizable);

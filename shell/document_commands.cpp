@@ -119,14 +119,35 @@ Form3* DocumentOwningFile(const QString& path, QString& extension)
     return nullptr;
 }
 
-// The document is the active one, in front, and holds the focus the main window
-// gets back once a dialog that covered it is gone: focus left in another document
-// would make that one active again, whatever this one was made.
+// Whether a minimised document window was maximised before it was minimised: the
+// toolkit forgets it.
+constexpr char kMaximisedBeforeMinimised[] = "maximisedBeforeMinimised";
+
+void RememberStateBeforeMinimised(QMdiSubWindow* sub)
+{
+    QObject::connect(sub, &QMdiSubWindow::windowStateChanged, sub,
+                     [sub](Qt::WindowStates before, Qt::WindowStates now) {
+                         if (now.testFlag(Qt::WindowMinimized) && !before.testFlag(Qt::WindowMinimized))
+                             sub->setProperty(kMaximisedBeforeMinimised, before.testFlag(Qt::WindowMaximized));
+                     });
+}
+
+// The document is the active one, shown, in front, and holds the focus the main
+// window gets back once a dialog that covered it is gone: focus left in another
+// document would make that one active again, whatever this one was made. A
+// minimised one comes back as it was, or the commands would act on a document the
+// user cannot see.
 void ShowInFront(QMdiArea& area, Form3& doc)
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(doc.parentWidget());
     if (!sub)
         return;
+    if (sub->isMinimized()) {
+        if (sub->property(kMaximisedBeforeMinimised).toBool())
+            sub->showMaximized();
+        else
+            sub->showNormal();
+    }
     area.setActiveSubWindow(sub);
     sub->raise();
     doc.setFocus(Qt::OtherFocusReason);
@@ -272,6 +293,7 @@ void frmMain::nuevodoc()
         UltimoDoc = doc;
         NombresDocs.resize(static_cast<size_t>(DDOCU) + 1);
         QMdiSubWindow* sub = mdiArea->addSubWindow(doc);
+        RememberStateBeforeMinimised(sub);
         doc->Load();
         sub->show();
         mdiArea->setActiveSubWindow(sub);

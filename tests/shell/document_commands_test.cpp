@@ -12,12 +12,15 @@
 #include "platform/qt_services.h"
 #include "prefs/environment_options.h"
 #include "printing/preview_window.h"
+#include "printing/print_parameters_window.h"
+#include "printing/table_panel.h"
 #include "prefs/preferences_openers.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "support/document_fixtures.h"
+#include "support/key_presses.h"
 #include "support/screen_ratio.h"
 #include "support/scripted_services.h"
 #include "tools/guide_file.h"
@@ -27,9 +30,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFile>
@@ -39,10 +45,14 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QWindow>
@@ -51,6 +61,7 @@
 #include <map>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,6 +199,123 @@ protected:
     QTemporaryDir dir;
     frmMain* m = nullptr;
 };
+
+// Every folder and file below folder, by its path there.
+QStringList Tree(const QString& folder)
+{
+    QStringList paths;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << QDir(folder).relativeFilePath(it.next());
+    paths.sort();
+    return paths;
+}
+
+// Says Sí to every question box shown, as a user who trusts the question does, and
+// keeps what it asked.
+class SaysYes : public QObject {
+public:
+    SaysYes() { qApp->installEventFilter(this); }
+    ~SaysYes() override { qApp->removeEventFilter(this); }
+    QStringList asked;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show) {
+            asked << box->text();
+            QTimer::singleShot(0, box, [box] {
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else
+                    box->accept();
+            });
+        }
+        return false;
+    }
+};
+
+// The user who looks in a file dialog over folder for a way to change its files: on
+// the subfolder and on the file named, the list's own menu (a right click), Delete
+// and F2 (Sí to any question, a new name typed into any editor); then the file
+// dropped on the subfolder. Gives each way that offered a change or made one.
+QStringList TryToChangeFiles(QFileDialog& dialog, const QString& folder, const QString& subfolder, const QString& file)
+{
+    QStringList offered;
+    dialog.setDirectory(folder);
+    QApplication::setActiveWindow(&dialog);
+    auto* view = dialog.findChild<QAbstractItemView*>(
+        dialog.viewMode() == QFileDialog::Detail ? QStringLiteral("treeView") : QStringLiteral("listView"));
+    if (!view || !view->isVisible())
+        return {QStringLiteral("no list shown")};
+    QAbstractItemModel* model = view->model();
+    const auto row = [&](const QString& name) {
+        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+            if (const QModelIndex index = model->index(r, 0, view->rootIndex()); index.data().toString() == name)
+                return index;
+        return QModelIndex();
+    };
+    // The folder is read in the background.
+    const QDeadlineTimer bound(20000);
+    while ((!row(subfolder).isValid() || !row(file).isValid()) && !bound.hasExpired())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    SaysYes user;
+    for (const QString& name : {subfolder, file}) {
+        const QModelIndex index = row(name);
+        if (!index.isValid()) {
+            offered << name + QStringLiteral(": gone from the list");
+            continue;
+        }
+        view->setFocus();
+        view->setCurrentIndex(index);
+        // The list's own menu, as a right click on the row opens it; the user reads
+        // it and leaves it.
+        bool menuShown = false;
+        const QObject reading; // the look at the menu ends with this turn
+        QTimer::singleShot(0, &reading, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuShown = true;
+            for (const QAction* a : menu->actions()) {
+                const QString action = a->objectName();
+                if (a->isVisible() && a->isEnabled()
+                    && (action == QLatin1String("qt_rename_action") || action == QLatin1String("qt_delete_action")))
+                    offered << name + QStringLiteral(": the menu offers ") + a->text();
+            }
+            menu->close();
+        });
+        const QPoint at = view->visualRect(index).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view->viewport(), &click);
+        if (!menuShown)
+            offered << name + QStringLiteral(": no menu");
+        // The dialog has the keys again once its menu is gone.
+        QApplication::setActiveWindow(&dialog);
+        testsupport::PressKey(view, Qt::Key_Delete);
+        for (const QString& question : std::exchange(user.asked, {}))
+            offered << name + QStringLiteral(": Delete asked ") + question;
+        testsupport::PressKey(view, Qt::Key_F2);
+        for (QLineEdit* editor : view->viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isVisible())
+                continue;
+            offered << name + QStringLiteral(": F2 opened its name for editing");
+            editor->setText(QStringLiteral("renombrado"));
+            testsupport::PressKey(editor, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+    }
+    // What the list does with the file dropped on the subfolder.
+    if (const QModelIndex from = row(file), onto = row(subfolder); from.isValid() && onto.isValid()) {
+        const std::unique_ptr<QMimeData> dragged(model->mimeData({from}));
+        if (model->dropMimeData(dragged.get(), Qt::MoveAction, -1, -1, onto))
+            offered << file + QStringLiteral(": dropped into ") + subfolder;
+    }
+    for (const QString& question : user.asked)
+        offered << QStringLiteral("asked ") + question;
+    return offered;
+}
 
 // A document of three table rows labelled label, written in lower case in folder
 // and then renamed to the spellings given (preferences, fields, table).
@@ -845,6 +973,81 @@ TEST_F(DocumentCommandsTest, TheFileDialogsBelongToTheMainWindowAndTheirColumnsS
         });
         m->comun(c.pair.first, c.pair.second);
         EXPECT_TRUE(shown);
+    }
+}
+
+// No file dialog renames, deletes or moves a file or a folder, whichever command
+// shows it: over the folder that holds an open document, the list's own menu offers
+// no Rename or Delete, Delete and F2 do nothing, a file dropped on the folder stays
+// where it is, and nothing asks. The folder, the documents in it and every other
+// file are all still there.
+TEST_F(DocumentCommandsTest, NoFileDialogRenamesDeletesOrMovesAFile)
+{
+    // The open document, in a folder of its own, with a table to print.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Sorteos")));
+    Tabla table = doctest::DesignTable();
+    table.filas = 3;
+    table.hasta = 5;
+    table.fila = {FilaTabla(), {1, QStringLiteral("K1"), 101, 1}, {2, QStringLiteral("K2"), 102, 2},
+                  {3, QStringLiteral("K3"), 103, 3}};
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30))};
+    SaveDocumentFiles(Path(QStringLiteral("Sorteos/navidad.dv0")),
+                      DocumentFilesContents{ColouredPreferences(), fields, ListaCambios(), table, std::vector<Imagen>(1), 0});
+    Form3* doc = OpenAs(Path(QStringLiteral("Sorteos/navidad.dv0")));
+    ASSERT_TRUE(doc);
+    testsupport::WriteBytes(Path(QStringLiteral("Sorteos/otro.dv0")), "otro");
+    for (const char* name : {"lista.dv0", "tabla.tv0", "hojas.pdf", "guias.gv0", "Inicio.STP"})
+        testsupport::WriteBytes(Path(QString::fromLatin1(name)), name);
+    const QStringList before = Tree(dir.path());
+    platform::Services().files = std::make_shared<platform::QtFileDialogs>();
+
+    const struct {
+        const char* command;
+        const char* file;                      // a file the dialog's filter shows
+        std::function<void(QWidget*)> window;  // the user's part in the window that asks for the file
+        std::function<void()> run;
+    } commands[] = {
+        {"Archivo > Abrir", "lista.dv0", nullptr, [this] { m->comun(1, 2); }},
+        {"Archivo > Guardar como", "lista.dv0", nullptr, [this] { m->comun(1, 5); }},
+        {"the table panel's Guardar", "tabla.tv0", nullptr, [doc] { doc->PanelTabla()->Command2[0]->click(); }},
+        {"Archivo > Imprimir to a PDF file", "hojas.pdf",
+         [](QWidget* w) { static_cast<Imprimir*>(w)->Aceptar->click(); }, [this] { m->a10_Click(); }},
+        {"Líneas guía > Exportar", "guias.gv0",
+         [](QWidget* w) {
+             auto& guides = static_cast<guias&>(*w);
+             guides.Command3[2]->click();
+             guides.Command1[1]->click();
+         },
+         [this] { m->comun(2, 5); }},
+        {"Opciones de entorno > Guardar como INICIO", "Inicio.STP",
+         [](QWidget* w) {
+             auto& options = static_cast<frmOptions&>(*w);
+             options.Command1->click();
+             options.cmdCancel->click();
+         },
+         [this] { m->v5_Click(); }},
+        {"Archivo > Guardar of an untitled document", "lista.dv0", nullptr, [this] {
+             NewDocument();
+             m->comun(1, 4);
+         }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        if (c.window)
+            Services().dialogs->expect(c.window);
+        bool shown = false;
+        QStringList offered;
+        Services().dialogs->expect([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_TRUE(dialog);
+            shown = true;
+            offered = TryToChangeFiles(*dialog, dir.path(), QStringLiteral("Sorteos"), QString::fromLatin1(c.file));
+            dialog->reject();
+        });
+        c.run();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(offered.isEmpty()) << offered.join(QStringLiteral("\n")).toStdString();
+        EXPECT_EQ(Tree(dir.path()).join(u'\n').toStdString(), before.join(u'\n').toStdString());
     }
 }
 
@@ -1797,5 +2000,84 @@ TEST_F(DocumentCommandsTest, ARefusedOpenBringsTheOpenDocumentToTheFront)
         QWidget* focus = m->focusWidget();
         EXPECT_TRUE(focus == a || a->isAncestorOf(focus));
         EXPECT_EQ(m->docment, 2);
+    }
+}
+
+// A refused open of a document minimised in the main window brings it up as it was
+// before (maximised, or at its own size), active and in front, also over a
+// maximised document: Ctrl+S then saves the document the user sees.
+TEST_F(DocumentCommandsTest, ARefusedOpenBringsAMinimisedDocumentUpAsItWas)
+{
+    const struct {
+        const char* name;
+        bool maximisedBefore; // the minimised document, before it was minimised
+        bool otherMaximised;  // the one the user works in meanwhile
+    } cases[] = {
+        {"maximised, the other maximised", true, true},
+        {"maximised, the other at its size", true, false},
+        {"at its size, the other at its size", false, false},
+        {"at its size, the other maximised", false, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        const QString pathA = Path(QStringLiteral("a%1.dv0").arg(n));
+        Form3* a = OpenFromFiles(QFileInfo(pathA).fileName());
+        Form3* b = OpenFromFiles(QStringLiteral("b%1.dv0").arg(n));
+        ASSERT_TRUE(a && b && a != b);
+        auto* subA = qobject_cast<QMdiSubWindow*>(a->parentWidget());
+        auto* subB = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+        ASSERT_TRUE(subA && subB);
+        m->mdiArea->setActiveSubWindow(subA);
+        if (!c.maximisedBefore)
+            subA->showNormal();
+        ASSERT_EQ(subA->isMaximized(), c.maximisedBefore);
+        subA->showMinimized();
+        m->mdiArea->setActiveSubWindow(subB);
+        if (c.otherMaximised)
+            subB->showMaximized();
+        else
+            subB->showNormal();
+        b->setFocus();
+        QApplication::setActiveWindow(m);
+        QApplication::processEvents();
+        ASSERT_TRUE(subA->isMinimized());
+        ASSERT_EQ(ActiveDocument(), b);
+
+        // Archivo > Abrir with Ctrl+O, choosing the minimised document's file.
+        Services().files->expectPath(pathA);
+        Services().messages->expect(vbOK);
+        Services().messages->shown.clear();
+        testsupport::PressWithCtrl(m->focusWidget(), Qt::Key_O);
+        QApplication::processEvents();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, QStringLiteral("¡El archivo ya está abierto!"));
+        EXPECT_EQ(m->docment, 2);
+        EXPECT_EQ(ActiveDocument(), a);
+        EXPECT_FALSE(subA->isMinimized());
+        EXPECT_TRUE(subA->isVisible() && a->isVisible());
+        EXPECT_EQ(m->mdiArea->subWindowList(QMdiArea::StackingOrder).last(), subA) << "in front";
+        if (c.maximisedBefore) {
+            EXPECT_TRUE(subA->isMaximized());
+        } else if (!c.otherMaximised) {
+            EXPECT_FALSE(subA->isMaximized());
+        }
+
+        // Ctrl+S saves the document shown, not the other.
+        a->Modificado = true;
+        b->Modificado = true;
+        ExpectNoTableMessage();
+        testsupport::PressWithCtrl(m->focusWidget(), Qt::Key_S);
+        QApplication::processEvents();
+        EXPECT_FALSE(a->Modificado) << "the document shown was not saved";
+        EXPECT_TRUE(b->Modificado) << "the other document was saved";
+
+        for (Form3* doc : {a, b}) {
+            doc->Modificado = false;
+            doc->parentWidget()->close();
+        }
+        QApplication::processEvents();
+        ASSERT_EQ(m->docment, 0);
     }
 }

@@ -11,9 +11,12 @@
 #include "shell/control_widgets.h"
 #include "printing/table_panel.h"
 #include "shell/state.h"
+#include "support/document_fixtures.h"
 #include "support/key_presses.h"
 #include "support/private_x_server.h"
 #include "support/scripted_services.h"
+#include "support/window_manager_actions.h"
+#include "tools/guide_lines_dialog.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWindow>
@@ -28,7 +32,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 // The toolkit's own entry for input from the window system (its test library's
 // clicks go through it).
@@ -107,6 +113,30 @@ protected:
         // What the window manager sends after the dialog went is handled in a few rounds.
         for (int round = 0; round < 5; ++round)
             QApplication::processEvents();
+    }
+
+    // Runs command and plays the user's part in the windows it opens, a step at a
+    // time: a step acts once its window is up (it says false until then), and what it
+    // does runs after it returned, so a window it opens waits outside it. A step that
+    // never finds its window closes whatever waits instead. True when every step acted.
+    static bool Play(const std::vector<std::function<bool()>>& steps, const std::function<void()>& command)
+    {
+        size_t next = 0;
+        QDeadlineTimer bound(20000);
+        QTimer player;
+        QObject::connect(&player, &QTimer::timeout, [&] {
+            if (next < steps.size() && steps[next]()) {
+                ++next;
+                bound.setRemainingTime(20000);
+            } else if (bound.hasExpired()) {
+                if (QWidget* waiting = QApplication::activeModalWidget())
+                    waiting->close();
+            }
+        });
+        player.start(20);
+        command();
+        player.stop();
+        return next == steps.size();
     }
 
     Form3* DocumentCalled(const QString& path) const
@@ -225,6 +255,84 @@ TEST_F(DocumentsOnX11, ARefusedOpenBringsTheOpenDocumentToTheFront)
         doc->parentWidget()->close();
     }
     QApplication::processEvents();
+}
+
+// The question boxes the toolkit's file dialogs still show (a file to replace, a
+// name not found) are modal, and offer no minimise: minimised, one would hide the
+// whole program while it waits.
+TEST_F(DocumentsOnX11, TheFileDialogsQuestionsOfferNoMinimise)
+{
+    OpenThroughTheDialog(Write(QStringLiteral("a.dv0")), [this] { m_->comun(1, 2); });
+    const QString guides = dir_.filePath(QStringLiteral("guias.gv0"));
+    testsupport::WriteBytes(guides, "guias");
+
+    // The active modal window, when it is a T and has the focus.
+    auto up = []<class T>(T*) -> T* {
+        auto* w = dynamic_cast<T*>(QApplication::activeModalWidget());
+        return w && w->isActiveWindow() ? w : nullptr;
+    };
+    // The user's part in a file dialog: a name typed, then Intro.
+    auto choose = [up](const QString& path) {
+        return [up, path] {
+            QFileDialog* dialog = up(static_cast<QFileDialog*>(nullptr));
+            if (!dialog)
+                return false;
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            name->setText(path);
+            QTimer::singleShot(0, name, [name] { testsupport::PressKey(name, Qt::Key_Return); });
+            return true;
+        };
+    };
+    auto cancel = [up] {
+        QFileDialog* dialog = up(static_cast<QFileDialog*>(nullptr));
+        if (dialog)
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        return dialog != nullptr;
+    };
+    std::vector<std::string> offered;
+    // The question, as the window manager offers it; answered No (or OK).
+    auto question = [up, &offered] {
+        QMessageBox* box = up(static_cast<QMessageBox*>(nullptr));
+        if (!box)
+            return false;
+        const auto actions = testsupport::WindowManagerActions(box);
+        offered = actions.value_or(std::vector<std::string>{"no window manager"});
+        QAbstractButton* answer = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->buttons().first();
+        QTimer::singleShot(0, answer, &QAbstractButton::click);
+        return true;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::function<bool()>> steps;
+        std::function<void()> command;
+    } cases[] = {
+        {"Ctrl+O, a name not found", {choose(dir_.filePath(QStringLiteral("falta.dv0"))), question, cancel},
+         [] { testsupport::PressWithCtrl(QApplication::focusWidget(), Qt::Key_O); }},
+        {"Líneas guía > Exportar over a file",
+         {[up] {
+              guias* dialog = up(static_cast<guias*>(nullptr));
+              if (dialog)
+                  QTimer::singleShot(0, dialog->Command3[2], &QAbstractButton::click);
+              return dialog != nullptr;
+          },
+          choose(guides), question, cancel,
+          [up] {
+              guias* dialog = up(static_cast<guias*>(nullptr));
+              if (dialog)
+                  QTimer::singleShot(0, dialog->Command1[1], &QAbstractButton::click);
+              return dialog != nullptr;
+          }},
+         [this] { m_->comun(2, 5); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        offered.clear();
+        ASSERT_TRUE(Play(c.steps, c.command)) << "the user's part was not played to its end";
+        EXPECT_FALSE(offered.empty());
+        for (const char* action : {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT"})
+            EXPECT_EQ(std::count(offered.begin(), offered.end(), action), 0) << action;
+        EXPECT_EQ(testsupport::ReadBytes(guides), "guias");
+    }
 }
 
 } // namespace

@@ -664,7 +664,7 @@ TEST_F(WindowFitTest, NoWindowIsLargerThanASmallScreenAtTwoPixelsToThePixel)
 // The open and save dialogs over a folder of documents: once its files are listed,
 // the type, size and date of each show whole in their columns ("Archivo DV0", not
 // "Arc…DV0"), at the desktop's font and larger; the names are the user's and may be
-// cut. The open dialog changes no file: its list offers no Rename, Delete or New
+// cut. No file dialog changes a file: its list offers no Rename, Delete or New
 // Folder, and its button for a new folder is off.
 TEST_F(WindowFitTest, TheFileDialogsShowTheirOwnColumnsWholeAndTheOpenDialogChangesNoFile)
 {
@@ -725,11 +725,11 @@ TEST_F(WindowFitTest, TheFileDialogsShowTheirOwnColumnsWholeAndTheOpenDialogChan
             ASSERT_TRUE(shown) << "the list shows no menu of its own";
             const std::vector<std::string> changing = {"qt_rename_action", "qt_delete_action", "qt_new_folder_action"};
             for (const std::string& action : changing) {
-                EXPECT_EQ(std::find(offered.begin(), offered.end(), action) != offered.end(), !open) << action;
+                EXPECT_EQ(std::find(offered.begin(), offered.end(), action), offered.end()) << action;
             }
             auto* newFolder = dialog->findChild<QToolButton*>(QStringLiteral("newFolderButton"));
             ASSERT_TRUE(newFolder);
-            EXPECT_EQ(newFolder->isVisible() && newFolder->isEnabled(), !open);
+            EXPECT_FALSE(newFolder->isVisible() && newFolder->isEnabled());
             dialog->hide();
             c.drop();
         }
