@@ -32,10 +32,12 @@ int childReport = -1;
 
 void Tell(const char* why, size_t size)
 {
+    if (childReport < 0)
+        return;
     // One write the pipe takes at once and whole: the parent reads it only after
     // the child has ended.
-    if (childReport >= 0 && ::write(childReport, why, std::min(size, size_t{PIPE_BUF})) < 0)
-        return;
+    const ssize_t written = ::write(childReport, why, std::min(size, size_t{PIPE_BUF}));
+    (void)written;
 }
 
 // Killed rather than exited, so no code the body might choose stands for it.
@@ -137,7 +139,7 @@ int ExitCodeOfChild(const std::function<void()>& body)
         return -1;
     }
     if (!said.empty()) {
-        ADD_FAILURE() << "In a child process (its output is above): " << said;
+        ADD_FAILURE() << "A child process failed: " << said;
         return -1;
     }
     if (!WIFEXITED(status)) {
