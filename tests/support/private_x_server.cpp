@@ -130,7 +130,7 @@ class RunnersRunTheirTests : public ::testing::EmptyTestEventListener {
             for (const QString& name : due)
                 if (!RunThereByThisTest().contains(name))
                     missed << name;
-            EXPECT_FALSE(due.isEmpty()) << "No test of this program is " << declared.pattern
+            EXPECT_FALSE(due.isEmpty()) << "No test of this program matches " << declared.pattern
                                         << ", which this test is declared to run on the private X server";
             EXPECT_TRUE(missed.isEmpty()) << "Declared to run on the private X server by this test (" << declared.pattern
                                           << "), and not run there: " << missed.join(QStringLiteral(", ")).toStdString();
