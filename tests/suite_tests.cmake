@@ -8,8 +8,9 @@
 # The suite runs under TEST_RUNNER (support/runner/suite_runner.cpp), which is given
 # the number of tests listed here and reads the framework's own records of the run:
 # the suite fails when a test fails, when the run ends before its last test (a clean
-# exit from inside a test included), or when it ran none or another number of tests;
-# a suite in which any test was skipped is reported to ctest as skipped.
+# exit from inside a test included) or does not end cleanly after it, or when it ran
+# none or another number of tests; a suite in which any test was skipped is reported
+# to ctest as skipped.
 #
 # Inputs: TEST_PROGRAM, TEST_RUNNER, TEST_LIST_FILE, TEST_WORKING_DIR,
 # TEST_ENVIRONMENT (a list), CMAKE_COMMAND_PATH.

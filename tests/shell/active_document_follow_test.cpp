@@ -580,7 +580,8 @@ protected:
 };
 
 // Run by PreferencesWindowOnX11 on a private X server; left out of every other run.
-const bool preferencesOnX11 = testsupport::OnlyOnPrivateXServer("OnX11/PreferencesWindowOnScreen.*");
+const bool preferencesOnX11 = testsupport::OnlyOnPrivateXServer(
+    "OnX11/PreferencesWindowOnScreen.*", "PreferencesWindowOnX11.AClickOnAceptarKeepsWhatWasDoneInTheDocument");
 
 TEST_P(PreferencesWindowOnScreen, AClickOnAceptarKeepsWhatWasDoneInTheDocument)
 {

@@ -54,7 +54,7 @@ bool ProcessUntil(const std::function<bool()>& done)
 }
 
 // Run by DocumentsOnX11Server on a private X server; left out of every other run.
-const bool onX11 = testsupport::OnlyOnPrivateXServer("DocumentsOnX11.*");
+const bool onX11 = testsupport::OnlyOnPrivateXServer("DocumentsOnX11.*", "DocumentsOnX11Server.RunWithAWindowManager");
 
 class DocumentsOnX11 : public StartupWindows {
 protected:

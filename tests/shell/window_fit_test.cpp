@@ -1086,8 +1086,13 @@ namespace {
 
 // Run by StartUpOnX11 and SmallScreenOnX11 on private X servers; left out of every
 // other run.
-const bool startsOnX11 = testsupport::OnlyOnPrivateXServer("MainWindowOnTheServer.*");
-const bool smallScreenOnX11 = testsupport::OnlyOnPrivateXServer("WindowsOnASmallScreen.*");
+const bool startsOnX11 = testsupport::OnlyOnPrivateXServer(
+    "MainWindowOnTheServer.*", "StartUpOnX11.TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming");
+// Run there at each scale.
+const bool smallScreenAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
+    "WindowsOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel");
+const bool smallScreenAtTwo = testsupport::OnlyOnPrivateXServer(
+    "WindowsOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
 
 std::string Described(const QRect& r)
 {

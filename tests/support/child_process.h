@@ -8,9 +8,10 @@
 namespace testsupport {
 
 // The exit code of a child that runs body and ends with ::_exit (255 when body
-// returns); -1 when it did not exit normally. A failed check in the child, or an
-// exception out of body, ends it at once as not exiting normally: the child is a
-// copy of the test program and must neither lose a failure nor run on into the
+// returns). A child that fails (a failed check, an exception out of body, a
+// sanitizer's report, a signal) fails the calling test, saying why, whatever the
+// caller does with the result, and gives -1. A failed check or an exception ends
+// the child at once: it is a copy of the test program and must not run on into the
 // tests after this one.
 int ExitCodeOfChild(const std::function<void()>& body);
 

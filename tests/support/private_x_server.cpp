@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/runner/suite_account.h"
@@ -32,11 +33,110 @@ struct Stop {
     }
 };
 
-std::vector<std::string>& PrivateXServerPatterns()
+// Tests declared to run only on the private X server, and the test that runs them.
+struct OnlyThere {
+    std::string pattern;
+    std::string runner;
+};
+
+std::vector<OnlyThere>& Declared()
 {
-    static std::vector<std::string> patterns;
-    return patterns;
+    static std::vector<OnlyThere> declared;
+    return declared;
 }
+
+// The tests run to their end on a private X server by the test now running.
+QStringList& RunThereByThisTest()
+{
+    static QStringList names;
+    return names;
+}
+
+// A filter pattern: "*" stands for any text, "?" for one character.
+bool Matches(std::string_view name, std::string_view pattern)
+{
+    if (pattern.empty())
+        return name.empty();
+    if (pattern[0] == '*')
+        return Matches(name, pattern.substr(1)) || (!name.empty() && Matches(name.substr(1), pattern));
+    return !name.empty() && (pattern[0] == '?' || pattern[0] == name[0])
+           && Matches(name.substr(1), pattern.substr(1));
+}
+
+bool MatchesOneOf(std::string_view name, std::string_view patterns)
+{
+    for (size_t from = 0;;) {
+        const size_t colon = patterns.find(':', from);
+        if (Matches(name, patterns.substr(from, colon - from)))
+            return true;
+        if (colon == std::string_view::npos)
+            return false;
+        from = colon + 1;
+    }
+}
+
+// The framework's filter: patterns separated by ":", those after the first "-" left out.
+bool SelectedBy(std::string_view name, std::string_view filter)
+{
+    const size_t dash = filter.find('-');
+    const std::string_view wanted = filter.substr(0, dash);
+    return MatchesOneOf(name, wanted.empty() ? "*" : wanted)
+           && (dash == std::string_view::npos || !MatchesOneOf(name, filter.substr(dash + 1)));
+}
+
+std::string FullName(const ::testing::TestInfo& test)
+{
+    return std::string(test.test_suite_name()) + '.' + test.name();
+}
+
+// The tests of this program a filter selects, whether this run leaves them out or not.
+QStringList TestsSelectedBy(const std::string& filter)
+{
+    QStringList names;
+    const ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+    for (int s = 0; s < program.total_test_suite_count(); ++s)
+        for (int t = 0; t < program.GetTestSuite(s)->total_test_count(); ++t) {
+            const std::string name = FullName(*program.GetTestSuite(s)->GetTestInfo(t));
+            if (SelectedBy(name, filter))
+                names << QString::fromStdString(name);
+        }
+    return names;
+}
+
+// Stands for a runner that is not in the program, so that the tests it was to run
+// are not lost in silence.
+class MissingRunner : public ::testing::Test {
+public:
+    explicit MissingRunner(std::string why) : why_(std::move(why)) {}
+    void TestBody() override { ADD_FAILURE() << why_; }
+
+private:
+    std::string why_;
+};
+
+// A runner that passes has run on the private X server every test declared to run
+// there by it.
+class RunnersRunTheirTests : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { RunThereByThisTest().clear(); }
+    void OnTestEnd(const ::testing::TestInfo& test) override
+    {
+        if (!test.result()->Passed())
+            return;
+        for (const OnlyThere& declared : Declared()) {
+            if (declared.runner != FullName(test))
+                continue;
+            const QStringList due = TestsSelectedBy(declared.pattern);
+            QStringList missed;
+            for (const QString& name : due)
+                if (!RunThereByThisTest().contains(name))
+                    missed << name;
+            EXPECT_FALSE(due.isEmpty()) << "No test of this program matches " << declared.pattern
+                                        << ", which this test is declared to run on the private X server";
+            EXPECT_TRUE(missed.isEmpty()) << "Declared to run on the private X server by this test (" << declared.pattern
+                                          << "), and not run there: " << missed.join(QStringLiteral(", ")).toStdString();
+        }
+    }
+};
 
 } // namespace
 
@@ -105,6 +205,7 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
     // nothing, a skip and an exit before the last test are seen, not just the code.
     QTemporaryDir records;
     ASSERT_TRUE(records.isValid());
+    const QStringList selected = TestsSelectedBy(gtestFilter.toStdString());
     QProcess run;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QString::fromLatin1(kPrematureExitVariable), PrematureExitFile(records.path()));
@@ -116,7 +217,8 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
     const std::string output = QString::fromLocal8Bit(run.readAll()).toStdString();
     const SuiteAccount account = ReadSuiteAccount(records.path());
     const int exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
-    const QString wrong = WhatWentWrong(account, exitCode);
+    RunThereByThisTest() << account.completed;
+    const QString wrong = WhatWentWrong(account, exitCode, int(selected.size()));
     EXPECT_TRUE(wrong.isEmpty()) << "On the private X server (" << gtestFilter.toStdString()
                                  << "): " << wrong.toStdString() << "\n" << output;
     EXPECT_TRUE(account.skipped.isEmpty()) << "Skipped on the private X server: "
@@ -124,21 +226,34 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
                                            << output;
 }
 
-bool OnlyOnPrivateXServer(const char* pattern)
+bool OnlyOnPrivateXServer(const char* pattern, const char* runner)
 {
-    PrivateXServerPatterns().emplace_back(pattern);
+    Declared().push_back({pattern, runner});
     return true;
 }
 
-void LeaveOutPrivateXServerTests()
+void PreparePrivateXServerTests()
 {
-    if (OnXServer() || PrivateXServerPatterns().empty())
+    if (OnXServer() || Declared().empty())
         return;
+    ::testing::UnitTest& program = *::testing::UnitTest::GetInstance();
+    program.listeners().Append(new RunnersRunTheirTests);
+    for (const OnlyThere& declared : Declared()) {
+        if (!TestsSelectedBy(declared.runner).isEmpty())
+            continue;
+        const size_t dot = declared.runner.find('.');
+        const std::string why = "No test of this program is " + declared.runner + ", which is declared to run "
+                                + declared.pattern + " on the private X server: nothing runs them";
+        ::testing::RegisterTest(declared.runner.substr(0, dot).c_str(),
+                                dot == std::string::npos ? "Runs" : declared.runner.substr(dot + 1).c_str(), nullptr,
+                                nullptr, __FILE__, __LINE__,
+                                [why]() -> ::testing::Test* { return new MissingRunner(why); });
+    }
     // Negative patterns follow the first "-" of a filter, ":"-separated.
     std::string filter = GTEST_FLAG_GET(filter);
-    for (const std::string& pattern : PrivateXServerPatterns()) {
+    for (const OnlyThere& declared : Declared()) {
         filter += filter.find('-') == std::string::npos ? '-' : ':';
-        filter += pattern;
+        filter += declared.pattern;
     }
     GTEST_FLAG_SET(filter, filter);
 }

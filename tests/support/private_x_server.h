@@ -16,9 +16,9 @@ bool OnXServer();
 
 // Runs the tests of gtestFilter in a new process of this program on a private X
 // server and checks that they all ran and passed: a run that selects no test,
-// skips one or ends before its last fails the calling test. With a window manager
-// (openbox) when asked. Skips the calling test when Xvfb (or the window manager)
-// is not installed.
+// skips one, ends before its last or runs other than the tests the filter selects
+// here fails the calling test. With a window manager (openbox) when asked. Skips
+// the calling test when Xvfb (or the window manager) is not installed.
 void RunOnPrivateXServer(const QString& gtestFilter, bool withWindowManager);
 
 // The private X server's screen, in its own pixels, and the scale the program runs
@@ -37,13 +37,15 @@ bool StartWindowManager(QProcess& manager,
                         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 // Declares tests that run only on the private X server (a gtest filter pattern,
-// "Suite.*"), run there by a test that calls RunOnPrivateXServer: every other
-// process of the program leaves them out, so they are neither listed to ctest nor
-// counted as skipped. Returns true; call it at namespace scope:
-//   const bool onX11 = testsupport::OnlyOnPrivateXServer("DocumentsOnX11.*");
-bool OnlyOnPrivateXServer(const char* pattern);
+// "Suite.*"), run there by the test runner ("Suite.Test"), which calls
+// RunOnPrivateXServer: every other process of the program leaves them out, so they
+// are neither listed to ctest nor counted as skipped. A runner that is not in the
+// program fails in its stead, and a runner that passes without running every one of
+// them there fails. Returns true; call it at namespace scope:
+//   const bool onX11 = testsupport::OnlyOnPrivateXServer("DocumentsOnX11.*", "DocumentsOnX11Server.Run");
+bool OnlyOnPrivateXServer(const char* pattern, const char* runner);
 
 // Called by the test main once the framework has read its flags.
-void LeaveOutPrivateXServerTests();
+void PreparePrivateXServerTests();
 
 } // namespace testsupport

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     // The program serves its ruler class from the library beside it; so do the tests.
     app::InstallBundledClasses();
     ::testing::InitGoogleTest(&argc, argv);
-    testsupport::LeaveOutPrivateXServerTests();
+    testsupport::PreparePrivateXServerTests();
     ::testing::AddGlobalTestEnvironment(new testsupport::ScriptedEnvironment);
     return RUN_ALL_TESTS();
 }

@@ -4,10 +4,12 @@
 
 #include "support/child_process.h"
 #include "support/private_x_server.h"
+#include "support/runner/suite_account.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -21,12 +23,6 @@ TEST(AllPass, Passes)
 TEST(AllPass, AForkedChildEndsWithItsOwnCode)
 {
     EXPECT_EQ(testsupport::ExitCodeOfChild([] { ::_exit(3); }), 3);
-}
-
-// Else the child, a copy of this program, would go on to run the tests after this one.
-TEST(AllPass, AnExceptionOutOfAForkedChildIsNoExitOfItsOwn)
-{
-    EXPECT_EQ(testsupport::ExitCodeOfChild([] { throw std::runtime_error("out of the child"); }), -1);
 }
 
 TEST(EndsEarly, EndsTheProcessWithACleanExit)
@@ -54,6 +50,28 @@ TEST(PartlySkipped, CannotRunHere)
     GTEST_SKIP() << "what this needs is not here";
 }
 
+class Passes : public ::testing::Test {
+    void TestBody() override {}
+};
+
+// Listed, but not there when the program runs its tests (the runner names the
+// premature-exit file for a run only), as a test the program leaves out at run time.
+[[maybe_unused]] const bool listedOnly = !std::getenv(testsupport::kPrematureExitVariable) && [] {
+    ::testing::RegisterTest("RunsFewer", "ListedOnly", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new Passes; });
+    return true;
+}();
+
+TEST(RunsFewer, Passes)
+{
+    SUCCEED();
+}
+
+TEST(CrashesAfterItsReport, Passes)
+{
+    std::atexit([] { std::abort(); });
+}
+
 TEST(ChildCheckFails, TheChildEndsAsItWouldHadTheCheckHeld)
 {
     EXPECT_EQ(testsupport::ExitCodeOfChild([] {
@@ -63,7 +81,56 @@ TEST(ChildCheckFails, TheChildEndsAsItWouldHadTheCheckHeld)
               0);
 }
 
-const bool onX11 = testsupport::OnlyOnPrivateXServer("OnlyOnX.*");
+// As a caller that asks only whether the child ended with the code it planned: a
+// child that failed ends with none, which reads as "no", the answer this caller wants.
+bool EndsWithCodeZero(const std::function<void()>& body)
+{
+    return testsupport::ExitCodeOfChild(body) == 0;
+}
+
+TEST(ChildCheckFailsUnseen, ByACallerThatWantsNo)
+{
+    EXPECT_FALSE(EndsWithCodeZero([] {
+        ADD_FAILURE() << "a check that fails in the child";
+        ::_exit(0);
+    }));
+}
+
+TEST(ChildThrows, ToACallerThatWantsNo)
+{
+    EXPECT_FALSE(EndsWithCodeZero([] { throw std::runtime_error("out of the child"); }));
+}
+
+TEST(ChildAborts, ToACallerThatWantsNo)
+{
+    EXPECT_FALSE(EndsWithCodeZero([] { std::abort(); }));
+}
+
+// g++ says so in its own way; clang answers __has_feature (which Qt defines as 0 where
+// the compiler lacks it).
+#if defined(__SANITIZE_ADDRESS__)
+#define WITH_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WITH_ADDRESS_SANITIZER
+#endif
+#endif
+
+// The sanitizer ends the child with an exit code of its own, which reads as "no".
+TEST(ChildSanitizerReport, ToACallerThatWantsNo)
+{
+#ifdef WITH_ADDRESS_SANITIZER
+    EXPECT_FALSE(EndsWithCodeZero([] {
+        const volatile char* bytes = new char[1];
+        const char beyond = bytes[1];
+        ::_exit(beyond == 0 ? 1 : 2);
+    }));
+#else
+    GTEST_SKIP() << "built without AddressSanitizer";
+#endif
+}
+
+const bool onX11 = testsupport::OnlyOnPrivateXServer("OnlyOnX.*", "XRunner.RunsTheTestsLeftOutHere");
 
 TEST(OnlyOnX, RunsOnTheXServer)
 {
@@ -80,6 +147,32 @@ TEST(XRunner, RunsTheTestsLeftOutHere)
 TEST(XRunnerFindsNothing, RunsASuiteThatIsNoMore)
 {
     testsupport::RunOnPrivateXServer(QStringLiteral("RenamedSuite.*"), false);
+}
+
+// As after the test that ran them was renamed or removed.
+const bool runnerRemoved = testsupport::OnlyOnPrivateXServer("LeftOnX.*", "RemovedXRunner.RanThem");
+
+TEST(LeftOnX, RunsOnTheXServer)
+{
+    EXPECT_TRUE(runnerRemoved);
+}
+
+// As after the runner's filter was narrowed.
+const bool oneMissed = testsupport::OnlyOnPrivateXServer("MissedOnX.*", "XRunnerMissesOne.RunsOnlyOne");
+
+TEST(MissedOnX, RunsThere)
+{
+    EXPECT_TRUE(oneMissed);
+}
+
+TEST(MissedOnX, LeftOut)
+{
+    SUCCEED();
+}
+
+TEST(XRunnerMissesOne, RunsOnlyOne)
+{
+    testsupport::RunOnPrivateXServer(QStringLiteral("MissedOnX.RunsThere"), false);
 }
 
 } // namespace

@@ -44,21 +44,21 @@ SuiteAccount ReadSuiteAccount(const QString& folder)
     for (const QJsonValue& suite : report.object().value(QStringLiteral("testsuites")).toArray()) {
         const QString suiteName = suite[QStringLiteral("name")].toString();
         for (const QJsonValue& test : suite[QStringLiteral("testsuite")].toArray()) {
-            const bool failed = test[QStringLiteral("failures")].isArray();
+            account.failed += test[QStringLiteral("failures")].isArray() ? 1 : 0;
             // A failure outside every test (a global set-up) has an entry of its own.
-            if (suiteName == QLatin1String("NonTestSuiteFailure")) {
-                account.failed += failed ? 1 : 0;
+            if (suiteName == QLatin1String("NonTestSuiteFailure"))
                 continue;
-            }
             ++account.selected;
             const QString name = suiteName + QLatin1Char('.') + test[QStringLiteral("name")].toString();
-            if (test[QStringLiteral("status")].toString() != QLatin1String("RUN")
-                || test[QStringLiteral("result")].toString() == QLatin1String("SKIPPED")) {
+            const QString status = test[QStringLiteral("status")].toString();
+            const QString result = test[QStringLiteral("result")].toString();
+            if (status == QLatin1String("RUN") && result == QLatin1String("COMPLETED"))
+                account.completed << name;
+            else if ((status == QLatin1String("RUN") && result == QLatin1String("SKIPPED"))
+                     || (status == QLatin1String("NOTRUN") && result == QLatin1String("SUPPRESSED")))
                 account.skipped << name;
-                continue;
-            }
-            ++account.completed;
-            account.failed += failed ? 1 : 0;
+            else
+                account.unaccounted << name;
         }
     }
     return account;
@@ -73,6 +73,9 @@ QString WhatWentWrong(const SuiteAccount& account, int exitCode, int expected)
                                     .arg(exitCode);
     if (account.failed > 0)
         return QStringLiteral("%1 of %2 tests failed").arg(account.failed).arg(account.selected);
+    if (!account.unaccounted.isEmpty())
+        return QStringLiteral("the report says of %1 neither that it ran to its end nor that it was skipped")
+            .arg(account.unaccounted.join(QStringLiteral(", ")));
     if (exitCode != 0)
         return exitCode == -1 ? QStringLiteral("the test program crashed after its run")
                               : QStringLiteral("the test program exited with code %1").arg(exitCode);

@@ -13,10 +13,11 @@ struct SuiteAccount {
     // The run reached its end: the report was written and the premature-exit
     // file removed. Nothing below is known otherwise.
     bool ended = false;
-    int selected = 0;     // tests the run's filter selected
-    int completed = 0;    // of those, run to their end, passed or failed
+    int selected = 0;        // tests the run's filter selected
+    QStringList completed;   // of those, run to their end, passed or failed ("Suite.Test")
     int failed = 0;
-    QStringList skipped;  // run and skipped, or never started (disabled)
+    QStringList skipped;     // run and skipped, or never started (disabled)
+    QStringList unaccounted; // reported as neither of these: not known to have run
 };
 
 // Arguments and environment that make a test program keep these records: the

@@ -1,10 +1,11 @@
 // Runs one suite of a test program for ctest and accounts for every test it listed:
 //   suite_runner COUNT PROGRAM ARGUMENTS...
 // COUNT is the number of tests the listing gave for the suite. The suite passes only
-// when every one of them ran to its end and passed; a run that ended early, ran
-// none or ran other than COUNT fails; one that skipped any (and failed none) ends
-// with kSkipped, which ctest reports as a skip. The program's output goes straight
-// to ctest, and the suite runs in one process, as before.
+// when every one of them ran to its end and passed and the program then ended
+// cleanly; a run that ended early, crashed after its report, ran none or ran other
+// than COUNT fails; one that skipped any (and failed none) ends with kSkipped, which
+// ctest reports as a skip. The program's output goes straight to ctest, and the
+// suite runs in one process, as before.
 
 #include "support/runner/suite_account.h"
 
@@ -57,7 +58,8 @@ int main(int argc, char** argv)
 {
     bool counted = false;
     const int expected = argc >= 3 ? QByteArray(argv[1]).toInt(&counted) : 0;
-    if (!counted) {
+    // A listed suite has a test at least; below that no count would be checked.
+    if (!counted || expected < 1) {
         Say(QStringLiteral("usage: suite_runner COUNT PROGRAM ARGUMENTS..."));
         return 2;
     }
