@@ -751,17 +751,17 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             {"sizeserifrac", "-1", "0", "«Tamaño de serie y fracción» ajustado a 0"},
             {"tamclave", "-210", "0", "«Tamaño de la clave» ajustado a 0"},
             {"sizeetiqueta", "-1", "0", "«Tamaño de las etiquetas» ajustado a 0"},
-            {"x1h", "-1", "0", "«Zona horizontal X1» ajustado a 0"},
-            {"y1h", "-1", "0", "«Zona horizontal Y1» ajustado a 0"},
-            {"x2h", "-210", "0", "«Zona horizontal X2» ajustado a 0"},
-            {"y2h", "-1", "0", "«Zona horizontal Y2» ajustado a 0"},
-            {"x1v", "-1", "0", "«Zona vertical X1» ajustado a 0"},
-            {"y1v", "-1", "0", "«Zona vertical Y1» ajustado a 0"},
-            {"x2v", "-1", "0", "«Zona vertical X2» ajustado a 0"},
-            {"y2v", "-1", "0", "«Zona vertical Y2» ajustado a 0"},
-            {"CABECERA", "-210", "0", "«Margen superior» ajustado a 0"},
-            {"PIE", "-1", "0", "«Margen inferior» ajustado a 0"},
-            {"MARGENI", "-1", "0", "«Margen izquierdo» ajustado a 0"},
+            {"x1h", "-1000.5", "-1000", "«Zona horizontal X1» ajustado a -1000"},
+            {"y1h", "-1000.5", "-1000", "«Zona horizontal Y1» ajustado a -1000"},
+            {"x2h", "-1e9", "-1000", "«Zona horizontal X2» ajustado a -1000"},
+            {"y2h", "-1000.5", "-1000", "«Zona horizontal Y2» ajustado a -1000"},
+            {"x1v", "-1000.5", "-1000", "«Zona vertical X1» ajustado a -1000"},
+            {"y1v", "-1000.5", "-1000", "«Zona vertical Y1» ajustado a -1000"},
+            {"x2v", "-1000.5", "-1000", "«Zona vertical X2» ajustado a -1000"},
+            {"y2v", "-1000.5", "-1000", "«Zona vertical Y2» ajustado a -1000"},
+            {"CABECERA", "-1e9", "-1000", "«Margen superior» ajustado a -1000"},
+            {"PIE", "-1000.5", "-1000", "«Margen inferior» ajustado a -1000"},
+            {"MARGENI", "-1000.5", "-1000", "«Margen izquierdo» ajustado a -1000"},
             {"MARGEND", "5000", "1000", "«Margen derecho» ajustado a 1000"},
             {"sangriaizq", "-1", "0", "«Sangría izquierda» ajustado a 0"},
             {"sangriasup", "-210", "0", "«Sangría superior» ajustado a 0"},
@@ -771,6 +771,12 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             {"anchopapel", "0.001", "10", "«Ancho del papel» ajustado a 10"},
             {"compx", "1e9", "1000", "«Compensado horizontal» ajustado a 1000"},
         };
+        // Negative area margins and the zones made from them are read as written.
+        const Edit negativeMargins = [&](Files& f) {
+            for (const char* name : {"CABECERA", "PIE", "MARGENI", "MARGEND", "x1h", "y1v"})
+                f[Dv0] = WithLine(f[Dv0], line(name), "-12.5");
+        };
+        rows.push_back({"negative area margins", negativeMargins, {}, {}, negativeMargins});
         for (const auto& b : beyondBound)
             rows.push_back({QStringLiteral("%1 beyond its bound").arg(QLatin1String(b.name)),
                             dv0Line(line(b.name), b.written), {Dv0}, {QString::fromUtf8(b.says)},
