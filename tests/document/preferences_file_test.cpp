@@ -578,38 +578,47 @@ TEST(PreferencesFile, EveryLineAddedOrRemovedGivesTheRecordBackOrIsSaidWhereItSt
         const int count = static_cast<int>(lines.size());
         const int guidesEnd = 38 + stored.nguiash + stored.nguiasv; // the last guide position's line
         int exact = 0;
-        for (const bool removed : {false, true}) {
-            for (int n = 1; n <= count + (removed ? 0 : 1); ++n) {
-                SCOPED_TRACE((removed ? "line removed: " : "blank line before: ") + std::to_string(n) + " of "
-                             + std::to_string(count));
+        // A blank line before a line, a line written twice (a value an item of its
+        // run could hold), a line removed.
+        enum Change { Blank, Twice, Removed };
+        for (const Change change : {Blank, Twice, Removed}) {
+            const bool removed = change == Removed;
+            for (int n = 1; n <= count + (change == Blank ? 1 : 0); ++n) {
+                SCOPED_TRACE((removed ? "line removed: " : change == Twice ? "line written twice: " : "blank line before: ")
+                             + std::to_string(n) + " of " + std::to_string(count));
+                // A horizontal count one more than the vertical one, written twice,
+                // makes a well-formed file: no reader can tell it.
+                if (change == Twice && n == 37 && stored.nguiash == stored.nguiasv + 1)
+                    continue;
                 QList<QByteArray> changed = lines;
                 if (removed)
                     changed.removeAt(n - 1);
                 else
-                    changed.insert(n - 1, "\r");
+                    changed.insert(n - 1, change == Twice ? lines[n - 1] : QByteArray("\r"));
                 const PreferencesReading read = DecodePreferences(changed.join('\n') + '\n', defaults);
                 EXPECT_EQ(TakenInSilence(read, stored).join(u' ').toStdString(), "");
                 EXPECT_TRUE(read.lostFrom.isEmpty()) << read.lostLine;
-                if (!removed && n == count + 1) {
+                if (change == Blank && n == count + 1) {
                     EXPECT_TRUE(read.whole()) << "a blank line after the last item holds nothing";
                     continue;
                 }
                 EXPECT_FALSE(read.whole());
-                if (!removed && read.pref == stored)
+                if (change == Blank && read.pref == stored)
                     ++exact;
                 // Where the line stands: an added line is one of those the shift
-                // names; a missing one stands between them. The first line is any
-                // text: a line added before it is taken for it, and it for the added
-                // line; without it, the first item's line is missing.
+                // names (a line written twice, either of the two); a missing one
+                // stands between them. The first line is any text: a line added
+                // before it is taken for it, and it for the added line; without it,
+                // the first item's line is missing.
                 const bool named = std::any_of(read.shifts.begin(), read.shifts.end(), [&](const Shift& s) {
                     if (removed)
                         return !s.extra && s.first <= std::max(n - 1, 1) && std::max(n, 2) <= s.last;
                     const int at = std::max(n, 2);
-                    return s.extra && s.first <= at && at <= s.last;
+                    return s.extra && s.first <= at + (change == Twice ? 1 : 0) && at <= s.last;
                 });
                 // A guide count or position removed: the positions left cannot say
                 // which it was, and the counts are said with what they now hold.
-                const bool guides = removed && n >= 37 && n <= guidesEnd
+                const bool guides = change != Blank && n >= 37 && n <= guidesEnd
                                     && (read.droppedGuides > 0 || read.replaced.contains(QStringLiteral("nguiash")));
                 EXPECT_TRUE(named || guides) << read.shifts.size();
             }
