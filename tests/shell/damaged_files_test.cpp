@@ -7,6 +7,7 @@
 
 #include "document/commit_record.h"
 #include "document/field_record_file.h"
+#include "document/overloaded.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "platform/painter_device_context.h"
@@ -804,6 +805,47 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                             EXPECT_EQ(p.V, pref.V);
                             EXPECT_EQ(p.verguias, pref.verguias);
                         }});
+        // A value written twice among the last lines, all numbers after three
+        // Booleans (each may be written as a number): the count of lines left says a
+        // line is extra, not which; the items of that run take their defaults, and
+        // no paper or indent is read from its neighbour's line.
+        const char* const lastRun[] = {"subrayado", "vgrid", "verguias", "origenx", "origeny",
+                                       "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"};
+        // Each item as saved: the run's from the start-up defaults, the others as
+        // written; the zoom saved is the view's own.
+        const auto runAsDefaults = [&](const Files&, const Preferencias& p, const Tabla&) {
+            for (const PreferencesItem& item : PreferencesFileItems()) {
+                if (qstrcmp(item.name, "zoom") == 0)
+                    continue;
+                const bool inRun = std::any_of(std::begin(lastRun), std::end(lastRun),
+                                               [&](const char* name) { return qstrcmp(item.name, name) == 0; });
+                std::visit(Overloaded{[](GuideRun) {},
+                                      [&](auto f) { EXPECT_EQ(p.*f, (inRun ? Entorno : pref).*f) << item.name; }},
+                           item.field);
+            }
+        };
+        for (const char* twice : {"origenx", "origeny", "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"})
+            rows.push_back({QStringLiteral("the line of %1 written twice").arg(QLatin1String(twice)),
+                            [&, twice](Files& f) {
+                                QList<QByteArray> lines = f[Dv0].split('\n');
+                                lines.insert(line(twice) - 1, lines[line(twice) - 1]);
+                                f[Dv0] = lines.join('\n');
+                            },
+                            {Dv0},
+                            {QStringLiteral("Sobra una de las líneas %1 a %2")
+                                 .arg(line("subrayado"))
+                                 .arg(line("altopapel") + 1),
+                             "«Origen horizontal de la vista»", "«Ancho del papel»", "«Alto del papel»"},
+                            asWritten, {Mv0, Tv0}, {}, {}, runAsDefaults});
+        // A Boolean written as a number and the numbering base's line gone: which
+        // line went cannot be told, and every item that would be saved otherwise
+        // than its own line says is named.
+        rows.push_back({"comp written as a number, the base's line removed",
+                        [&](Files& f) {
+                            f[Dv0] = WithoutLine(WithLine(f[Dv0], line("comp"), pref.comp ? "-1" : "0"), line("base"));
+                        },
+                        {Dv0}, {"«Base de numeración»"}, asWritten, {Mv0, Tv0}, {}, {},
+                        [=](const Files&, const Preferencias& p, const Tabla&) { EXPECT_EQ(p, pref); }});
     }
     // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.
