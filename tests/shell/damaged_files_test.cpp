@@ -811,19 +811,22 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         // no paper or indent is read from its neighbour's line.
         const char* const lastRun[] = {"subrayado", "vgrid", "verguias", "origenx", "origeny",
                                        "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"};
-        // Each item as saved: the run's from the start-up defaults, the others as
-        // written; the zoom saved is the view's own.
-        const auto runAsDefaults = [&](const Files&, const Preferencias& p, const Tabla&) {
-            for (const PreferencesItem& item : PreferencesFileItems()) {
-                if (qstrcmp(item.name, "zoom") == 0)
-                    continue;
-                const bool inRun = std::any_of(std::begin(lastRun), std::end(lastRun),
-                                               [&](const char* name) { return qstrcmp(item.name, name) == 0; });
-                std::visit(Overloaded{[](GuideRun) {},
-                                      [&](auto f) { EXPECT_EQ(p.*f, (inRun ? Entorno : pref).*f) << item.name; }},
-                           item.field);
-            }
+        // Each item as saved: those named from the start-up defaults, the others
+        // as their own lines give them; the zoom saved is the view's own.
+        const auto savedAs = [&](std::vector<const char*> defaulted, Preferencias written) {
+            return [=](const Files&, const Preferencias& p, const Tabla&) {
+                for (const PreferencesItem& item : PreferencesFileItems()) {
+                    if (qstrcmp(item.name, "zoom") == 0)
+                        continue;
+                    const bool named = std::any_of(defaulted.begin(), defaulted.end(),
+                                                   [&](const char* name) { return qstrcmp(item.name, name) == 0; });
+                    std::visit(Overloaded{[](GuideRun) {},
+                                          [&](auto f) { EXPECT_EQ(p.*f, (named ? Entorno : written).*f) << item.name; }},
+                               item.field);
+                }
+            };
         };
+        const auto runAsDefaults = savedAs({std::begin(lastRun), std::end(lastRun)}, pref);
         for (const char* twice : {"origenx", "origeny", "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"})
             rows.push_back({QStringLiteral("the line of %1 written twice").arg(QLatin1String(twice)),
                             [&, twice](Files& f) {
@@ -837,15 +840,20 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                                  .arg(line("altopapel") + 1),
                              "«Origen horizontal de la vista»", "«Ancho del papel»", "«Alto del papel»"},
                             asWritten, {Mv0, Tv0}, {}, {}, runAsDefaults});
-        // A Boolean written as a number and the numbering base's line gone: which
-        // line went cannot be told, and every item that would be saved otherwise
-        // than its own line says is named.
+        // A Boolean written as a number (True) and the numbering base's line gone:
+        // which line went cannot be told, and every item that would be saved
+        // otherwise than its own line says is named. The table file gives the base.
+        // (The bold flag set and a top margin of 1.1: lines the base's could not be.)
+        Preferencias compTrue = pref;
+        compTrue.comp = compTrue.negrita = true;
+        compTrue.CABECERA = 1.1;
         rows.push_back({"comp written as a number, the base's line removed",
                         [&](Files& f) {
-                            f[Dv0] = WithoutLine(WithLine(f[Dv0], line("comp"), pref.comp ? "-1" : "0"), line("base"));
+                            f[Dv0] = WithLine(WithLine(f[Dv0], line("negrita"), "#TRUE#"), line("CABECERA"), "1.1");
+                            f[Dv0] = WithoutLine(WithLine(f[Dv0], line("comp"), "-1"), line("base"));
                         },
-                        {Dv0}, {"«Base de numeración»"}, asWritten, {Mv0, Tv0}, {}, {},
-                        [=](const Files&, const Preferencias& p, const Tabla&) { EXPECT_EQ(p, pref); }});
+                        {Dv0}, {"«Base de numeración»", "«Compensado automático»"}, asWritten, {Mv0, Tv0}, {}, {},
+                        savedAs({"comp"}, compTrue)});
     }
     // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.
