@@ -59,10 +59,13 @@ const ItemBound kCount = From(0, kMaxRepeats);
 // A length either way (the view's origin, the offset of a series box from the
 // box before it).
 const ItemBound kLength = Within(kMaxLengthMm);
-// What places a thing inside the sheet, from the paper's or the area's top-left
-// corner (an indent, a margin, a clone zone's corner): a negative one would put the
-// work block off the paper, a margin or a zone outside its area.
+// An indent places the work block from the paper's top-left corner: a negative one
+// would put it off the paper.
 const ItemBound kPlace = From(0, kMaxLengthMm);
+// An area margin only moves the margin lines, the clone lines and the rows a label
+// prints in, never a number: it may be negative, within what a sheet lays out. The
+// clone zones made from the margins take the same bound.
+const ItemBound kMargin = Within(kMaxLengthMm);
 // A font size of new fields: a negative size is no size.
 const ItemBound kSize = From(0, kMaxFontSizePoints);
 const ItemBound kShown{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(), std::nullopt,
@@ -95,7 +98,7 @@ std::array<PreferencesItem, 93> BuildItems()
         // says, below 0 too, and the print shows such numbers with their sign.
         NEAREST(base, "Base de numeración", {}),
         ITEM(negrita, "Negrita de los campos nuevos"),
-        BOUND(CABECERA, "Margen superior", kPlace),
+        BOUND(CABECERA, "Margen superior", kMargin),
         BOUND(calias, "Máscara de la clave", kShown),
         ITEM(AUTOCLAVE, "Presentación de la clave"),
         ITEM(canterior, "Texto anterior de la clave"),
@@ -131,8 +134,8 @@ std::array<PreferencesItem, 93> BuildItems()
         Run(GuideRun::Horizontal, "guiash", "Posiciones de las líneas guía horizontales"),
         Run(GuideRun::Vertical, "guiasv", "Posiciones de las líneas guía verticales"),
         ITEM(cursiva, "Cursiva de los campos nuevos"),
-        BOUND(MARGEND, "Margen derecho", kPlace),
-        BOUND(MARGENI, "Margen izquierdo", kPlace),
+        BOUND(MARGEND, "Margen derecho", kMargin),
+        BOUND(MARGENI, "Margen izquierdo", kMargin),
         BOUND(aliasnumero, "Máscara del número", kShown),
         ITEM(cabezanumero, "Texto anterior del número"),
         BOUND(fondonumero, "Color de fondo del número", kColour),
@@ -143,17 +146,17 @@ std::array<PreferencesItem, 93> BuildItems()
         ITEM(ascendente, "Secuencia de páginas"),
         ITEM(paginanormal, "Orden de las páginas"),
         ITEM(orient, "Orientación"),
-        BOUND(PIE, "Margen inferior", kPlace),
+        BOUND(PIE, "Margen inferior", kMargin),
         ITEM(serieenlinea, "Serie en línea"),
         ITEM(reglas, "Mostrar reglas"),
-        BOUND(y2h, "Zona horizontal Y2", kPlace),
-        BOUND(x1h, "Zona horizontal X1", kPlace),
-        BOUND(x2h, "Zona horizontal X2", kPlace),
-        BOUND(y1h, "Zona horizontal Y1", kPlace),
-        BOUND(y2v, "Zona vertical Y2", kPlace),
-        BOUND(x1v, "Zona vertical X1", kPlace),
-        BOUND(x2v, "Zona vertical X2", kPlace),
-        BOUND(y1v, "Zona vertical Y1", kPlace),
+        BOUND(y2h, "Zona horizontal Y2", kMargin),
+        BOUND(x1h, "Zona horizontal X1", kMargin),
+        BOUND(x2h, "Zona horizontal X2", kMargin),
+        BOUND(y1h, "Zona horizontal Y1", kMargin),
+        BOUND(y2v, "Zona vertical Y2", kMargin),
+        BOUND(x1v, "Zona vertical X1", kMargin),
+        BOUND(x2v, "Zona vertical X2", kMargin),
+        BOUND(y1v, "Zona vertical Y1", kMargin),
         BOUND(aliasserifrac, "Máscara de la serie", kShown),
         BOUND(aliasfrac, "Máscara de la fracción", kShown),
         I(&P::autom, "auto", "Activar presentación de serie y fracción"),
@@ -539,21 +542,6 @@ qint64 ItemsAfterGuides()
     return static_cast<qint64>(PreferencesFileItems().size() - FirstItemAfterGuides());
 }
 
-// The guide positions the file holds, counted from its end: the items after both
-// runs are fixed in number and the first of them is always written as a Boolean
-// literal. Nothing when the file does not have that shape (it ends early, or its
-// last items are damaged), and the counts must then be taken as they stand.
-std::optional<qint64> PositionsInFile(const StrictItemReader& in)
-{
-    qint64 left = 0;
-    for (StrictItemReader probe = in; !probe.atEnd(); ++left)
-        SkipItems(probe, 1);
-    const qint64 positions = left - ItemsAfterGuides();
-    if (positions < 0 || !FlagAhead(in, positions))
-        return std::nullopt;
-    return positions;
-}
-
 // Both runs from the positions the file holds, when the counts read disagree with
 // them. The horizontal run is written first and the vertical one last, so each
 // keeps what the file says of it as far as that can be told: the horizontal
@@ -563,8 +551,8 @@ std::optional<qint64> PositionsInFile(const StrictItemReader& in)
 // one position, it cannot be told which guide it is, and it is dropped rather than
 // turned into the other direction; so are positions no count reaches. A count
 // whose item was not taken keeps its default. Every later item is then read from
-// its own line.
-void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
+// its own line. True when both counts were read and disagree with the positions.
+bool PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], Preferencias& p,
                  PreferencesReading& r)
 {
     // Every position once, with its line and, when written with a decimal comma,
@@ -652,6 +640,7 @@ void PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
         }
         p.*run.list = std::move(list);
     }
+    return disagree;
 }
 
 // What a line of the file is, as far as an item can be checked against it.
@@ -788,6 +777,64 @@ Agreement Compare(const StrictItemReader& in, qint64 skip, size_t from, const Gu
     return a;
 }
 
+// The guide positions end n lines ahead: the item after both runs (cursiva) is
+// written there as a Boolean literal and the lines from there do not disagree
+// with the items after the runs more than a reading may; or, written as a number
+// like the positions, they agree with every one of them.
+bool TailAhead(const StrictItemReader& in, qint64 n, const GuideList (&runs)[2], const Preferencias& p)
+{
+    const Agreement a = Compare(in, n, FirstItemAfterGuides(), runs, p);
+    if (FlagAhead(in, n))
+        return a.mismatches <= kMostMismatches;
+    StrictItemReader probe = in;
+    SkipItems(probe, n);
+    return NextKind(probe) == LineKind::Number && a.mismatches == 0 && a.compared == static_cast<int>(kShiftWindow);
+}
+
+// How many of the lines from the next one on, read as the items after both guide
+// runs (cursiva on), could also be read one item off: the item before when the
+// counts place the end of the positions one line later (later; the first line
+// then holds a position), the item after when they place it one line earlier.
+size_t LinesEitherWay(StrictItemReader probe, bool later)
+{
+    const auto& items = PreferencesFileItems();
+    const size_t tail = FirstItemAfterGuides();
+    size_t j = 0;
+    for (; tail + j < items.size(); ++j) {
+        LineKind other = LineKind::Number;
+        if (later && j > 0)
+            other = KindOf(items[tail + j - 1]);
+        else if (!later)
+            other = tail + j + 1 < items.size() ? KindOf(items[tail + j + 1]) : LineKind::Other;
+        if (!Fits(NextKind(probe), other))
+            break;
+        SkipItems(probe, 1);
+    }
+    return j;
+}
+
+// The guide positions the file holds, counted from its end: the items after both
+// runs are fixed in number. Nothing when the file does not have that shape (it
+// ends early, or its last items are damaged or shifted), and the counts must then
+// be taken as they stand.
+// The lines left before the items after both guide runs (negative when fewer
+// lines are left than those items).
+qint64 LinesBeforeTail(const StrictItemReader& in)
+{
+    qint64 left = 0;
+    for (StrictItemReader probe = in; !probe.atEnd(); ++left)
+        SkipItems(probe, 1);
+    return left - ItemsAfterGuides();
+}
+
+std::optional<qint64> PositionsInFile(const StrictItemReader& in, const GuideList (&runs)[2], const Preferencias& p)
+{
+    const qint64 positions = LinesBeforeTail(in);
+    if (positions < 0 || !TailAhead(in, positions, runs, p))
+        return std::nullopt;
+    return positions;
+}
+
 // Passes over the lines that hold nothing (blank, or "0"), which may follow the
 // last item; false when nothing else is left.
 bool SkipEmptyLines(StrictItemReader& in)
@@ -863,6 +910,7 @@ struct ReadLine {
     size_t item;
     LineKind kind;
     qint64 line;
+    StrictItemReader at; // before the line
 };
 
 PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defaults)
@@ -944,23 +992,113 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
     const size_t tail = FirstItemAfterGuides();
     const qint64 lastLine = LastLineHolding(in);
     bool ended = false;
+    // How many items from the one after the guide positions on take their defaults
+    // once read.
+    size_t tailDefaults = 0;
+    // The lines before the guide counts were found one line off.
+    bool beforeCountsTaken = false;
     for (size_t k = 0; k < items.size(); ++k) {
         const PreferencesItem& item = items[k];
         if (const GuideRun* g = std::get_if<GuideRun>(&item.field)) {
+            // The lines before the counts that may stand one line off, should the
+            // counts be found so: a Boolean written as a number just before them
+            // (fonttransp) could be a count's line, and the lines back from it.
+            size_t countsAt = lined.size();
+            while (countsAt > 0 && CountOf(items[lined[countsAt - 1].item], runs) >= 0)
+                --countsAt;
+            size_t shiftedFrom = countsAt;
+            if (countsAt > 0 && lined[countsAt - 1].kind != KindOf(items[lined[countsAt - 1].item]))
+                while (shiftedFrom > 0
+                       && Fits(lined[shiftedFrom - 1].kind, KindOf(items[lined[shiftedFrom - 1].item + 1])))
+                    --shiftedFrom;
+            const std::vector<ReadLine> beforeCounts(lined.begin() + static_cast<std::ptrdiff_t>(shiftedFrom),
+                                                     lined.begin() + static_cast<std::ptrdiff_t>(countsAt));
+            // The counts as their lines give them, and the line before each.
+            std::optional<qint64> countLines[2], linesBefore[2];
+            std::optional<StrictItemReader> atVertical;
+            if (countsAt + 2 == lined.size() && !beforeCounts.empty()) {
+                for (int c = 0; c < 2; ++c) {
+                    countLines[c] = CountOn(lined[countsAt + static_cast<size_t>(c)].at);
+                    // A count, not a line that only reads as none (a negative number).
+                    StrictItemReader before = lined[countsAt + static_cast<size_t>(c) - 1].at;
+                    if (const std::optional<qint64> count = CountOn(before); count && *count == before.floorInteger())
+                        linesBefore[c] = count;
+                }
+                atVertical = lined[countsAt + 1].at;
+            }
+            std::optional<qint64> firstPosition = CountOn(in);
+            qint64 firstPositionLine = in.line() + 1;
             lined.clear();
             GuideList& run = runOf(*g);
             if (run.done)
                 continue;
+            if (*g == GuideRun::Horizontal && atVertical && linesBefore[0] && linesBefore[1]
+                && *linesBefore[0] <= 32767 && *linesBefore[1] <= 32767) {
+                // A line missing before the counts, the file's length says, and the
+                // lines one line back give counts that agree with it: the counts are
+                // read from those lines and the positions from the line after them.
+                const qint64 held = LinesBeforeTail(*atVertical);
+                const bool statedAgree = runs[0].countRead && runs[1].countRead
+                                         && qint64(p.nguiash) + p.nguiasv == LinesBeforeTail(in);
+                if (!statedAgree && *linesBefore[0] + *linesBefore[1] == held
+                    && TailAhead(*atVertical, held, runs, p)) {
+                    r.shifts << PreferencesReading::Shift{false, beforeCounts.front().line - 1, beforeCounts.back().line,
+                                                          beforeCounts.back().line + 1};
+                    for (const ReadLine& l : beforeCounts)
+                        giveDefault(items[l.item]);
+                    in = *atVertical;
+                    for (int c = 0; c < 2; ++c) {
+                        p.*runs[c].count = static_cast<Integer>(*linesBefore[c]);
+                        runs[c].countRead = true;
+                    }
+                    firstPosition = CountOn(in);
+                    firstPositionLine = in.line() + 1;
+                    beforeCountsTaken = true;
+                }
+            }
             if (*g == GuideRun::Horizontal) {
                 // Both counts stand before both runs. When they say where the item
                 // after the runs lies, the file is read from the front, as written,
                 // whatever lines follow its last item. Otherwise the file's own
                 // length says how many positions it holds.
                 const bool stated = runs[0].countRead && runs[1].countRead;
-                const bool frontFits = stated && FlagAhead(in, qint64(p.nguiash) + p.nguiasv);
+                const qint64 statedPositions = qint64(p.nguiash) + p.nguiasv;
+                const bool frontFits = stated && TailAhead(in, statedPositions, runs, p);
                 if (!frontFits) {
-                    if (const std::optional<qint64> held = PositionsInFile(in)) {
-                        PlaceGuides(in, *held, runs, p, r);
+                    if (const std::optional<qint64> held = PositionsInFile(in, runs, p)) {
+                        if (PlaceGuides(in, *held, runs, p, r)) {
+                            // Counts that disagree with the positions may have been
+                            // read one line off, after a Boolean written as a number
+                            // just before them: where the lines one line back (a
+                            // line missing) or on (a line added) give counts that
+                            // agree with the positions, that run of lines may stand
+                            // one line off, and its items take their defaults.
+                            const auto sum = [](const std::optional<qint64>& a, const std::optional<qint64>& b) {
+                                return a && b ? std::optional<qint64>(*a + *b) : std::nullopt;
+                            };
+                            const bool missing = sum(linesBefore[0], linesBefore[1]) == *held + 1;
+                            const bool added = sum(countLines[1], firstPosition) == *held - 1;
+                            if (!beforeCountsTaken && (missing || added)) {
+                                r.shifts << (missing ? PreferencesReading::Shift{false, beforeCounts.front().line - 1,
+                                                                                 beforeCounts.back().line,
+                                                                                 firstPositionLine}
+                                                     : PreferencesReading::Shift{true, beforeCounts.front().line,
+                                                                                 firstPositionLine - 2, 0});
+                                for (const ReadLine& l : beforeCounts)
+                                    giveDefault(items[l.item]);
+                            }
+                            // With cursiva written as a number the line moved may
+                            // stand after the positions, where the counts put their
+                            // end: the items read from lines that either end could
+                            // give them take their defaults too.
+                            if (NextKind(in) == LineKind::Number && std::abs(statedPositions - *held) == 1) {
+                                const bool later = statedPositions > *held;
+                                tailDefaults = LinesEitherWay(in, later);
+                                const qint64 end = in.line() + 1 + static_cast<qint64>(tailDefaults);
+                                r.shifts << (later ? PreferencesReading::Shift{false, firstPositionLine - 1, end, end}
+                                                   : PreferencesReading::Shift{true, firstPositionLine, end - 1, 0});
+                            }
+                        }
                         continue;
                     }
                 }
@@ -996,13 +1134,14 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             ended = true;
             break;
         }
-        // A line whose kind is not the item's: the item alone is damaged, or a line
-        // was added or removed here, whichever agrees best with the lines after it.
-        // A number on a Boolean item is also checked so: the item takes it when
-        // nothing agrees better.
+        // A line whose kind the item cannot hold: the item alone is damaged, or a
+        // line was added or removed here, whichever agrees best with the lines after
+        // it. A number on a Boolean item is the item's own: a line moved before it
+        // shows where the kinds stop fitting, and the run of lines back from there
+        // that the next items could hold takes it in.
         const LineKind kind = NextKind(in);
         const qint64 line = in.line() + 1;
-        if (kind != KindOf(item)) {
+        if (!Fits(kind, KindOf(item))) {
             // Fewer lines disagreeing, then the count of lines left, then fewer
             // numbers on Boolean items, then more lines agreeing; a damaged item (or
             // one taken as it stands) first, then a line added, when they agree as
@@ -1033,7 +1172,20 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             };
             const Agreement* best = std::min_element(std::begin(readings), std::end(readings), better);
             if (best->mismatches > kMostMismatches) {
-                cut(item, true);
+                // The lines read since the file last matched its items that the items
+                // beside them could hold may be where it went astray: the cut starts
+                // at the first of them.
+                const size_t from = std::min(missingFrom(), addedFrom(kind));
+                if (from < lined.size()) {
+                    for (size_t j = from; j < lined.size(); ++j) {
+                        giveDefault(items[lined[j].item]);
+                        r.replaced.removeAll(QString::fromLatin1(items[lined[j].item].name));
+                    }
+                    in = lined[from].at;
+                    cut(items[lined[from].item], true);
+                } else {
+                    cut(item, true);
+                }
                 ended = true;
                 break;
             }
@@ -1055,7 +1207,7 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
                 continue;
             }
         }
-        lined.push_back({k, NextKind(in), in.line() + 1});
+        lined.push_back({k, NextKind(in), in.line() + 1, in});
         const QString name = QString::fromLatin1(item.name);
         const Taken taken = std::visit(Overloaded{
                                            [&](GuideRun) { return Taken::Exactly; },
@@ -1084,6 +1236,8 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             if (taken != Taken::No && std::holds_alternative<Integer P::*>(item.field)
                 && std::get<Integer P::*>(item.field) == run.count)
                 run.countRead = true;
+        if (k >= tail && k < tail + tailDefaults)
+            giveDefault(item);
     }
     // Blank and "0" lines after the last item hold nothing. A line after them that
     // the last item could hold means a line was added among the lines before it

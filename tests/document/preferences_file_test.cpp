@@ -148,12 +148,13 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         // the print lay out.
         {81, "1e9", [](const Preferencias& p) { return p.H; }, kMaxLengthMm},
         {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLengthMm},
-        // Each within its item's bound: what places a thing on the sheet is not
-        // negative, nor is a font size; a paper has at least a centimetre; a colour
-        // keeps the colour it shows (its low three bytes); a compensation stays
-        // within what a field holds.
-        {6, "-1", [](const Preferencias& p) { return p.CABECERA; }, 0},
-        {56, "-2.5", [](const Preferencias& p) { return p.x1h; }, 0},
+        // Each within its item's bound: an indent is not negative, nor is a font
+        // size; an area margin and a clone zone may be, within a sheet; a paper has
+        // at least a centimetre; a colour keeps the colour it shows (its low three
+        // bytes); a compensation stays within what a field holds.
+        {6, "-1", [](const Preferencias& p) { return p.CABECERA; }, -1},
+        {6, "-1000.5", [](const Preferencias& p) { return p.CABECERA; }, -kMaxLengthMm},
+        {56, "-2.5", [](const Preferencias& p) { return p.x1h; }, -2.5},
         {89, "-210", [](const Preferencias& p) { return p.sangriaizq; }, 0},
         {48, "-1", [](const Preferencias& p) { return p.sizenumero; }, 0},
         {91, "0.001", [](const Preferencias& p) { return p.anchopapel; }, kMinPaperMm},
@@ -413,11 +414,17 @@ TEST(PreferencesFile, ALineAddedOrRemovedIsFoundByTheKindsOfTheLines)
              p.MARGENI = defaults.MARGENI;
          }},
         // A number added among the ten numbers from tamclave to compy shows where
-        // they end: the extra line is one of theirs, and each takes its default.
-        {"a number added among the colours", inserted(19, "12"), {{true, 15, 25, 26}},
+        // they end, at the first text: the extra line is one of theirs or of the four
+        // Booleans after them (each may be written as a number), and each takes its
+        // default.
+        {"a number added among the colours", inserted(19, "12"), {{true, 15, 29, 30}},
          {"tamclave", "clonesh", "clonesv", "colordocumento", "colorescritorio", "colorguias", "colormargenes",
-          "colorzonas", "compx", "compy"},
+          "colorzonas", "compx", "compy", "correlativo", "doctrans", "ordenareas", "ordenclones"},
          [&](P& p) {
+             p.correlativo = defaults.correlativo;
+             p.doctrans = defaults.doctrans;
+             p.ordenareas = defaults.ordenareas;
+             p.ordenclones = defaults.ordenclones;
              p.tamclave = defaults.tamclave;
              p.clonesh = defaults.clonesh;
              p.clonesv = defaults.clonesv;
@@ -518,12 +525,17 @@ TEST(PreferencesFile, NothingALineHoldsIsDroppedInSilence)
 namespace {
 
 // The items of read that hold another value than stored's and are not said: a
-// guide list is said by its count, its own name or the positions dropped.
+// guide list is said by its count, its own name or the positions dropped; the item
+// where the file ends or its lines are lost, and every later one, by that.
 QStringList TakenInSilence(const PreferencesReading& read, const Preferencias& stored)
 {
     QStringList silent;
+    bool cut = false;
     for (const PreferencesItem& item : PreferencesFileItems()) {
         const QString name = QString::fromLatin1(item.name);
+        cut = cut || name == read.lostFrom || name == read.endsBefore;
+        if (cut)
+            break;
         bool same = true;
         QStringList said{name};
         std::visit(Overloaded{[&](GuideRun run) {
@@ -540,6 +552,17 @@ QStringList TakenInSilence(const PreferencesReading& read, const Preferencias& s
     return silent;
 }
 
+// Defaults a shifted reading falls back on: a sheet, a zoom and a block of their own.
+Preferencias SheetDefaults()
+{
+    Preferencias defaults;
+    defaults.zoom = 100;
+    defaults.anchopapel = 210;
+    defaults.altopapel = 297;
+    defaults.H = defaults.V = 100;
+    return defaults;
+}
+
 } // namespace
 
 // Every one-line change of a written file: a blank line before each line, each line
@@ -547,11 +570,7 @@ QStringList TakenInSilence(const PreferencesReading& read, const Preferencias& s
 // added or is missing; a value read from a shifted line is never taken in silence.
 TEST(PreferencesFile, EveryLineAddedOrRemovedGivesTheRecordBackOrIsSaidWhereItStands)
 {
-    Preferencias defaults;
-    defaults.zoom = 100;
-    defaults.anchopapel = 210;
-    defaults.altopapel = 297;
-    defaults.H = defaults.V = 100;
+    const Preferencias defaults = SheetDefaults();
     using Shift = PreferencesReading::Shift;
     for (const Preferencias& stored : {DistinctPreferences(), NoGuides(DistinctPreferences())}) {
         QList<QByteArray> lines = EncodePreferences(stored).split('\n');
@@ -559,38 +578,47 @@ TEST(PreferencesFile, EveryLineAddedOrRemovedGivesTheRecordBackOrIsSaidWhereItSt
         const int count = static_cast<int>(lines.size());
         const int guidesEnd = 38 + stored.nguiash + stored.nguiasv; // the last guide position's line
         int exact = 0;
-        for (const bool removed : {false, true}) {
-            for (int n = 1; n <= count + (removed ? 0 : 1); ++n) {
-                SCOPED_TRACE((removed ? "line removed: " : "blank line before: ") + std::to_string(n) + " of "
-                             + std::to_string(count));
+        // A blank line before a line, a line written twice (a value an item of its
+        // run could hold), a line removed.
+        enum Change { Blank, Twice, Removed };
+        for (const Change change : {Blank, Twice, Removed}) {
+            const bool removed = change == Removed;
+            for (int n = 1; n <= count + (change == Blank ? 1 : 0); ++n) {
+                SCOPED_TRACE((removed ? "line removed: " : change == Twice ? "line written twice: " : "blank line before: ")
+                             + std::to_string(n) + " of " + std::to_string(count));
+                // A horizontal count one more than the vertical one, written twice,
+                // makes a well-formed file: no reader can tell it.
+                if (change == Twice && n == 37 && stored.nguiash == stored.nguiasv + 1)
+                    continue;
                 QList<QByteArray> changed = lines;
                 if (removed)
                     changed.removeAt(n - 1);
                 else
-                    changed.insert(n - 1, "\r");
+                    changed.insert(n - 1, change == Twice ? lines[n - 1] : QByteArray("\r"));
                 const PreferencesReading read = DecodePreferences(changed.join('\n') + '\n', defaults);
                 EXPECT_EQ(TakenInSilence(read, stored).join(u' ').toStdString(), "");
                 EXPECT_TRUE(read.lostFrom.isEmpty()) << read.lostLine;
-                if (!removed && n == count + 1) {
+                if (change == Blank && n == count + 1) {
                     EXPECT_TRUE(read.whole()) << "a blank line after the last item holds nothing";
                     continue;
                 }
                 EXPECT_FALSE(read.whole());
-                if (!removed && read.pref == stored)
+                if (change == Blank && read.pref == stored)
                     ++exact;
                 // Where the line stands: an added line is one of those the shift
-                // names; a missing one stands between them. The first line is any
-                // text: a line added before it is taken for it, and it for the added
-                // line; without it, the first item's line is missing.
+                // names (a line written twice, either of the two); a missing one
+                // stands between them. The first line is any text: a line added
+                // before it is taken for it, and it for the added line; without it,
+                // the first item's line is missing.
                 const bool named = std::any_of(read.shifts.begin(), read.shifts.end(), [&](const Shift& s) {
                     if (removed)
                         return !s.extra && s.first <= std::max(n - 1, 1) && std::max(n, 2) <= s.last;
                     const int at = std::max(n, 2);
-                    return s.extra && s.first <= at && at <= s.last;
+                    return s.extra && s.first <= at + (change == Twice ? 1 : 0) && at <= s.last;
                 });
                 // A guide count or position removed: the positions left cannot say
                 // which it was, and the counts are said with what they now hold.
-                const bool guides = removed && n >= 37 && n <= guidesEnd
+                const bool guides = change != Blank && n >= 37 && n <= guidesEnd
                                     && (read.droppedGuides > 0 || read.replaced.contains(QStringLiteral("nguiash")));
                 EXPECT_TRUE(named || guides) << read.shifts.size();
             }
@@ -672,4 +700,66 @@ TEST(PreferencesFile, BooleansWrittenAsNumbersAreReadAsWritten)
         EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString() << " / " << read.lostFrom.toStdString();
         EXPECT_EQ(read.pref, expected);
     }
+}
+
+// A Boolean written as a number beside a line added (blank) or removed, at every
+// place: where the kinds of the lines cannot tell
+// which line moved, every item that does not hold what its own line gives is said.
+TEST(PreferencesFile, ABooleanWrittenAsANumberBesideAMovedLineChangesNoItemInSilence)
+{
+    const Preferencias defaults = SheetDefaults();
+    enum Change { Blank, Removed };
+    std::vector<std::string> silent;
+    int cases = 0;
+    // Not one more horizontal guide than vertical ones: a horizontal count written
+    // twice would then make a file of the right shape, which no reader can tell.
+    Preferencias guides = DistinctPreferences();
+    guides.nguiasv = 1;
+    guides.guiasv.resize(2);
+    // Each Boolean also the other way round, so a value read from a number line
+    // cannot match its own by chance.
+    Preferencias negated = guides;
+    for (const PreferencesItem& item : PreferencesFileItems())
+        if (const auto* f = std::get_if<bool Preferencias::*>(&item.field))
+            negated.**f = !(negated.**f);
+    for (const Preferencias& stored : {guides, NoGuides(guides), negated, NoGuides(negated)}) {
+        QList<QByteArray> lines = EncodePreferences(stored).split('\n');
+        lines.removeLast(); // after the last line end
+        const int count = static_cast<int>(lines.size());
+        int line = 2;
+        for (const PreferencesItem& item : PreferencesFileItems()) {
+            if (const auto* run = std::get_if<GuideRun>(&item.field)) {
+                line += *run == GuideRun::Horizontal ? stored.nguiash : stored.nguiasv;
+                continue;
+            }
+            const int flagLine = line++;
+            const auto* flag = std::get_if<bool Preferencias::*>(&item.field);
+            if (!flag)
+                continue;
+            QList<QByteArray> written = lines;
+            written[flagLine - 1] = stored.**flag ? "-1\r" : "0\r";
+            for (const Change change : {Blank, Removed}) {
+                for (int n = 1; n <= count + (change == Removed ? 0 : 1); ++n) {
+                    QList<QByteArray> changed = written;
+                    if (change == Removed)
+                        changed.removeAt(n - 1);
+                    else
+                        changed.insert(n - 1, "\r");
+                    const PreferencesReading read = DecodePreferences(changed.join('\n') + '\n', defaults);
+                    ++cases;
+                    const QStringList taken = TakenInSilence(read, stored);
+                    if (!taken.isEmpty())
+                        silent.push_back(std::string(item.name) + " as a number, "
+                                         + (change == Blank ? "a blank line before " : "removed: line ")
+                                         + std::to_string(n) + (stored.nguiash ? " (guides)" : "") + ": "
+                                         + taken.join(u' ').toStdString());
+                }
+            }
+        }
+    }
+    EXPECT_GT(cases, 10000);
+    std::string shown;
+    for (size_t i = 0; i < std::min<size_t>(silent.size(), 40); ++i)
+        shown += silent[i] + "\n";
+    EXPECT_EQ(silent.size(), 0u) << shown;
 }

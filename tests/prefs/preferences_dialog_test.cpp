@@ -295,10 +295,12 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
         // A capture whose indents exceed the paper leaves a block of no width.
         {"a block of no width", [](frmprefs& d) { d.H->setCaption(QStringLiteral("-5")); return d.H.data(); }, 1,
          &frmprefs::SSTab2, 1, "«Ancho del bloque» debe ser mayor que 0"},
-        {"a negative margin", [](frmprefs& d) { d.CABECERA->setText(QStringLiteral("-1")); return d.CABECERA.data(); },
-         1, &frmprefs::SSTab2, 2, "«Margen superior» no puede ser menor que 0"},
-        {"a negative zone corner", [](frmprefs& d) { d.y2v->setText(QStringLiteral("-0.5")); return d.y2v.data(); }, 1,
-         &frmprefs::SSTab2, 2, "«Zona vertical Y2» no puede ser menor que 0"},
+        {"a margin beyond every sheet",
+         [](frmprefs& d) { d.CABECERA->setText(QStringLiteral("-1000.5")); return d.CABECERA.data(); }, 1,
+         &frmprefs::SSTab2, 2, "«Margen superior» no puede ser menor que -1000"},
+        {"a zone corner beyond every sheet",
+         [](frmprefs& d) { d.y2v->setText(QStringLiteral("-1000.5")); return d.y2v.data(); }, 1, &frmprefs::SSTab2, 2,
+         "«Zona vertical Y2» no puede ser menor que -1000"},
         {"a negative font size",
          [](frmprefs& d) { d.sizeserifrac->setEditText(QStringLiteral("-1")); return d.sizeserifrac.data(); }, 0,
          &frmprefs::SSTab1, 1, "«Tamaño de serie y fracción» no puede ser menor que 0"},
@@ -361,6 +363,31 @@ TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
     ASSERT_TRUE(Dialog().cok);
     EXPECT_EQ(PrefsActivo.clonesh, 49);
     EXPECT_EQ(PrefsActivo.dV, 99);
+    const PreferencesReading read = DecodePreferences(EncodePreferences(PrefsActivo), Preferencias());
+    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
+    EXPECT_EQ(read.pref, PrefsActivo);
+}
+
+// Negative area margins move no printed number: the window takes them, with the
+// zones made from them, and the document's file reads them back as written.
+TEST_F(PrefsDialogTest, NegativeAreaMarginsAreTakenAndReadBackWhole)
+{
+    Shown().clear();
+    OpenModal([](frmprefs& d) {
+        d.CABECERA->setText(QStringLiteral("-5"));
+        d.PIE->setText(QStringLiteral("-2.5"));
+        d.MARGENI->setText(QStringLiteral("-1000"));
+        d.MARGEND->setText(QStringLiteral("-3"));
+        d.cmdOK_Click();
+    });
+    EXPECT_TRUE(Shown().empty()) << Shown()[0].text.toStdString();
+    ASSERT_TRUE(Dialog().cok);
+    EXPECT_EQ(PrefsActivo.CABECERA, -5);
+    EXPECT_EQ(PrefsActivo.PIE, -2.5);
+    EXPECT_EQ(PrefsActivo.MARGENI, -1000);
+    EXPECT_EQ(PrefsActivo.MARGEND, -3);
+    EXPECT_EQ(PrefsActivo.x1h, -1000);
+    EXPECT_EQ(PrefsActivo.y1v, -5);
     const PreferencesReading read = DecodePreferences(EncodePreferences(PrefsActivo), Preferencias());
     EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
     EXPECT_EQ(read.pref, PrefsActivo);

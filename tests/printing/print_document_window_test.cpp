@@ -260,6 +260,18 @@ protected:
         return pdf;
     }
 
+    // The numbers printed on the pages, sorted.
+    static std::string NumbersOf(const std::vector<QStringList>& pages)
+    {
+        QStringList numbers;
+        for (const QStringList& page : pages)
+            for (const QString& word : page)
+                if (word.startsWith(u'N'))
+                    numbers << word;
+        numbers.sort();
+        return numbers.join(u' ').toStdString();
+    }
+
     // Prints the active document through the print command into a PDF file; gives
     // the words of every page, the pages pdfinfo counts first.
     std::vector<QStringList> PrintToPdf(std::function<void(Imprimir&)> play)
@@ -555,13 +567,24 @@ TEST_F(PrintDocumentWindow, ABlockOfNegativeWidthPrintsEveryNumber)
     EXPECT_TRUE(!shown.empty() && shown[0].text.contains(QStringLiteral("«Ancho del bloque»")));
     const std::vector<QStringList> pages = PrintToPdf([](Imprimir& d) { d.Aceptar_Click(); });
     ASSERT_EQ(pages.size(), 2u);
-    QStringList numbers;
-    for (const QStringList& page : pages)
-        for (const QString& word : page)
-            if (word.startsWith(u'N'))
-                numbers << word;
-    numbers.sort();
-    EXPECT_EQ(numbers.join(u' ').toStdString(), "N001 N002 N003 N004 N005 N006 N007 N008");
+    EXPECT_EQ(NumbersOf(pages), "N001 N002 N003 N004 N005 N006 N007 N008");
+}
+
+// Negative area margins, with the zones made from them, move only the margin and
+// clone lines and the label rows: the file opens in silence and every number of the
+// table is printed.
+TEST_F(PrintDocumentWindow, NegativeAreaMarginsPrintEveryNumber)
+{
+    Open(QStringLiteral("margenes.dv0"), 8, std::vector<Imagen>(1), [](Preferencias& p) {
+        p.Dh = 1;
+        p.CABECERA = p.y1h = p.y1v = -12.5;
+        p.MARGENI = p.x1h = p.x1v = -20;
+        p.PIE = -7;
+        p.MARGEND = -1000;
+        p.x2h = p.x2v = 50; // two clones across each area
+    });
+    EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+    EXPECT_EQ(NumbersOf(PrintToPdf([](Imprimir& d) { d.Aceptar_Click(); })), "N001 N002 N003 N004 N005 N006 N007 N008");
 }
 
 TEST_F(PrintDocumentWindow, TheJobRunsAtFullSizeAndPutsTheViewAndThePollBack)

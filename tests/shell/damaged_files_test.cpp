@@ -7,6 +7,7 @@
 
 #include "document/commit_record.h"
 #include "document/field_record_file.h"
+#include "document/overloaded.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "platform/painter_device_context.h"
@@ -754,17 +755,17 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             {"sizeserifrac", "-1", "0", "«Tamaño de serie y fracción» ajustado a 0"},
             {"tamclave", "-210", "0", "«Tamaño de la clave» ajustado a 0"},
             {"sizeetiqueta", "-1", "0", "«Tamaño de las etiquetas» ajustado a 0"},
-            {"x1h", "-1", "0", "«Zona horizontal X1» ajustado a 0"},
-            {"y1h", "-1", "0", "«Zona horizontal Y1» ajustado a 0"},
-            {"x2h", "-210", "0", "«Zona horizontal X2» ajustado a 0"},
-            {"y2h", "-1", "0", "«Zona horizontal Y2» ajustado a 0"},
-            {"x1v", "-1", "0", "«Zona vertical X1» ajustado a 0"},
-            {"y1v", "-1", "0", "«Zona vertical Y1» ajustado a 0"},
-            {"x2v", "-1", "0", "«Zona vertical X2» ajustado a 0"},
-            {"y2v", "-1", "0", "«Zona vertical Y2» ajustado a 0"},
-            {"CABECERA", "-210", "0", "«Margen superior» ajustado a 0"},
-            {"PIE", "-1", "0", "«Margen inferior» ajustado a 0"},
-            {"MARGENI", "-1", "0", "«Margen izquierdo» ajustado a 0"},
+            {"x1h", "-1000.5", "-1000", "«Zona horizontal X1» ajustado a -1000"},
+            {"y1h", "-1000.5", "-1000", "«Zona horizontal Y1» ajustado a -1000"},
+            {"x2h", "-1e9", "-1000", "«Zona horizontal X2» ajustado a -1000"},
+            {"y2h", "-1000.5", "-1000", "«Zona horizontal Y2» ajustado a -1000"},
+            {"x1v", "-1000.5", "-1000", "«Zona vertical X1» ajustado a -1000"},
+            {"y1v", "-1000.5", "-1000", "«Zona vertical Y1» ajustado a -1000"},
+            {"x2v", "-1000.5", "-1000", "«Zona vertical X2» ajustado a -1000"},
+            {"y2v", "-1000.5", "-1000", "«Zona vertical Y2» ajustado a -1000"},
+            {"CABECERA", "-1e9", "-1000", "«Margen superior» ajustado a -1000"},
+            {"PIE", "-1000.5", "-1000", "«Margen inferior» ajustado a -1000"},
+            {"MARGENI", "-1000.5", "-1000", "«Margen izquierdo» ajustado a -1000"},
             {"MARGEND", "5000", "1000", "«Margen derecho» ajustado a 1000"},
             {"sangriaizq", "-1", "0", "«Sangría izquierda» ajustado a 0"},
             {"sangriasup", "-210", "0", "«Sangría superior» ajustado a 0"},
@@ -774,6 +775,12 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             {"anchopapel", "0.001", "10", "«Ancho del papel» ajustado a 10"},
             {"compx", "1e9", "1000", "«Compensado horizontal» ajustado a 1000"},
         };
+        // Negative area margins and the zones made from them are read as written.
+        const Edit negativeMargins = [&](Files& f) {
+            for (const char* name : {"CABECERA", "PIE", "MARGENI", "MARGEND", "x1h", "y1v"})
+                f[Dv0] = WithLine(f[Dv0], line(name), "-12.5");
+        };
+        rows.push_back({"negative area margins", negativeMargins, {}, {}, negativeMargins});
         for (const auto& b : beyondBound)
             rows.push_back({QStringLiteral("%1 beyond its bound").arg(QLatin1String(b.name)),
                             dv0Line(line(b.name), b.written), {Dv0}, {QString::fromUtf8(b.says)},
@@ -801,6 +808,55 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                             EXPECT_EQ(p.V, pref.V);
                             EXPECT_EQ(p.verguias, pref.verguias);
                         }});
+        // A value written twice among the last lines, all numbers after three
+        // Booleans (each may be written as a number): the count of lines left says a
+        // line is extra, not which; the items of that run take their defaults, and
+        // no paper or indent is read from its neighbour's line.
+        const char* const lastRun[] = {"subrayado", "vgrid", "verguias", "origenx", "origeny",
+                                       "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"};
+        // Each item as saved: those named from the start-up defaults, the others
+        // as their own lines give them; the zoom saved is the view's own.
+        const auto savedAs = [&](std::vector<const char*> defaulted, Preferencias written) {
+            return [=](const Files&, const Preferencias& p, const Tabla&) {
+                for (const PreferencesItem& item : PreferencesFileItems()) {
+                    if (qstrcmp(item.name, "zoom") == 0)
+                        continue;
+                    const bool named = std::any_of(defaulted.begin(), defaulted.end(),
+                                                   [&](const char* name) { return qstrcmp(item.name, name) == 0; });
+                    std::visit(Overloaded{[](GuideRun) {},
+                                          [&](auto f) { EXPECT_EQ(p.*f, (named ? Entorno : written).*f) << item.name; }},
+                               item.field);
+                }
+            };
+        };
+        const auto runAsDefaults = savedAs({std::begin(lastRun), std::end(lastRun)}, pref);
+        for (const char* twice : {"origenx", "origeny", "zoom", "sangriaizq", "sangriasup", "anchopapel", "altopapel"})
+            rows.push_back({QStringLiteral("the line of %1 written twice").arg(QLatin1String(twice)),
+                            [&, twice](Files& f) {
+                                QList<QByteArray> lines = f[Dv0].split('\n');
+                                lines.insert(line(twice) - 1, lines[line(twice) - 1]);
+                                f[Dv0] = lines.join('\n');
+                            },
+                            {Dv0},
+                            {QStringLiteral("Sobra una de las líneas %1 a %2")
+                                 .arg(line("subrayado"))
+                                 .arg(line("altopapel") + 1),
+                             "«Origen horizontal de la vista»", "«Ancho del papel»", "«Alto del papel»"},
+                            asWritten, {Mv0, Tv0}, {}, {}, runAsDefaults});
+        // A Boolean written as a number (True) and the numbering base's line gone:
+        // which line went cannot be told, and every item that would be saved
+        // otherwise than its own line says is named. The table file gives the base.
+        // (The bold flag set and a top margin of 1.1: lines the base's could not be.)
+        Preferencias compTrue = pref;
+        compTrue.comp = compTrue.negrita = true;
+        compTrue.CABECERA = 1.1;
+        rows.push_back({"comp written as a number, the base's line removed",
+                        [&](Files& f) {
+                            f[Dv0] = WithLine(WithLine(f[Dv0], line("negrita"), "#TRUE#"), line("CABECERA"), "1.1");
+                            f[Dv0] = WithoutLine(WithLine(f[Dv0], line("comp"), "-1"), line("base"));
+                        },
+                        {Dv0}, {"«Base de numeración»", "«Compensado automático»"}, asWritten, {Mv0, Tv0}, {}, {},
+                        savedAs({"comp"}, compTrue)});
     }
     // ---- end of the block ----
     // Each value the field reader brings within what can be laid out, on its own.

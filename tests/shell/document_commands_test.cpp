@@ -1649,10 +1649,10 @@ TEST_F(DocumentCommandsTest, ADamagedPreferencesFileOpensWithWhatItHoldsAndSaves
          with(file, {{kH, "1e308"}, {kCabecera, "1e308"}, {kMargenD, "1e308"}, {kMargenI, "-1e308"}, {kSangria, "1e308"},
                      {kAncho, "1e308"}, {kAlto, "1e9"}}),
          {50, 120.5},
-         {{kH, most}, {kCabecera, most}, {kMargenD, most}, {kMargenI, "0"}, {kSangria, most}, {kAncho, most},
+         {{kH, most}, {kCabecera, most}, {kMargenD, most}, {kMargenI, "-" + most}, {kSangria, most}, {kAncho, most},
           {kAlto, most}},
          {"«Ancho del bloque» ajustado a " + most, "«Margen superior» ajustado a " + most,
-          "«Margen izquierdo» ajustado a 0", "«Sangría izquierda» ajustado a " + most,
+          "«Margen izquierdo» ajustado a -" + most, "«Sangría izquierda» ajustado a " + most,
           "«Ancho del papel» ajustado a " + most, "«Alto del papel» ajustado a " + most},
          true},
     };

@@ -155,8 +155,9 @@ TEST(EnvironmentLoader, ConvertsEachItemByItsFieldsRule)
     // Every number within the bound that a document's preferences hold it to.
     EXPECT_EQ(WithLine(93, "0.001").anchopapel, kMinPaperMm);
     EXPECT_EQ(WithLine(94, "2000").altopapel, kMaxLengthMm);
-    EXPECT_EQ(WithLine(42, "-1").MARGEND, 0);
-    EXPECT_EQ(WithLine(58, "-3").x1h, 0);
+    EXPECT_EQ(WithLine(42, "-1").MARGEND, -1) << "an area margin may be negative";
+    EXPECT_EQ(WithLine(42, "-1500").MARGEND, -kMaxLengthMm);
+    EXPECT_EQ(WithLine(58, "-3").x1h, -3);
     EXPECT_EQ(WithLine(92, "-210").sangriasup, 0);
     EXPECT_EQ(WithLine(50, "-1").sizenumero, 0);
     EXPECT_EQ(WithLine(46, "16777216").fondonumero, 0);
