@@ -344,6 +344,14 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
     }
 }
 
+// What the dialog took reads back whole from the file the document writes.
+static void ExpectReadBackWhole(const Preferencias& taken)
+{
+    const PreferencesReading read = DecodePreferences(EncodePreferences(taken), Preferencias());
+    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
+    EXPECT_EQ(read.pref, taken);
+}
+
 // The dialog and the document's reader share one bound: what the dialog takes at
 // the limit reads back whole from the file the document writes.
 TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
@@ -363,9 +371,7 @@ TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
     ASSERT_TRUE(Dialog().cok);
     EXPECT_EQ(PrefsActivo.clonesh, 49);
     EXPECT_EQ(PrefsActivo.dV, 99);
-    const PreferencesReading read = DecodePreferences(EncodePreferences(PrefsActivo), Preferencias());
-    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
-    EXPECT_EQ(read.pref, PrefsActivo);
+    ExpectReadBackWhole(PrefsActivo);
 }
 
 // Negative area margins move no printed number: the window takes them, with the
@@ -388,9 +394,7 @@ TEST_F(PrefsDialogTest, NegativeAreaMarginsAreTakenAndReadBackWhole)
     EXPECT_EQ(PrefsActivo.MARGEND, -3);
     EXPECT_EQ(PrefsActivo.x1h, -1000);
     EXPECT_EQ(PrefsActivo.y1v, -5);
-    const PreferencesReading read = DecodePreferences(EncodePreferences(PrefsActivo), Preferencias());
-    EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
-    EXPECT_EQ(read.pref, PrefsActivo);
+    ExpectReadBackWhole(PrefsActivo);
 }
 
 TEST_F(PrefsDialogTest, ThePrinterSetupItemShowsTheSizePageModelessAndKeepsEditsWhenComingBack)

@@ -165,7 +165,7 @@ protected:
         const double z = doc.Zoom / 100.0;
         const CanvasShape& paper = *doc.Shape14;
         ASSERT_EQ(static_cast<size_t>(doc.PICTEXT->UBound()) + 1, doc.Campos.size());
-        for (Integer i = 1; i <= doc.PICTEXT->UBound(); ++i) {
+        for (Long i = 1; i <= doc.PICTEXT->UBound(); ++i) {
             const FieldBox& box = (*doc.PICTEXT)[i];
             const Campo& c = doc.Campos[static_cast<size_t>(i)];
             EXPECT_FALSE(box.isHidden()) << "box " << i;

@@ -15,7 +15,7 @@
 #include "support/key_presses.h"
 #include "support/private_x_server.h"
 #include "support/scripted_services.h"
-#include "support/window_manager_actions.h"
+#include "support/window_manager_view.h"
 #include "tools/guide_lines_dialog.h"
 
 #include <QApplication>
@@ -295,8 +295,11 @@ TEST_F(DocumentsOnX11, TheFileDialogsQuestionsOfferNoMinimise)
         QMessageBox* box = up(static_cast<QMessageBox*>(nullptr));
         if (!box)
             return false;
-        const auto actions = testsupport::WindowManagerActions(box);
-        offered = actions.value_or(std::vector<std::string>{"no window manager"});
+        // The manager sets them once it has taken the box in.
+        if (!testsupport::WindowManagerRuns())
+            offered = {"no window manager"};
+        else
+            testsupport::ProcessEventsUntil([&] { return !(offered = testsupport::AllowedActions(box)).empty(); });
         QAbstractButton* answer = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->buttons().first();
         QTimer::singleShot(0, answer, &QAbstractButton::click);
         return true;

@@ -432,25 +432,6 @@ X11Frame ReadX11Frame(QWidget* w)
     return frame;
 }
 
-// The actions the window manager allows on a mapped window now (its
-// _NET_WM_ALLOWED_ACTIONS, without the "_NET_WM_ACTION_" prefix); none before it
-// has set them.
-std::vector<std::string> AllowedActions(QWidget* w)
-{
-    std::vector<std::string> actions;
-    xcb_connection_t* c = platform::X11Connection();
-    if (!c)
-        return actions;
-    for (const uint32_t atom : X11Property(c, xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) {
-        if (xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)) {
-            const std::string full(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name)));
-            actions.push_back(full.substr(std::string_view("_NET_WM_ACTION_").size()));
-            std::free(name);
-        }
-    }
-    return actions;
-}
-
 // On an X server the user shows and hides a window at the window manager's pace: a
 // window hidden before the manager took in its show may never come back. Events
 // are handled until the manager has put w up, or let it go when it is hidden.
@@ -906,7 +887,7 @@ TEST_F(WindowFitTest, FixedWindowsHaveNoMinimiseOrMaximiseButtonAndKeepTheirSize
                         return std::find(actions.begin(), actions.end(), action) != actions.end();
                     };
                     testsupport::ProcessEventsUntil([&] {
-                        actions = AllowedActions(w);
+                        actions = testsupport::AllowedActions(w);
                         return !offers("MINIMIZE") && !offers("MAXIMIZE_HORZ") && !offers("MAXIMIZE_VERT") &&
                                offers("MOVE") && !(fixed && offers("RESIZE"));
                     });

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace testsupport {
 
@@ -147,6 +148,23 @@ bool ProcessEventsUntil(const std::function<bool()>& done)
     while (!done() && !bound.hasExpired())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();
+}
+
+std::vector<std::string> AllowedActions(QWidget* w)
+{
+    std::vector<std::string> actions;
+    xcb_connection_t* c = platform::X11Connection();
+    if (!c)
+        return actions;
+    constexpr std::string_view prefix = "_NET_WM_ACTION_";
+    for (const uint32_t atom : X11Property(c, xcb_window_t(w->winId()), "_NET_WM_ALLOWED_ACTIONS", XCB_ATOM_ATOM)) {
+        if (xcb_get_atom_name_reply_t* name = xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr)) {
+            const std::string_view full(xcb_get_atom_name_name(name), size_t(xcb_get_atom_name_name_length(name)));
+            actions.emplace_back(full.substr(full.starts_with(prefix) ? prefix.size() : 0));
+            std::free(name);
+        }
+    }
+    return actions;
 }
 
 } // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -35,6 +36,11 @@ QRect WorkAreaOnServer();
 
 // A window manager has said it runs (its check window is there).
 bool WindowManagerRuns();
+
+// The actions the window manager allows on w's mapped window now (its
+// _NET_WM_ALLOWED_ACTIONS, without the "_NET_WM_ACTION_" prefix); none before it
+// has set them.
+std::vector<std::string> AllowedActions(QWidget* w);
 
 // w is shown on the screen where the program takes it to be: mapped and, when a
 // window manager runs, framed by it, and the program's own idea of its place and of
