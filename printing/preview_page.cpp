@@ -12,6 +12,8 @@
 
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include <cmath>
 
 using platform::DeviceContext;
@@ -47,6 +49,11 @@ int RangeBar(QScrollBar* bar, int frame, int sheet)
     if (sheet > frame) {
         const int maximum = frame - 25 - sheet;
         bar->setRange(maximum, 0);
+        // A click beside the thumb turns the sheet by what the frame shows, and the
+        // wheel or an arrow by a tenth of it: one pixel a step would take hundreds
+        // of clicks to cross a page.
+        bar->setPageStep(std::max(1, frame - 25));
+        bar->setSingleStep(std::max(1, frame / 10));
         bar->setInvertedAppearance(true);
         bar->setInvertedControls(true);
         bar->show();

@@ -183,6 +183,15 @@ TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)
     w->Command4_Click(3);
     EXPECT_TRUE(w->HScroll1->isVisible());
     EXPECT_EQ(w->HScroll1->minimum(), w->Picture1->width() - 25 - w->hoja->SizePx().width());
+
+    // A click beside the thumb turns the sheet by what the frame shows, an arrow or
+    // a wheel step by a tenth of it.
+    const int left = w->hoja->x();
+    // The bar runs from 0 (the sheet's left edge in view) down to its minimum.
+    w->HScroll1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(w->hoja->x(), left - (w->Picture1->width() - 25));
+    w->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(w->hoja->x(), left - (w->Picture1->width() - 25) + w->Picture1->width() / 10);
 }
 
 TEST_F(Preview, ThePreviewBelongsToItsDocumentAndClosesWithIt)
