@@ -44,20 +44,21 @@ void DottedLine(DeviceContext& dc, int x1, int y1, int x2, int y2)
 }
 
 // Places a scroll bar over the sheet's extent along one direction; returns the sheet's position.
+// The bar counts how far the sheet is turned, from 0 (its top or left edge in view)
+// to its whole extent beyond the frame (25 pixels to spare), and the sheet stands at
+// minus that: the thumb, its arrows, a click beside it and the wheel then all move
+// the sheet the way they point.
 int RangeBar(QScrollBar* bar, int frame, int sheet)
 {
     if (sheet > frame) {
-        const int maximum = frame - 25 - sheet;
-        bar->setRange(maximum, 0);
+        bar->setRange(0, sheet - frame + 25);
         // A click beside the thumb turns the sheet by what the frame shows, and the
         // wheel or an arrow by a tenth of it: one pixel a step would take hundreds
         // of clicks to cross a page.
         bar->setPageStep(std::max(1, frame - 25));
         bar->setSingleStep(std::max(1, frame / 10));
-        bar->setInvertedAppearance(true);
-        bar->setInvertedControls(true);
         bar->show();
-        return bar->value();
+        return -bar->value();
     }
     bar->hide();
     bar->setRange(0, 0);

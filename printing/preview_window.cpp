@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include <cmath>
@@ -171,6 +172,17 @@ void previo::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void previo::wheelEvent(QWheelEvent* event)
+{
+    const bool across = event->modifiers() & Qt::ShiftModifier;
+    QScrollBar* bar = across ? HScroll1.data() : VScroll1.data();
+    if (bar && bar->isVisible()) {
+        QCoreApplication::sendEvent(bar, event);
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
 void previo::Command4_Click(int Index)
 {
     if (!doc_)
@@ -217,12 +229,12 @@ void previo::Command2_Click()
 
 void previo::HScroll1_Change()
 {
-    hoja->move(HScroll1->value(), hoja->y());
+    hoja->move(-HScroll1->value(), hoja->y());
 }
 
 void previo::VScroll1_Change()
 {
-    hoja->move(hoja->x(), VScroll1->value());
+    hoja->move(hoja->x(), -VScroll1->value());
 }
 
 void previo::hoja_MouseDown()

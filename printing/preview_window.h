@@ -55,6 +55,8 @@ protected:
     void Form_Unload() override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The wheel over the sheet turns it as its bars do (down, or across with Shift).
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void Layout();

@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -182,16 +183,25 @@ TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)
     doc->pref.anchopapel = 5000;
     w->Command4_Click(3);
     EXPECT_TRUE(w->HScroll1->isVisible());
-    EXPECT_EQ(w->HScroll1->minimum(), w->Picture1->width() - 25 - w->hoja->SizePx().width());
+    EXPECT_EQ(w->HScroll1->maximum(), w->hoja->SizePx().width() - w->Picture1->width() + 25);
 
     // A click beside the thumb turns the sheet by what the frame shows, an arrow or
     // a wheel step by a tenth of it.
     const int left = w->hoja->x();
-    // The bar runs from 0 (the sheet's left edge in view) down to its minimum.
-    w->HScroll1->triggerAction(QAbstractSlider::SliderPageStepSub);
+    // Forward, as the bar's right arrow and a click right of its thumb go: the sheet
+    // moves left, the thumb right.
+    w->HScroll1->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(w->hoja->x(), left - (w->Picture1->width() - 25));
-    w->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    w->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
     EXPECT_EQ(w->hoja->x(), left - (w->Picture1->width() - 25) + w->Picture1->width() / 10);
+
+    // The wheel over the sheet turns it too, across with Shift held (what the sheet
+    // and its frame do not take reaches the window).
+    const int before = w->hoja->x();
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &wheel);
+    EXPECT_LT(w->hoja->x(), before);
 }
 
 TEST_F(Preview, ThePreviewBelongsToItsDocumentAndClosesWithIt)
