@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -109,6 +110,8 @@ void asistente::CreateControls()
     Label6->setWordWrap(true);
     Label6->setStyleSheet(QStringLiteral("color: #f08a24; font-weight: bold; background: transparent"));
     Label6->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The highlight repeats a caption, letter and all, and takes no key.
+    Label6->setEnabled(false);
 
     // Five buttons along the foot, each as wide as its text.
     auto* buttonRow = new QWidget(Picture1);
@@ -157,6 +160,11 @@ void asistente::Form_Load()
     AsistenteCerrado = true;
     const platform::HourglassGuard hourglass;
     TraduceFormulario(this);
+    // A caption underlines the letter of the button below it, whose key that is: a
+    // caption that took the key too would leave it to neither, since a key two
+    // controls take runs nothing. A caption that is off takes no key and looks the same.
+    for (size_t i = 0; i < Label1.size(); ++i)
+        Label1[i]->setEnabled(QKeySequence::mnemonic(Label1[i]->text()) != QKeySequence::mnemonic(Command1[i]->text()));
     setWindowIcon(LoadResIcon(QStringLiteral("LOGOVELANTRIO")));
     Label6->setText(QString());
     Label6->hide();

@@ -2,10 +2,12 @@
 
 #include "runtime/errors.h"
 #include "shell/state.h"
+#include "support/key_presses.h"
 #include "support/scripted_services.h"
 #include "tools/template_chooser.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -158,6 +160,33 @@ TEST_F(StartupTest, HelpKeepsTheWelcomeOpenAndEnterChoosesANewDocument)
     Main();
     EXPECT_EQ(EleccionAsistente, 4);
     EXPECT_TRUE(AsistenteCerrado);
+}
+
+// Each button's underlined letter runs it with Alt, also where the caption above it
+// underlines the same letter.
+TEST_F(StartupTest, EachButtonsKeyRunsItOnTheWelcome)
+{
+    Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        QApplication::setActiveWindow(welcome);
+        // A button's key presses it as a click would, with the button shown down a moment.
+        const auto pressedBy = [welcome](QKeyCombination keys, const std::function<bool()>& done) {
+            testsupport::Press(welcome->Command1[0], keys);
+            const QDeadlineTimer bound(5000);
+            while (!done() && !bound.hasExpired())
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            return done();
+        };
+        EXPECT_TRUE(pressedBy(Qt::ALT | Qt::Key_U, [] { return Services().help->pages.size() == 1; }));
+        EXPECT_EQ(EleccionAsistente, 3); // Ayuda: the welcome stays
+        EXPECT_TRUE(welcome->isVisible());
+        EXPECT_TRUE(pressedBy(Qt::ALT | Qt::Key_N, [] { return EleccionAsistente == 0; })); // Nuevo, under "Nuevo trabajo"
+    });
+    Main();
+    EXPECT_EQ(EleccionAsistente, 0);
+    EXPECT_EQ(PeekInstance<frmMain>()->docment, 1);
+    PeekInstance<frmMain>()->Timer2.setEnabled(false);
 }
 
 TEST_F(StartupTest, AFailingStepShowsTheStartUpErrorOnceAndLeavesNoWindow)
