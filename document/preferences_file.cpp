@@ -813,10 +813,6 @@ size_t LinesEitherWay(StrictItemReader probe, bool later)
     return j;
 }
 
-// The guide positions the file holds, counted from its end: the items after both
-// runs are fixed in number. Nothing when the file does not have that shape (it
-// ends early, or its last items are damaged or shifted), and the counts must then
-// be taken as they stand.
 // The lines left before the items after both guide runs (negative when fewer
 // lines are left than those items).
 qint64 LinesBeforeTail(const StrictItemReader& in)
@@ -827,6 +823,10 @@ qint64 LinesBeforeTail(const StrictItemReader& in)
     return left - ItemsAfterGuides();
 }
 
+// The guide positions the file holds, counted from its end: the items after both
+// runs are fixed in number. Nothing when the file does not have that shape (it
+// ends early, or its last items are damaged or shifted), and the counts must then
+// be taken as they stand.
 std::optional<qint64> PositionsInFile(const StrictItemReader& in, const GuideList (&runs)[2], const Preferencias& p)
 {
     const qint64 positions = LinesBeforeTail(in);
