@@ -6,17 +6,20 @@
 # and reports on its own in the output.
 #
 # The suite runs under TEST_RUNNER (support/runner/suite_runner.cpp), which is given
-# the number of tests listed here and reads the framework's own records of the run:
+# the names of the tests listed here and reads the framework's own records of the run:
 # the suite fails when a test fails, when the run ends before its last test (a clean
 # exit from inside a test included) or does not end cleanly after it, or when it ran
-# none or another number of tests; a suite in which any test was skipped is reported
+# none or other tests than these; a suite in which any test was skipped is reported
 # to ctest as skipped.
 #
 # Inputs: TEST_PROGRAM, TEST_RUNNER, TEST_LIST_FILE, TEST_WORKING_DIR,
 # TEST_ENVIRONMENT (a list), CMAKE_COMMAND_PATH.
 
+# With a filter of its own, which outweighs one left in the environment
+# (GTEST_FILTER): that would list only the tests it selects, and ctest would never
+# hear of the others.
 execute_process(
-  COMMAND "${CMAKE_COMMAND_PATH}" -E env ${TEST_ENVIRONMENT} "${TEST_PROGRAM}" --gtest_list_tests
+  COMMAND "${CMAKE_COMMAND_PATH}" -E env ${TEST_ENVIRONMENT} "${TEST_PROGRAM}" --gtest_list_tests "--gtest_filter=*"
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
   TIMEOUT 60
   OUTPUT_VARIABLE listing
@@ -37,18 +40,20 @@ foreach(line IN LISTS lines)
     if(NOT suites)
       message(FATAL_ERROR "A test before any suite in the listing of ${TEST_PROGRAM}:\n${listing}")
     endif()
-    math(EXPR count_${suite} "${count_${suite}} + 1")
+    string(STRIP "${line}" test)
+    string(APPEND tests_${suite} ":${suite}.${test}")
   elseif(line MATCHES "^([^ ]+)\\.$")
     set(suite "${CMAKE_MATCH_1}")
     list(APPEND suites "${suite}")
-    set(count_${suite} 0)
+    set(tests_${suite} "")
   endif()
 endforeach()
 
 set(content "")
 foreach(suite IN LISTS suites)
+  string(REGEX REPLACE "^:" "" tests "${tests_${suite}}")
   string(APPEND content
-    "add_test([==[${suite}]==] [==[${TEST_RUNNER}]==] ${count_${suite}} [==[${TEST_PROGRAM}]==]"
+    "add_test([==[${suite}]==] [==[${TEST_RUNNER}]==] [==[${tests}]==] [==[${TEST_PROGRAM}]==]"
     " [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] SKIP_RETURN_CODE 77)\n")

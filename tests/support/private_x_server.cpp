@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,10 +121,19 @@ class RunnersRunTheirTests : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { RunThereByThisTest().clear(); }
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
+        // Tests declared for the server are left out here by name, runners spared, so
+        // that a runner its own pattern (or another's) matches is not left out with
+        // the tests it runs, to pass in silence: it fails instead.
+        const std::string name = FullName(test);
+        for (const OnlyThere& declared : Declared())
+            EXPECT_FALSE(SelectedBy(name, declared.pattern))
+                << declared.pattern << ", declared to run only on the private X server (by " << declared.runner
+                << "), matches this test, which runs tests there: a runner among the tests it runs would be left"
+                   " out of every run with them";
         if (!test.result()->Passed())
             return;
         for (const OnlyThere& declared : Declared()) {
-            if (declared.runner != FullName(test))
+            if (declared.runner != name)
                 continue;
             const QStringList due = TestsSelectedBy(declared.pattern);
             QStringList missed;
@@ -218,7 +228,7 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
     const SuiteAccount account = ReadSuiteAccount(records.path());
     const int exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;
     RunThereByThisTest() << account.completed;
-    const QString wrong = WhatWentWrong(account, exitCode, int(selected.size()));
+    const QString wrong = WhatWentWrong(account, exitCode, selected);
     EXPECT_TRUE(wrong.isEmpty()) << "On the private X server (" << gtestFilter.toStdString()
                                  << "): " << wrong.toStdString() << "\n" << output;
     EXPECT_TRUE(account.skipped.isEmpty()) << "Skipped on the private X server: "
@@ -249,11 +259,19 @@ void PreparePrivateXServerTests()
                                 nullptr, __FILE__, __LINE__,
                                 [why]() -> ::testing::Test* { return new MissingRunner(why); });
     }
-    // Negative patterns follow the first "-" of a filter, ":"-separated.
+    // Negative patterns follow the first "-" of a filter, ":"-separated; a test's
+    // full name is a pattern that matches it alone.
+    std::set<QString> runners, leftOut;
+    for (const OnlyThere& declared : Declared())
+        runners.insert(QString::fromStdString(declared.runner));
+    for (const OnlyThere& declared : Declared())
+        for (const QString& name : TestsSelectedBy(declared.pattern))
+            if (!runners.count(name))
+                leftOut.insert(name);
     std::string filter = GTEST_FLAG_GET(filter);
-    for (const OnlyThere& declared : Declared()) {
+    for (const QString& name : leftOut) {
         filter += filter.find('-') == std::string::npos ? '-' : ':';
-        filter += declared.pattern;
+        filter += name.toStdString();
     }
     GTEST_FLAG_SET(filter, filter);
 }

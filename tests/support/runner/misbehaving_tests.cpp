@@ -54,15 +54,29 @@ class Passes : public ::testing::Test {
     void TestBody() override {}
 };
 
-// Listed, but not there when the program runs its tests (the runner names the
-// premature-exit file for a run only), as a test the program leaves out at run time.
-[[maybe_unused]] const bool listedOnly = !std::getenv(testsupport::kPrematureExitVariable) && [] {
-    ::testing::RegisterTest("RunsFewer", "ListedOnly", nullptr, nullptr, __FILE__, __LINE__,
+// The runner names the premature-exit file for a run only, not for the listing.
+const bool listing = !std::getenv(testsupport::kPrematureExitVariable);
+
+bool RegisterPassing(const char* suite, const char* name)
+{
+    ::testing::RegisterTest(suite, name, nullptr, nullptr, __FILE__, __LINE__,
                             []() -> ::testing::Test* { return new Passes; });
     return true;
-}();
+}
+
+// Listed, but not there when the program runs its tests, as a test the program
+// leaves out at run time.
+[[maybe_unused]] const bool listedOnly = listing && RegisterPassing("RunsFewer", "ListedOnly");
 
 TEST(RunsFewer, Passes)
+{
+    SUCCEED();
+}
+
+// The same, with another test run in its place: the count is the listing's.
+[[maybe_unused]] const bool swapped = RegisterPassing("SwapsOne", listing ? "ListedOnly" : "RunInItsPlace");
+
+TEST(SwapsOne, Passes)
 {
     SUCCEED();
 }
@@ -155,6 +169,19 @@ const bool runnerRemoved = testsupport::OnlyOnPrivateXServer("LeftOnX.*", "Remov
 TEST(LeftOnX, RunsOnTheXServer)
 {
     EXPECT_TRUE(runnerRemoved);
+}
+
+// A pattern that matches its own runner too.
+const bool ownRunnerMatched = testsupport::OnlyOnPrivateXServer("OwnXRunner.*", "OwnXRunner.RunsItsSuiteThere");
+
+TEST(OwnXRunner, RunsThere)
+{
+    EXPECT_TRUE(ownRunnerMatched);
+}
+
+TEST(OwnXRunner, RunsItsSuiteThere)
+{
+    testsupport::RunOnPrivateXServer(QStringLiteral("OwnXRunner.*"), false);
 }
 
 // As after the runner's filter was narrowed.

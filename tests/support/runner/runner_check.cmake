@@ -12,6 +12,7 @@ set(expected
   "AllSkipped=Skipped"
   "PartlySkipped=Skipped"         # the tests that ran passed; the suite did not run whole
   "RunsFewer=Failed"              # a run of fewer tests than the listing of the same suite
+  "SwapsOne=Failed"               # a run of as many tests as the listing, one of them another
   "CrashesAfterItsReport=Failed"  # a crash once the report of a passing run is written
   "ChildCheckFails=Failed"        # a failed check in a forked child
   "ChildCheckFailsUnseen=Failed"  # the same, where the caller's reading of the child's code is what it wants
@@ -23,6 +24,7 @@ set(expected
   "NeitherRunNorSkipped=Failed"   # a report that names a test neither run to its end nor skipped
   "ProgramMissing=Failed"         # a test program that is not there
   "RemovedXRunner=Failed"         # tests declared for the private X server whose runner is no more
+  "OwnXRunner=Failed"             # a runner that the pattern it runs on the private X server matches too
   "XRunner=Passed"                # the tests left out here run on the private X server
   "XRunnerFindsNothing=Failed"    # a private X server run that selects no test
   "XRunnerMissesOne=Failed")      # a runner whose filter leaves out a test declared for it
@@ -51,12 +53,15 @@ set(TEST_ENVIRONMENT)
 set(CMAKE_COMMAND_PATH [==[${CMAKE_COMMAND}]==])
 include([==[${SUITE_TESTS}]==])
 include([==[${WORK}/suites.cmake]==])
-add_test(FindsNothing [==[${RUNNER}]==] 1 [==[${PROGRAM}]==] --gtest_filter=RenamedSuite.*)
-add_test(CountDiffers [==[${RUNNER}]==] 1 [==[${PROGRAM}]==] --gtest_filter=AllPass.*)
-add_test(NeitherRunNorSkipped [==[${RUNNER}]==] 1 /bin/sh [==[${WORK}/report-neither.sh]==])
-add_test(ProgramMissing [==[${RUNNER}]==] 1 [==[${WORK}/no-such-program]==] --gtest_filter=AllPass.*)
+add_test(FindsNothing [==[${RUNNER}]==] RenamedSuite.Test [==[${PROGRAM}]==] --gtest_filter=RenamedSuite.*)
+add_test(CountDiffers [==[${RUNNER}]==] AllPass.Passes [==[${PROGRAM}]==] --gtest_filter=AllPass.*)
+add_test(NeitherRunNorSkipped [==[${RUNNER}]==] NeitherRunNorSkipped.Stopped /bin/sh [==[${WORK}/report-neither.sh]==])
+add_test(ProgramMissing [==[${RUNNER}]==] AllPass.Passes [==[${WORK}/no-such-program]==] --gtest_filter=AllPass.*)
 set_tests_properties(FindsNothing CountDiffers NeitherRunNorSkipped ProgramMissing PROPERTIES SKIP_RETURN_CODE 77)
 ")
+# A filter left in the environment, as by a shell that ran one program's tests: it
+# narrows neither the listing nor any run, so every row below still ends as due.
+set(ENV{GTEST_FILTER} "AllPass.*")
 execute_process(
   COMMAND "${CTEST}" --timeout 240
   WORKING_DIRECTORY "${WORK}"

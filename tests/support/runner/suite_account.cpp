@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 namespace testsupport {
 
@@ -13,6 +14,16 @@ namespace {
 QString ReportFile(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("report.json"));
+}
+
+// Those of names that set does not hold, in their order.
+QStringList Outside(const QStringList& names, const QSet<QString>& set)
+{
+    QStringList outside;
+    for (const QString& name : names)
+        if (!set.contains(name))
+            outside << name;
+    return outside;
 }
 
 } // namespace
@@ -48,8 +59,8 @@ SuiteAccount ReadSuiteAccount(const QString& folder)
             // A failure outside every test (a global set-up) has an entry of its own.
             if (suiteName == QLatin1String("NonTestSuiteFailure"))
                 continue;
-            ++account.selected;
             const QString name = suiteName + QLatin1Char('.') + test[QStringLiteral("name")].toString();
+            account.selected << name;
             const QString status = test[QStringLiteral("status")].toString();
             const QString result = test[QStringLiteral("result")].toString();
             if (status == QLatin1String("RUN") && result == QLatin1String("COMPLETED"))
@@ -64,7 +75,7 @@ SuiteAccount ReadSuiteAccount(const QString& folder)
     return account;
 }
 
-QString WhatWentWrong(const SuiteAccount& account, int exitCode, int expected)
+QString WhatWentWrong(const SuiteAccount& account, int exitCode, const QStringList& expected)
 {
     if (!account.ended)
         return exitCode == -1 ? QStringLiteral("the test program crashed before the end of its run")
@@ -72,18 +83,28 @@ QString WhatWentWrong(const SuiteAccount& account, int exitCode, int expected)
                                                "a test ended the process, and the tests after it never ran")
                                     .arg(exitCode);
     if (account.failed > 0)
-        return QStringLiteral("%1 of %2 tests failed").arg(account.failed).arg(account.selected);
+        return QStringLiteral("%1 of %2 tests failed").arg(account.failed).arg(account.selected.size());
     if (!account.unaccounted.isEmpty())
         return QStringLiteral("the report says of %1 neither that it ran to its end nor that it was skipped")
             .arg(account.unaccounted.join(QStringLiteral(", ")));
     if (exitCode != 0)
         return exitCode == -1 ? QStringLiteral("the test program crashed after its run")
                               : QStringLiteral("the test program exited with code %1").arg(exitCode);
-    if (account.selected == 0)
+    if (account.selected.isEmpty())
         return QStringLiteral("no test ran: the filter selected none");
-    if (expected >= 0 && account.selected != expected)
-        return QStringLiteral("the run had %1 tests where the listing had %2").arg(account.selected).arg(expected);
-    return {};
+    // By name: a run that drops one test and gains another keeps the count.
+    const QSet<QString> due(expected.begin(), expected.end());
+    const QSet<QString> ran(account.selected.begin(), account.selected.end());
+    QStringList wrong;
+    if (const QStringList missed = Outside(expected, ran); !missed.isEmpty())
+        wrong << QStringLiteral("the run left out %1, which it was due to run").arg(missed.join(QStringLiteral(", ")));
+    if (const QStringList others = Outside(account.selected, due); !others.isEmpty())
+        wrong << QStringLiteral("the run had %1, which it was not due to run").arg(others.join(QStringLiteral(", ")));
+    if (wrong.isEmpty() && account.selected.size() != expected.size())
+        wrong << QStringLiteral("the run had %1 tests where %2 were due")
+                     .arg(account.selected.size())
+                     .arg(expected.size());
+    return wrong.join(QStringLiteral("; "));
 }
 
 } // namespace testsupport

@@ -13,7 +13,7 @@ struct SuiteAccount {
     // The run reached its end: the report was written and the premature-exit
     // file removed. Nothing below is known otherwise.
     bool ended = false;
-    int selected = 0;        // tests the run's filter selected
+    QStringList selected;    // tests the run's filter selected ("Suite.Test")
     QStringList completed;   // of those, run to their end, passed or failed ("Suite.Test")
     int failed = 0;
     QStringList skipped;     // run and skipped, or never started (disabled)
@@ -29,9 +29,9 @@ QString PrematureExitFile(const QString& folder);
 SuiteAccount ReadSuiteAccount(const QString& folder);
 
 // Why the run cannot count as passed, or an empty text when it can (it may still
-// have skipped tests). expected is the number of tests the filter was known to
-// select, or -1 when any number from one up will do. exitCode is -1 for a process
-// that did not exit (a crash, a signal).
-QString WhatWentWrong(const SuiteAccount& account, int exitCode, int expected = -1);
+// have skipped tests). expected names the tests the run was due to select, each
+// once: a run that selects others, even as many, cannot pass. exitCode is -1 for a
+// process that did not exit (a crash, a signal).
+QString WhatWentWrong(const SuiteAccount& account, int exitCode, const QStringList& expected);
 
 } // namespace testsupport

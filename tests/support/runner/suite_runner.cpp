@@ -1,11 +1,12 @@
 // Runs one suite of a test program for ctest and accounts for every test it listed:
-//   suite_runner COUNT PROGRAM ARGUMENTS...
-// COUNT is the number of tests the listing gave for the suite. The suite passes only
-// when every one of them ran to its end and passed and the program then ended
-// cleanly; a run that ended early, crashed after its report, ran none or ran other
-// than COUNT fails; one that skipped any (and failed none) ends with kSkipped, which
-// ctest reports as a skip. The program's output goes straight to ctest, and the
-// suite runs in one process, as before.
+//   suite_runner TESTS PROGRAM ARGUMENTS...
+// TESTS names the tests the listing gave for the suite ("Suite.Test", separated by
+// ":", which no test name holds). The suite passes only when every one of them ran
+// to its end and passed and the program then ended cleanly; a run that ended early,
+// crashed after its report, ran none or ran other tests than TESTS (as many or not)
+// fails; one that skipped any (and failed none) ends with kSkipped, which ctest
+// reports as a skip. The program's output goes straight to ctest, and the suite runs
+// in one process, as before.
 
 #include "support/runner/suite_account.h"
 
@@ -56,11 +57,11 @@ std::optional<int> Run(std::vector<QByteArray> arguments)
 
 int main(int argc, char** argv)
 {
-    bool counted = false;
-    const int expected = argc >= 3 ? QByteArray(argv[1]).toInt(&counted) : 0;
-    // A listed suite has a test at least; below that no count would be checked.
-    if (!counted || expected < 1) {
-        Say(QStringLiteral("usage: suite_runner COUNT PROGRAM ARGUMENTS..."));
+    const QStringList expected =
+        argc >= 3 ? QString::fromLocal8Bit(argv[1]).split(QLatin1Char(':')) : QStringList();
+    // A listed suite has a test at least; with none no name would be checked.
+    if (expected.isEmpty() || expected.contains(QString())) {
+        Say(QStringLiteral("usage: suite_runner TESTS PROGRAM ARGUMENTS..."));
         return 2;
     }
     QTemporaryDir records;
@@ -86,10 +87,10 @@ int main(int argc, char** argv)
     if (!account.skipped.isEmpty()) {
         Say(QStringLiteral("SKIPPED: %1 of %2 tests did not run here (the reasons are above): %3")
                 .arg(account.skipped.size())
-                .arg(account.selected)
+                .arg(account.selected.size())
                 .arg(account.skipped.join(QStringLiteral(", "))));
         return kSkipped;
     }
-    Say(QStringLiteral("Every test listed ran and passed (%1).").arg(account.selected));
+    Say(QStringLiteral("Every test listed ran and passed (%1).").arg(account.selected.size()));
     return 0;
 }
