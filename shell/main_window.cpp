@@ -800,6 +800,10 @@ void frmMain::BuildStatusBar()
         return p;
     };
     sbStatusBar->addWidget(panel(1, QStringLiteral("Estado:   Modo edición"), QString()), 1);
+    // The first panel follows the pointer with texts of any length: its least width is
+    // that of its resting text, so a longer text is cut where the bar ends instead of
+    // widening the window beyond the screen (a maximised window never shrinks back).
+    Panels[1]->setMinimumWidth(Panels[1]->minimumSizeHint().width());
     sbStatusBar->addPermanentWidget(panel(2, QStringLiteral("Escalar ZOOM al 15%"), QStringLiteral("ESC")));
     sbStatusBar->addPermanentWidget(panel(3, QString(), QString()));
     sbStatusBar->addPermanentWidget(panel(4, QString(), QString()));

@@ -57,6 +57,9 @@ void EDETI::Form_Load()
 {
     TraduceFormulario(this);
     Text1->setText(CampoActual.anterior);
+    // The proposed word stands selected, so the user's first key types the label
+    // instead of adding to the word.
+    Text1->selectAll();
     CentreOnScreen(this);
 }
 

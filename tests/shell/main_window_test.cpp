@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QLayout>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -150,6 +151,19 @@ TEST_F(MainWindowTest, TheTimersStartOffAndTheStatusBarShowsItsPanels)
     // Day before month, in Spanish, whatever the machine's locale.
     EXPECT_EQ(m.Panels[3]->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yy")));
     EXPECT_FALSE(m.Panels[4]->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, ALongTextInTheFirstStatusPanelNeverWidensTheWindow)
+{
+    // A maximised window whose least width grew past the screen stays cut at its
+    // right edge: the pointer's texts must not set that width.
+    frmMain& m = Instance<frmMain>();
+    m.show();
+    const int least = m.minimumSizeHint().width();
+    m.Panels[1]->setText(QStringLiteral("Cursor en posición de seleccionar: (X): -122.60 mm -  (Y): 119.66 mm").repeated(4));
+    m.layout()->activate();
+    EXPECT_EQ(m.minimumSizeHint().width(), least);
+    EXPECT_LE(m.minimumWidth(), least);
 }
 
 TEST_F(MainWindowTest, MenusAndButtonsShowTheirTextsFromTheStringTable)

@@ -4,6 +4,8 @@
 #include "tool_dialog_support.h"
 #include "tools/label_text_dialog.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +80,19 @@ TEST_F(LabelTextTest, AnyTypedTextIsKeptAsTheLabel)
         DropInstance<EDETI>();
     }
     EXPECT_TRUE(Services().messages->shown.empty());
+}
+
+TEST_F(LabelTextTest, TheFirstTypedKeysReplaceTheProposedWord)
+{
+    Open([&](EDETI& d) {
+        for (const QChar c : QStringLiteral("Sorteo")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(d.Text1, &press);
+        }
+        d.Command1[0]->click();
+    });
+    EXPECT_EQ(CampoActual.anterior, QStringLiteral("Sorteo"));
+    EXPECT_FALSE(Dropped());
 }
 
 TEST_F(LabelTextTest, AnEmptyTextAsksAndNoKeepsTheDialogOpenYesDropsTheLabel)
