@@ -8,8 +8,11 @@
 #include "canvas/canvas_support.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
+#include "document/preferences_file.h"
 
+#include "platform/services.h"
 #include "platform/units.h"
+#include "prefs/preference_texts.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/error_reporter.h"
@@ -32,6 +35,17 @@ namespace {
 
 constexpr platform::ColorRef kAzul = 0xFF0000;
 constexpr double kMarcaNinguna = -10;
+
+// Why indents cannot be stored, as the preferences window says it; empty when
+// both can.
+QString IndentRefusal(double izq, double sup)
+{
+    using P = Preferencias;
+    for (const auto& [field, value] : {std::pair{&P::sangriaizq, izq}, std::pair{&P::sangriasup, sup}})
+        if (QString text = prefs::LimitText(PreferenceLabel(field), value, LimitReadReal(field, value)); !text.isEmpty())
+            return text;
+    return QString();
+}
 
 // A shape spanning the fixed corner (ax, ay) and the pointer (x, y).
 void Abarca(CanvasShape& s, Single ax, Single ay, Single x, Single y)
@@ -453,15 +467,27 @@ void Form3::Picture2_MouseUp(Integer Button, Integer, Single X, Single Y)
                 l->Visible = false;
                 l->BorderColor = kAzul;
             }
-            OrigenLienzoX = (*Line2)[0].X1;
-            OrigenLienzoY = (*Line1)[0].Y1;
             // The new origin counts as the paper's corner: the indents become the
             // distance from it to the work block.
+            const Single origenX = (*Line2)[0].X1;
+            const Single origenY = (*Line1)[0].Y1;
             const double escala = Dividido(100.0, Zoom);
-            OrigenBloqueX = static_cast<Single>((OrigenLienzoX - Shape1->Left) * escala);
-            OrigenBloqueY = static_cast<Single>((OrigenLienzoY - Shape1->Top) * escala);
-            Pref.sangriaizq = rt::CDbl(rt::Format(-OrigenBloqueX, QStringLiteral("0.00")));
-            Pref.sangriasup = rt::CDbl(rt::Format(-OrigenBloqueY, QStringLiteral("0.00")));
+            const auto bloqueX = static_cast<Single>((origenX - Shape1->Left) * escala);
+            const auto bloqueY = static_cast<Single>((origenY - Shape1->Top) * escala);
+            const double izq = rt::CDbl(rt::Format(-bloqueX, QStringLiteral("0.00")));
+            const double sup = rt::CDbl(rt::Format(-bloqueY, QStringLiteral("0.00")));
+            // A point further from the block than a sheet lays out would make an
+            // indent no document holds: the origin stays where it was.
+            if (const QString refusal = IndentRefusal(izq, sup); !refusal.isEmpty()) {
+                platform::MsgBox(refusal, platform::vbExclamation, QStringLiteral("Velantrio"));
+                return;
+            }
+            OrigenLienzoX = origenX;
+            OrigenLienzoY = origenY;
+            OrigenBloqueX = bloqueX;
+            OrigenBloqueY = bloqueY;
+            Pref.sangriaizq = izq;
+            Pref.sangriasup = sup;
             FactorZoom = static_cast<Single>(Zoom / 100.0);
             for (Long d = 1; d <= Pref.nguiash; ++d) {
                 CanvasLine& l = (*Line1)[d];

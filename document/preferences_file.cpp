@@ -2,6 +2,7 @@
 
 #include "document/document_files.h"
 #include "document/overloaded.h"
+#include "document/page_geometry.h"
 #include "document/text_items.h"
 #include "runtime/errors.h"
 #include "runtime/regular_file.h"
@@ -56,12 +57,16 @@ ItemBound From(double least, double most)
 
 // Division and clone counts: the parts they make are one more, so never negative.
 const ItemBound kCount = From(0, kMaxRepeats);
-// A length either way (the view's origin, the offset of a series box from the
-// box before it).
+// A length either way (the offset of a series box from the box before it).
 const ItemBound kLength = Within(kMaxLengthMm);
-// An indent places the work block from the paper's top-left corner: a negative one
-// would put it off the paper.
-const ItemBound kPlace = From(0, kMaxLengthMm);
+// The view's origin, in canvas millimetres: the paper's corner stands up to an
+// indent and half a block from the block's middle, which lies within half a length
+// of the canvas's corner; all at the largest zoom.
+const ItemBound kViewOrigin = Within(kZoomMaximo / 100.0 * 2 * kMaxLengthMm);
+// An indent places the work block from the paper's corner. The origin tool makes
+// any point the paper's corner, inside the block or beyond it, so an indent may be
+// negative, within what a sheet lays out.
+const ItemBound kIndent = Within(kMaxLengthMm);
 // An area margin only moves the margin lines, the clone lines and the rows a label
 // prints in, never a number: it may be negative, within what a sheet lays out. The
 // clone zones made from the margins take the same bound.
@@ -180,11 +185,11 @@ std::array<PreferencesItem, 93> BuildItems()
         ITEM(subrayado, "Subrayado de los campos nuevos"),
         ITEM(vgrid, "Tachar espacios clónicos"),
         ITEM(verguias, "Ocultar líneas guía"),
-        BOUND(origenx, "Origen horizontal de la vista", kLength),
-        BOUND(origeny, "Origen vertical de la vista", kLength),
+        BOUND(origenx, "Origen horizontal de la vista", kViewOrigin),
+        BOUND(origeny, "Origen vertical de la vista", kViewOrigin),
         BOUND(zoom, "Zoom", kZoom),
-        BOUND(sangriaizq, "Sangría izquierda", kPlace),
-        BOUND(sangriasup, "Sangría superior", kPlace),
+        BOUND(sangriaizq, "Sangría izquierda", kIndent),
+        BOUND(sangriasup, "Sangría superior", kIndent),
         BOUND(anchopapel, "Ancho del papel", kPaper),
         BOUND(altopapel, "Alto del papel", kPaper),
     }};

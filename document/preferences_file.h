@@ -79,9 +79,9 @@ constexpr Integer kMaxRepeats = kMaxColumns - 1;
 Integer MaxClones(Integer divisions);
 
 // Every length of a document (paper, work block, indents, margins, clone zones,
-// offsets, the view's origin), in millimetres either way: a sheet of this size is
-// laid out whole by the window, the print and the preview, whose picture of the
-// sheet stays within the largest picture the program makes up to 192 dots per inch.
+// offsets), in millimetres either way: a sheet of this size is laid out whole by
+// the window, the print and the preview, whose picture of the sheet stays within
+// the largest picture the program makes up to 192 dots per inch.
 constexpr double kMaxLengthMm = 1000;
 // The smallest paper either way: a share narrower than a centimetre cannot be laid
 // out, and a sheet of a few micrometres shows and prints nothing.

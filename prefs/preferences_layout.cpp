@@ -3,6 +3,7 @@
 
 #include "prefs/preferences_dialog.h"
 
+#include "document/preferences_file.h"
 #include "platform/services.h"
 #include "prefs/preference_texts.h"
 #include "runtime/numbers.h"
@@ -56,6 +57,12 @@ bool SameArea(const Preferencias& a, const Preferencias& b, bool across)
                   : a.V == b.V && a.dV == b.dV && a.PIE == b.PIE;
 }
 
+// A value the document's preferences hold as it is.
+bool Holds(double Preferencias::* field, double value)
+{
+    return AcceptableReal(field, value) && LimitReadReal(field, value) == value;
+}
+
 // Everything the block and the zones' far corners are derived from.
 bool SamePageAndAreas(const Preferencias& a, const Preferencias& b)
 {
@@ -98,11 +105,13 @@ void frmprefs::DerivePageAtClick(Preferencias& into, const Preferencias& documen
     into.sangriaizq = page[1];
     into.anchopapel = page[4];
     into.altopapel = page[5];
-    // The block follows the boxes while it stays positive, as it does in the window.
+    // The block follows the boxes while it stays positive, as it does in the window,
+    // and within what a sheet lays out: an indent the document took meanwhile (the
+    // origin tool's may be negative) can widen it beyond what the window checked.
     const double across = page[4] - page[1] - page[3];
     const double down = page[5] - page[0] - page[2];
-    into.H = (changed[1] || changed[3] || changed[4]) && across > 0 ? across : document.H;
-    into.V = (changed[0] || changed[2] || changed[5]) && down > 0 ? down : document.V;
+    into.H = (changed[1] || changed[3] || changed[4]) && Holds(&Preferencias::H, across) ? across : document.H;
+    into.V = (changed[0] || changed[2] || changed[5]) && Holds(&Preferencias::V, down) ? down : document.V;
     // A far corner the window wrote from its own area, not one the user typed,
     // follows the area the document now takes; where that is the document's own
     // area, the document's corner stands.

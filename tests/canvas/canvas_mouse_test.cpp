@@ -5,6 +5,7 @@
 
 #include "canvas_fixture.h"
 
+#include "document/preferences_file.h"
 #include "runtime/numbers.h"
 #include "tools/label_text_dialog.h"
 
@@ -680,6 +681,55 @@ TEST_F(CanvasMouseTest, TheOriginToolMakesThePointTheCornerAndReexpressesThePosi
         const double g = w.FactorZoom;
         EXPECT_NEAR(((*w.PICTEXT)[2].Left() - w.Shape1->Left) / g, fromBlock, 1e-2);
         EXPECT_NEAR(((*w.Line1)[1].Y1 - w.Shape1->Top) / g, c.guiaH - c.sup, 1e-2);
+    }
+}
+
+// The new origin stands at most a metre from the work block either way, the
+// indents a document holds: a point further away is refused with the preferences
+// window's words, and the origin, the indents and the positions stay as they were.
+TEST_F(CanvasMouseTest, TheOriginToolRefusesAPointFurtherThanTheIndentsBound)
+{
+    const struct {
+        const char* what;
+        Single dx, dy; // from the work block's corner, canvas mm at zoom 10
+        const char* says; // empty: the point is taken
+        double izq, sup;
+    } cases[] = {
+        {"a metre right of the block's corner", 100, 0, "", -1000, 0},
+        {"a metre above it", 0, -100, "", 0, 1000},
+        {"further right", 100.001f, 0, "«Sangría izquierda» no puede ser menor que -1000", 5, 8},
+        {"further above", 0, -100.001f, "«Sangría superior» no puede ser mayor que 1000", 5, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferencias p = doctest::RoundPreferences();
+        p.zoom = 10;
+        Form3& w = Open(ThreeFields(), p);
+        const Single originX = w.OrigenLienzoX;
+        const double fieldX = w.Campos.at(1).x;
+        services().messages->shown.clear();
+        if (*c.says)
+            services().messages->expect(platform::vbOK);
+        w.SITO_Click();
+        const Single x = w.Shape1->Left + c.dx;
+        const Single y = w.Shape1->Top + c.dy;
+        w.Picture2_MouseMove(0, 0, x, y);
+        w.Picture2_MouseUp(1, 0, x, y);
+        EXPECT_FALSE(w.FijandoOrigen);
+        EXPECT_EQ(w.Pref.sangriaizq, c.izq);
+        EXPECT_EQ(w.Pref.sangriasup, c.sup);
+        if (*c.says) {
+            ASSERT_EQ(Messages().size(), 1u);
+            EXPECT_TRUE(Messages()[0].contains(QString::fromUtf8(c.says))) << Messages()[0].toStdString();
+            EXPECT_EQ(w.OrigenLienzoX, originX);
+            EXPECT_EQ(w.Campos.at(1).x, fieldX);
+        } else {
+            EXPECT_TRUE(Messages().empty());
+            const PreferencesReading read = DecodePreferences(EncodePreferences(w.Pref), Preferencias());
+            EXPECT_TRUE(read.whole()) << read.replaced.join(u',').toStdString();
+            EXPECT_EQ(read.pref.sangriaizq, c.izq);
+            EXPECT_EQ(read.pref.sangriasup, c.sup);
+        }
     }
 }
 

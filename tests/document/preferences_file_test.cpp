@@ -148,14 +148,22 @@ TEST(PreferencesFile, ConvertsItemsByTheirFieldsRule)
         // the print lay out.
         {81, "1e9", [](const Preferencias& p) { return p.H; }, kMaxLengthMm},
         {91, "1e308", [](const Preferencias& p) { return p.anchopapel; }, kMaxLengthMm},
-        // Each within its item's bound: an indent is not negative, nor is a font
-        // size; an area margin and a clone zone may be, within a sheet; a paper has
-        // at least a centimetre; a colour keeps the colour it shows (its low three
-        // bytes); a compensation stays within what a field holds.
+        // Each within its item's bound: a font size is not negative; an area
+        // margin, a clone zone and an indent (the origin tool makes any point the
+        // paper's corner) may be, within a sheet; the view's origin lies within the
+        // canvas at the largest zoom; a paper has at least a centimetre; a colour
+        // keeps the colour it shows (its low three bytes); a compensation stays
+        // within what a field holds.
         {6, "-1", [](const Preferencias& p) { return p.CABECERA; }, -1},
         {6, "-1000.5", [](const Preferencias& p) { return p.CABECERA; }, -kMaxLengthMm},
         {56, "-2.5", [](const Preferencias& p) { return p.x1h; }, -2.5},
-        {89, "-210", [](const Preferencias& p) { return p.sangriaizq; }, 0},
+        {89, "-210", [](const Preferencias& p) { return p.sangriaizq; }, -210},
+        {89, "-1000", [](const Preferencias& p) { return p.sangriaizq; }, -kMaxLengthMm},
+        {89, "-1000.01", [](const Preferencias& p) { return p.sangriaizq; }, -kMaxLengthMm},
+        {90, "-49.74", [](const Preferencias& p) { return p.sangriasup; }, -49.74},
+        {90, "1000.01", [](const Preferencias& p) { return p.sangriasup; }, kMaxLengthMm},
+        {86, "-2050", [](const Preferencias& p) { return p.origenx; }, -2050},
+        {87, "3200.5", [](const Preferencias& p) { return p.origeny; }, 3200},
         {48, "-1", [](const Preferencias& p) { return p.sizenumero; }, 0},
         {91, "0.001", [](const Preferencias& p) { return p.anchopapel; }, kMinPaperMm},
         {10, "16777216", [](const Preferencias& p) { return p.fondoclave; }, 0},

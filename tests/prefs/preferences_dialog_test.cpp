@@ -290,8 +290,12 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
         {"a paper narrower than a centimetre",
          [](frmprefs& d) { d.Text1[4]->setText(QStringLiteral("9.5")); return d.Text1[4].data(); }, 1,
          &frmprefs::SSTab2, 1, "«Ancho del papel» no puede ser menor que 10"},
-        {"a negative indent", [](frmprefs& d) { d.Text1[1]->setText(QStringLiteral("-1")); return d.Text1[1].data(); },
-         1, &frmprefs::SSTab2, 1, "«Sangría izquierda» no puede ser menor que 0"},
+        {"an indent beyond every sheet",
+         [](frmprefs& d) { d.Text1[1]->setText(QStringLiteral("-1000.01")); return d.Text1[1].data(); }, 1,
+         &frmprefs::SSTab2, 1, "«Sangría izquierda» no puede ser menor que -1000"},
+        {"a top indent beyond every sheet",
+         [](frmprefs& d) { d.Text1[0]->setText(QStringLiteral("1000.01")); return d.Text1[0].data(); }, 1,
+         &frmprefs::SSTab2, 1, "«Sangría superior» no puede ser mayor que 1000"},
         // A capture whose indents exceed the paper leaves a block of no width.
         {"a block of no width", [](frmprefs& d) { d.H->setCaption(QStringLiteral("-5")); return d.H.data(); }, 1,
          &frmprefs::SSTab2, 1, "«Ancho del bloque» debe ser mayor que 0"},
@@ -374,9 +378,10 @@ TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
     ExpectReadBackWhole(PrefsActivo);
 }
 
-// Negative area margins move no printed number: the window takes them, with the
-// zones made from them, and the document's file reads them back as written.
-TEST_F(PrefsDialogTest, NegativeAreaMarginsAreTakenAndReadBackWhole)
+// Negative area margins move no printed number, and negative indents are those
+// the origin tool makes: the window takes them, with the zones made from the
+// margins, and the document's file reads them back as written.
+TEST_F(PrefsDialogTest, NegativeAreaMarginsAndIndentsAreTakenAndReadBackWhole)
 {
     Shown().clear();
     OpenModal([](frmprefs& d) {
@@ -384,6 +389,10 @@ TEST_F(PrefsDialogTest, NegativeAreaMarginsAreTakenAndReadBackWhole)
         d.PIE->setText(QStringLiteral("-2.5"));
         d.MARGENI->setText(QStringLiteral("-1000"));
         d.MARGEND->setText(QStringLiteral("-3"));
+        d.Text1[1]->setText(QStringLiteral("-49.74"));
+        // The top indent at its bound, the block kept by the bottom indent.
+        d.Text1[2]->setText(QStringLiteral("1000"));
+        d.Text1[0]->setText(QStringLiteral("-1000"));
         d.cmdOK_Click();
     });
     EXPECT_TRUE(Shown().empty()) << Shown()[0].text.toStdString();
@@ -394,6 +403,8 @@ TEST_F(PrefsDialogTest, NegativeAreaMarginsAreTakenAndReadBackWhole)
     EXPECT_EQ(PrefsActivo.MARGEND, -3);
     EXPECT_EQ(PrefsActivo.x1h, -1000);
     EXPECT_EQ(PrefsActivo.y1v, -5);
+    EXPECT_EQ(PrefsActivo.sangriaizq, -49.74);
+    EXPECT_EQ(PrefsActivo.sangriasup, -1000);
     ExpectReadBackWhole(PrefsActivo);
 }
 

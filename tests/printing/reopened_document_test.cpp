@@ -6,6 +6,7 @@
 
 #include "shell/frame_documents.h"
 
+#include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "printing/generation_progress_window.h"
 #include "printing/print_parameters_window.h"
@@ -13,15 +14,19 @@
 #include "printing/table_panel.h"
 #include "printing/table_wizard.h"
 #include "shell/question_box.h"
+#include "support/key_presses.h"
 #include "tools/picture_list_dialog.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <functional>
 
@@ -49,8 +54,10 @@ protected:
     QString Path(const QString& name) const { return dir.filePath(name); }
 
     // A document of one area without clones, no table yet: group k carries
-    // "N" number, "S" series and "F" fraction fields on a line of its own.
-    QString WriteDocument(const QString& name)
+    // "N" number, "S" series and "F" fraction fields on a line of its own. shape
+    // changes the preferences before they are written.
+    QString WriteDocument(const QString& name, Integer groups = kGroups,
+                          const std::function<void(Preferencias&)>& shape = {})
     {
         Preferencias p = doctest::RoundPreferences();
         p.Dh = p.dV = 0;
@@ -59,9 +66,11 @@ protected:
         p.x2h = p.y2h = p.x2v = p.y2v = 100;
         p.ascendente = p.paginanormal = true;
         p.fonttransp = true;
+        if (shape)
+            shape(p);
         std::vector<StoredField> fields(1);
         const std::pair<Integer, const char*> kinds[] = {{CampoNumero, "N"}, {CampoSerie, "S"}, {CampoFraccion, "F"}};
-        for (int k = 1; k <= kGroups; ++k)
+        for (int k = 1; k <= groups; ++k)
             for (size_t i = 0; i < std::size(kinds); ++i) {
                 Campo c = doctest::NumberField(static_cast<Integer>(k), 20 + 50 * double(i), 20 + 20 * double(k));
                 c.tipo = kinds[i].first;
@@ -72,6 +81,70 @@ protected:
         SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(),
                                                       std::vector<Imagen>(1), 0});
         return path;
+    }
+
+    // A key with Ctrl, typed wherever the focus is in the main window.
+    void PressCtrl(Qt::Key key)
+    {
+        QApplication::setActiveWindow(&main());
+        QWidget* focus = main().focusWidget();
+        testsupport::PressWithCtrl(focus ? focus : &main(), key);
+        QApplication::processEvents();
+    }
+
+    // Opened with Ctrl+O: the document opened, the active one.
+    Form3* OpenWithKeys(const QString& path)
+    {
+        services().files->expectPath(path);
+        PressCtrl(Qt::Key_O);
+        return ActiveDocument();
+    }
+
+    // Saved with Ctrl+S, closed with Ctrl+F4 and opened again with Ctrl+O.
+    Form3* SaveCloseAndReopen(const QString& path)
+    {
+        PressCtrl(Qt::Key_S);
+        EXPECT_FALSE(ActiveDocument()->Modificado);
+        PressCtrl(Qt::Key_F4);
+        EXPECT_EQ(ActiveDocument(), nullptr);
+        return OpenWithKeys(path);
+    }
+
+    // The mouse moved to a point of a widget, then its left button pressed and let
+    // go there.
+    static void ClickAt(QWidget* widget, QPointF at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(widget, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(widget, &release);
+    }
+
+    // The origin button, then a click on the canvas dx and dy canvas millimetres
+    // from the work block's corner.
+    static void SetOrigin(Form3& doc, double dx, double dy)
+    {
+        ASSERT_TRUE(doc.SITO->isVisible());
+        ClickAt(doc.SITO, QRectF(doc.SITO->rect()).center());
+        ASSERT_TRUE(doc.FijandoOrigen);
+        PageCanvas& canvas = *doc.Picture2;
+        ClickAt(&canvas, QPointF((doc.Shape1->Left + dx) * canvas.PxPerMmX(), (doc.Shape1->Top + dy) * canvas.PxPerMmY()));
+        EXPECT_FALSE(doc.FijandoOrigen);
+    }
+
+    // Archivo > Imprimir, every sheet, into a PDF file: where the first sheet's
+    // words stand.
+    printtest::PdfPage PrintFirstSheet(const QString& name)
+    {
+        const QString pdf = Path(name);
+        services().dialogs->expect([](QWidget* w) { static_cast<Imprimir*>(w)->Aceptar_Click(); });
+        services().files->expectPath(pdf);
+        main().comun(1, 10);
+        return printtest::PdfPageAt(pdf, 1);
     }
 
     // Archivo > Abrir, as Ctrl+O runs it.
@@ -185,6 +258,135 @@ TEST_F(ReopenedDocument, ATableFromTheWizardPrintsTheSameTextsAfterSaveCloseAndO
         CloseWithoutSaving();
     }
     EXPECT_TRUE(services().messages->shown.empty());
+}
+
+// The origin button, then a click inside the work block: that point becomes the
+// paper's corner, so both indents turn negative. Saved (Ctrl+S), closed (Ctrl+F4)
+// and opened again (Ctrl+O), the document holds the same indents and positions, is
+// not said to be damaged, and its first sheet prints the same texts at the same
+// places.
+TEST_F(ReopenedDocument, ADocumentSavedAfterTheOriginToolReopensAsItWasAndPrintsTheSame)
+{
+    // Two clones across and two down, each with the group's number, series and
+    // fraction; the clone zones start 10 mm into the block, left of the fields,
+    // which stand 15, 65 and 115 mm into it.
+    const QString path = WriteDocument(QStringLiteral("origen"), 1, [](Preferencias& p) {
+        p.clonesh = p.clonesv = 1;
+        p.x1h = p.x1v = 10;
+        p.x2h = p.x2v = 130;
+        p.y1h = p.y1v = 0;
+        p.y2h = p.y2v = 120;
+        p.CABECERA = 0;
+    });
+    Form3* doc = OpenWithKeys(path);
+    ASSERT_TRUE(doc);
+    TableFromWizard([](asistlot2& w) {
+        w.COPISTEROS->click();
+        w.Text1->setText(QStringLiteral("1"));
+        w.TEXT2->setText(QStringLiteral("9"));
+    });
+    ASSERT_EQ(doc->Tbl.filas, 9);
+
+    SetOrigin(*doc, 10 * doc->FactorZoom, 10 * doc->FactorZoom);
+    ASSERT_EQ(doc->Pref.sangriaizq, -10);
+    ASSERT_EQ(doc->Pref.sangriasup, -10);
+    const Preferencias pref = doc->Pref;
+    const std::vector<Campo> fields = doc->Campos;
+    const printtest::PdfPage before = PrintFirstSheet(QStringLiteral("origen-antes.pdf"));
+    ASSERT_EQ(before.words.size(), 12u) << "three texts in each of four clones";
+
+    doc = SaveCloseAndReopen(path);
+    ASSERT_TRUE(doc);
+    for (const auto& m : services().messages->shown)
+        ADD_FAILURE() << m.text.toStdString();
+    EXPECT_FALSE(doc->Modificado);
+    EXPECT_EQ(doc->Pref.sangriaizq, pref.sangriaizq);
+    EXPECT_EQ(doc->Pref.sangriasup, pref.sangriasup);
+    EXPECT_EQ(doc->Pref.guiash, pref.guiash);
+    EXPECT_EQ(doc->Pref.guiasv, pref.guiasv);
+    ASSERT_EQ(doc->Campos.size(), fields.size());
+    for (size_t i = 1; i < fields.size(); ++i) {
+        EXPECT_EQ(doc->Campos[i].x, fields[i].x) << i;
+        EXPECT_EQ(doc->Campos[i].y, fields[i].y) << i;
+    }
+    const printtest::PdfPage after = PrintFirstSheet(QStringLiteral("origen-despues.pdf"));
+    ASSERT_EQ(after.words.size(), before.words.size());
+    for (size_t i = 0; i < after.words.size(); ++i) {
+        EXPECT_EQ(after.words[i].text, before.words[i].text) << i;
+        EXPECT_NEAR(after.words[i].x, before.words[i].x, 0.01) << before.words[i].text.toStdString();
+        EXPECT_NEAR(after.words[i].y, before.words[i].y, 0.01) << before.words[i].text.toStdString();
+    }
+    main().comun(1, 3);
+}
+
+// What the page tools write into the preferences file at their limits reads back as
+// written: saved, closed and opened again, the document is not said to be damaged
+// and keeps its values.
+TEST_F(ReopenedDocument, WhatThePageToolsWriteAtTheirLimitsReadsBackAsWritten)
+{
+    // The zoom tool clicked in the middle of the canvas, one step in.
+    const auto zoomIn = [](Form3& doc) {
+        Herramienta = HerrZoom;
+        PageCanvas& canvas = *doc.Picture2;
+        ClickAt(&canvas, QPointF(canvas.width() / 2.0, canvas.height() / 2.0));
+        Herramienta = HerrSeleccion;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Preferencias&)> shape;
+        std::function<void(Form3&)> act;
+        std::function<void(const Preferencias& written)> check;
+    } cases[] = {
+        {"the origin a metre right of and above the block's corner, at 10 %",
+         [](Preferencias& p) { p.zoom = 10; },
+         [](Form3& doc) { SetOrigin(doc, 100, -100); },
+         [](const Preferencias& written) {
+             EXPECT_EQ(written.sangriaizq, -kMaxLengthMm);
+             EXPECT_EQ(written.sangriasup, kMaxLengthMm);
+         }},
+        {"160 % over a block 900 mm into a metre-wide sheet",
+         [](Preferencias& p) {
+             p.anchopapel = p.altopapel = kMaxLengthMm;
+             p.sangriaizq = p.sangriasup = 900;
+             p.H = p.V = 100;
+         },
+         [&zoomIn](Form3& doc) {
+             for (int step = 0; step < 4; ++step)
+                 zoomIn(doc);
+             EXPECT_EQ(doc.Zoom, 160);
+         },
+         [](const Preferencias& written) {
+             EXPECT_EQ(written.zoom, 160);
+             EXPECT_LT(written.origenx, -kMaxLengthMm) << "the view's origin lies beyond a metre";
+             EXPECT_LT(written.origeny, -kMaxLengthMm);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services().messages->shown.clear();
+        const QString path = WriteDocument(QStringLiteral("limite%1").arg(++n), 1, c.shape);
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        c.act(*doc);
+        const Preferencias pref = doc->Pref;
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbOK); // the save's note: no table yet
+        doc = SaveCloseAndReopen(path);
+        ASSERT_TRUE(doc);
+        ASSERT_FALSE(services().messages->shown.empty());
+        EXPECT_TRUE(services().messages->shown[0].text.startsWith(QStringLiteral("No se ha generado ninguna tabla")));
+        for (size_t i = 1; i < services().messages->shown.size(); ++i)
+            ADD_FAILURE() << services().messages->shown[i].text.toStdString();
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(doc->Pref.sangriaizq, pref.sangriaizq);
+        EXPECT_EQ(doc->Pref.sangriasup, pref.sangriasup);
+        EXPECT_EQ(doc->Zoom, pref.zoom);
+        const PreferencesReading written = ReadPreferencesFile(path, Preferencias());
+        EXPECT_TRUE(written.whole()) << written.replaced.join(u',').toStdString();
+        c.check(written.pref);
+        main().comun(1, 3);
+    }
 }
 
 TEST_F(ReopenedDocument, ThePanelsSaveOntoItsOwnTableFileKeepsThePictures)

@@ -526,6 +526,50 @@ INSTANTIATE_TEST_SUITE_P(PreferencesWindow, DocumentMeanwhileTest, ::testing::Va
                              return std::string(info.param.name);
                          });
 
+// The origin tool used while the window stays open gives the document an indent of
+// -800 mm; at Aceptar the block follows the right indent typed in the window only
+// while a sheet can lay it out, so the file the save writes reads back whole.
+TEST_F(FollowTest, ABlockDerivedFromAnOriginSetMeanwhileStaysWithinASheet)
+{
+    const struct {
+        const char* right; // typed in the window: paper 210, left indent -800
+        double block;
+    } cases[] = {
+        {"4", 200},  // 1006 mm: beyond every sheet, the document's block stays
+        {"60", 950}, // follows the boxes
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.right);
+        Preferencias p = Portrait();
+        p.zoom = 25;
+        const QString name = QStringLiteral("origen%1.dv0").arg(++n);
+        Form3* doc = Open(name, p, 20, 30);
+        ASSERT_TRUE(doc);
+        main().comun(1, 8);
+        frmprefs& prefs = Instance<frmprefs>();
+        ASSERT_TRUE(prefs.isVisible());
+        prefs.Text1[3]->setText(QString::fromLatin1(c.right));
+
+        doc->SITO_Click();
+        const Single x = static_cast<Single>(doc->Shape1->Left + 800 * doc->FactorZoom);
+        const Single y = doc->Shape1->Top;
+        doc->Picture2_MouseMove(0, 0, x, y);
+        doc->Picture2_MouseUp(1, 0, x, y);
+        ASSERT_EQ(doc->Pref.sangriaizq, -800);
+
+        prefs.cmdOK->click();
+        EXPECT_EQ(doc->Pref.H, c.block);
+        Save();
+        const PreferencesReading saved = ReadPreferencesFile(dir.filePath(name), Preferencias());
+        EXPECT_TRUE(saved.whole()) << saved.replaced.join(u',').toStdString();
+        EXPECT_EQ(saved.pref.H, c.block);
+        EXPECT_EQ(saved.pref.sangriaizq, -800);
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
 // A change made in the window for one document is not carried to the next one, nor
 // dropped without a word: the message names the document it was for.
 TEST_F(FollowTest, ChangesNotAppliedAreDroppedWithAMessageWhenAnotherDocumentBecomesActive)

@@ -767,20 +767,24 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
             {"PIE", "-1000.5", "-1000", "«Margen inferior» ajustado a -1000"},
             {"MARGENI", "-1000.5", "-1000", "«Margen izquierdo» ajustado a -1000"},
             {"MARGEND", "5000", "1000", "«Margen derecho» ajustado a 1000"},
-            {"sangriaizq", "-1", "0", "«Sangría izquierda» ajustado a 0"},
-            {"sangriasup", "-210", "0", "«Sangría superior» ajustado a 0"},
+            {"sangriaizq", "-1000.01", "-1000", "«Sangría izquierda» ajustado a -1000"},
+            {"sangriasup", "1e9", "1000", "«Sangría superior» ajustado a 1000"},
+            {"origenx", "-3200.5", "-3200", "«Origen horizontal de la vista» ajustado a -3200"},
             {"colornumero", "16777216", "0", "«Color del número» ajustado a 0"},
             {"fondoclave", "-1", "16777215", "«Color de fondo de la clave» ajustado a 16777215"},
             {"colorfraccion", "16777471.4", "255", "«Color de la fracción» ajustado a 255"},
             {"anchopapel", "0.001", "10", "«Ancho del papel» ajustado a 10"},
             {"compx", "1e9", "1000", "«Compensado horizontal» ajustado a 1000"},
         };
-        // Negative area margins and the zones made from them are read as written.
+        // What the program writes is read as written: negative area margins and
+        // the zones made from them, the negative indents the origin tool makes, and
+        // the view's origin at the largest zoom of the largest sheet.
         const Edit negativeMargins = [&](Files& f) {
-            for (const char* name : {"CABECERA", "PIE", "MARGENI", "MARGEND", "x1h", "y1v"})
+            for (const char* name : {"CABECERA", "PIE", "MARGENI", "MARGEND", "x1h", "y1v", "sangriaizq", "sangriasup"})
                 f[Dv0] = WithLine(f[Dv0], line(name), "-12.5");
+            f[Dv0] = WithLine(f[Dv0], line("origenx"), "-2050");
         };
-        rows.push_back({"negative area margins", negativeMargins, {}, {}, negativeMargins});
+        rows.push_back({"negative area margins and indents", negativeMargins, {}, {}, negativeMargins});
         for (const auto& b : beyondBound)
             rows.push_back({QStringLiteral("%1 beyond its bound").arg(QLatin1String(b.name)),
                             dv0Line(line(b.name), b.written), {Dv0}, {QString::fromUtf8(b.says)},

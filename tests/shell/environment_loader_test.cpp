@@ -158,16 +158,24 @@ TEST(EnvironmentLoader, ConvertsEachItemByItsFieldsRule)
     EXPECT_EQ(WithLine(42, "-1").MARGEND, -1) << "an area margin may be negative";
     EXPECT_EQ(WithLine(42, "-1500").MARGEND, -kMaxLengthMm);
     EXPECT_EQ(WithLine(58, "-3").x1h, -3);
-    EXPECT_EQ(WithLine(92, "-210").sangriasup, 0);
+    EXPECT_EQ(WithLine(92, "-210").sangriasup, -210) << "an indent may be negative";
+    EXPECT_EQ(WithLine(91, "-1000.01").sangriaizq, -kMaxLengthMm);
+    EXPECT_EQ(WithLine(88, "-2050").origenx, -2050) << "the view's origin at the largest zoom";
     EXPECT_EQ(WithLine(50, "-1").sizenumero, 0);
     EXPECT_EQ(WithLine(46, "16777216").fondonumero, 0);
     EXPECT_EQ(WithLine(47, "-1").colornumero, 0xFFFFFF);
     EXPECT_EQ(WithLine(70, "16777471.4").colorfraccion, 255);
     EXPECT_EQ(WithLine(7, '"' + QByteArray(300, 'X') + '"').calias, QString()) << "longer than a field shows";
-    // A block of no width fills the sheet from its indent.
+    // A block of no width fills the sheet from its indent, also from one left of
+    // the paper's corner.
     const Preferencias noBlock = WithLine(83, "-210");
     EXPECT_EQ(noBlock.H, noBlock.anchopapel - noBlock.sangriaizq);
     EXPECT_EQ(noBlock.V, DistinctPreferences().V);
+    QList<QByteArray> leftOfTheCorner = Lines();
+    leftOfTheCorner[82] = "-210\r";
+    leftOfTheCorner[90] = "-10\r";
+    const Preferencias noBlockLeft = ReadLines(leftOfTheCorner);
+    EXPECT_EQ(noBlockLeft.H, noBlockLeft.anchopapel + 10);
 
     // A damaged line leaves the buffer as it was: the item takes the text before it.
     QList<QByteArray> lines = Lines();
