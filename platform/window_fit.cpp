@@ -792,15 +792,33 @@ Watcher* OneForTheProgram()
 const char* const kFrameToCheckProperty = "frameToCheck";
 
 // Keeps the windows it watches within the work area, title bar and all: as each
-// shows, its frame reckoned, and again when it first comes up on the screen, where
-// a window manager has framed it and the frame is known.
+// shows, its frame reckoned, again when it first comes up on the screen, where a
+// window manager has framed it and the frame is known, and whenever the program
+// changes the size of a dialog or tool window that is up (one that lays out another
+// set of controls grows from where it stood, beyond the bottom of a small screen).
+// A size the user gives a window by its border is the user's.
 class WorkAreaKeeper : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+        if (e->type() == QEvent::Resize && !e->spontaneous() && watched->isWidgetType() &&
+            Fitted(static_cast<QWidget*>(watched))) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (!window->isVisible() || busy_)
+                return false;
+            busy_ = true;
+            // A window that no longer fits the room scrolls its controls, as it
+            // would had it shown so.
+            const QSize room = Room(window);
+            if (window->width() > room.width() || window->height() > room.height())
+                if (TextFitter* fitter = FitterOf(window))
+                    fitter->Refit();
+            BringWithinWorkArea(window);
+            busy_ = false;
+        } else if (e->type() == QEvent::Show && watched->isWidgetType() &&
+                   static_cast<QWidget*>(watched)->isWindow()) {
             auto* window = static_cast<QWidget*>(watched);
             BringWithinWorkArea(window);
             // Each show may come with a new native window (a dialog's accept drops
@@ -825,6 +843,10 @@ public:
         }
         return false;
     }
+
+private:
+    // Bringing a window within resizes it again.
+    bool busy_ = false;
 };
 
 } // namespace

@@ -32,9 +32,10 @@ void PlaceFrameIn(QWidget* window, const QRect& frame);
 
 // From now on, brings window within the screen's work area, title bar and all,
 // whenever it shows (its frame reckoned while the window manager has not framed it
-// yet) and again once it comes up on the screen framed: a window larger than the
-// room there is brought down to it as far as it can shrink, and one placed beyond an
-// edge moves in. Every dialog and tool window is kept so (KeepTextsFitting and
+// yet), again once it comes up on the screen framed, and, for a dialog or a tool
+// window, whenever the program changes its size while it is up: a window larger
+// than the room there is brought down to it as far as it can shrink (a fixed one
+// scrolls its controls), and one placed beyond an edge moves in. Every dialog and tool window is kept so (KeepTextsFitting and
 // SetFrame see to it).
 void KeepWithinWorkArea(QWidget* window);
 

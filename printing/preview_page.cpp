@@ -10,8 +10,6 @@
 #include "runtime/text_format.h"
 #include "shell/error_reporter.h"
 
-#include <QScrollBar>
-
 #include <algorithm>
 
 #include <cmath>
@@ -41,29 +39,6 @@ void DottedLine(DeviceContext& dc, int x1, int y1, int x2, int y2)
             dc.LineTo(x1, y + 1);
         }
     }
-}
-
-// Places a scroll bar over the sheet's extent along one direction; returns the sheet's position.
-// The bar counts how far the sheet is turned, from 0 (its top or left edge in view)
-// to its whole extent beyond the frame (25 pixels to spare), and the sheet stands at
-// minus that: the thumb, its arrows, a click beside it and the wheel then all move
-// the sheet the way they point.
-int RangeBar(QScrollBar* bar, int frame, int sheet)
-{
-    if (sheet > frame) {
-        bar->setRange(0, sheet - frame + 25);
-        // A click beside the thumb turns the sheet by what the frame shows, and the
-        // wheel or an arrow by a tenth of it: one pixel a step would take hundreds
-        // of clicks to cross a page.
-        bar->setPageStep(std::max(1, frame - 25));
-        bar->setSingleStep(std::max(1, frame / 10));
-        bar->show();
-        return -bar->value();
-    }
-    bar->hide();
-    bar->setRange(0, 0);
-    bar->setValue(0);
-    return 5;
 }
 
 // Fields beyond the paper on any sheet are said before the preview opens.
@@ -180,9 +155,7 @@ void VistaPreviaPagina(PrintableDocument& doc, Long pagina, double)
         const QSize sheet(rt::CLng(pref.anchopapel / 25.4 * rx), rt::CLng(pref.altopapel / 25.4 * ry));
         hoja.SetSizePx(sheet);
         window->picclip->SetSizePx(sheet);
-        const int left = RangeBar(window->HScroll1, window->Picture1->width(), sheet.width());
-        const int top = RangeBar(window->VScroll1, window->Picture1->height(), sheet.height());
-        hoja.move(left, top);
+        window->RangeBars();
 
         doc.PAGIN() = NumeracionDe(pref, doc.Campos(), doc.Tbl()).paginas;
         DibujaPaginaPrevia(doc, dc, rx, ry, pagina);

@@ -22,7 +22,35 @@
 #include <QWheelEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Ranges a scroll bar over the sheet's extent along one direction; returns the
+// sheet's position along it. The bar counts how far the sheet is turned, from 0 (its
+// top or left edge in view) to its whole extent beyond the frame (25 pixels to
+// spare), and the sheet stands at minus that: the thumb, its arrows, a click beside
+// it and the wheel then all move the sheet the way they point.
+int RangeBar(QScrollBar* bar, int frame, int sheet)
+{
+    if (sheet > frame) {
+        bar->setRange(0, sheet - frame + 25);
+        // A click beside the thumb turns the sheet by what the frame shows, and the
+        // wheel or an arrow by a tenth of it: one pixel a step would take hundreds
+        // of clicks to cross a page.
+        bar->setPageStep(std::max(1, frame - 25));
+        bar->setSingleStep(std::max(1, frame / 10));
+        bar->show();
+        return -bar->value();
+    }
+    bar->hide();
+    bar->setRange(0, 0);
+    bar->setValue(0);
+    return 5;
+}
+
+} // namespace
 
 previo::previo() : QWidget(nullptr), VbWindow(this)
 {
@@ -160,6 +188,16 @@ void previo::Layout()
     const int ph = Picture1->height();
     VScroll1->setGeometry(pw - 15, 0, 15, std::max(1, ph - 15));
     HScroll1->setGeometry(0, ph - 15, std::max(1, pw - 15), 15);
+    // A frame made smaller leaves more of the sheet to turn to, a larger one less.
+    RangeBars();
+}
+
+void previo::RangeBars()
+{
+    const QSize sheet = hoja->SizePx();
+    const int left = RangeBar(HScroll1, Picture1->width(), sheet.width());
+    const int top = RangeBar(VScroll1, Picture1->height(), sheet.height());
+    hoja->move(left, top);
 }
 
 void previo::keyPressEvent(QKeyEvent* event)

@@ -48,6 +48,9 @@ public:
     void HScroll1_Change();
     void VScroll1_Change();
     void hoja_MouseDown();
+    // Ranges the bars over the sheet as it is sized in the frame as it is, and
+    // places the sheet where they stand.
+    void RangeBars();
 
 protected:
     void CreateControls() override;

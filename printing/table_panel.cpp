@@ -28,6 +28,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -123,26 +124,34 @@ void TablePanel::CreateControls()
     Shape11[1].FillColor = QColor(0, 255, 0);
     Shape11[0].Visible = true;
 
-    Picture17 = new QWidget(this);
-    Picture17->setObjectName(QStringLiteral("Picture17"));
+    // The body scrolls where the window is too low for it (a small screen at a large
+    // scale): every box stays within reach. Where there is room the grid takes it.
+    auto* area = new QScrollArea(this);
+    area->setObjectName(QStringLiteral("Picture17"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    auto* inside = new QWidget;
+    inside->setObjectName(QStringLiteral("Picture17Inside"));
+    area->setWidget(inside);
+    Picture17 = area;
     outer->addWidget(Picture17, 1);
-    auto* body = new QVBoxLayout(Picture17);
+    auto* body = new QVBoxLayout(inside);
     body->setContentsMargins(0, 0, 0, 0);
     // The title goes with the rest of the panel: the folded strip has no room for it.
-    Label15 = NewTaggedLabel(Picture17, "Label15", 71, 1, true);
+    Label15 = NewTaggedLabel(inside, "Label15", 71, 1, true);
     Label15->setText(QStringLiteral("Serie, fracción y clave"));
     body->addWidget(Label15);
     auto* g = new QGridLayout;
     body->addLayout(g);
 
-    auto caption = [this](const char* name, int tag, const QString& text) {
-        auto* l = new QLabel(text, Picture17);
+    auto caption = [inside](const char* name, int tag, const QString& text) {
+        auto* l = new QLabel(text, inside);
         l->setObjectName(QString::fromLatin1(name));
         l->setProperty("Tag", QString::number(tag));
         return l;
     };
-    auto box = [this](const char* name, const QString& text) {
-        auto* e = new QLineEdit(text, Picture17);
+    auto box = [inside](const char* name, const QString& text) {
+        auto* e = new QLineEdit(text, inside);
         e->setObjectName(QString::fromLatin1(name));
         return e;
     };
@@ -152,7 +161,7 @@ void TablePanel::CreateControls()
         return l;
     };
 
-    Image1 = new QLabel(Picture17);
+    Image1 = new QLabel(inside);
     Image1->setObjectName(QStringLiteral("Image1"));
     if (HasResPicture(QStringLiteral("TABLA")))
         Image1->setPixmap(LoadResPicture(QStringLiteral("TABLA")));
@@ -165,7 +174,7 @@ void TablePanel::CreateControls()
     g->addWidget(DESDE, 1, 1);
     g->addWidget(Label2, 1, 2);
     g->addWidget(HASTA, 1, 3);
-    NUMSERIESlab = result(Picture17, "NUMSERIESlab");
+    NUMSERIESlab = result(inside, "NUMSERIESlab");
     g->addWidget(NUMSERIESlab, 2, 1, 1, 3);
     // A caption over two columns and its box over the other two.
     auto fila = [g](QLabel* label, QLineEdit* edit, int r) {
@@ -178,13 +187,13 @@ void TablePanel::CreateControls()
     Label5 = caption("Label5", 75, QStringLiteral("Fracciones a la serie"));
     FRACSERIE = box("FRACSERIE", QStringLiteral("10"));
     fila(Label5, FRACSERIE, 4);
-    COSTEFRAClab = result(Picture17, "COSTEFRAClab");
+    COSTEFRAClab = result(inside, "COSTEFRAClab");
     g->addWidget(COSTEFRAClab, 5, 0, 1, 4);
     Label6 = caption("Label6", 77, QStringLiteral("Coste de la participación"));
     COSTEPART = box("COSTEPART", QStringLiteral("500"));
     fila(Label6, COSTEPART, 6);
 
-    Frame1 = new QGroupBox(QStringLiteral("Resultados"), Picture17);
+    Frame1 = new QGroupBox(QStringLiteral("Resultados"), inside);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setProperty("Tag", QStringLiteral("82"));
     auto* results = new QVBoxLayout(Frame1);
@@ -199,13 +208,13 @@ void TablePanel::CreateControls()
     BASEAL = box("BASEAL", QStringLiteral("123"));
     BASEAL->setMaxLength(8);
     fila(Label7, BASEAL, 8);
-    repelab = result(Picture17, "repelab");
+    repelab = result(inside, "repelab");
     g->addWidget(repelab, 9, 0, 1, 4);
     Label8 = caption("Label8", 86, QStringLiteral("BASE DE NUMERACIÓN"));
     Text4 = box("Text4", QStringLiteral("1"));
     fila(Label8, Text4, 10);
 
-    MSFlexGrid1 = new QTableView(Picture17);
+    MSFlexGrid1 = new QTableView(inside);
     MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
     MSFlexGrid1->setModel(model_);
     MSFlexGrid1->verticalHeader()->hide();
@@ -215,15 +224,15 @@ void TablePanel::CreateControls()
     body->addWidget(MSFlexGrid1, 1);
 
     auto* buttons = new QGridLayout;
-    Command2[0] = new QPushButton(QStringLiteral("&Guardar"), Picture17);
+    Command2[0] = new QPushButton(QStringLiteral("&Guardar"), inside);
     Command2[0]->setObjectName(QStringLiteral("Command2_0"));
-    Command2[1] = new QPushButton(QStringLiteral("&Abrir"), Picture17);
+    Command2[1] = new QPushButton(QStringLiteral("&Abrir"), inside);
     Command2[1]->setObjectName(QStringLiteral("Command2_1"));
-    gen = new QPushButton(QStringLiteral("Generar &Tabla"), Picture17);
+    gen = new QPushButton(QStringLiteral("Generar &Tabla"), inside);
     gen->setObjectName(QStringLiteral("gen"));
     gen->setProperty("Tag", QStringLiteral("85"));
     gen->setDefault(true);
-    ProgressBar1 = new QProgressBar(Picture17);
+    ProgressBar1 = new QProgressBar(inside);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->hide();
@@ -272,8 +281,9 @@ void TablePanel::CreateControls()
 
     // The right button anywhere on the panel opens the table menu.
     installEventFilter(this);
-    for (QWidget* w : {static_cast<QWidget*>(Picture17.data()), static_cast<QWidget*>(Label15.data()),
-                       static_cast<QWidget*>(Image1.data()), static_cast<QWidget*>(Frame1.data())})
+    for (QWidget* w : {static_cast<QWidget*>(Picture17.data()), area->viewport(), inside,
+                       static_cast<QWidget*>(Label15.data()), static_cast<QWidget*>(Image1.data()),
+                       static_cast<QWidget*>(Frame1.data())})
         w->installEventFilter(this);
     for (QLabel* l : {Label1.data(), Label2.data(), Label3.data(), Label5.data(), Label6.data(), Label7.data(), Label8.data(),
                       NUMSERIESlab.data(), COSTEFRAClab.data(), PARTFRAClab.data(), PARTSERIElab.data(),

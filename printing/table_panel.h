@@ -85,7 +85,7 @@ public:
     std::array<QPointer<QLabel>, 2> Picture9;
     std::array<LineaPanel, 4> Line11;
     std::array<MarcaPanel, 2> Shape11;
-    QPointer<QWidget> Picture17;
+    QPointer<QWidget> Picture17; // the body, which scrolls where the window is too low for it
     QPointer<QLineEdit> DESDE, HASTA, COSTESERIE, FRACSERIE, COSTEPART, BASEAL, Text4;
     QPointer<QLabel> Label1, Label2, Label3, Label5, Label6, Label7, Label8;
     QPointer<QLabel> NUMSERIESlab, COSTEFRAClab, PARTFRAClab, PARTSERIElab, TOTALPARTlab, repelab;

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 
 using namespace printtest;
 using testsupport::RecordingDeviceContext;
@@ -202,6 +204,107 @@ TEST_F(Preview, ASmallSheetSitsInTheCornerWithoutBars)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w, &wheel);
     EXPECT_LT(w->hoja->x(), before);
+}
+
+// Along each direction, the sheet as the frame shows it now: where it fits, no bar
+// and the sheet 5 pixels in; where it does not, a bar whose ends show the sheet's
+// near edge and its far edge, clear of the other bar.
+void ExpectTheWholeSheetWithinReach(previo& w)
+{
+    struct Direction {
+        const char* name;
+        QScrollBar* bar;
+        int sheet, frame;
+        std::function<int()> at;
+    } directions[] = {
+        {"across", w.HScroll1, w.hoja->SizePx().width(), w.Picture1->width(), [&w] { return w.hoja->x(); }},
+        {"down", w.VScroll1, w.hoja->SizePx().height(), w.Picture1->height(), [&w] { return w.hoja->y(); }},
+    };
+    for (const Direction& d : directions) {
+        SCOPED_TRACE(d.name);
+        if (d.sheet <= d.frame) {
+            EXPECT_FALSE(d.bar->isVisibleTo(&w));
+            EXPECT_EQ(d.at(), 5);
+            continue;
+        }
+        ASSERT_TRUE(d.bar->isVisibleTo(&w));
+        d.bar->setValue(d.bar->minimum());
+        EXPECT_EQ(d.at(), 0);
+        d.bar->setValue(d.bar->maximum());
+        EXPECT_LE(d.at() + d.sheet, d.frame - 15) << "the far edge stays beyond reach";
+        EXPECT_GE(d.at() + d.sheet, 0);
+        d.bar->setValue(d.bar->minimum());
+    }
+}
+
+// A preview made smaller, then larger again: the bars follow the frame at once, so
+// the sheet's bottom and right stay within reach without a change of page.
+TEST_F(Preview, TheBarsFollowTheFrameAsThePreviewIsResized)
+{
+    auto doc = Document();
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w && w->IsLoaded());
+    const QSize sheet = w->hoja->SizePx();
+    const QSize sizes[] = {{500, 350}, sheet + QSize(60, 120), {300, 900}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        w->resize(size);
+        ExpectTheWholeSheetWithinReach(*w);
+    }
+}
+
+// On a sheet larger than the frame both ways, each bar turns the sheet the way it
+// points (an arrow, a click beside the thumb, the thumb at the end), and a page drawn
+// while the sheet is turned stands where the bars stand.
+TEST_F(Preview, EachBarTurnsTheSheetItsWayAndAPageDrawnKeepsTheTurn)
+{
+    auto doc = Document();
+    doc->pref.anchopapel = 500;
+    doc->pref.altopapel = 600;
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w && w->IsLoaded());
+    ASSERT_TRUE(w->HScroll1->isVisibleTo(w) && w->VScroll1->isVisibleTo(w));
+    ExpectTheWholeSheetWithinReach(*w);
+    struct Bar {
+        const char* name;
+        QScrollBar* bar;
+        std::function<int()> at;
+    } bars[] = {{"across", w->HScroll1, [w] { return w->hoja->x(); }},
+                {"down", w->VScroll1, [w] { return w->hoja->y(); }}};
+    const struct {
+        QAbstractSlider::SliderAction action;
+        int forward; // +1 when it shows more of the far side
+    } actions[] = {{QAbstractSlider::SliderPageStepAdd, 1},
+                   {QAbstractSlider::SliderSingleStepAdd, 1},
+                   {QAbstractSlider::SliderSingleStepSub, -1},
+                   {QAbstractSlider::SliderToMaximum, 1},
+                   {QAbstractSlider::SliderPageStepSub, -1}};
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.name);
+        for (const auto& a : actions) {
+            SCOPED_TRACE(a.action);
+            const int before = b.at();
+            b.bar->triggerAction(a.action);
+            EXPECT_EQ(b.at(), -b.bar->value());
+            if (a.forward > 0)
+                EXPECT_LT(b.at(), before) << "the sheet must move back to show more of its far side";
+            else
+                EXPECT_GT(b.at(), before);
+        }
+    }
+
+    const int across = w->HScroll1->maximum() / 2;
+    const int down = w->VScroll1->maximum() / 3;
+    w->HScroll1->setValue(across);
+    w->VScroll1->setValue(down);
+    w->Command4_Click(0);
+    EXPECT_EQ(w->PAG->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->HScroll1->value(), across);
+    EXPECT_EQ(w->VScroll1->value(), down);
+    EXPECT_EQ(w->hoja->x(), -across);
+    EXPECT_EQ(w->hoja->y(), -down);
 }
 
 TEST_F(Preview, ThePreviewBelongsToItsDocumentAndClosesWithIt)

@@ -4,8 +4,10 @@
 
 #include "platform/cursors.h"
 #include "printing/table_grid_model.h"
+#include "support/within_reach.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -178,6 +180,33 @@ TEST_F(PanelTest, FoldAndUnfold)
     EXPECT_TRUE(panel->Picture17->isHidden());
     EXPECT_EQ(resizes, 1);
     EXPECT_FALSE(platform::PointerOverridden());
+}
+
+// In a window too low for the panel's boxes (a small screen at a large scale) the
+// body scrolls: every box, result and button is within reach, shown whole, as it is
+// where there is room.
+TEST_F(PanelTest, EveryBoxIsWithinReachInAWindowTooLowForIt)
+{
+    Load();
+    panel->recalcula_participaciones(); // the results get their texts
+    panel->Picture9_MouseUp(1, 1, 0, 0, 0);
+    // Placed by its window as the document window places it: at the window's height.
+    QWidget window;
+    panel->setParent(&window);
+    window.show();
+    const std::vector<QWidget*> reached{panel->DESDE,        panel->HASTA,        panel->NUMSERIESlab, panel->COSTESERIE,
+                                        panel->FRACSERIE,    panel->COSTEFRAClab, panel->COSTEPART,    panel->PARTFRAClab,
+                                        panel->PARTSERIElab, panel->TOTALPARTlab, panel->BASEAL,       panel->repelab,
+                                        panel->Text4,        panel->Command2[0],  panel->Command2[1],  panel->gen};
+    for (const int height : {800, 150}) {
+        SCOPED_TRACE(height);
+        window.resize(panel->width(), height);
+        panel->setGeometry(0, 0, panel->width(), height);
+        QApplication::processEvents();
+        for (QWidget* w : reached)
+            EXPECT_EQ(testsupport::OutOfReach(w), "") << w->objectName().toStdString();
+    }
+    panel->setParent(nullptr);
 }
 
 TEST_F(PanelTest, TableMenuOffersTheOtherState)

@@ -18,6 +18,7 @@
 #include "support/private_x_server.h"
 #include "support/screen_ratio.h"
 #include "support/window_manager_view.h"
+#include "support/within_reach.h"
 #include "prefs/environment_options.h"
 #include "prefs/panels_dialog.h"
 #include "printing/generation_progress_window.h"
@@ -67,6 +68,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -1238,6 +1240,63 @@ TEST_F(WindowsOnASmallScreen, EveryWindowsFrameLiesWithinTheWorkArea)
         w->hide();
         c.drop();
     }
+}
+
+// A window that grows while it is up, as the window manager then draws it, lies
+// within the work area, and what it cannot show scrolls within reach: the table
+// wizard switched to its share boxes, and any window its code makes taller than the
+// screen.
+TEST_F(WindowsOnASmallScreen, AWindowThatGrowsWhileUpIsBroughtBackWithinTheWorkArea)
+{
+    OpenDocument(QStringLiteral("Sorteo"));
+    bool asked = false;
+    services().dialogs->expect([&asked](QWidget* w) {
+        asked = true;
+        auto* wizard = qobject_cast<asistlot2*>(w);
+        ASSERT_NE(wizard, nullptr);
+        ExpectFrameWithinTheWorkArea(wizard);
+        wizard->LOTEROS->click();
+        ASSERT_TRUE(wizard->Frame3->isVisible());
+        ExpectFrameWithinTheWorkArea(wizard);
+        for (QWidget* control : {static_cast<QWidget*>(wizard->Text4.data()), static_cast<QWidget*>(wizard->Command1[0].data()),
+                                 static_cast<QWidget*>(wizard->Command1[1].data())})
+            EXPECT_EQ(testsupport::OutOfReach(control), "") << control->objectName().toStdString();
+        wizard->Command1_Click(1);
+    });
+    main().Command2_Click(0); // the main window's "Tabla" button
+    EXPECT_TRUE(asked);
+
+    QDialog dialog(&main());
+    platform::SetFrame(&dialog, platform::FrameKind::Dialog, true);
+    platform::KeepTextsFitting(&dialog);
+    auto* button = new QPushButton(QStringLiteral("Aceptar"), &dialog);
+    dialog.setFixedSize(300, 120);
+    button->setGeometry(200, 80, 90, 30);
+    ExpectFrameWithinTheWorkArea(&dialog);
+    const int taller = QGuiApplication::primaryScreen()->availableGeometry().height() + 100;
+    button->move(200, taller - 40);
+    dialog.setFixedSize(300, taller);
+    ExpectFrameWithinTheWorkArea(&dialog);
+    EXPECT_EQ(testsupport::OutOfReach(button), "");
+}
+
+// Every box of the table panel, unfolded in a document window of the main window,
+// is within reach: where the window is too low for them, they scroll.
+TEST_F(WindowsOnASmallScreen, EveryBoxOfTheTablePanelIsWithinReach)
+{
+    Form3& doc = OpenDocument(QStringLiteral("Sorteo"));
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([this] { return testsupport::SettledOnServer(&main()); }));
+    doc.Picture9_MouseUp(1, 1, 0, 0, 0);
+    TablePanel* panel = doc.PanelTabla();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->Desplegado()) << "no room to unfold the panel";
+    ExpectFrameWithinTheWorkArea(&main());
+    const std::vector<QWidget*> reached{panel->DESDE,        panel->HASTA,        panel->NUMSERIESlab, panel->COSTESERIE,
+                                        panel->FRACSERIE,    panel->COSTEFRAClab, panel->COSTEPART,    panel->PARTFRAClab,
+                                        panel->PARTSERIElab, panel->TOTALPARTlab, panel->BASEAL,       panel->repelab,
+                                        panel->Text4,        panel->Command2[0],  panel->Command2[1],  panel->gen};
+    for (QWidget* w : reached)
+        EXPECT_EQ(testsupport::OutOfReach(w), "") << w->objectName().toStdString();
 }
 
 TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
