@@ -42,17 +42,20 @@ namespace {
 // Built in place: a job makes a text for every field of every clone of every page.
 void AppendWithMask(QString& out, Long value, const QString& alias)
 {
-    const qsizetype zeros = alias.count(u'0');
-    char16_t digits[12];
-    int n = 0;
+    char16_t digits[10];
+    qsizetype n = 0;
     for (quint64 v = value < 0 ? quint64(-qint64(value)) : quint64(value); n == 0 || v != 0; v /= 10)
         digits[n++] = char16_t(u'0' + v % 10);
+    const qsizetype width = std::max(n, alias.count(u'0'));
+    const qsizetype at = out.size();
+    out.resize(at + (value < 0) + width);
+    QChar* p = out.data() + at;
     if (value < 0)
-        out += u'-';
-    for (qsizetype i = n; i < zeros; ++i)
-        out += u'0';
+        *p++ = u'-';
+    for (qsizetype i = n; i < width; ++i)
+        *p++ = u'0';
     while (n > 0)
-        out += QChar(digits[--n]);
+        *p++ = digits[--n];
 }
 
 } // namespace
