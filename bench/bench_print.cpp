@@ -11,6 +11,11 @@
 // 30 ms. Every PDF written must hold one page per sheet. The job is also run on a
 // sheet picture instead of a PDF file, to tell its own cost per sheet from the PDF
 // writer's.
+// The check before a job (what of the sheets falls beyond the paper) is measured
+// beside the job it checks, on 5,000 sheets of 100 clones with five fields each
+// and on a test page of them: the goal is the check under a tenth of the job's own
+// laying out and drawing of those sheets to the PDF printer (the drawing on a sheet
+// picture is shown beside it).
 
 #include "platform/painter_device_context.h"
 #include "platform/printer_service.h"
@@ -19,6 +24,8 @@
 #include "printing/preview_window.h"
 #include "printing/print_document.h"
 #include "printing/print_job.h"
+#include "printing/print_page.h"
+#include "printing/print_paper_bounds.h"
 #include "shell/state.h"
 
 #include "fresh_process.h"
@@ -59,6 +66,21 @@ double Width(const QString& text)
     return width;
 }
 
+// A field of the bench documents, in Arial of that many pixels; a number, series,
+// fraction or key prints the row of field number 1.
+Campo Field(Integer tipo, double x, double y, const QString& antes, Integer altopx)
+{
+    Campo c;
+    c.tipo = tipo;
+    c.numcampo = tipo == CampoEtiqueta ? 0 : 1;
+    c.x = x;
+    c.y = y;
+    c.anterior = antes;
+    c.fuente = QStringLiteral("Arial");
+    c.altopx = altopx;
+    return c;
+}
+
 class BenchDocument : public PrintableDocument {
 public:
     BenchDocument()
@@ -79,14 +101,7 @@ public:
         pref.aliasfrac = QStringLiteral("00");
         pref.fonttransp = true;
         auto add = [this](Integer tipo, double x, double y, const QString& antes, Integer angulo = 0) {
-            Campo c;
-            c.tipo = tipo;
-            c.numcampo = tipo == CampoEtiqueta ? 0 : 1;
-            c.x = x;
-            c.y = y;
-            c.anterior = antes;
-            c.fuente = QStringLiteral("Arial");
-            c.altopx = -16;
+            Campo c = Field(tipo, x, y, antes, -16);
             c.angulo = angulo;
             c.anchotexto = Width(antes + (tipo == CampoNumero ? QStringLiteral("00001")
                                           : tipo == CampoSerie ? QStringLiteral("001")
@@ -335,6 +350,110 @@ void PrintJobOnSheet(benchmark::State& state)
     state.counters["texts"] = double(sheets) * 60;
 }
 
+// A sheet of 100 clones, 10 across and 10 down, 20 x 28 mm each: a number, its
+// series, fraction and key, and a label, in 8 pixels of Arial. The key of every
+// 97th row is wide: in the last column of clones it runs past the paper's right
+// edge, on about one sheet in ten.
+void HundredClones(BenchDocument& doc, Long sheets)
+{
+    doc.pref.clonesh = doc.pref.clonesv = 9;
+    doc.Table(sheets * 100);
+    for (Long r = 97; r <= doc.tabla.filas; r += 97)
+        doc.tabla.fila[size_t(r)].clave = QStringLiteral("WWWW%1").arg(r);
+    // The key reaches the paper's edge half way between the widest narrow key and the
+    // wide ones, in the last column of clones; 8 pixels measure half of 16.
+    const double narrow = Width(QStringLiteral("K88888")) / 2 * 25.4 / 96;
+    const double wide = Width(QStringLiteral("WWWW97")) / 2 * 25.4 / 96;
+    doc.campos.resize(1);
+    const auto add = [&](Integer tipo, double x, double y, const QString& antes) {
+        Campo c = Field(tipo, x, y, antes, -8);
+        c.anchotexto = 60;
+        doc.campos.push_back(c);
+    };
+    add(CampoNumero, 1, 1, QStringLiteral("Nº "));
+    add(CampoSerie, 1, 6, QStringLiteral("S "));
+    add(CampoFraccion, 10, 6, QStringLiteral("F "));
+    add(CampoClave, 210 - 180 - (narrow + wide) / 2, 11, QString());
+    add(CampoEtiqueta, 1, 16, QStringLiteral("SORTEO"));
+}
+
+// The sheets a benchmark looks at: all of them, or the one of a test page half way.
+std::pair<Long, Long> SheetsLookedAt(const benchmark::State& state)
+{
+    const Long sheets = Long(state.range(0));
+    if (state.range(1) == sheets)
+        return {1, sheets};
+    return {sheets / 2, sheets / 2};
+}
+
+// The check before a job on the hundred-clone document.
+void CheckBeforeJob(benchmark::State& state)
+{
+    const auto [first, last] = SheetsLookedAt(state);
+    BenchDocument doc;
+    HundredClones(doc, Long(state.range(0)));
+    const std::vector<platform::ColorRef> fondos(doc.campos.size(), platform::kWhite);
+    const OrdenNumeracion orden = NumeracionDe(doc.pref, doc.campos, doc.tabla);
+    BeyondPaper found;
+    for (auto _ : state)
+        found = FieldsBeyondPaper({doc.pref, doc.campos, fondos, doc.tabla}, orden, first, last);
+    state.counters["fields"] = double(found.fields);
+    state.counters["beyond"] = double(found.beyond);
+    Long pages = 0;
+    for (const PageRun& run : found.pages)
+        pages += run.last - run.first + 1;
+    state.counters["pages_beyond"] = double(pages);
+}
+
+// The job's own work on the hundred-clone document, without the check: the sheets
+// laid out and drawn, through the built-in PDF printer into a file, or on a sheet
+// picture.
+void DrawSheets(const BenchDocument& doc, platform::PrintJob& job, Long first, Long last)
+{
+    platform::DeviceContext& dc = job.dc();
+    const std::vector<platform::ColorRef> fondos(doc.campos.size(), platform::kWhite);
+    CloneFontCache fonts(dc);
+    CloneTarget target{dc, NumeracionDe(doc.pref, doc.campos, doc.tabla)};
+    target.offsetX = dc.GetDeviceCaps(platform::PHYSICALOFFSETX);
+    target.offsetY = dc.GetDeviceCaps(platform::PHYSICALOFFSETY);
+    target.resolucionX = dc.GetDeviceCaps(platform::LOGPIXELSX);
+    target.resolucionY = dc.GetDeviceCaps(platform::LOGPIXELSY);
+    target.fuentes = &fonts;
+    PrintPictureCache pictures(nullptr);
+    const PageDrawing page{{doc.pref, doc.campos, fondos, doc.tabla}, target, doc.imagenes, pictures};
+    for (Long u = first; u <= last; ++u) {
+        DibujaPagina(page, u);
+        if (u != last)
+            job.NewPage();
+    }
+}
+
+void JobSheetsToPdf(benchmark::State& state)
+{
+    const auto [first, last] = SheetsLookedAt(state);
+    BenchDocument doc;
+    HundredClones(doc, Long(state.range(0)));
+    MeasurePdfRuns(state, last + 1 - first, [&] {
+        platform::PrintJobRequest request;
+        request.deviceName = platform::Printers().CurrentDeviceName();
+        request.outputFile = g_pdf;
+        const std::unique_ptr<platform::PrintJob> job = platform::StartPrintJob(request);
+        DrawSheets(doc, *job, first, last);
+        job->End();
+    });
+}
+
+void JobSheetsOnPicture(benchmark::State& state)
+{
+    const auto [first, last] = SheetsLookedAt(state);
+    BenchDocument doc;
+    HundredClones(doc, Long(state.range(0)));
+    for (auto _ : state) {
+        SheetJob job;
+        DrawSheets(doc, job, first, last);
+    }
+}
+
 void PreviewPage(benchmark::State& state)
 {
     auto doc = std::make_shared<BenchDocument>();
@@ -359,6 +478,13 @@ BENCHMARK(PrintJob)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintJobPeakMemory)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintJobOnSheet)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(PrintJobOnSheet)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The check before a job and the job it checks: 5,000 sheets of 100 clones, and a test page of them.
+BENCHMARK(CheckBeforeJob)->Args({5000, 5000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(JobSheetsToPdf)->Args({5000, 5000})->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(JobSheetsOnPicture)->Args({5000, 5000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CheckBeforeJob)->Args({5000, 1})->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(JobSheetsToPdf)->Args({5000, 1})->Unit(benchmark::kMillisecond)->Repetitions(3);
+BENCHMARK(JobSheetsOnPicture)->Args({5000, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(PreviewPage)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // After the usual table, each figure against its floor and goal.
@@ -386,6 +512,20 @@ public:
         if (peakMb != -1 || Has("PrintJobPeakMemory", "10000"))
             std::printf("peak above idle, 10,000 sheets, fresh process %.1f MB (goal < 100 MB): %s\n", peakMb,
                         goal(peakMb >= 0 && peakMb < 100));
+        // The check before a job against the job it checks.
+        const auto checkAgainstJob = [&](const std::string& args, const char* what) {
+            if (!Has("CheckBeforeJob", args) || !Has("JobSheetsToPdf", args))
+                return;
+            const double check = Figure("CheckBeforeJob", args), job = Figure("JobSheetsToPdf", args);
+            std::printf("check before a job, %s %.2f ms; the job's own drawing of them to the PDF printer %.2f ms, "
+                        "ratio %.3f (goal < 0.1): %s\n",
+                        what, check, job, check / job, goal(check < 0.1 * job));
+            if (Has("JobSheetsOnPicture", args))
+                std::printf("  drawn on a sheet picture instead %.2f ms, ratio %.3f\n", Figure("JobSheetsOnPicture", args),
+                            check / Figure("JobSheetsOnPicture", args));
+        };
+        checkAgainstJob("5000/5000", "5,000 sheets of 100 clones");
+        checkAgainstJob("5000/1", "a test page of them");
         if (Has("PreviewPage")) {
             const double preview = Figure("PreviewPage");
             std::printf("preview page %.2f ms (goal < 30 ms): %s\n", preview, goal(preview < 30));

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QTransform>
 
+#include <algorithm>
 #include <limits>
 
 #include <new>
@@ -35,13 +36,35 @@ FontHandle CloneFontCache::Get(const LogFont& font)
     return handle;
 }
 
+namespace {
+
+// Appends the digits of value, at least as many as the alias has "0" characters.
+// Built in place: a job makes a text for every field of every clone of every page.
+void AppendWithMask(QString& out, Long value, const QString& alias)
+{
+    char16_t digits[10];
+    qsizetype n = 0;
+    for (quint64 v = value < 0 ? quint64(-qint64(value)) : quint64(value); n == 0 || v != 0; v /= 10)
+        digits[n++] = char16_t(u'0' + v % 10);
+    const qsizetype width = std::max(n, alias.count(u'0'));
+    const qsizetype at = out.size();
+    out.resize(at + (value < 0) + width);
+    QChar* p = out.data() + at;
+    if (value < 0)
+        *p++ = u'-';
+    for (qsizetype i = n; i < width; ++i)
+        *p++ = u'0';
+    while (n > 0)
+        *p++ = digits[--n];
+}
+
+} // namespace
+
 QString FormateaConMascara(Long value, const QString& alias)
 {
-    const qsizetype digits = alias.count(u'0');
-    QString text = QString::number(value < 0 ? -qint64(value) : qint64(value));
-    if (text.size() < digits)
-        text.prepend(QString(digits - text.size(), u'0'));
-    return value < 0 ? u'-' + text : text;
+    QString text;
+    AppendWithMask(text, value, alias);
+    return text;
 }
 
 QString TextoDeCampo(const Campo& campo, const Tabla& tabla, const Preferencias& pref, Long fila)
@@ -51,26 +74,32 @@ QString TextoDeCampo(const Campo& campo, const Tabla& tabla, const Preferencias&
     if (fila < 1 || size_t(fila) >= tabla.fila.size())
         rt::Raise(rt::ErrSubscriptOutOfRange);
     const FilaTabla& row = tabla.fila[size_t(fila)];
-    QString valor;
+    if (campo.tipo == CampoClave)
+        return campo.anterior + row.clave + campo.posterior;
+    Long value = 0;
+    const QString* alias = nullptr;
     switch (campo.tipo) {
-    case CampoNumero: {
-        long long numero = static_cast<long long>(tabla.base) + row.numero - 1;
-        valor = FormateaConMascara(rt::CLng(double(numero)), pref.aliasnumero);
+    case CampoNumero:
+        value = rt::CLng(double(static_cast<long long>(tabla.base) + row.numero - 1));
+        alias = &pref.aliasnumero;
         break;
-    }
     case CampoSerie:
-        valor = FormateaConMascara(row.serie, pref.aliasserifrac);
+        value = row.serie;
+        alias = &pref.aliasserifrac;
         break;
     case CampoFraccion:
-        valor = FormateaConMascara(row.fraccion, pref.aliasfrac);
-        break;
-    case CampoClave:
-        valor = row.clave;
+        value = row.fraccion;
+        alias = &pref.aliasfrac;
         break;
     default:
         return QString();
     }
-    return campo.anterior + valor + campo.posterior;
+    QString text;
+    text.reserve(campo.anterior.size() + std::max<qsizetype>(alias->size(), 11) + campo.posterior.size());
+    text += campo.anterior;
+    AppendWithMask(text, value, *alias);
+    text += campo.posterior;
+    return text;
 }
 
 namespace {

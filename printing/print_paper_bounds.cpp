@@ -10,7 +10,6 @@
 #include <array>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -19,7 +18,7 @@ namespace {
 // Measured as the PDF printer prints.
 constexpr int kResolution = 600;
 // What the check keeps at once: the pages' texts of the fields a clone may show
-// again, and the widths of the texts measured.
+// again, and the widths of a style's series or fractions.
 constexpr size_t kMostPagesKept = size_t(1) << 24;
 constexpr qsizetype kMostWidthsKept = qsizetype(1) << 20;
 
@@ -96,34 +95,98 @@ struct Extent {
     auto operator<=>(const Extent&) const = default;
 };
 
-// Each text measured once per font.
+// What a field's texts are made of: fields of one style print the same text on the
+// same row, measured alike.
+struct Style {
+    Integer tipo = 0;
+    QString anterior;
+    QString posterior;
+    platform::FontHandle font = nullptr;
+    bool operator==(const Style&) const = default;
+};
+
+struct StyleHash {
+    size_t operator()(const Style& s) const
+    {
+        return qHashMulti(0, s.tipo, s.anterior, s.posterior, quintptr(s.font));
+    }
+};
+
+// The extents of the texts fields print, row by row. A series or a fraction repeats
+// from row to row, so its text is measured once per value; a number or a key is
+// mostly new on every row and is measured as it comes, which costs less than
+// looking it up.
 class Widths {
 public:
     explicit Widths(platform::DeviceContext& dc) : dc_(dc) {}
-
-    Extent Of(platform::FontHandle font, const QString& text)
+    ~Widths()
     {
-        if (font != lastFont_) {
-            lastFont_ = font;
-            last_ = &known_[font];
+        if (selected_)
+            dc_.SelectObject(previous_);
+    }
+    Widths(const Widths&) = delete;
+    Widths& operator=(const Widths&) = delete;
+
+    // The style of a field, the same number for fields of the same style.
+    int StyleOf(const Campo& campo, platform::FontHandle font)
+    {
+        const auto [it, added] =
+            styles_.try_emplace(Style{campo.tipo, campo.anterior, campo.posterior, font}, int(measured_.size()));
+        if (added)
+            measured_.push_back({campo.tipo, font, {}});
+        return it->second;
+    }
+
+    // The text a field of that style prints on a row (a label: on any) and its extent;
+    // no extent when it prints nothing there. Raises what the drawer raises for that row.
+    struct Measured {
+        std::optional<Extent> extent;
+        QString text;
+    };
+    const Measured& Of(int style, const Campo& campo, const Tabla& tabla, const Preferencias& pref, Long fila)
+    {
+        StyleTexts& s = measured_[size_t(style)];
+        const bool byValue = s.tipo == CampoSerie || s.tipo == CampoFraccion || s.tipo == CampoEtiqueta;
+        Long value = 0;
+        if (byValue && s.tipo != CampoEtiqueta) {
+            if (fila < 1 || size_t(fila) >= tabla.fila.size())
+                rt::Raise(rt::ErrSubscriptOutOfRange);
+            value = s.tipo == CampoSerie ? tabla.fila[size_t(fila)].serie : tabla.fila[size_t(fila)].fraccion;
         }
-        QHash<QString, Extent>& known = *last_;
-        if (const auto it = known.constFind(text); it != known.cend())
-            return *it;
-        const platform::FontHandle previous = dc_.SelectObject(font);
-        const Extent e{text.contains(u' '), dc_.GetTextExtentPoint32(text).width()};
-        dc_.SelectObject(previous);
-        if (known.size() >= kMostWidthsKept)
-            known.clear();
-        known.insert(text, e);
-        return e;
+        if (byValue)
+            if (const auto it = s.byValue.constFind(value); it != s.byValue.cend())
+                return *it;
+        Measured m{std::nullopt, TextoDeCampo(campo, tabla, pref, fila)};
+        if (!m.text.isEmpty()) {
+            if (s.font != selected_) {
+                const platform::FontHandle previous = dc_.SelectObject(s.font);
+                if (!selected_)
+                    previous_ = previous;
+                selected_ = s.font;
+            }
+            m.extent = Extent{m.text.contains(u' '), dc_.GetTextExtentPoint32(m.text).width()};
+        }
+        if (!byValue) {
+            fresh_ = std::move(m);
+            return fresh_;
+        }
+        if (s.byValue.size() >= kMostWidthsKept)
+            s.byValue.clear();
+        return *s.byValue.insert(value, std::move(m));
     }
 
 private:
+    struct StyleTexts {
+        Integer tipo = 0;
+        platform::FontHandle font = nullptr;
+        QHash<Long, Measured> byValue; // a series, a fraction or a label by its value
+    };
     platform::DeviceContext& dc_;
-    std::unordered_map<platform::FontHandle, QHash<QString, Extent>> known_;
-    platform::FontHandle lastFont_ = nullptr;
-    QHash<QString, Extent>* last_ = nullptr;
+    std::unordered_map<Style, int, StyleHash> styles_;
+    std::vector<StyleTexts> measured_; // by style
+    Measured fresh_;
+    platform::FontHandle selected_ = nullptr;
+    platform::FontHandle previous_ = nullptr;
 };
 
 // The texts one field prints on the pages of its run, told apart by extent alone.
@@ -135,64 +198,96 @@ struct RunTexts {
 };
 
 // The texts field `campo` (field number j: the row it prints) takes on the k-th
-// clone of an area over the pages first..last.
-RunTexts TextsOverPages(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last, Long area,
-                        Long k, Long j, const Campo& campo, platform::FontHandle font, Widths& widths)
+// clone of an area over the pages first..last, into `t` (whose storage is kept
+// from field to field).
+void TextsOverPages(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last, Long area, Long k,
+                    Long j, const Campo& campo, int style, Widths& widths, RunTexts& t)
 {
-    RunTexts t;
+    t.extents.clear();
+    t.texts.clear();
+    t.onPage.clear();
     if (j > 0) {
         const std::optional<PageRun> run = PagesWithRow(orden, doc.tabla.filas, first, last, area, k, j);
         if (!run)
-            return t;
+            return;
         t.run = *run;
     } else {
         t.run = {first, last};
     }
-    std::map<Extent, int> found; // extent -> its text, in the order met
-    std::vector<QString> texts;
-    const auto extentOf = [&](const QString& text) {
-        if (text.isEmpty())
+    // The extents in the order met first, sorted after.
+    int lastFound = -1;
+    bool allFirst = true; // every page prints the first extent met
+    const auto indexOf = [&](const Widths::Measured& m) {
+        if (!m.extent) {
+            allFirst = false;
             return -1;
-        const auto [at, added] = found.try_emplace(widths.Of(font, text), int(texts.size()));
-        if (added)
-            texts.push_back(text);
-        return at->second;
+        }
+        if (lastFound >= 0 && t.extents[size_t(lastFound)] == *m.extent)
+            return lastFound;
+        const auto it = std::find(t.extents.begin(), t.extents.end(), *m.extent);
+        lastFound = int(it - t.extents.begin());
+        if (it == t.extents.end()) {
+            t.extents.push_back(*m.extent);
+            t.texts.push_back(m.text);
+        }
+        allFirst = allFirst && lastFound == 0;
+        return lastFound;
     };
     if (campo.tipo == CampoEtiqueta) {
-        extentOf(TextoDeCampo(campo, doc.tabla, doc.pref, 0));
-    } else {
-        t.onPage.reserve(size_t(t.run.last - t.run.first) + 1);
-        for (Long u = t.run.first; u <= t.run.last; ++u) {
-            // A row that cannot be printed ends the clone on that page, and the job says why.
-            int e = -1;
-            try {
-                e = extentOf(TextoDeCampo(campo, doc.tabla, doc.pref, FilaDeNumero(orden, u, area, k, j)));
-            } catch (const rt::RuntimeError&) {
-            }
-            t.onPage.push_back(e);
+        indexOf(widths.Of(style, campo, doc.tabla, doc.pref, 0));
+        return;
+    }
+    for (Long u = t.run.first; u <= t.run.last; ++u) {
+        // A row that cannot be printed ends the clone on that page, and the job says why.
+        int e = -1;
+        try {
+            e = indexOf(widths.Of(style, campo, doc.tabla, doc.pref, FilaDeNumero(orden, u, area, k, j)));
+        } catch (const rt::RuntimeError&) {
+            allFirst = false;
         }
+        t.onPage.push_back(e);
     }
-    std::vector<int> sorted(texts.size());
-    for (const auto& [extent, met] : found) {
-        sorted[size_t(met)] = int(t.extents.size());
-        t.extents.push_back(extent);
-        t.texts.push_back(texts[size_t(met)]);
+    if (allFirst) {
+        t.onPage.clear();
+        return;
     }
+    if (t.extents.size() < 2)
+        return;
+    const size_t n = t.extents.size();
+    std::vector<int> order(n);
+    for (size_t i = 0; i < n; ++i)
+        order[i] = int(i);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return t.extents[size_t(a)] < t.extents[size_t(b)]; });
+    std::vector<Extent> extents(n);
+    std::vector<QString> texts(n);
+    std::vector<int> sorted(n);
+    for (size_t i = 0; i < n; ++i) {
+        const size_t met = size_t(order[i]);
+        sorted[met] = int(i);
+        extents[i] = t.extents[met];
+        texts[i] = std::move(t.texts[met]);
+    }
+    t.extents.swap(extents);
+    t.texts.swap(texts);
     for (int& e : t.onPage)
         if (e >= 0)
             e = sorted[size_t(e)];
-    return t;
 }
 
 // Which of a field's extents put it beyond the paper. Each side of the field's cell
 // moves one way as its text widens (texts with blanks and without apart): on each
 // side the extents beyond are some of the narrowest or some of the widest, and the
 // border between is found by halving, so a few texts are placed, not every one.
-std::vector<char> ExtentsBeyond(const RunTexts& t, const std::function<std::optional<QRectF>(const QString&)>& cellOf,
-                                const Paper& paper)
+template <class CellOf>
+void ExtentsBeyond(const RunTexts& t, CellOf&& cellOf, const Paper& paper, std::vector<char>& beyond)
 {
     const int n = int(t.extents.size());
-    std::vector<char> beyond(size_t(n), 0);
+    beyond.assign(size_t(n), 0);
+    if (n == 1) {
+        const std::optional<QRectF> cell = cellOf(t.texts[0]);
+        beyond[0] = cell && !paper.Holds(*cell);
+        return;
+    }
     std::vector<std::optional<std::array<bool, 4>>> placed(static_cast<size_t>(n));
     const auto sides = [&](int e) {
         std::optional<std::array<bool, 4>>& s = placed[size_t(e)];
@@ -231,7 +326,6 @@ std::vector<char> ExtentsBeyond(const RunTexts& t, const std::function<std::opti
         std::fill(beyond.begin() + std::max(wideStart, from), beyond.begin() + to, 1);
         from = to;
     }
-    return beyond;
 }
 
 } // namespace
@@ -252,8 +346,26 @@ BeyondPaper FieldsBeyondPaper(const CloneDocument& doc, const OrdenNumeracion& o
         --marks[size_t(to - first) + 1];
     };
 
-    // Fields of a clone that print the same texts in the same font share their pages' texts.
-    using TextsKey = std::tuple<Integer, QString, QString, platform::FontHandle, Long>;
+    // Each field's style, the same on every clone; -1: its font cannot be made (or its
+    // angle does not fit), which ends a clone there.
+    std::vector<int> styles(doc.campos.size(), -1);
+    std::vector<int> fieldsOfStyle;
+    for (size_t i = 1; i < doc.campos.size(); ++i) {
+        try {
+            if (const platform::FontHandle font = check.fonts.Get(FieldFont(doc.campos[i], target)))
+                styles[i] = widths.StyleOf(doc.campos[i], font);
+        } catch (const rt::RuntimeError&) {
+        }
+        if (styles[i] >= 0) {
+            fieldsOfStyle.resize(std::max(fieldsOfStyle.size(), size_t(styles[i]) + 1));
+            ++fieldsOfStyle[size_t(styles[i])];
+        }
+    }
+
+    // Fields of a clone of one style that print the same row share their pages' texts.
+    using TextsKey = std::pair<int, Long>;
+    RunTexts alone;
+    std::vector<char> beyond;
     const std::vector<Celda> clones = RecorridoClones(doc.pref);
     Long area = 0;
     for (const Celda& a : RecorridoAreas(doc.pref)) {
@@ -271,37 +383,42 @@ BeyondPaper FieldsBeyondPaper(const CloneDocument& doc, const OrdenNumeracion& o
                     const Campo& campo = doc.campos[i];
                     if (j <= 0 && campo.tipo != CampoEtiqueta)
                         return true; // no row: never printed
-                    const platform::FontHandle font = check.fonts.Get(FieldFont(campo, target));
-                    if (!font)
+                    const int style = styles[i];
+                    if (style < 0)
                         return false; // the drawer ends the clone there
-                    const TextsKey key{campo.tipo, campo.anterior, campo.posterior, font, j};
-                    auto it = shared.find(key);
-                    if (it == shared.end()) {
-                        if (pagesKept > kMostPagesKept) {
-                            shared.clear();
-                            pagesKept = 0;
+                    RunTexts* texts = &alone;
+                    if (fieldsOfStyle[size_t(style)] > 1) {
+                        const TextsKey key{style, j};
+                        auto it = shared.find(key);
+                        if (it == shared.end()) {
+                            if (pagesKept > kMostPagesKept) {
+                                shared.clear();
+                                pagesKept = 0;
+                            }
+                            it = shared.emplace(key, RunTexts()).first;
+                            TextsOverPages(doc, orden, first, last, area, k, j, campo, style, widths, it->second);
+                            pagesKept += it->second.onPage.size();
                         }
-                        it = shared.emplace(key, TextsOverPages(doc, orden, first, last, area, k, j, campo, font,
-                                                                widths))
-                                 .first;
-                        pagesKept += it->second.onPage.size();
+                        texts = &it->second;
+                    } else {
+                        TextsOverPages(doc, orden, first, last, area, k, j, campo, style, widths, alone);
                     }
-                    const RunTexts& texts = it->second;
-                    if (texts.extents.empty())
+                    if (texts->extents.empty())
                         return true; // nothing printed on these pages
                     ++result.fields;
-                    const std::vector<char> beyond = ExtentsBeyond(
-                        texts, [&](const QString& text) { return FieldCell(doc, target, place, campo, text); }, paper);
+                    ExtentsBeyond(
+                        *texts, [&](const QString& text) { return FieldCell(doc, target, place, campo, text); }, paper,
+                        beyond);
                     if (std::find(beyond.begin(), beyond.end(), 1) == beyond.end())
                         return true;
                     ++result.beyond;
-                    if (texts.onPage.empty()) {
-                        mark(texts.run.first, texts.run.last);
+                    if (texts->onPage.empty()) {
+                        mark(texts->run.first, texts->run.last);
                         return true;
                     }
-                    for (size_t p = 0; p < texts.onPage.size(); ++p)
-                        if (const int e = texts.onPage[p]; e >= 0 && beyond[size_t(e)])
-                            mark(texts.run.first + Long(p), texts.run.first + Long(p));
+                    for (size_t p = 0; p < texts->onPage.size(); ++p)
+                        if (const int e = texts->onPage[p]; e >= 0 && beyond[size_t(e)])
+                            mark(texts->run.first + Long(p), texts->run.first + Long(p));
                     return true;
                 });
             } catch (const rt::RuntimeError&) {

@@ -25,8 +25,9 @@ struct BeyondPaper {
 
 // Looks at the pages first..last of the job `orden` numbers, each field with the text
 // it prints on each page (a key or a number can be wider on one page than on the
-// others); the field records must be those of the view at 100 %. Each distinct text
-// is measured once per font, and only the texts that decide a field's cell are placed.
+// others); the field records must be those of the view at 100 %. A series, a
+// fraction or a label is measured once per value and font, a number or a key on
+// each page, and only the texts that decide a field's cell are placed.
 BeyondPaper FieldsBeyondPaper(const CloneDocument& doc, const OrdenNumeracion& orden, Long first, Long last);
 
 // The pictures a sheet paints (every picture of the list in every area) and those of

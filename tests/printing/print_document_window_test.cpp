@@ -199,8 +199,9 @@ protected:
 
     // A document of one clone a sheet and one row a sheet: its number after an "N" and
     // below it its key after a "K", the key keyX mm from the left edge of a paper
-    // `width` mm across.
-    Form3& OpenKeys(const QString& name, double width, double keyX, const QStringList& keys)
+    // `width` mm across. With two numbers, a second number and its key below those:
+    // two rows a sheet.
+    Form3& OpenKeys(const QString& name, double width, double keyX, const QStringList& keys, int numbers = 1)
     {
         Preferencias p = RoundPreferences();
         p.anchopapel = width;
@@ -217,7 +218,14 @@ protected:
             table.fila[size_t(r) + 1].clave = keys[r];
         Campo number = NumberField(1, 6, 20);
         number.anterior = QStringLiteral("N");
-        const QString path = WriteDocument(name, p, {StoredField{}, Stored(number), Stored(key)}, table);
+        std::vector<StoredField> fields{StoredField{}, Stored(number), Stored(key)};
+        if (numbers == 2) {
+            number.numcampo = 2;
+            number.y = 40;
+            key.y = 50;
+            fields.insert(fields.end(), {Stored(number), Stored(key)});
+        }
+        const QString path = WriteDocument(name, p, fields, table);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
         g_active = &w;
@@ -444,6 +452,34 @@ TEST_F(PrintDocumentWindow, AKeyWiderOnOnePageIsSaidForThatPage)
             EXPECT_TRUE(std::any_of(pages[size_t(p)].begin(), pages[size_t(p)].end(),
                                     [&](const QString& word) { return word.startsWith(key.left(shown)); }));
         }
+        w.Modificado = false;
+        ASSERT_TRUE(w.Unload());
+        g_active = nullptr;
+    }
+}
+
+// Two numbers a sheet, each with its key of one kind below it: each key is measured
+// on the rows of its own number, so a key wide on one row is said on that row's
+// sheet, as one field.
+TEST_F(PrintDocumentWindow, EachKeyIsMeasuredOnTheRowsOfItsOwnNumber)
+{
+    const struct {
+        const char* what;
+        int wideRow; // of 6, two a sheet
+    } cases[] = {
+        {"the first number's row of sheet 2", 3},
+        {"the second number's row of sheet 2", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList keys(6, QStringLiteral("IIIJ11111"));
+        keys[c.wideRow - 1] = QStringLiteral("WWWM00000");
+        Form3& w = OpenKeys(QStringLiteral("dos%1.dv0").arg(c.wideRow), 210, 185, keys, 2);
+        services().messages->shown.clear();
+        EXPECT_EQ(CancelledPrint(EverySheet),
+                  QStringLiteral("En la página 2, 1 de los 4 campos de la hoja queda fuera del papel de 210 × 297 mm, "
+                                 "del todo o en parte: lo que quede fuera del papel no se imprimirá.\n\n"
+                                 "¿Imprimir de todos modos?"));
         w.Modificado = false;
         ASSERT_TRUE(w.Unload());
         g_active = nullptr;

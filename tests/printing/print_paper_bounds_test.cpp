@@ -294,6 +294,38 @@ TEST(PaperBounds, EachPageIsMeasuredWithTheTextItPrints)
     }
 }
 
+// Two numbers a clone, each with a key below it: the keys are of one kind, with one
+// prefix and one font, but each prints the row of its own number. A key wide on
+// one row is beyond on that row's sheet alone, and only that key is.
+TEST(PaperBounds, KeysOfOneKindAreMeasuredOnTheRowsOfTheirOwnNumbers)
+{
+    const double x = 210 - Between("III", "WWWWWWWW");
+    const struct {
+        const char* what;
+        std::vector<Long> wide; // rows whose key is wide: sheet u prints rows 2u - 1 and 2u
+        BeyondPaper expected;
+    } cases[] = {
+        {"the first number's row of sheet 2", {3}, {4, 1, {{2, 2}}}},
+        {"the second number's row of sheet 2", {4}, {4, 1, {{2, 2}}}},
+        {"the first's of sheet 1, the second's of sheet 3", {1, 6}, {4, 2, {{1, 1}, {3, 3}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDocument doc;
+        doc.pref = Sheet();
+        doc.Add(Field(CampoNumero, 1, 20, 20));
+        doc.Add(Field(CampoClave, 1, x, 100));
+        doc.Add(Field(CampoNumero, 2, 20, 40));
+        doc.Add(Field(CampoClave, 2, x, 120));
+        doc.tabla = Rows(6);
+        for (Long r = 1; r <= 6; ++r)
+            doc.tabla.fila[size_t(r)].clave = std::find(c.wide.begin(), c.wide.end(), r) == c.wide.end()
+                ? QStringLiteral("III")
+                : QStringLiteral("WWWWWWWW");
+        EXPECT_EQ(Check(doc), c.expected);
+    }
+}
+
 // Pictures as a sheet paints them: every picture of the list in every area, at its
 // millimetres from the area's corner (3 mm across and 6 down on this sheet) and at
 // its own size. One that cannot be read paints nothing and is not counted.
