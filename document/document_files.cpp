@@ -4,6 +4,7 @@
 #include "document/file_messages.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
+#include "platform/services.h"
 #include "runtime/errors.h"
 #include "runtime/regular_file.h"
 
@@ -66,13 +67,24 @@ QByteArray FolderOf(const QByteArray& path)
     return slash < 0 ? QByteArray("./") : path.left(slash + 1);
 }
 
+// A file cannot be written in folder (as FolderOf gives it) because it is not
+// there; the message names it, and the file dialogs make no folder.
+[[noreturn]] void RaiseFolderNotThere(const QByteArray& folder)
+{
+    const QByteArray shown = folder.size() > 1 ? folder.chopped(1) : folder;
+    rt::Raise(rt::ErrPathNotFound, platform::FolderNotThereText(QFile::decodeName(shown)));
+}
+
 // The folder of path, opened: what is then done relative to it stays in that
 // folder, whatever its path leads to later.
 rt::FileDescriptor OpenFolderOf(const QByteArray& path)
 {
     rt::FileDescriptor dir(::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
+    if (dir.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            RaiseFolderNotThere(FolderOf(path));
         RaiseForErrno(errno);
+    }
     return dir;
 }
 
@@ -375,10 +387,11 @@ bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
         return true;
     }
     struct stat folder {};
-    if (::stat(FolderOf(name).constData(), &folder) != 0)
+    const bool there = ::stat(FolderOf(name).constData(), &folder) == 0;
+    if (!there && errno != ENOENT && errno != ENOTDIR)
         RaiseForErrno(errno);
-    if (!S_ISDIR(folder.st_mode))
-        rt::Raise(rt::ErrPathNotFound);
+    if (!there || !S_ISDIR(folder.st_mode))
+        RaiseFolderNotThere(FolderOf(name));
     return false;
 }
 

@@ -1671,6 +1671,39 @@ TEST_F(DocumentCommandsTest, ASavePutsInTheDocumentsPlaceOnlyWhatItWrote)
     }
 }
 
+// A file the user would save into a folder that is not there (typed into a save
+// dialog, which makes no folder): the message names the folder and says that
+// folders are made outside the program. Nothing is made.
+TEST_F(DocumentCommandsTest, ASaveIntoAFolderNotThereNamesItAndSaysWhereFoldersAreMade)
+{
+    Form3* doc = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(doc);
+    const QString folder = Path(QStringLiteral("falta/aun"));
+    const struct {
+        const char* way;
+        const char* file;
+        std::function<void()> save;
+    } ways[] = {
+        {"Guardar como", "otro.dv0", [this] { m->comun(1, 5); }},
+        {"the table panel's Guardar", "tabla.tv0", [doc] { doc->PanelTabla()->Command2[0]->click(); }},
+        {"Líneas guía > Exportar", "guias.gv0", [this] { ExportGuides(); }},
+        {"Opciones de entorno > Guardar", "Inicio.STP", [this] { SaveEnvironmentOptions(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Services().messages->shown.clear();
+        Services().files->expectPath(QDir(folder).filePath(QString::fromLatin1(way.file)));
+        Services().messages->expect(vbOK);
+        way.save();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const QString said = Services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 76: La carpeta %1 no existe.").arg(folder),
+                                    QStringLiteral("El programa no crea carpetas: créela fuera de él")})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("falta"))));
+    }
+}
+
 // Opening, activating and showing a selected field's font leave a document
 // unmodified, so closing it asks nothing; an edit still asks.
 TEST_F(DocumentCommandsTest, ShowingADocumentNeverMarksItModified)
