@@ -88,10 +88,10 @@ public:
     AtomicFileSet& operator=(const AtomicFileSet&) = delete;
     ~AtomicFileSet();
 
-    // Raises 76 when the folder does not exist (naming it), 61 when the disk is full and 75 for
-    // any other failure (a folder that cannot be written, a target that is a folder
-    // or not a regular file, a target without write permission); the description
-    // names the target as given.
+    // Raises 76 when the folder does not exist (naming it), 61 when the disk is
+    // full and 75 for any other failure (a folder that cannot be written, a target
+    // that is a folder or not a regular file, a target without write permission);
+    // the description names the target as given.
     void stage(const QString& target, const QByteArray& contents);
     // Puts every staged file in place, or none (above). Raises as stage().
     void commit();
