@@ -4,6 +4,7 @@
 #include "document/file_messages.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
+#include "platform/services.h"
 #include "runtime/errors.h"
 #include "runtime/regular_file.h"
 
@@ -64,6 +65,27 @@ QByteArray FolderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray("./") : path.left(slash + 1);
+}
+
+// A file cannot be written in folder (as FolderOf gives it) because it is not
+// there; the message names it, and the file dialogs make no folder.
+[[noreturn]] void RaiseFolderNotThere(const QByteArray& folder)
+{
+    const QByteArray shown = folder.size() > 1 ? folder.chopped(1) : folder;
+    rt::Raise(rt::ErrPathNotFound, platform::FolderNotThereText(QFile::decodeName(shown)));
+}
+
+// The folder of path, opened: what is then done relative to it stays in that
+// folder, whatever its path leads to later.
+rt::FileDescriptor OpenFolderOf(const QByteArray& path)
+{
+    rt::FileDescriptor dir(::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            RaiseFolderNotThere(FolderOf(path));
+        RaiseForErrno(errno);
+    }
+    return dir;
 }
 
 // The file a save to path writes: a symbolic link is followed to the file it
@@ -138,13 +160,23 @@ bool IsRecordName(const QByteArray& name)
     return name.startsWith('.') && name.endsWith(QByteArray(".~") + kRecordTag);
 }
 
-std::optional<CommitRecord> ReadCommitRecordAt(const QByteArray& path)
+// The record named so in the folder open as dir (or a path, with AT_FDCWD); a link
+// is not followed.
+std::optional<CommitRecord> ReadCommitRecordIn(int dir, const QByteArray& name)
 {
+    const rt::FileDescriptor fd(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return std::nullopt;
     try {
-        return DecodeCommitRecord(rt::ReadRegularFile(QFile::decodeName(path), kMaxCommitRecordBytes));
+        return DecodeCommitRecord(rt::ReadOpenFile(fd.get(), kMaxCommitRecordBytes));
     } catch (const rt::RuntimeError&) {
         return std::nullopt;
     }
+}
+
+std::optional<CommitRecord> ReadCommitRecordAt(const QByteArray& path)
+{
+    return ReadCommitRecordIn(AT_FDCWD, path);
 }
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -166,6 +198,14 @@ std::optional<FileId> IdOf(const QByteArray& path)
 QByteArray NameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The entry of path (its name) in the folder open as dir is the file id, not a link
+// to it.
+bool Bears(int dir, const QByteArray& path, const FileId& id)
+{
+    struct stat now {};
+    return ::fstatat(dir, NameOf(path).constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && IdOf(now) == id;
 }
 
 // Where the record of a save of the document whose preferences file is named so
@@ -213,25 +253,30 @@ QList<QByteArray> HiddenFilesOf(const CommitRecord& record)
 }
 
 // Removes what saves of path that were cut short (the program killed between
-// writing and renaming) left beside it: regular files named exactly as
-// CreateSibling names its temporary and kept files, and nothing else. The files
-// a commit record in the folder, or beside an open document, names stay for that
-// commit to be finished; when such a record cannot be read, nothing is removed.
-void RemoveLeftSiblings(const QByteArray& path)
+// writing and renaming) left beside it, in its folder open as dir: regular files
+// named exactly as CreateSibling names its temporary and kept files, and nothing
+// else. The files a commit record in the folder, or beside an open document,
+// names stay for that commit to be finished; when such a record cannot be read,
+// nothing is removed.
+void RemoveLeftSiblings(int dir, const QByteArray& path)
 {
-    const QByteArray folder = FolderOf(path);
-    const QByteArray start = SiblingPrefix(path).mid(folder.size());
+    const QByteArray start = NameOf(SiblingPrefix(path));
     QList<QByteArray> left;
-    QList<QByteArray> records;
-    if (DIR* d = ::opendir(folder.constData())) {
-        while (const dirent* entry = ::readdir(d)) {
-            const QByteArray name(entry->d_name);
-            if (IsRecordName(name))
-                records << folder + name;
-            else if (name.startsWith(start) && IsSiblingTag(name.mid(start.size())))
-                left << folder + name;
+    std::vector<std::optional<CommitRecord>> records;
+    // A reading of the folder's own, so dir's offset stays as it is.
+    if (const int own = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); own >= 0) {
+        if (DIR* d = ::fdopendir(own)) {
+            while (const dirent* entry = ::readdir(d)) {
+                const QByteArray name(entry->d_name);
+                if (IsRecordName(name))
+                    records.push_back(ReadCommitRecordIn(dir, name));
+                else if (name.startsWith(start) && IsSiblingTag(name.mid(start.size())))
+                    left << name;
+            }
+            ::closedir(d);
+        } else {
+            ::close(own);
         }
-        ::closedir(d);
     }
     if (left.isEmpty())
         return;
@@ -242,32 +287,28 @@ void RemoveLeftSiblings(const QByteArray& path)
             if (!files[0].isEmpty())
                 for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
                     if (IdOf(record))
-                        records << record;
+                        records.push_back(ReadCommitRecordAt(record));
     std::set<FileId> spared;
-    for (const QByteArray& recordName : records) {
-        const std::optional<CommitRecord> record = ReadCommitRecordAt(recordName);
+    for (const std::optional<CommitRecord>& record : records) {
         if (!record)
             return;
         for (const QByteArray& file : HiddenFilesOf(*record))
             if (const std::optional<FileId> id = IdOf(file))
                 spared.insert(*id);
     }
-    for (const QByteArray& file : left) {
+    for (const QByteArray& name : left) {
         struct stat info {};
-        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode)
-            && !spared.count(FileId{info.st_dev, info.st_ino}))
-            ::unlink(file.constData());
+        if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && !spared.count(IdOf(info)))
+            ::unlinkat(dir, name.constData(), 0);
     }
 }
 
-// Makes the renames in the folder of path last (best effort: the contents already are).
-void SyncFolderOf(const QByteArray& path)
+// Makes the renames in the folder open as dir last (best effort: the contents
+// already are).
+void SyncFolder(int dir)
 {
-    const int fd = ::open(FolderOf(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    ::fsync(dir);
 }
 
 // The path of the file, with its folder's path resolved: one spelling for one file,
@@ -346,22 +387,23 @@ bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
         return true;
     }
     struct stat folder {};
-    if (::stat(FolderOf(name).constData(), &folder) != 0)
+    const bool there = ::stat(FolderOf(name).constData(), &folder) == 0;
+    if (!there && errno != ENOENT && errno != ENOTDIR)
         RaiseForErrno(errno);
-    if (!S_ISDIR(folder.st_mode))
-        rt::Raise(rt::ErrPathNotFound);
+    if (!there || !S_ISDIR(folder.st_mode))
+        RaiseFolderNotThere(FolderOf(name));
     return false;
 }
 
 template <Watched W>
-std::function<void(int)>& WatchOf()
+typename ScopedWatch<W>::Watcher& WatchOf()
 {
-    static std::function<void(int)> watch;
+    static typename ScopedWatch<W>::Watcher watch;
     return watch;
 }
 
 template <Watched W>
-void Watch(int step)
+void Watch(typename WatchedStep<W>::Type step)
 {
     if (WatchOf<W>())
         WatchOf<W>()(step);
@@ -464,7 +506,7 @@ AtomicFileSet::~AtomicFileSet()
 {
     for (const Staged& s : staged_) {
         if (!s.replaced)
-            ::unlink(s.temporary.constData());
+            ::unlinkat(s.folder.get(), NameOf(s.temporary).constData(), 0);
     }
 }
 
@@ -478,27 +520,32 @@ void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents
     const QByteArray name = FinalTarget(QFile::encodeName(target));
     struct stat existing {};
     const bool exists = CheckFinalTarget(name, existing);
+    rt::FileDescriptor folder = OpenFolderOf(name);
 
     int fd = -1;
     const QByteArray temporary = CreateSibling(name, [&](const QByteArray& candidate) {
-        fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::openat(folder.get(), NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                      0666);
         return fd >= 0 ? 0 : errno;
     });
     Staged staged;
     staged.target = name;
     staged.shown = target;
+    staged.folder = std::move(folder);
     staged.temporary = temporary;
+    staged.file = rt::FileDescriptor(fd);
     staged.size = contents.size();
-    staged_.push_back(staged);
+    staged_.push_back(std::move(staged));
 
     // A replaced file keeps its permissions; a new one gets the usual ones.
     bool ok = !exists || ::fchmod(fd, existing.st_mode & 07777) == 0;
     ok = ok && WriteAll(fd, contents.constData(), static_cast<size_t>(contents.size()));
     ok = ok && ::fsync(fd) == 0;
-    const int error = errno;
-    const bool closed = ::close(fd) == 0;
-    if (!ok || !closed)
-        RaiseForErrno(ok ? errno : error);
+    struct stat written {};
+    ok = ok && ::fstat(fd, &written) == 0;
+    if (!ok)
+        RaiseForErrno(errno);
+    staged_.back().written = IdOf(written);
     staged_.back().sha256 = Sha256Hex(contents);
 }
 
@@ -536,29 +583,38 @@ void AtomicFileSet::commitNamed(QString& failing)
     int renamed = 0;
     for (Staged& s : staged_) {
         failing = s.shown;
+        const int dir = s.folder.get();
+        const QByteArray target = NameOf(s.target);
         if (s.keptByRename) {
-            if (::rename(s.target.constData(), s.kept.constData()) != 0)
+            if (::renameat(dir, target.constData(), dir, NameOf(s.kept).constData()) != 0)
                 RaiseForErrno(errno);
             s.movedAside = true;
         }
-        if (::rename(s.temporary.constData(), s.target.constData()) != 0)
+        if (::renameat(dir, NameOf(s.temporary).constData(), dir, target.constData()) != 0)
             RaiseForErrno(errno);
         s.replaced = true;
+        // Another program may have put something else under the temporary's name
+        // since it was written: whatever that is goes again.
+        if (!Bears(dir, s.target, s.written)) {
+            ::unlinkat(dir, target.constData(), 0);
+            rt::Raise(rt::ErrPathFileAccess, ReplacedBeforeItsPlaceText());
+        }
         Watch<Watched::Commit>(1 + ++renamed);
     }
     // The new files last before the old ones and the record go.
     for (const Staged& s : staged_)
-        SyncFolderOf(s.target);
+        SyncFolder(s.folder.get());
     for (const Staged& s : staged_)
         if (!s.kept.isEmpty())
-            ::unlink(s.kept.constData());
+            ::unlinkat(s.folder.get(), NameOf(s.kept).constData(), 0);
     if (!record_.isEmpty()) {
-        ::unlink(record_.constData());
-        SyncFolderOf(record_);
+        const int dir = staged_.front().folder.get();
+        ::unlinkat(dir, NameOf(record_).constData(), 0);
+        SyncFolder(dir);
         record_.clear();
     }
     for (const Staged& s : staged_)
-        RemoveLeftSiblings(s.target);
+        RemoveLeftSiblings(s.folder.get(), s.target);
     staged_.clear();
 }
 
@@ -568,28 +624,41 @@ void AtomicFileSet::keepTargets(QString& failing)
 {
     for (Staged& s : staged_) {
         failing = s.shown;
+        const int dir = s.folder.get();
+        const QByteArray target = NameOf(s.target);
+        s.old = rt::FileDescriptor(::openat(dir, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (s.old.get() < 0) {
+            if (errno == ENOENT)
+                continue;
+            RaiseForErrno(errno);
+        }
         struct stat existing {};
-        if (::lstat(s.target.constData(), &existing) != 0)
-            continue;
+        if (::fstat(s.old.get(), &existing) != 0)
+            RaiseForErrno(errno);
         // Something put there after staging that cannot be kept aside and put back.
         if (!S_ISREG(existing.st_mode))
             rt::Raise(rt::ErrPathFileAccess);
+        s.keptId = IdOf(existing);
         int linkError = 0;
         s.kept = CreateSibling(s.target, [&](const QByteArray& candidate) {
-            if (::link(s.target.constData(), candidate.constData()) == 0)
+            if (::linkat(dir, target.constData(), dir, NameOf(candidate).constData(), 0) == 0)
                 return 0;
             linkError = errno;
             return linkError == EEXIST ? EEXIST : linkError;
         }, false);
-        if (!s.kept.isEmpty())
+        if (!s.kept.isEmpty()) {
+            // The second link is of the file checked, or the target changed meanwhile.
+            if (!Bears(dir, s.kept, s.keptId))
+                rt::Raise(rt::ErrPathFileAccess);
             continue;
+        }
         if (linkError == EEXIST)
             RaiseForErrno(linkError);
         // No second link on this file system: the old file is moved aside when its
         // turn comes, under a name free now.
-        s.kept = CreateSibling(s.target, [](const QByteArray& candidate) {
+        s.kept = CreateSibling(s.target, [dir](const QByteArray& candidate) {
             struct stat taken {};
-            return ::lstat(candidate.constData(), &taken) == 0 ? EEXIST : 0;
+            return ::fstatat(dir, NameOf(candidate).constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
         }, false);
         if (s.kept.isEmpty())
             RaiseForErrno(linkError);
@@ -608,25 +677,26 @@ void AtomicFileSet::writeRecord()
     }
     const QByteArray bytes = EncodeCommitRecord(record);
     const QByteArray& first = staged_.front().target;
+    const int dir = staged_.front().folder.get();
     int fd = -1;
     const QByteArray temporary = CreateSibling(first, [&](const QByteArray& candidate) {
-        fd = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
     });
     bool ok = WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size())) && ::fsync(fd) == 0;
     int error = errno;
     ok = ::close(fd) == 0 && ok;
     const QByteArray name = RecordNameOf(first);
-    if (ok && ::rename(temporary.constData(), name.constData()) != 0) {
+    if (ok && ::renameat(dir, NameOf(temporary).constData(), dir, NameOf(name).constData()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(temporary.constData());
+        ::unlinkat(dir, NameOf(temporary).constData(), 0);
         RaiseForErrno(error);
     }
     record_ = name;
-    SyncFolderOf(name);
+    SyncFolder(dir);
 }
 
 // Undoes a commit that failed part-way and removes every temporary file.
@@ -634,22 +704,30 @@ void AtomicFileSet::putBack()
 {
     bool whole = true;
     for (auto s = staged_.rbegin(); s != staged_.rend(); ++s) {
+        const int dir = s->folder.get();
+        const QByteArray target = NameOf(s->target);
         if (!s->replaced)
-            ::unlink(s->temporary.constData());
+            ::unlinkat(dir, NameOf(s->temporary).constData(), 0);
         if (s->kept.isEmpty()) {
             if (s->replaced)
-                ::unlink(s->target.constData()); // there was no file before
+                ::unlinkat(dir, target.constData(), 0); // there was no file before
         } else if (s->replaced || s->movedAside) {
-            if (::rename(s->kept.constData(), s->target.constData()) != 0)
+            if (::renameat(dir, NameOf(s->kept).constData(), dir, target.constData()) != 0) {
                 whole = false;
+            } else if (!Bears(dir, s->target, s->keptId)) {
+                // Not the file kept: no one else's file takes the target's place.
+                ::unlinkat(dir, target.constData(), 0);
+                whole = false;
+            }
         } else if (!s->keptByRename) {
-            ::unlink(s->kept.constData()); // a second link only: the target is untouched
+            ::unlinkat(dir, NameOf(s->kept).constData(), 0); // a second link only: the target is untouched
         }
     }
     // An old file that could not be put back stays where the record names it.
     if (!record_.isEmpty() && whole) {
-        ::unlink(record_.constData());
-        SyncFolderOf(record_);
+        const int dir = staged_.front().folder.get();
+        ::unlinkat(dir, NameOf(record_).constData(), 0);
+        SyncFolder(dir);
     }
     record_.clear();
     staged_.clear();
@@ -663,7 +741,7 @@ void WriteFileAtomically(const QString& path, const QByteArray& contents)
 }
 
 template <Watched W>
-ScopedWatch<W>::ScopedWatch(std::function<void(int step)> watch)
+ScopedWatch<W>::ScopedWatch(Watcher watch)
     : previous_(std::exchange(WatchOf<W>(), std::move(watch)))
 {
 }
@@ -676,6 +754,7 @@ ScopedWatch<W>::~ScopedWatch()
 
 template class ScopedWatch<Watched::Commit>;
 template class ScopedWatch<Watched::Recovery>;
+template class ScopedWatch<Watched::RecoveryEntry>;
 
 void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source)
 {
@@ -717,11 +796,12 @@ std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path)
 
 namespace {
 
-// Copies the file open as in, from its start, into the new file open as out, and
-// flushes it to disk. 0, or the error that stopped it.
-int CopyOpenFile(int in, int out)
+// Copies the file open as in, from its start and never beyond size bytes (what was
+// checked of it), into the new file open as out, and flushes it to disk. 0, or the
+// error that stopped it.
+int CopyOpenFile(int in, qint64 size, int out)
 {
-    const int error = ReadPieces(in, std::numeric_limits<qint64>::max(), [out](const char* piece, size_t n) {
+    const int error = ReadPieces(in, size, [out](const char* piece, size_t n) {
         return WriteAll(out, piece, n) ? 0 : errno;
     });
     if (error != 0)
@@ -729,49 +809,56 @@ int CopyOpenFile(int in, int out)
     return ::fsync(out) == 0 ? 0 : errno;
 }
 
-// Makes name, in the folder open as dir (or a path, with AT_FDCWD), a new file
-// holding the file open as fd, never replacing an entry: a second link to that very
-// file, whatever bears its old name by now, or, where the file system gives none, a
-// copy of it. 0 with made the new entry's file, EEXIST when the name is taken, or
-// the error that stopped it (nothing is made then).
-int MakeFileOf(int fd, int dir, const QByteArray& name, FileId& made)
+// The file MakeFileOf made: a copy is held open, as the file it links to is by its
+// caller, so that no other file can take its number.
+struct MadeFile {
+    FileId id{};
+    rt::FileDescriptor copy;
+};
+
+// Makes name, in the folder open as dir, a new entry holding the file open as fd,
+// of which size bytes were checked, never replacing an entry: a second link to that
+// very file, whatever bears its old name by now, or, where none can be made, a copy
+// of its first size bytes. 0 with made the new entry's file, EEXIST when the name
+// is taken, or the error that stopped it (nothing is made then).
+int MakeFileOf(int fd, qint64 size, int dir, const QByteArray& name, MadeFile& made)
 {
     struct stat source {};
     if (::fstat(fd, &source) != 0)
         return errno;
     const QByteArray opened = "/proc/self/fd/" + QByteArray::number(fd);
     if (::linkat(AT_FDCWD, opened.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
-        made = IdOf(source);
+        made.id = IdOf(source);
         return 0;
     }
     if (errno == EEXIST)
         return EEXIST;
-    const rt::FileDescriptor out(
+    rt::FileDescriptor out(
         ::openat(dir, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, source.st_mode & 0777));
     if (out.get() < 0)
         return errno;
     struct stat copy {};
-    int error = CopyOpenFile(fd, out.get());
+    int error = CopyOpenFile(fd, size, out.get());
     if (error == 0 && ::fstat(out.get(), &copy) != 0)
         error = errno;
     if (error != 0) {
         ::unlinkat(dir, name.constData(), 0);
         return error;
     }
-    made = IdOf(copy);
+    made.id = IdOf(copy);
+    made.copy = std::move(out);
     return 0;
 }
 
-// Keeps the regular file open as fd under a new name beside path (see
-// KeepFileBeside); its name.
-QString KeepOpenFileBeside(int fd, const QString& path, const QString& mark)
+// Keeps the regular file open as fd, of which size bytes were checked, under a new
+// name beside path, in path's folder open as dir (see KeepFileBeside); its name.
+QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, const QString& mark)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
     QString stem = dot > slash ? path.left(dot) : path;
     const QString extension = dot > slash ? path.mid(dot) : QString();
-    const QByteArray folder = FolderOf(QFile::encodeName(path));
-    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const long limit = ::fpathconf(dir, _PC_NAME_MAX);
     for (int n = 1; n <= 100; ++n) {
         const QString added = mark + (n > 1 ? QStringLiteral("-%1").arg(n) : QString()) + extension;
         // A long name gives way at its end so that the new one fits the folder.
@@ -779,11 +866,10 @@ QString KeepOpenFileBeside(int fd, const QString& path, const QString& mark)
                QFile::encodeName(stem.mid(slash + 1) + added).size() > (limit > 0 ? limit : NAME_MAX))
             stem.chop(stem.size() > slash + 2 && stem.back().isLowSurrogate() ? 2 : 1);
         const QString kept = stem + added;
-        const QByteArray name = QFile::encodeName(kept);
-        FileId made{};
-        const int error = MakeFileOf(fd, AT_FDCWD, name, made);
+        MadeFile made;
+        const int error = MakeFileOf(fd, size, dir, NameOf(QFile::encodeName(kept)), made);
         if (error == 0) {
-            SyncFolderOf(name);
+            SyncFolder(dir);
             return kept;
         }
         if (error != EEXIST)
@@ -794,7 +880,8 @@ QString KeepOpenFileBeside(int fd, const QString& path, const QString& mark)
 
 QString KeepBeside(const QString& path, const QString& mark)
 {
-    const QByteArray file = FinalTarget(QFile::encodeName(path));
+    const QByteArray named = QFile::encodeName(path);
+    const QByteArray file = FinalTarget(named);
     // Never waiting on a pipe; a file that cannot be read is still there to link.
     int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
@@ -803,7 +890,8 @@ QString KeepBeside(const QString& path, const QString& mark)
     struct stat info {};
     if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return QString();
-    return KeepOpenFileBeside(opened.get(), path, mark);
+    const rt::FileDescriptor dir = OpenFolderOf(named);
+    return KeepOpenFileBeside(dir.get(), opened.get(), info.st_size, path, mark);
 }
 
 } // namespace
@@ -847,6 +935,7 @@ FoundEntry Find(int dir, const QByteArray& path)
     found.odd = !S_ISREG(found.info.st_mode);
     if (found.odd)
         return found;
+    Watch<Watched::RecoveryEntry>(EntryStep{EntryStep::Open, QFile::decodeName(path)});
     found.fd = rt::FileDescriptor(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (found.fd.get() < 0) {
         // Changed since: gone, or a link (ELOOP) or something no file (ENXIO).
@@ -863,24 +952,26 @@ FoundEntry Find(int dir, const QByteArray& path)
     return found;
 }
 
-// Puts the file open as fd at target (a path in the folder open as dir), replacing
-// what is there, through no name that anyone may have changed since the file was
-// checked: a new hidden sibling of target made of that file is renamed over
-// target, and what then bears target's name must be that file; else it is removed
-// and 75 raised, so no link is ever left in the document's place.
-void PutInPlace(int dir, const QByteArray& target, int fd)
+// Puts the file open as fd, of which size bytes were checked, at target (a path in
+// the folder open as dir), replacing what is there, through no name that anyone
+// may have changed since the file was checked: a new hidden sibling of target made
+// of that file is renamed over target, and what then bears target's name must be
+// that file; else it is removed and 75 raised, so no link is ever left in the
+// document's place.
+void PutInPlace(int dir, const QByteArray& target, int fd, qint64 size)
 {
-    FileId made{};
+    MadeFile made;
     const QByteArray fresh = CreateSibling(target, [&](const QByteArray& candidate) {
-        return MakeFileOf(fd, dir, NameOf(candidate), made);
+        return MakeFileOf(fd, size, dir, NameOf(candidate), made);
     });
+    Watch<Watched::RecoveryEntry>(EntryStep{EntryStep::Rename, QFile::decodeName(fresh)});
     if (::renameat(dir, NameOf(fresh).constData(), dir, NameOf(target).constData()) != 0) {
         const int error = errno;
         ::unlinkat(dir, NameOf(fresh).constData(), 0);
         RaiseForErrno(error);
     }
-    struct stat now {};
-    if (::fstatat(dir, NameOf(target).constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || IdOf(now) != made) {
+    Watch<Watched::RecoveryEntry>(EntryStep{EntryStep::Check, QFile::decodeName(target)});
+    if (!Bears(dir, target, made.id)) {
         ::unlinkat(dir, NameOf(target).constData(), 0);
         rt::Raise(rt::ErrPathFileAccess);
     }
@@ -1071,7 +1162,9 @@ void Recovery::keepAside(const RecordedFile& f)
 {
     step();
     const QString as =
-        rt::NamingFailures(f.named, [&] { return KeepOpenFileBeside(f.inPlace.fd.get(), f.named, kKeptByRecovery); });
+        rt::NamingFailures(f.named, [&] {
+            return KeepOpenFileBeside(dir_.get(), f.inPlace.fd.get(), f.inPlace.info.st_size, f.named, kKeptByRecovery);
+        });
     result_.keptBeside.emplace_back(f.named, as);
 }
 
@@ -1084,7 +1177,7 @@ void Recovery::complete()
         if (f.inPlace.there && !f.keptIsTarget())
             keepAside(f);
         step();
-        PutInPlace(dir_.get(), f.entry->target, f.fresh.fd.get());
+        PutInPlace(dir_.get(), f.entry->target, f.fresh.fd.get(), f.fresh.info.st_size);
     }
     finish(InterruptedCommit::Completed);
 }
@@ -1103,17 +1196,15 @@ void Recovery::rollBack()
             if (f->inPlace.there && !f->renewed)
                 keepAside(*f);
             step();
-            PutInPlace(dir_.get(), f->entry->target, f->old.fd.get());
+            PutInPlace(dir_.get(), f->entry->target, f->old.fd.get(), f->old.info.st_size);
         } else if (f->kept.isEmpty() && f->renewed) {
             // There was no file before: the new one is kept beside, never removed.
             keepAside(*f);
             result_.setAside << f->named;
             step();
-            const QByteArray name = NameOf(f->entry->target);
-            struct stat now {};
-            if (::fstatat(dir_.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 || IdOf(now) != f->inPlace.id())
+            if (!Bears(dir_.get(), f->entry->target, f->inPlace.id()))
                 rt::Raise(rt::ErrPathFileAccess); // no longer the file kept beside
-            if (::unlinkat(dir_.get(), name.constData(), 0) != 0)
+            if (::unlinkat(dir_.get(), NameOf(f->entry->target).constData(), 0) != 0)
                 RaiseForErrno(errno);
         }
     }

@@ -5,6 +5,7 @@
 #include "document/field_record_file.h"
 #include "document/records.h"
 #include "runtime/errors.h"
+#include "runtime/regular_file.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,6 +16,8 @@
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <sys/types.h>
 
 // The base name of a document's files: the path less its own extension (".dv0",
 // ".mv0" or ".tv0", in any case) when it ends in one, else the whole path. Other
@@ -57,6 +60,13 @@ QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentF
 // file is renamed over its target. Once all are in place the kept files and the
 // record are removed.
 //
+// Another program may change a folder meanwhile. Each target's folder is opened
+// once, when the target is staged, and every file of the set is made, renamed and
+// removed in that folder, whatever its path leads to later. What bears a target's
+// name once a file is renamed there must be the file the set wrote (or, putting a
+// target back, the file kept): anything else is taken away again, so no link or
+// other file is ever left in a target's place, and the commit fails (75).
+//
 // What holds when stage() or commit() raises: every target has the content it had
 // before (a target that did not exist does not), and no temporary or kept file
 // remains. The one exception is a failure to put a kept file back (the disk failing
@@ -78,22 +88,30 @@ public:
     AtomicFileSet& operator=(const AtomicFileSet&) = delete;
     ~AtomicFileSet();
 
-    // Raises 76 when the folder does not exist, 61 when the disk is full and 75 for
-    // any other failure (a folder that cannot be written, a target that is a folder
-    // or not a regular file, a target without write permission); the description
-    // names the target as given.
+    // Raises 76 when the folder does not exist (naming it), 61 when the disk is
+    // full and 75 for any other failure (a folder that cannot be written, a target
+    // that is a folder or not a regular file, a target without write permission);
+    // the description names the target as given.
     void stage(const QString& target, const QByteArray& contents);
     // Puts every staged file in place, or none (above). Raises as stage().
     void commit();
 
 private:
+    using FileId = std::pair<dev_t, ino_t>;
     struct Staged {
         QByteArray target; // the file written: a link's final target
         QString shown;     // the target as given, which a failure names
+        rt::FileDescriptor folder; // the target's, opened once
         QByteArray temporary;
+        // The temporary file as written, held open while the set lives so that no
+        // other file can take its number.
+        rt::FileDescriptor file;
+        FileId written{};
         qint64 size = 0;
         QByteArray sha256; // of the new content, for the record
         QByteArray kept;    // the previous file, while the set is committed
+        rt::FileDescriptor old; // that file, held open as file is
+        FileId keptId{};
         bool keptByRename = false; // the file system could not give it a second link
         bool movedAside = false;   // kept by rename, and renamed
         bool replaced = false;
@@ -113,20 +131,38 @@ private:
 // written (a set of one file writes none), 1 + k once k files are in place. The
 // recovery of a commit cut short (FinishInterruptedSave): 0, 1, ... before each
 // change it makes to the document's folder, once it has checked what it acts on.
-enum class Watched { Commit, Recovery };
+// The entries that recovery acts on (an EntryStep): before it opens an entry it
+// found to be a regular file, before it renames the hidden file it made into a
+// document's place, and before it checks what then bears the document's name.
+enum class Watched { Commit, Recovery, RecoveryEntry };
+struct EntryStep {
+    enum Kind { Open, Rename, Check };
+    Kind kind;
+    QString path; // the entry's
+};
+template <Watched W>
+struct WatchedStep {
+    using Type = int;
+};
+template <>
+struct WatchedStep<Watched::RecoveryEntry> {
+    using Type = const EntryStep&;
+};
 template <Watched W>
 class ScopedWatch {
 public:
-    explicit ScopedWatch(std::function<void(int step)> watch);
+    using Watcher = std::function<void(typename WatchedStep<W>::Type step)>;
+    explicit ScopedWatch(Watcher watch);
     ~ScopedWatch();
     ScopedWatch(const ScopedWatch&) = delete;
     ScopedWatch& operator=(const ScopedWatch&) = delete;
 
 private:
-    std::function<void(int)> previous_;
+    Watcher previous_;
 };
 using ScopedCommitWatch = ScopedWatch<Watched::Commit>;
 using ScopedRecoveryWatch = ScopedWatch<Watched::Recovery>;
+using ScopedRecoveryEntryWatch = ScopedWatch<Watched::RecoveryEntry>;
 
 // The documents open now, as the window layer knows them (the files of each):
 // every save's clean-up spares the hidden files that a commit record beside any of

@@ -310,6 +310,12 @@ QString RecordBlocksSaveText(const QString& record, const QStringList& hidden)
                                       : QStringLiteral(" y los archivos ocultos que nombra (%1)").arg(SpanishList(hidden)));
 }
 
+QString ReplacedBeforeItsPlaceText()
+{
+    return QStringLiteral("Otro programa ha cambiado la carpeta mientras se guardaba: lo que iba a ocupar el lugar del "
+                          "archivo no es lo que se escribió, así que no se ha guardado nada");
+}
+
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)
 {
     if (kept.size() == 1)

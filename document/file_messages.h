@@ -72,5 +72,9 @@ QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit
 // that are there.
 QString RecordBlocksSaveText(const QString& record, const QStringList& hidden);
 
+// Why a save failed when what came to bear a file's name was not the file it had
+// written (another program changed the folder meanwhile).
+QString ReplacedBeforeItsPlaceText();
+
 // A save kept these files (file, the name it is kept under) as they were.
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);

@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cups/cups.h>
 #include <cups/ppd.h>
@@ -415,8 +416,13 @@ public:
         }
         if (!pdf && !r.trayKey.isEmpty())
             printer_.printEngine()->setProperty(kCupsOptions, QStringList{r.trayOption, r.trayKey});
-        if (!painter_.begin(&printer_))
-            rt::Raise(rt::ErrPathFileAccess, QStringLiteral("No se puede iniciar la impresión en %1").arg(r.deviceName));
+        if (!painter_.begin(&printer_)) {
+            const QString cannot = QStringLiteral("No se puede iniciar la impresión en %1").arg(r.deviceName);
+            const QString folder = QFileInfo(r.outputFile).absolutePath();
+            if (pdf && !QFileInfo(folder).isDir())
+                rt::Raise(rt::ErrPathFileAccess, cannot + QStringLiteral(". ") + FolderNotThereText(folder));
+            rt::Raise(rt::ErrPathFileAccess, cannot);
+        }
         dc_ = std::make_unique<PrinterDeviceContext>(printer_, painter_);
     }
 

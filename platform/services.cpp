@@ -43,4 +43,11 @@ int MsgBox(const QString& text, int style, const QString& title)
     return Messages().show(text, style, title);
 }
 
+QString FolderNotThereText(const QString& folder)
+{
+    return QStringLiteral("La carpeta %1 no existe. El programa no crea carpetas: créela fuera de él (con el gestor de "
+                          "archivos, por ejemplo) y vuelva a intentarlo")
+        .arg(folder);
+}
+
 } // namespace platform

@@ -68,6 +68,10 @@ public:
     virtual std::optional<int> colour(int initialRgb) = 0;
 };
 
+// Why no file can be written in folder: it is not there. No file dialog makes a
+// folder, so the text says where folders are made.
+QString FolderNotThereText(const QString& folder);
+
 // Per-user application settings: application, section, key.
 class Settings {
 public:

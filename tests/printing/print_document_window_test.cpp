@@ -15,6 +15,7 @@
 #include "tools/picture_list_dialog.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMdiArea>
@@ -585,6 +586,27 @@ TEST_F(PrintDocumentWindow, ThePdfOfAPrintNeverReplacesAnOpenDocumentsFile)
     EXPECT_FALSE(w.Modificado);
     // Another file prints.
     EXPECT_EQ(PrintToPdf(EverySheet).size(), 4u);
+}
+
+// A PDF into a folder that is not there (typed into the save dialog, which makes no
+// folder): the job's failure names the folder and says that folders are made
+// outside the program. Nothing is made.
+TEST_F(PrintDocumentWindow, APdfIntoAFolderNotThereNamesItAndSaysWhereFoldersAreMade)
+{
+    Open(QStringLiteral("carpeta.dv0"));
+    const QString folder = dir.filePath(QStringLiteral("falta/aun"));
+    services().messages->shown.clear();
+    services().messages->expect(platform::vbOK);
+    services().dialogs->expect([](QWidget* window) { EverySheet(*static_cast<Imprimir*>(window)); });
+    services().files->expectPath(QDir(folder).filePath(QStringLiteral("salida.pdf")));
+    Instance<frmMain>().a10_Click();
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    const QString said = services().messages->shown[0].text;
+    for (const QString& part : {QStringLiteral(" 75: No se puede iniciar la impresión en PDF. La carpeta %1 no existe.").arg(folder),
+                                QStringLiteral("El programa no crea carpetas: créela fuera de él")})
+        EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))));
+    EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
 }
 
 // A file whose work block is of negative width (two areas across) put the second

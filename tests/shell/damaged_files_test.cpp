@@ -30,15 +30,21 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 using platform::vbOK;
@@ -1309,7 +1315,9 @@ std::map<QString, QByteArray> Snapshot(const QString& folder)
     std::map<QString, QByteArray> entries;
     for (const QString& name : AllEntries(folder)) {
         const QFileInfo info(QDir(folder).filePath(name));
-        entries[name] = info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget()) : Bytes(info.filePath());
+        entries[name] = info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+            : info.isFile()              ? Bytes(info.filePath())
+                                         : QByteArray("(no file)"); // never waiting on a pipe
     }
     return entries;
 }
@@ -1593,11 +1601,6 @@ const CutSave kCutSaves[] = {
     {"two files in place, one of them new, the new table cut short", 3, true, true},
 };
 
-// The open of a document whose save was cut short, and what is around it.
-class InterruptedSaveTest : public DamagedFilesTest {};
-// That open cut short in turn.
-class InterruptedRecoveryTest : public DamagedFilesTest {};
-
 // A document in a folder of its own (WriteDocument) whose save of another version
 // was cut short as cut says.
 class CutDocument {
@@ -1663,6 +1666,25 @@ private:
     Files old_;
 };
 
+class CutSaveTest : public DamagedFilesTest {
+protected:
+    // Saves the document opened once its save cut short was ended: it says nothing,
+    // and the files are still all of one save, nothing hidden left. Then closes it.
+    void SaveAndClose(const CutDocument& doc, Form3* opened)
+    {
+        services().messages->shown.clear();
+        Save();
+        EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+        doc.expectEnded(true);
+        opened->Modificado = false;
+        main().comun(1, 3);
+    }
+};
+// The open of a document whose save was cut short, and what is around it.
+class InterruptedSaveTest : public CutSaveTest {};
+// That open cut short in turn.
+class InterruptedRecoveryTest : public CutSaveTest {};
+
 } // namespace
 
 // A save cut short between its renames, then the open that ends it cut short too,
@@ -1699,13 +1721,7 @@ TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByT
             ASSERT_EQ(services().messages->shown.size(), told ? 1u : 0u);
             doc.expectEnded(false);
             EXPECT_EQ(opened->Pref.etiqueta1 == QStringLiteral("Segundo sorteo"), !cut.tableCut);
-
-            services().messages->shown.clear();
-            Save();
-            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
-            doc.expectEnded(true);
-            opened->Modificado = false;
-            main().comun(1, 3);
+            SaveAndClose(doc, opened);
         }
     }
 }
@@ -1755,17 +1771,255 @@ TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocu
             ASSERT_EQ(services().messages->shown.size(), 1u);
             doc.expectEnded(false);
             EXPECT_EQ(Bytes(mine), homeFile);
-
-            services().messages->shown.clear();
-            Save();
-            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
-            doc.expectEnded(true);
+            SaveAndClose(doc, opened);
             EXPECT_EQ(Bytes(mine), homeFile);
-            opened->Modificado = false;
-            main().comun(1, 3);
             if (!swapped)
                 break;
         }
+}
+
+namespace {
+
+// Whether a thread waits in opening a pipe that no one writes to. A thread of its
+// own watches from the start until it is asked: when it finds the thread asleep in
+// opening a file, that is the pipe, which it then opens for writing, so that the
+// thread goes on.
+class PipeWaitWatch {
+public:
+    PipeWaitWatch(pid_t tid, const QByteArray& pipe)
+        : task_("/proc/self/task/" + QByteArray::number(tid)), pipe_(pipe), watcher_([this] { watch(); })
+    {
+    }
+    ~PipeWaitWatch() { stop(); }
+    PipeWaitWatch(const PipeWaitWatch&) = delete;
+    PipeWaitWatch& operator=(const PipeWaitWatch&) = delete;
+    bool waited()
+    {
+        stop();
+        return waited_;
+    }
+
+private:
+    void stop()
+    {
+        done_ = true;
+        if (watcher_.joinable())
+            watcher_.join();
+    }
+    void watch()
+    {
+        while (!done_) {
+            if (asleepInOpen()) {
+                waited_ = true;
+                const int fd = ::open(pipe_.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+                return;
+            }
+            std::this_thread::yield();
+        }
+    }
+    static QByteArray Read(const QByteArray& file)
+    {
+        std::array<char, 512> text{};
+        const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd >= 0 ? ::read(fd, text.data(), text.size()) : -1;
+        if (fd >= 0)
+            ::close(fd);
+        return n > 0 ? QByteArray(text.data(), n) : QByteArray();
+    }
+    // In the system call that opens a file, and asleep (the state after the
+    // command's name in its status line).
+    bool asleepInOpen() const
+    {
+        const QByteArray call = Read(task_ + "/syscall");
+        const QByteArray status = Read(task_ + "/stat");
+        const qsizetype name = status.lastIndexOf(')');
+        return call.startsWith(QByteArray::number(SYS_openat) + ' ') && name > 0 && status.mid(name + 2, 1) == "S";
+    }
+
+    const QByteArray task_;
+    const QByteArray pipe_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> waited_{false};
+    std::thread watcher_;
+};
+
+} // namespace
+
+// Another program changes an entry in the instant between the open's check of it
+// and its use: between the check of the record, of each file it names and of the
+// document's own files and their opening; between the making of the file the open
+// puts in a document's place and its renaming there; and between that renaming and
+// the check of what then bears the document's name. The entry becomes a link to a
+// file of the user's elsewhere, or a pipe. The open never opens through the link,
+// never waits on the pipe and never leaves either in a document's place: an entry
+// swapped before it was opened leaves the record and every file as they were, and
+// the message names that entry; one swapped once made or renamed leaves the record
+// for the next open, which ends the save. The file elsewhere is never written.
+TEST_F(InterruptedSaveTest, AnEntrySwappedBetweenItsCheckAndItsUseIsNeverTakenForIt)
+{
+    const QString mine = Path(QStringLiteral("casa/datos.tv0"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("casa"))));
+    const QByteArray homeFile = EncodeTableFile(doctest::DesignTable());
+    testsupport::WriteBytes(mine, homeFile);
+    struct stat home {};
+    ASSERT_EQ(::stat(QFile::encodeName(mine).constData(), &home), 0);
+    // A completion that puts three files in place, and rollbacks that put files back
+    // and take one away.
+    const CutSave raced[] = {kCutSaves[0], kCutSaves[6], kCutSaves[7]};
+    int n = 0;
+    for (const CutSave& cut : raced)
+        for (const bool link : {true, false})
+            for (int strike = 0;; ++strike) {
+                SCOPED_TRACE(testing::Message() << cut.what << "; the entry of step " << strike << " swapped for a "
+                                                << (link ? "link" : "pipe"));
+                const CutDocument doc(Path(QStringLiteral("entrada%1").arg(++n)), cut);
+                const QString folder = QFileInfo(doc.dv0()).path();
+                std::optional<EntryStep> struck;
+                std::unique_ptr<PipeWaitWatch> pipeWait;
+                std::map<QString, QByteArray> swapped;
+                int steps = 0;
+                const ScopedRecoveryEntryWatch watch([&](const EntryStep& step) {
+                    if (steps++ != strike)
+                        return;
+                    struck = step;
+                    const QByteArray entry = QFile::encodeName(step.path);
+                    ASSERT_EQ(::unlink(entry.constData()), 0);
+                    if (link) {
+                        ASSERT_TRUE(QFile::link(mine, step.path));
+                    } else {
+                        ASSERT_EQ(::mkfifo(entry.constData(), 0600), 0);
+                        pipeWait = std::make_unique<PipeWaitWatch>(static_cast<pid_t>(::syscall(SYS_gettid)), entry);
+                    }
+                    swapped = Snapshot(folder);
+                });
+                services().messages->shown.clear();
+                // The open's message, then those of the readers of the document's
+                // files, which read them as they then are.
+                for (int answers = 0; answers < 4; ++answers)
+                    services().messages->expect(vbOK);
+                Form3* opened = Open(doc.dv0());
+                services().messages->forgetAnswers();
+                ASSERT_TRUE(opened);
+                ASSERT_FALSE(services().messages->shown.empty());
+                for (size_t k = 1; k < services().messages->shown.size(); ++k)
+                    EXPECT_TRUE(services().messages->shown[k].text.contains(QDir(folder).filePath(QStringLiteral("doc."))))
+                        << services().messages->shown[k].text.toStdString();
+                if (!struck) {
+                    ASSERT_EQ(services().messages->shown.size(), 1u);
+                    opened->Modificado = false;
+                    main().comun(1, 3);
+                    break; // no entry step left to strike at
+                }
+                EXPECT_FALSE(pipeWait && pipeWait->waited()) << "the open waited on the pipe";
+                const QString message = services().messages->shown.empty() ? QString() : services().messages->shown[0].text;
+                // Nothing of the file elsewhere is taken: no document's file is a link
+                // or a pipe (but the one swapped before it was opened), and no entry is
+                // that file by a second link.
+                EXPECT_EQ(Bytes(mine), homeFile);
+                for (const QString& name : AllEntries(folder)) {
+                    const QString entry = QDir(folder).filePath(name);
+                    struct stat info {};
+                    ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &info), 0);
+                    EXPECT_FALSE(info.st_dev == home.st_dev && info.st_ino == home.st_ino) << name.toStdString();
+                    if (!name.startsWith(u'.') && !(struck->kind == EntryStep::Open && entry == struck->path)) {
+                        EXPECT_TRUE(S_ISREG(info.st_mode)) << name.toStdString();
+                    }
+                }
+                if (struck->kind == EntryStep::Open) {
+                    for (const QString& part : {QStringLiteral("que no se ha seguido"),
+                                                QStringLiteral("%1 no es un archivo normal").arg(struck->path),
+                                                QStringLiteral("No se ha tocado ningún archivo")})
+                        EXPECT_TRUE(message.contains(part)) << "no «" << part.toStdString() << "» in: " << message.toStdString();
+                    EXPECT_EQ(Snapshot(folder), swapped) << "nothing touched";
+                    opened->Modificado = false;
+                    main().comun(1, 3);
+                    continue;
+                }
+                // Made or renamed: the record stays, and the next open ends the save.
+                EXPECT_TRUE(message.contains(QStringLiteral("No se ha podido terminar ni deshacer"))) << message.toStdString();
+                EXPECT_TRUE(doc.recordThere());
+                opened->Modificado = false;
+                main().comun(1, 3);
+
+                services().messages->shown.clear();
+                services().messages->expect(vbOK);
+                opened = Open(doc.dv0());
+                ASSERT_TRUE(opened);
+                ASSERT_EQ(services().messages->shown.size(), 1u);
+                doc.expectEnded(false);
+                SaveAndClose(doc, opened);
+                EXPECT_EQ(Bytes(mine), homeFile);
+            }
+}
+
+// Another program moves the document's folder away while the open ends a save cut
+// short there, and leaves a link to another folder in its place: the file the open
+// keeps beside the document is kept in the folder it opened, wherever that is now,
+// and nothing is made in the other folder.
+TEST_F(InterruptedSaveTest, AFolderMovedWhileTheOpenEndsASaveKeepsWhatItKeepsInTheFolderItOpened)
+{
+    const QString folder = Path(QStringLiteral("documento"));
+    const QString moved = Path(QStringLiteral("documento-movido"));
+    const QString other = Path(QStringLiteral("otra"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    WriteDocument(other);
+    const auto otherBefore = Snapshot(other);
+    // Undoing that save takes away the field file it had made, kept beside first.
+    const CutDocument doc(folder, kCutSaves[7]);
+    const ScopedRecoveryWatch watch([&](int step) {
+        if (step == 0) {
+            ASSERT_TRUE(QDir().rename(folder, moved));
+            ASSERT_TRUE(QFile::link(other, folder));
+        }
+    });
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    Form3* opened = Open(doc.dv0());
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(QFileInfo(folder).isSymLink());
+    EXPECT_EQ(Snapshot(other), otherBefore);
+    EXPECT_EQ(Bytes(QDir(moved).filePath(QStringLiteral("doc-guardado-interrumpido.mv0"))), AnotherVersion().bytes()[Mv0]);
+    EXPECT_EQ(AllEntries(moved), (QStringList{"doc-guardado-interrumpido.mv0", "doc.dv0", "doc.tv0"}));
+    opened->Modificado = false;
+    main().comun(1, 3);
+}
+
+// A file the open checked grows afterwards, and its name goes, so no second link to
+// it can be made: the copy the open puts in the document's place takes only what
+// was checked, the whole new content.
+TEST_F(InterruptedSaveTest, AFileThatGrowsOnceCheckedIsPutInPlaceAsChecked)
+{
+    const CutDocument doc(Path(QStringLiteral("crece")), kCutSaves[0]); // nothing in place: all three new files go there
+    const Files renewed = AnotherVersion().bytes();
+    std::vector<rt::FileDescriptor> grown;
+    const ScopedRecoveryWatch watch([&](int step) {
+        if (step != 0)
+            return;
+        for (const QString& hidden : doc.hidden()) {
+            if (std::find(renewed.begin(), renewed.end(), Bytes(hidden)) == renewed.end())
+                continue; // an old file
+            rt::FileDescriptor fd(::open(QFile::encodeName(hidden).constData(), O_RDWR | O_CLOEXEC));
+            struct stat info {};
+            ASSERT_TRUE(fd.get() >= 0 && ::fstat(fd.get(), &info) == 0);
+            ASSERT_EQ(::unlink(QFile::encodeName(hidden).constData()), 0);
+            ASSERT_EQ(::ftruncate(fd.get(), info.st_size + (8 << 20)), 0);
+            grown.push_back(std::move(fd));
+        }
+    });
+    services().messages->shown.clear();
+    services().messages->expect(vbOK);
+    Form3* opened = Open(doc.dv0());
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(grown.size(), 3u);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_TRUE(services().messages->shown[0].text.contains(QStringLiteral("Se ha terminado de guardar")));
+    EXPECT_EQ(doc.current(), renewed);
+    doc.expectEnded(false);
+    opened->Modificado = false;
+    main().comun(1, 3);
 }
 
 namespace {

@@ -169,6 +169,16 @@ protected:
         return ActiveDocument();
     }
 
+    // Líneas guía > Exportar, into the path the save dialog is given.
+    void ExportGuides()
+    {
+        Services().dialogs->expect([](QWidget* w) {
+            auto& dialog = static_cast<guias&>(*w);
+            dialog.Command3_Click(2);
+            dialog.Command1[1]->click();
+        });
+        m->comun(2, 5);
+    }
     // Opciones de entorno > Guardar, into the path the save dialog is given.
     void SaveEnvironmentOptions()
     {
@@ -858,15 +868,7 @@ TEST_F(DocumentCommandsTest, EveryOtherWriteRefusesTheFilesOfAnOpenDocument)
         const char* way;
         std::function<void()> write;
     } ways[] = {
-        {"Líneas guía > Exportar",
-         [this] {
-             Services().dialogs->expect([](QWidget* w) {
-                 auto& dialog = static_cast<guias&>(*w);
-                 dialog.Command3_Click(2);
-                 dialog.Command1[1]->click();
-             });
-             m->comun(2, 5);
-         }},
+        {"Líneas guía > Exportar", [this] { ExportGuides(); }},
         {"Opciones de entorno > Guardar", [this] { SaveEnvironmentOptions(); }},
     };
     for (const auto& way : ways) {
@@ -1560,6 +1562,145 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         ASSERT_EQ(m->docment, 0);
         QFile::remove(c.file);
         QDir().rmdir(c.file);
+    }
+}
+
+// Another program acting on the folder swaps the file a save has just written for
+// a link to a file of the user's elsewhere, or for a pipe, before the save renames
+// it into the document's place. The save fails and says so, the document's files
+// stay as they were (none of them a link), and the next save writes the document's
+// own files, never the file elsewhere.
+TEST_F(DocumentCommandsTest, ASavePutsInTheDocumentsPlaceOnlyWhatItWrote)
+{
+    const QString elsewhere = Path(QStringLiteral("casa/datos.tv0"));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("casa"))));
+    testsupport::WriteBytes(elsewhere, "los datos de la casa");
+    const QStringList files = {QStringLiteral("carrera.dv0"), QStringLiteral("carrera.mv0"),
+                               QStringLiteral("carrera.tv0")};
+    const auto bytes = [&] {
+        QList<QByteArray> now;
+        for (const QString& file : files)
+            now << testsupport::ReadBytes(Path(file));
+        return now;
+    };
+    const struct {
+        const char* what;
+        const char* file; // whose new content, written beside it, is swapped
+        int step;         // of the commit
+        bool link;        // else a pipe
+        bool panel = false; // the table panel's Guardar, else Ctrl+S
+    } cases[] = {
+        {"Ctrl+S, the table swapped for a link before any file is in place", "carrera.tv0", 1, true},
+        {"Ctrl+S, the table swapped for a pipe once the preferences are in place", "carrera.tv0", 2, false},
+        {"Ctrl+S, the preferences swapped for a link", "carrera.dv0", 1, true},
+        {"the table panel's Guardar, the table swapped for a link", "carrera.tv0", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form3* doc = OpenFromFiles(QStringLiteral("carrera.dv0"));
+        ASSERT_TRUE(doc);
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        doc->Tbl.costepart += 2.5;
+        doc->Modificado = true;
+        const QList<QByteArray> before = bytes();
+        const QString target = Path(QString::fromLatin1(c.file));
+        int swapped = 0;
+        {
+            // The hidden file beside the target that is not the old file kept.
+            const ScopedCommitWatch racer([&](int step) {
+                if (step != c.step)
+                    return;
+                struct stat old {};
+                ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &old), 0);
+                const QString pattern = u'.' + QString::fromLatin1(c.file) + QStringLiteral(".~*");
+                for (const QString& name : QDir(dir.path()).entryList({pattern}, QDir::Hidden | QDir::Files | QDir::System)) {
+                    const QByteArray hidden = QFile::encodeName(Path(name));
+                    struct stat info {};
+                    if (name.endsWith(QStringLiteral("journal")) || ::lstat(hidden.constData(), &info) != 0
+                        || info.st_ino == old.st_ino)
+                        continue;
+                    ASSERT_EQ(::unlink(hidden.constData()), 0);
+                    if (c.link) {
+                        ASSERT_TRUE(QFile::link(elsewhere, Path(name)));
+                    } else {
+                        ASSERT_EQ(::mkfifo(hidden.constData(), 0600), 0);
+                    }
+                    ++swapped;
+                }
+            });
+            Services().messages->shown.clear();
+            if (c.panel) {
+                Services().files->expectPath(target);
+                Services().messages->expect(platform::vbYes); // replace the document's own table file
+                Services().messages->expect(vbOK);
+                doc->PanelTabla()->Command2[0]->click();
+            } else {
+                ExpectNoTableMessage();
+                Services().messages->expect(vbOK);
+                m->comun(1, 4);
+            }
+        }
+        ASSERT_EQ(swapped, 1);
+        ASSERT_EQ(Services().messages->shown.size(), 2u);
+        const QString said = Services().messages->shown.back().text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta mientras se guardaba"),
+                                    QStringLiteral("no se ha guardado nada"), target})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        for (const QString& file : files)
+            EXPECT_TRUE(QFileInfo(Path(file)).isFile() && !QFileInfo(Path(file)).isSymLink()) << file.toStdString();
+        EXPECT_EQ(bytes(), before);
+        EXPECT_EQ(testsupport::ReadBytes(elsewhere), "los datos de la casa");
+        EXPECT_EQ(Tree(dir.path()), (QStringList{"carrera.dv0", "carrera.mv0", "carrera.tv0", "casa", "casa/datos.tv0"}));
+        if (!c.panel) {
+            EXPECT_TRUE(doc->Modificado);
+        }
+
+        // Saved again, with no one in the way.
+        Services().messages->shown.clear();
+        ExpectNoTableMessage();
+        m->comun(1, 4);
+        EXPECT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_FALSE(doc->Modificado);
+        const QList<QByteArray> after = bytes();
+        EXPECT_NE(after[0], before[0]);
+        EXPECT_NE(after[2], before[2]);
+        EXPECT_EQ(testsupport::ReadBytes(elsewhere), "los datos de la casa");
+        EXPECT_EQ(Tree(dir.path()), (QStringList{"carrera.dv0", "carrera.mv0", "carrera.tv0", "casa", "casa/datos.tv0"}));
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+    }
+}
+
+// A file the user would save into a folder that is not there (typed into a save
+// dialog, which makes no folder): the message names the folder and says that
+// folders are made outside the program. Nothing is made.
+TEST_F(DocumentCommandsTest, ASaveIntoAFolderNotThereNamesItAndSaysWhereFoldersAreMade)
+{
+    Form3* doc = OpenFromFiles(QStringLiteral("sorteo.dv0"));
+    ASSERT_TRUE(doc);
+    const QString folder = Path(QStringLiteral("falta/aun"));
+    const struct {
+        const char* way;
+        const char* file;
+        std::function<void()> save;
+    } ways[] = {
+        {"Guardar como", "otro.dv0", [this] { m->comun(1, 5); }},
+        {"the table panel's Guardar", "tabla.tv0", [doc] { doc->PanelTabla()->Command2[0]->click(); }},
+        {"Líneas guía > Exportar", "guias.gv0", [this] { ExportGuides(); }},
+        {"Opciones de entorno > Guardar", "Inicio.STP", [this] { SaveEnvironmentOptions(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Services().messages->shown.clear();
+        Services().files->expectPath(QDir(folder).filePath(QString::fromLatin1(way.file)));
+        Services().messages->expect(vbOK);
+        way.save();
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const QString said = Services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 76: La carpeta %1 no existe.").arg(folder),
+                                    QStringLiteral("El programa no crea carpetas: créela fuera de él")})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("falta"))));
     }
 }
 

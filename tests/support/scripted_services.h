@@ -26,6 +26,8 @@ public:
     void expect(int answer) { answers_.push_back(answer); }
     int show(const QString& text, int style, const QString& title) override;
     size_t pending() const { return answers_.size(); }
+    // Drops the answers no message box took.
+    void forgetAnswers() { answers_.clear(); }
 
     std::vector<Shown> shown;
 
