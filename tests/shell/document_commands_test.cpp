@@ -547,7 +547,7 @@ TEST_F(DocumentCommandsTest, NoSaveTakesTheFilesOfAnotherOpenDocument)
         {"save as", [this] { m->comun(1, 5); }, Path(QStringLiteral("a.dv0"))},
         {"save as, same base without extension", [this] { m->comun(1, 5); }, Path(QStringLiteral("a"))},
         {"the close question's yes",
-         [this] {
+         [] {
              AnswerQuestion(true, true);
              ActiveDocument()->parentWidget()->close();
          },
@@ -2027,8 +2027,10 @@ TEST_F(DocumentCommandsTest, EveryPairOfTheRouterRunsItsCommand)
     for (const auto& [men, opt, command] : elsewhere) {
         SCOPED_TRACE(testing::Message() << "(" << men << ", " << opt << ")");
         const auto& table = frmMain::TablaOrdenMenu();
+        // Copies: clang 14 cannot capture a structured binding.
+        const auto group = men, item = opt;
         const auto row = std::find_if(table.begin(), table.end(),
-                                      [men, opt](const frmMain::OrdenMenu& r) { return r.men == men && r.opt == opt; });
+                                      [group, item](const frmMain::OrdenMenu& r) { return r.men == group && r.opt == item; });
         ASSERT_NE(row, table.end());
         EXPECT_TRUE(row->orden == command);
     }
