@@ -2,6 +2,7 @@
 
 #include "document/binary_fields.h"
 #include "document/overloaded.h"
+#include "document/preferences_file.h"
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <variant>
 
 using namespace binfield;
@@ -242,47 +244,70 @@ bool Clamp(T& value, double low, double high)
     return true;
 }
 
-// Brings every value of a field read from a file within what can be laid out;
-// true when one had to change.
-bool FitToLayout(Campo& c)
+// What bringing a field read from a file within what can be laid out changed.
+struct Fitted {
+    bool any = false;
+    // A font, a box, a text extent or the rotation: the sizes its box is drawn from.
+    bool sizes = false;
+};
+
+// Brings every value of a field read from a file within what can be laid out.
+Fitted FitToLayout(Campo& c)
 {
-    bool changed = false;
-    for (double Campo::* f : {&Campo::x, &Campo::y, &Campo::marcaguiah, &Campo::marcaguiav})
-        changed |= Clamp(c.*f, -kMaxPositionMm, kMaxPositionMm);
+    Fitted fitted;
+    bool& sizes = fitted.sizes;
     for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::tamanooriginal})
-        changed |= Clamp(c.*f, -kMaxFontPoints, kMaxFontPoints);
-    changed |= Clamp(c.tamano0, -kMaxFontPoints, kMaxFontPoints);
+        sizes |= Clamp(c.*f, -kMaxFontPoints, kMaxFontPoints);
+    sizes |= Clamp(c.tamano0, -kMaxFontPoints, kMaxFontPoints);
     for (double Campo::* f : {&Campo::anchopx, &Campo::altopx, &Campo::anchopx0, &Campo::altopx0})
-        changed |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
+        sizes |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
     for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
-        changed |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
+        sizes |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
     for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
-        changed |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
+        sizes |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
     // The box is as large as its nominal size: its picture must fit the limit too.
     // (Within a rounding of the bound, so a field read again stays as it is.)
     if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2 * (1 + 1e-9))
-        changed |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
-                         kMaxBoxAreaMm2 / std::abs(c.anchonominal));
+        sizes |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
+                       kMaxBoxAreaMm2 / std::abs(c.anchonominal));
+    sizes |= Clamp(c.angulo, -kMaxAngle, kMaxAngle);
+    bool& any = fitted.any;
+    any = sizes;
+    for (double Campo::* f : {&Campo::x, &Campo::y, &Campo::marcaguiah, &Campo::marcaguiav})
+        any |= Clamp(c.*f, -kMaxPositionMm, kMaxPositionMm);
     for (Single Campo::* f : {&Campo::compx, &Campo::compy})
-        changed |= Clamp(c.*f, -kMaxCompensation, kMaxCompensation);
+        any |= Clamp(c.*f, -kMaxCompensation, kMaxCompensation);
     for (Long Campo::* f : {&Campo::despx, &Campo::despy})
-        changed |= Clamp(c.*f, -kMaxOffsetPixels, kMaxOffsetPixels);
-    changed |= Clamp(c.angulo, -kMaxAngle, kMaxAngle);
-    return changed;
+        any |= Clamp(c.*f, -kMaxOffsetPixels, kMaxOffsetPixels);
+    return fitted;
 }
 
-// A field's text must fit one picture at the highest zoom, and the box it is
-// measured in at 100 % must stay within the largest box: a font too large for the
-// text it shows is brought down (with its width, and the pixel font the text is
-// measured with) until the text's box fits, taking every character as wide as the
-// font is high (or twice its width) and the line a quarter higher, and a turned
-// text as wide as it is long and high together. The drawn font and the measuring
-// font are both held to it, so a field drawn and saved reads back as it was.
-bool FitFontToText(Campo& c, qsizetype characters)
+// The room a field's text is fitted into: its box at a zoom, at most side pixels
+// either way and area pixels in all, in a font at most maxFont pixels high or wide.
+struct TextRoom {
+    double zoom;
+    double side;
+    double area;
+    double maxFont;
+};
+
+// What the window, the preview and the print lay out: one picture at the highest zoom.
+constexpr TextRoom kLayoutRoom{1.6, std::min(32000.0, kMaxBoxPixels * 1.6), 0.9 * 67108864.0,
+                               std::numeric_limits<double>::infinity()};
+
+// A field's text must fit its room, and the box it is measured in at 100 % must
+// stay within the largest box: a font too large for the text it shows is brought
+// down (with its width, and the pixel font the text is measured with) until the
+// text's box fits, taking every character as wide as the font is high (or twice its
+// width) and the line a quarter higher, and a turned text as wide as it is long and
+// high together. The drawn font and the measuring font are both held to it, in
+// proportion, so a field drawn and saved reads back as it was.
+bool FitFontToText(Campo& c, qsizetype characters, const TextRoom& room)
 {
-    constexpr double kZoom = 1.6, kSide = std::min(32000.0, kMaxBoxPixels * kZoom), kArea = 0.9 * 67108864.0;
-    const double high = std::max(std::abs(c.tamano) / 72 * 96, std::abs(c.altopx)) * kZoom;
-    const double wide = std::max(std::abs(c.anchofuente) / 72 * 96, std::abs(c.anchopx)) * kZoom;
+    const double fontHigh = std::max(std::abs(c.tamano) / 72 * 96, std::abs(c.altopx));
+    const double fontWide = std::max(std::abs(c.anchofuente) / 72 * 96, std::abs(c.anchopx));
+    const double high = fontHigh * room.zoom;
+    const double wide = fontWide * room.zoom;
     const double w = std::max<double>(characters, 1) * std::max(high, 2 * wide);
     const double h = 1.25 * high;
     const bool turned = c.angulo % 360 != 0;
@@ -290,12 +315,34 @@ bool FitFontToText(Campo& c, qsizetype characters)
     const double down = turned ? w + h : h;
     if (across <= 0 || down <= 0)
         return false;
-    const double scale = std::min({1.0, kSide / across, kSide / down, std::sqrt(kArea / (across * down))});
+    const double scale = std::min({1.0, room.side / across, room.side / down, std::sqrt(room.area / (across * down)),
+                                   room.maxFont / std::max(fontHigh, fontWide)});
     if (scale >= 1 - 1e-9)
         return false;
     for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::anchopx, &Campo::altopx})
         c.*f *= scale;
     return true;
+}
+
+// A damaged size says nothing of the field: what the window makes of it is held to
+// what a sheet can show, so a damaged field costs what a sound one does. Its fonts
+// are no larger than a new field's may be, its text fits the largest sheet, and its
+// box and extents lie within that sheet until the field is measured again.
+constexpr double kSheetPixels = kMaxLengthMm / 25.4 * 96;
+constexpr double kDamagedFontPixels = kMaxFontSizePoints / 72 * 96;
+constexpr TextRoom kSheetRoom{1.0, kSheetPixels, kSheetPixels * kSheetPixels, kDamagedFontPixels};
+
+void FitDamagedSizesToSheet(Campo& c, qsizetype characters)
+{
+    FitFontToText(c, characters, kSheetRoom);
+    Clamp(c.tamanooriginal, -kMaxFontSizePoints, kMaxFontSizePoints);
+    Clamp(c.tamano0, -kMaxFontSizePoints, kMaxFontSizePoints);
+    for (double Campo::* f : {&Campo::anchopx0, &Campo::altopx0})
+        Clamp(c.*f, -kDamagedFontPixels, kDamagedFontPixels);
+    for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
+        Clamp(c.*f, -kSheetPixels, kSheetPixels);
+    for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
+        Clamp(c.*f, -kMaxLengthMm, kMaxLengthMm);
 }
 
 void Report(const rt::ErrorSink& report, int number)
@@ -344,8 +391,10 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
 {
     FieldFileContents out;
     // Whatever is reported means the file was not taken as it stands.
-    const rt::ErrorSink report = [&out, &sink](const rt::RuntimeError& e) {
+    qsizetype reported = 0;
+    const rt::ErrorSink report = [&out, &sink, &reported](const rt::RuntimeError& e) {
         out.whole = false;
+        ++reported;
         if (sink)
             sink(e);
     };
@@ -373,10 +422,11 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
                                                          .arg(R::kLongitud)));
     out.fields.resize(static_cast<size_t>(fieldCount) + 1);
     for (qsizetype i = 1; i <= fieldCount; ++i) {
+        const qsizetype before = reported;
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
         CheckField(record(i - 1), i, field.campo, report);
-        bool clamped = FitToLayout(field.campo);
+        const Fitted fitted = FitToLayout(field.campo);
         const bool built = rt::ReportFailure(report, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
             if (!shown)
@@ -386,9 +436,15 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         });
         if (!built)
             field.campo.texto.clear(); // the text of a box whose text could not be built
-        clamped |= FitFontToText(field.campo, field.campo.texto.size());
-        if (clamped)
+        const qsizetype characters = field.campo.texto.size();
+        if (fitted.sizes) {
+            FitDamagedSizesToSheet(field.campo, characters);
+            field.measureAgain = true;
+        }
+        if (FitFontToText(field.campo, characters, kLayoutRoom) || fitted.any)
             Report(report, rt::ErrOverflow);
+        if (reported > before)
+            out.damaged.add(i);
     }
 
     if (header == records)

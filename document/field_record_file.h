@@ -77,6 +77,23 @@ struct StoredField {
     Long frente = 0; // fore colour
     // The text the box shows (its Tag), built when the file is read; not stored.
     QString tag;
+    // Its sizes were damaged: the reader brought them within a sheet, and its box is
+    // measured again from its text when first drawn, as a new field's is; not stored.
+    bool measureAgain = false;
+};
+
+// The fields a reading found damaged: the first few by number, and how many in all,
+// so that what the open says stays short however many there are.
+struct DamagedFields {
+    static constexpr size_t kNamed = 5;
+    std::vector<qsizetype> first;
+    qsizetype count = 0;
+    void add(qsizetype field)
+    {
+        if (first.size() < kNamed)
+            first.push_back(field);
+        ++count;
+    }
 };
 
 struct FieldFileContents {
@@ -89,6 +106,8 @@ struct FieldFileContents {
     // Every record was taken as the file holds it: nothing was reported, no record
     // was cut or left out, no value brought into range.
     bool whole = true;
+    // The field records that were not.
+    DamagedFields damaged;
 };
 
 // The most fields a document holds.

@@ -1,4 +1,5 @@
 #include "document/field_record_file.h"
+#include "document/preferences_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -367,6 +371,91 @@ TEST(FieldRecordFile, AKindThatDoesNotExistIsSaidAndBecomesNoKind)
         EXPECT_EQ(read.fields[1].tag, QString());
         EXPECT_EQ(c, noKind.fields[1].campo) << "read as a field of no kind, its own text kept";
     }
+}
+
+// A damaged size says nothing of its field: the field is held to what a sheet can
+// show (fonts no larger than a new field's, its text and box within the largest
+// sheet) and measured again when first drawn, so it costs what a sound one does.
+// Sizes the tools make, far beyond a sheet as they may be, are read as written.
+TEST(FieldRecordFile, DamagedSizesAreHeldToASheetAndMeasuredAgain)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kSheetPixels = kMaxLengthMm / 25.4 * 96;
+    constexpr double kFontPixels = kMaxFontSizePoints / 72 * 96;
+    const struct {
+        const char* what;
+        std::function<void(Campo&)> set;
+        bool damaged;
+    } cases[] = {
+        {"a font of 1e9 points", [](Campo& c) { c.tamano = -1e9, c.altopx = -1e9 * 96 / 72; }, true},
+        {"a measuring font of 1e9 pixels", [](Campo& c) { c.altopx = 1e9; }, true},
+        {"a font width that is not a number", [](Campo& c) { c.anchofuente = nan; }, true},
+        {"a box of 1e9 mm", [](Campo& c) { c.anchonominal = 1e9; }, true},
+        {"a box larger than the largest picture", [](Campo& c) { c.anchonominal = c.altonominal = 4000; }, true},
+        {"a text extent of -1e9 pixels", [](Campo& c) { c.anchotexto = -1e9; }, true},
+        {"a rotation of 32767 degrees", [](Campo& c) { c.angulo = 32767; }, true},
+        {"a font at creation of 1e9 points", [](Campo& c) { c.tamanooriginal = 1e9, c.altopx0 = 1e9; }, true},
+        // What the style commands, the transformation panel, the grips and the origin
+        // tool make.
+        {"a font of 720 points", [](Campo& c) { c.tamano = c.tamanooriginal = -720, c.altopx = c.altopx0 = -960; }, false},
+        {"a box of 4000 x 400 mm", [](Campo& c) { c.anchonominal = c.anchomm = 4000, c.altonominal = c.altomm = 400; },
+         false},
+        {"a box 7000 mm left of and 5000 mm above the origin", [](Campo& c) { c.x = -7000, c.y = -5000; }, false},
+    };
+    // As a field is read back: persiana with its blanks.
+    const auto asRead = [](Campo c) {
+        c.persiana = c.persiana.leftJustified(RegistroCampoDisco::anchoPersiana);
+        return c;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        StoredField field = DistinctField();
+        field.campo.angulo = 0;
+        k.set(field.campo);
+        Reports reports;
+        const FieldFileContents read =
+            DecodeFieldFile(EncodeFieldFile(Fields({field, DistinctField()}), ListaCambios()), Masks(), reports.sink());
+        ASSERT_EQ(read.fields.size(), 3u);
+        EXPECT_FALSE(read.fields[2].measureAgain) << "the next field is read as written";
+        EXPECT_EQ(read.fields[2].campo, asRead(DistinctField().campo));
+        const StoredField& got = read.fields[1];
+        EXPECT_EQ(got.measureAgain, k.damaged);
+        if (!k.damaged) {
+            EXPECT_EQ(reports.numbers, std::vector<int>{});
+            EXPECT_EQ(got.campo, asRead(field.campo));
+            continue;
+        }
+        EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
+        EXPECT_EQ(read.damaged.first, std::vector<qsizetype>{1});
+        EXPECT_EQ(read.damaged.count, 1);
+        const Campo& c = got.campo;
+        for (double v : {c.tamano, c.anchofuente, c.tamanooriginal, double(c.tamano0)})
+            EXPECT_LE(std::abs(v), kMaxFontSizePoints);
+        for (double v : {c.altopx, c.anchopx, c.altopx0, c.anchopx0})
+            EXPECT_LE(std::abs(v), kFontPixels);
+        for (double v : {c.anchonominal, c.altonominal, c.anchomm, c.altomm})
+            EXPECT_LE(std::abs(v), kMaxLengthMm);
+        for (double v : {c.anchotexto, c.altotexto})
+            EXPECT_LE(std::abs(v), kSheetPixels);
+        // Its text, every character taken as wide as the font is high or twice its
+        // width, fits the sheet.
+        const double font = std::max({std::abs(c.tamano) * 96 / 72, std::abs(c.altopx),
+                                      2 * std::abs(c.anchofuente) * 96 / 72, 2 * std::abs(c.anchopx)});
+        EXPECT_LE(c.texto.size() * font, kSheetPixels * (1 + 1e-9));
+        // What the save writes then reads back as it is.
+        const FieldFileContents again = DecodeFieldFile(EncodeFieldFile(read.fields, ListaCambios()), Masks());
+        EXPECT_TRUE(again.whole);
+        EXPECT_EQ(again.fields[1].campo, c);
+    }
+
+    // The damaged fields are told by number, the first few, then counted.
+    StoredField unknown = DistinctField();
+    unknown.campo.tipo = 9;
+    std::vector<StoredField> fields = Fields({DistinctField()});
+    fields.insert(fields.end(), 7, unknown);
+    const FieldFileContents read = DecodeFieldFile(EncodeFieldFile(fields, ListaCambios()), Masks());
+    EXPECT_EQ(read.damaged.first, (std::vector<qsizetype>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(read.damaged.count, 7);
 }
 
 TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
