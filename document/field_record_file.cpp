@@ -476,6 +476,11 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         c.valor = TakeMarkedText(e, R::posterior, QStringLiteral("el valor del cambio %1").arg(j), report);
         c.centrar = GetBoolean(e, R::negrita);
     }
+    // A list is written only with its changes: a name without any is not saved.
+    if (list.num == 0 && !list.nombre.isEmpty())
+        report(rt::RuntimeError(rt::ErrSubscriptOutOfRange, QStringLiteral("la lista de cambios «%1» no tiene ningún "
+                                                                           "cambio: al guardar el documento no se escribe")
+                                                                .arg(list.nombre)));
     return out;
 }
 

@@ -458,6 +458,39 @@ TEST(FieldRecordFile, DamagedSizesAreHeldToASheetAndMeasuredAgain)
     EXPECT_EQ(read.damaged.count, 7);
 }
 
+// A change list is written only with its changes: a list that names itself and
+// holds none is read, and said, since the save does not write it.
+TEST(FieldRecordFile, AChangeListWithANameAndNoChangeIsSaid)
+{
+    ListaCambios list;
+    list.num = 1;
+    list.items.resize(2);
+    const struct {
+        const char* name;
+        std::vector<int> reports;
+    } cases[] = {{"Sorteo de Navidad", {9}}, {"", {}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        list.nombre = QString::fromUtf8(k.name);
+        // A list of one change, its count then made 0 and its entry taken away.
+        QByteArray bytes = EncodeFieldFile(Fields({DistinctField()}), list);
+        bytes.truncate(2 * 1018);
+        qToLittleEndian<qint16>(0, bytes.data() + 1018 + 2);
+        Reports reports;
+        const FieldFileContents read = DecodeFieldFile(bytes, Preferencias(), reports.sink());
+        ASSERT_EQ(reports.numbers, k.reports);
+        EXPECT_EQ(read.whole, k.reports.empty());
+        EXPECT_TRUE(read.hasChangeList);
+        EXPECT_EQ(read.cambios.nombre, list.nombre);
+        EXPECT_EQ(read.cambios.num, 0);
+        if (!k.reports.empty()) {
+            EXPECT_EQ(reports.descriptions[0], QStringLiteral("la lista de cambios «Sorteo de Navidad» no tiene ningún "
+                                                              "cambio: al guardar el documento no se escribe"));
+        }
+        EXPECT_EQ(EncodeFieldFile(read.fields, read.cambios).size(), 1018) << "the save writes the field alone";
+    }
+}
+
 TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
 {
     QString t = QStringLiteral("a|b|   ");
@@ -550,8 +583,9 @@ TEST(FieldRecordFile, ChangeListCountsAreChecked)
     EXPECT_EQ(fewer.cambios.num, 1);
     ASSERT_EQ(fewer.cambios.items.size(), 2u);
     EXPECT_EQ(fewer.cambios.items[1], TwoChanges().items[1]);
-    // A negative count reads as 0.
-    const FieldFileContents negative = read(-4, {9, 9});
+    // A negative count reads as 0: both entries are surplus, and the list's name,
+    // without a change, is not saved.
+    const FieldFileContents negative = read(-4, {9, 9, 9});
     EXPECT_EQ(negative.cambios.num, 0);
     EXPECT_EQ(negative.cambios.items.size(), 1u);
     // A count the file cannot hold is reported; the entries present are kept.

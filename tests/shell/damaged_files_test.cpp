@@ -649,6 +649,18 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              static std::unique_ptr<platform::ScopedPictureLimit> limit;
              limit = limit ? nullptr : std::make_unique<platform::ScopedPictureLimit>(platform::PictureLimit{16, 256});
          }},
+        // A change list is saved only with its changes: one that names itself and
+        // holds none is said, and the save keeps the file it was in.
+        {"a change list with a name and no change", [](Files& f) {
+             ListaCambios list;
+             list.nombre = QStringLiteral("Sorteo");
+             list.num = 1;
+             list.items.resize(2);
+             QByteArray header = EncodeFieldFile({StoredField{}}, list).left(RegistroCampoDisco::kLongitud);
+             qToLittleEndian<qint16>(0, header.data() + RegistroCampoDisco::numcampo);
+             f[Mv0] += header;
+         }, {Mv0}, {"(9: la lista de cambios «Sorteo» no tiene ningún cambio: al guardar el documento no se escribe)"},
+         asWritten},
         // The table file: the rows it holds, whatever its count says.
         {"a row count of 0 with rows behind it", tv0Line(7, "0"), {Tv0}, {"declara 0 filas y contiene más"}, asWritten},
         {"a row count that is a word", tv0Line(7, "zz"), {Tv0}, {"línea 7", "4 filas de la tabla"}, asWritten},
