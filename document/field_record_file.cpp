@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <variant>
 
 using namespace binfield;
@@ -188,11 +189,12 @@ StoredField DecodeField(const char* r)
 // keeps the text read from its record.
 constexpr Integer kSinTipo = 0;
 
-// Reports what field record `index` holds that the document cannot keep as written:
-// a kind that does not exist, which becomes no kind (shown and printed as it was:
-// no text), and a text that lost its end mark. Kinds 1 to 5 build their text again
-// from the others: their text stored at offset 6 is not taken, mark or none.
-void CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& report)
+// Reports the first thing field record `index` holds that the document cannot keep
+// as written, true when there is one: a kind that does not exist, which becomes no
+// kind (shown and printed as it was: no text), or a text that lost its end mark.
+// Kinds 1 to 5 build their text again from the others: their text stored at offset
+// 6 is not taken, mark or none.
+bool CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& report)
 {
     if (c.tipo < kSinTipo || c.tipo > CampoEtiqueta) {
         report(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("el campo %1 es del tipo %2, que no existe: se abre sin "
@@ -200,15 +202,19 @@ void CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& r
                                                      .arg(index)
                                                      .arg(c.tipo)));
         c.tipo = kSinTipo;
+        return true;
     }
     const bool textBuilt = c.tipo >= CampoNumero;
     for (const FieldSlot& slot : kFieldSlots) {
         const TextSlot* t = std::get_if<TextSlot>(&slot.field);
         if (!t || !t->marked || (t->field == &Campo::texto && textBuilt))
             continue;
-        if (LostItsMark(r, slot.offset, t->width))
+        if (LostItsMark(r, slot.offset, t->width)) {
             report(UnmarkedText(QStringLiteral("%1 del campo %2").arg(QLatin1String(t->what)).arg(index), t->width));
+            return true;
+        }
     }
+    return false;
 }
 
 // A marked text of a change-list record; one that lost its mark is reported.
@@ -391,10 +397,8 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
 {
     FieldFileContents out;
     // Whatever is reported means the file was not taken as it stands.
-    qsizetype reported = 0;
-    const rt::ErrorSink report = [&out, &sink, &reported](const rt::RuntimeError& e) {
+    const rt::ErrorSink report = [&out, &sink](const rt::RuntimeError& e) {
         out.whole = false;
-        ++reported;
         if (sink)
             sink(e);
     };
@@ -422,12 +426,18 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
                                                          .arg(R::kLongitud)));
     out.fields.resize(static_cast<size_t>(fieldCount) + 1);
     for (qsizetype i = 1; i <= fieldCount; ++i) {
-        const qsizetype before = reported;
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
-        CheckField(record(i - 1), i, field.campo, report);
+        // A field's first failure is told and the field named with the damaged
+        // ones; whatever else it holds that cannot be kept is mended all the same.
+        // So what the open says grows with the fields, not with all they hold.
+        bool told = CheckField(record(i - 1), i, field.campo, report);
+        const rt::ErrorSink once = [&told, &report](const rt::RuntimeError& e) {
+            if (!std::exchange(told, true))
+                report(e);
+        };
         const Fitted fitted = FitToLayout(field.campo);
-        const bool built = rt::ReportFailure(report, [&] {
+        const bool built = rt::ReportFailure(once, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
             if (!shown)
                 return; // no shown text for this kind: the record keeps the text read
@@ -441,9 +451,9 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
             FitDamagedSizesToSheet(field.campo, characters);
             field.measureAgain = true;
         }
-        if (FitFontToText(field.campo, characters, kLayoutRoom) || fitted.any)
-            Report(report, rt::ErrOverflow);
-        if (reported > before)
+        if ((FitFontToText(field.campo, characters, kLayoutRoom) || fitted.any) && !told)
+            Report(once, rt::ErrOverflow);
+        if (told)
             out.damaged.add(i);
     }
 

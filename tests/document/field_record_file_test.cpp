@@ -448,14 +448,25 @@ TEST(FieldRecordFile, DamagedSizesAreHeldToASheetAndMeasuredAgain)
         EXPECT_EQ(again.fields[1].campo, c);
     }
 
-    // The damaged fields are told by number, the first few, then counted.
-    StoredField unknown = DistinctField();
-    unknown.campo.tipo = 9;
+    // The damaged fields are told by number, the first few, then counted, and each
+    // by its first failure alone: a kind that does not exist, here, before a font
+    // name without its end mark and a font beyond any sheet.
+    StoredField damaged = DistinctField();
+    damaged.campo.tipo = 9;
+    damaged.campo.tamano = -1e9;
     std::vector<StoredField> fields = Fields({DistinctField()});
-    fields.insert(fields.end(), 7, unknown);
-    const FieldFileContents read = DecodeFieldFile(EncodeFieldFile(fields, ListaCambios()), Masks());
+    fields.insert(fields.end(), 7, damaged);
+    QByteArray bytes = EncodeFieldFile(fields, ListaCambios());
+    for (qsizetype k = 1; k < 8; ++k)
+        bytes.replace(k * 1018 + 972, 30, QByteArray(30, 'G'));
+    Reports reports;
+    const FieldFileContents read = DecodeFieldFile(bytes, Masks(), reports.sink());
     EXPECT_EQ(read.damaged.first, (std::vector<qsizetype>{2, 3, 4, 5, 6}));
     EXPECT_EQ(read.damaged.count, 7);
+    ASSERT_EQ(reports.numbers, std::vector<int>(7, rt::ErrOverflow));
+    EXPECT_TRUE(reports.descriptions[6].startsWith(QStringLiteral("el campo 8 es del tipo 9"))) << reports.descriptions[6].toStdString();
+    EXPECT_EQ(read.fields[8].campo.fuente, QString(30, u'G')) << "mended all the same";
+    EXPECT_TRUE(read.fields[8].measureAgain);
 }
 
 // A change list is written only with its changes: a list that names itself and
