@@ -7,11 +7,17 @@
 // field at 500 (growth linear in the fields, not with their square);
 // - the heap the open 32,767-field document holds above the idle window (heap
 //   counters, so what earlier runs freed does not count): goal at most the bytes
-//   of the boxes' pictures plus 3 KiB a field.
+//   of the boxes' pictures plus 3 KiB a field;
+// - opening a damaged field file of the reader's largest size (records of one
+//   byte over and over, 32,767 fields taken) against opening the 32,767-field
+//   document, in the same run: goal at most its time, and its heap at most the
+//   sound document's.
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document_builder.h"
+
+#include "document/field_record_file.h"
 
 #include <QScrollBar>
 
@@ -54,6 +60,28 @@ QString Document(int count)
     return path;
 }
 
+// The largest document with its field file replaced by one of the reader's largest
+// size: records of 1,017 "x" and a byte, then 1,017 "x" of a record cut short.
+QString DamagedDocument()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QString base = dir.filePath(QStringLiteral("damaged"));
+    const QString sound = Document(kLimit).chopped(4);
+    for (const char* ext : {".dv0", ".tv0"})
+        QFile::copy(sound + QLatin1String(ext), base + QLatin1String(ext));
+    constexpr qint64 kRecord = RegistroCampoDisco::kLongitud;
+    QByteArray bytes = (QByteArray(kRecord - 1, 'x') + '\x01').repeated(kMaxFieldFileBytes / kRecord);
+    bytes += QByteArray(kMaxFieldFileBytes % kRecord, 'x');
+    QFile mv0(base + QStringLiteral(".mv0"));
+    if (!mv0.open(QIODevice::WriteOnly) || mv0.write(bytes) != bytes.size())
+        qFatal("cannot write the damaged field file");
+    path = base + QStringLiteral(".dv0");
+    return path;
+}
+
 // A document window as the user sees it before a document is opened into it.
 std::unique_ptr<Form3> EmptyWindow()
 {
@@ -65,9 +93,8 @@ std::unique_ptr<Form3> EmptyWindow()
     return w;
 }
 
-void BM_Open(benchmark::State& state)
+void OpenEach(benchmark::State& state, const QString& path)
 {
-    const QString path = Document(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Form3> w = EmptyWindow();
@@ -77,6 +104,16 @@ void BM_Open(benchmark::State& state)
         w.reset();
         state.ResumeTiming();
     }
+}
+
+void BM_Open(benchmark::State& state)
+{
+    OpenEach(state, Document(static_cast<int>(state.range(0))));
+}
+
+void BM_OpenDamaged(benchmark::State& state)
+{
+    OpenEach(state, DamagedDocument());
 }
 
 // The windows kept open between the runs of one size, closed before the program ends.
@@ -119,9 +156,10 @@ double HeapBytes()
     return static_cast<double>(m.uordblks + m.hblkhd);
 }
 
-void BM_HeapOfTheLargestDocument(benchmark::State& state)
+// The heap the open document holds, and its boxes' pictures, as counters named
+// MB_held and MB_pictures followed by suffix.
+void HeapOf(benchmark::State& state, const QString& path, const std::string& suffix)
 {
-    const QString path = Document(kLimit);
     for (auto _ : state) {
         std::unique_ptr<Form3> w = EmptyWindow();
         const double before = HeapBytes();
@@ -131,9 +169,19 @@ void BM_HeapOfTheLargestDocument(benchmark::State& state)
         double pictures = 0;
         for (int i = 1; i <= w->PICTEXT->UBound(); ++i)
             pictures += static_cast<double>((*w->PICTEXT)[i].Picture().sizeInBytes());
-        state.counters["MB_held"] = held / (1 << 20);
-        state.counters["MB_pictures"] = pictures / (1 << 20);
+        state.counters["MB_held" + suffix] = held / (1 << 20);
+        state.counters["MB_pictures" + suffix] = pictures / (1 << 20);
     }
+}
+
+void BM_HeapOfTheLargestDocument(benchmark::State& state)
+{
+    HeapOf(state, Document(kLimit), "");
+}
+
+void BM_HeapOfTheLargestDamagedFile(benchmark::State& state)
+{
+    HeapOf(state, DamagedDocument(), "_damaged");
 }
 
 BENCHMARK(BM_Open)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
@@ -143,6 +191,8 @@ BENCHMARK(BM_ZoomStep)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Repaint)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfTheLargestDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenDamaged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeapOfTheLargestDamagedFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class GoalReporter : public bench::MedianReporter {
 public:
@@ -162,6 +212,15 @@ public:
         const double allowed = picturesMb + kLimit * 3.0 / 1024;
         std::printf("open %d fields: %.1f MB of heap held, %.1f MB of it the boxes' pictures (goal <= %.1f MB)%s\n",
                     kLimit, heldMb, picturesMb, allowed, heldMb <= allowed ? "" : "  ** GOAL MISSED **");
+        const double damaged = Figure("BM_OpenDamaged"), sound = Figure("BM_Open", std::to_string(kLimit));
+        std::printf("open a damaged field file of %lld bytes: %.2f ms, the %d-field document %.2f ms: %.2f times its "
+                    "time (goal <= 1)%s\n",
+                    static_cast<long long>(kMaxFieldFileBytes), damaged, kLimit, sound, damaged / sound,
+                    damaged <= sound ? "" : "  ** GOAL MISSED **");
+        const double damagedMb = Counter("MB_held_damaged");
+        std::printf("open the damaged field file: %.1f MB of heap held, %.1f MB of it the boxes' pictures; the "
+                    "%d-field document %.1f MB (goal <= it)%s\n",
+                    damagedMb, Counter("MB_pictures_damaged"), kLimit, heldMb, damagedMb <= heldMb ? "" : "  ** GOAL MISSED **");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "document/binary_fields.h"
 #include "document/overloaded.h"
+#include "document/preferences_file.h"
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <variant>
 
 using namespace binfield;
@@ -186,11 +189,12 @@ StoredField DecodeField(const char* r)
 // keeps the text read from its record.
 constexpr Integer kSinTipo = 0;
 
-// Reports what field record `index` holds that the document cannot keep as written:
-// a kind that does not exist, which becomes no kind (shown and printed as it was:
-// no text), and a text that lost its end mark. Kinds 1 to 5 build their text again
-// from the others: their text stored at offset 6 is not taken, mark or none.
-void CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& report)
+// Reports the first thing field record `index` holds that the document cannot keep
+// as written, true when there is one: a kind that does not exist, which becomes no
+// kind (shown and printed as it was: no text), or a text that lost its end mark.
+// Kinds 1 to 5 build their text again from the others: their text stored at offset
+// 6 is not taken, mark or none.
+bool CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& report)
 {
     if (c.tipo < kSinTipo || c.tipo > CampoEtiqueta) {
         report(rt::RuntimeError(rt::ErrOverflow, QStringLiteral("el campo %1 es del tipo %2, que no existe: se abre sin "
@@ -198,15 +202,19 @@ void CheckField(const char* r, qsizetype index, Campo& c, const rt::ErrorSink& r
                                                      .arg(index)
                                                      .arg(c.tipo)));
         c.tipo = kSinTipo;
+        return true;
     }
     const bool textBuilt = c.tipo >= CampoNumero;
     for (const FieldSlot& slot : kFieldSlots) {
         const TextSlot* t = std::get_if<TextSlot>(&slot.field);
         if (!t || !t->marked || (t->field == &Campo::texto && textBuilt))
             continue;
-        if (LostItsMark(r, slot.offset, t->width))
+        if (LostItsMark(r, slot.offset, t->width)) {
             report(UnmarkedText(QStringLiteral("%1 del campo %2").arg(QLatin1String(t->what)).arg(index), t->width));
+            return true;
+        }
     }
+    return false;
 }
 
 // A marked text of a change-list record; one that lost its mark is reported.
@@ -242,47 +250,70 @@ bool Clamp(T& value, double low, double high)
     return true;
 }
 
-// Brings every value of a field read from a file within what can be laid out;
-// true when one had to change.
-bool FitToLayout(Campo& c)
+// What bringing a field read from a file within what can be laid out changed.
+struct Fitted {
+    bool any = false;
+    // A font, a box, a text extent or the rotation: the sizes its box is drawn from.
+    bool sizes = false;
+};
+
+// Brings every value of a field read from a file within what can be laid out.
+Fitted FitToLayout(Campo& c)
 {
-    bool changed = false;
-    for (double Campo::* f : {&Campo::x, &Campo::y, &Campo::marcaguiah, &Campo::marcaguiav})
-        changed |= Clamp(c.*f, -kMaxPositionMm, kMaxPositionMm);
+    Fitted fitted;
+    bool& sizes = fitted.sizes;
     for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::tamanooriginal})
-        changed |= Clamp(c.*f, -kMaxFontPoints, kMaxFontPoints);
-    changed |= Clamp(c.tamano0, -kMaxFontPoints, kMaxFontPoints);
+        sizes |= Clamp(c.*f, -kMaxFontPoints, kMaxFontPoints);
+    sizes |= Clamp(c.tamano0, -kMaxFontPoints, kMaxFontPoints);
     for (double Campo::* f : {&Campo::anchopx, &Campo::altopx, &Campo::anchopx0, &Campo::altopx0})
-        changed |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
+        sizes |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
     for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
-        changed |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
+        sizes |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
     for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
-        changed |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
+        sizes |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
     // The box is as large as its nominal size: its picture must fit the limit too.
     // (Within a rounding of the bound, so a field read again stays as it is.)
     if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2 * (1 + 1e-9))
-        changed |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
-                         kMaxBoxAreaMm2 / std::abs(c.anchonominal));
+        sizes |= Clamp(c.altonominal, -kMaxBoxAreaMm2 / std::abs(c.anchonominal),
+                       kMaxBoxAreaMm2 / std::abs(c.anchonominal));
+    sizes |= Clamp(c.angulo, -kMaxAngle, kMaxAngle);
+    bool& any = fitted.any;
+    any = sizes;
+    for (double Campo::* f : {&Campo::x, &Campo::y, &Campo::marcaguiah, &Campo::marcaguiav})
+        any |= Clamp(c.*f, -kMaxPositionMm, kMaxPositionMm);
     for (Single Campo::* f : {&Campo::compx, &Campo::compy})
-        changed |= Clamp(c.*f, -kMaxCompensation, kMaxCompensation);
+        any |= Clamp(c.*f, -kMaxCompensation, kMaxCompensation);
     for (Long Campo::* f : {&Campo::despx, &Campo::despy})
-        changed |= Clamp(c.*f, -kMaxOffsetPixels, kMaxOffsetPixels);
-    changed |= Clamp(c.angulo, -kMaxAngle, kMaxAngle);
-    return changed;
+        any |= Clamp(c.*f, -kMaxOffsetPixels, kMaxOffsetPixels);
+    return fitted;
 }
 
-// A field's text must fit one picture at the highest zoom, and the box it is
-// measured in at 100 % must stay within the largest box: a font too large for the
-// text it shows is brought down (with its width, and the pixel font the text is
-// measured with) until the text's box fits, taking every character as wide as the
-// font is high (or twice its width) and the line a quarter higher, and a turned
-// text as wide as it is long and high together. The drawn font and the measuring
-// font are both held to it, so a field drawn and saved reads back as it was.
-bool FitFontToText(Campo& c, qsizetype characters)
+// The room a field's text is fitted into: its box at a zoom, at most side pixels
+// either way and area pixels in all, in a font at most maxFont pixels high or wide.
+struct TextRoom {
+    double zoom;
+    double side;
+    double area;
+    double maxFont;
+};
+
+// What the window, the preview and the print lay out: one picture at the highest zoom.
+constexpr TextRoom kLayoutRoom{1.6, std::min(32000.0, kMaxBoxPixels * 1.6), 0.9 * 67108864.0,
+                               std::numeric_limits<double>::infinity()};
+
+// A field's text must fit its room, and the box it is measured in at 100 % must
+// stay within the largest box: a font too large for the text it shows is brought
+// down (with its width, and the pixel font the text is measured with) until the
+// text's box fits, taking every character as wide as the font is high (or twice its
+// width) and the line a quarter higher, and a turned text as wide as it is long and
+// high together. The drawn font and the measuring font are both held to it, in
+// proportion, so a field drawn and saved reads back as it was.
+bool FitFontToText(Campo& c, qsizetype characters, const TextRoom& room)
 {
-    constexpr double kZoom = 1.6, kSide = std::min(32000.0, kMaxBoxPixels * kZoom), kArea = 0.9 * 67108864.0;
-    const double high = std::max(std::abs(c.tamano) / 72 * 96, std::abs(c.altopx)) * kZoom;
-    const double wide = std::max(std::abs(c.anchofuente) / 72 * 96, std::abs(c.anchopx)) * kZoom;
+    const double fontHigh = std::max(std::abs(c.tamano) / 72 * 96, std::abs(c.altopx));
+    const double fontWide = std::max(std::abs(c.anchofuente) / 72 * 96, std::abs(c.anchopx));
+    const double high = fontHigh * room.zoom;
+    const double wide = fontWide * room.zoom;
     const double w = std::max<double>(characters, 1) * std::max(high, 2 * wide);
     const double h = 1.25 * high;
     const bool turned = c.angulo % 360 != 0;
@@ -290,12 +321,34 @@ bool FitFontToText(Campo& c, qsizetype characters)
     const double down = turned ? w + h : h;
     if (across <= 0 || down <= 0)
         return false;
-    const double scale = std::min({1.0, kSide / across, kSide / down, std::sqrt(kArea / (across * down))});
+    const double scale = std::min({1.0, room.side / across, room.side / down, std::sqrt(room.area / (across * down)),
+                                   room.maxFont / std::max(fontHigh, fontWide)});
     if (scale >= 1 - 1e-9)
         return false;
     for (double Campo::* f : {&Campo::tamano, &Campo::anchofuente, &Campo::anchopx, &Campo::altopx})
         c.*f *= scale;
     return true;
+}
+
+// A damaged size says nothing of the field: what the window makes of it is held to
+// what a sheet can show, so a damaged field costs what a sound one does. Its fonts
+// are no larger than a new field's may be, its text fits the largest sheet, and its
+// box and extents lie within that sheet until the field is measured again.
+constexpr double kSheetPixels = kMaxLengthMm / 25.4 * 96;
+constexpr double kDamagedFontPixels = kMaxFontSizePoints / 72 * 96;
+constexpr TextRoom kSheetRoom{1.0, kSheetPixels, kSheetPixels * kSheetPixels, kDamagedFontPixels};
+
+void FitDamagedSizesToSheet(Campo& c, qsizetype characters)
+{
+    FitFontToText(c, characters, kSheetRoom);
+    Clamp(c.tamanooriginal, -kMaxFontSizePoints, kMaxFontSizePoints);
+    Clamp(c.tamano0, -kMaxFontSizePoints, kMaxFontSizePoints);
+    for (double Campo::* f : {&Campo::anchopx0, &Campo::altopx0})
+        Clamp(c.*f, -kDamagedFontPixels, kDamagedFontPixels);
+    for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
+        Clamp(c.*f, -kSheetPixels, kSheetPixels);
+    for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
+        Clamp(c.*f, -kMaxLengthMm, kMaxLengthMm);
 }
 
 void Report(const rt::ErrorSink& report, int number)
@@ -375,9 +428,16 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     for (qsizetype i = 1; i <= fieldCount; ++i) {
         StoredField& field = out.fields[static_cast<size_t>(i)];
         field = DecodeField(record(i - 1));
-        CheckField(record(i - 1), i, field.campo, report);
-        bool clamped = FitToLayout(field.campo);
-        const bool built = rt::ReportFailure(report, [&] {
+        // A field's first failure is told and the field named with the damaged
+        // ones; whatever else it holds that cannot be kept is mended all the same.
+        // So what the open says grows with the fields, not with all they hold.
+        bool told = CheckField(record(i - 1), i, field.campo, report);
+        const rt::ErrorSink once = [&told, &report](const rt::RuntimeError& e) {
+            if (!std::exchange(told, true))
+                report(e);
+        };
+        const Fitted fitted = FitToLayout(field.campo);
+        const bool built = rt::ReportFailure(once, [&] {
             const std::optional<QString> shown = ShownText(field.campo, pref);
             if (!shown)
                 return; // no shown text for this kind: the record keeps the text read
@@ -386,9 +446,15 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         });
         if (!built)
             field.campo.texto.clear(); // the text of a box whose text could not be built
-        clamped |= FitFontToText(field.campo, field.campo.texto.size());
-        if (clamped)
-            Report(report, rt::ErrOverflow);
+        const qsizetype characters = field.campo.texto.size();
+        if (fitted.sizes) {
+            FitDamagedSizesToSheet(field.campo, characters);
+            field.measureAgain = true;
+        }
+        if ((FitFontToText(field.campo, characters, kLayoutRoom) || fitted.any) && !told)
+            Report(once, rt::ErrOverflow);
+        if (told)
+            out.damaged.add(i);
     }
 
     if (header == records)
@@ -420,6 +486,11 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
         c.valor = TakeMarkedText(e, R::posterior, QStringLiteral("el valor del cambio %1").arg(j), report);
         c.centrar = GetBoolean(e, R::negrita);
     }
+    // A list is written only with its changes: a name without any is not saved.
+    if (list.num == 0 && !list.nombre.isEmpty())
+        report(rt::RuntimeError(rt::ErrSubscriptOutOfRange, QStringLiteral("la lista de cambios «%1» no tiene ningún "
+                                                                           "cambio: al guardar el documento no se escribe")
+                                                                .arg(list.nombre)));
     return out;
 }
 

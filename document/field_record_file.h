@@ -77,6 +77,23 @@ struct StoredField {
     Long frente = 0; // fore colour
     // The text the box shows (its Tag), built when the file is read; not stored.
     QString tag;
+    // Its sizes were damaged: the reader brought them within a sheet, and its box is
+    // measured again from its text when first drawn, as a new field's is; not stored.
+    bool measureAgain = false;
+};
+
+// The fields a reading found damaged: the first few by number, and how many in all,
+// so that what the open says stays short however many there are.
+struct DamagedFields {
+    static constexpr size_t kNamed = 5;
+    std::vector<qsizetype> first;
+    qsizetype count = 0;
+    void add(qsizetype field)
+    {
+        if (first.size() < kNamed)
+            first.push_back(field);
+        ++count;
+    }
 };
 
 struct FieldFileContents {
@@ -89,6 +106,8 @@ struct FieldFileContents {
     // Every record was taken as the file holds it: nothing was reported, no record
     // was cut or left out, no value brought into range.
     bool whole = true;
+    // The field records that were not.
+    DamagedFields damaged;
 };
 
 // The most fields a document holds.
@@ -108,15 +127,17 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
 
 // Reads every record; each failure is sent to report and reading goes on (a shown
 // text that cannot be built stays empty, a change entry beyond the list's count is
-// dropped). A file that ends inside a record, or holds more field records than a
-// document takes, is reported too (62, 6): what it holds beyond is not read. A field
-// value beyond what the window, the preview and the print can lay out (a position,
-// font, box size, offset, compensation or rotation out of range, or not a number) is
-// brought to the nearest value they can, and reported as 6; so is a kind other than
-// 1 to 5 and 0, which becomes 0, no kind: neither shows nor prints a text. A text
-// that fills its field with no end mark is taken whole, less its trailing blanks,
-// and reported as 6, since it was cut when written and cannot be written whole.
-// pref gives the masks and the key placeholder.
+// dropped), a field's first failure alone, the field then counted among the damaged.
+// A file that ends inside a record, or holds more field records than a document
+// takes, is reported too (62, 6): what it holds beyond is not read. A field value
+// beyond what the window, the preview and the print can lay out (a position, font,
+// box size, offset, compensation or rotation out of range, or not a number) is
+// brought to the nearest value they can, and reported as 6; a damaged size is then
+// held to what a sheet shows, and the field measured again when first drawn. So is
+// a kind other than 1 to 5 and 0 reported, which becomes 0, no kind: neither shows
+// nor prints a text. A text that fills its field with no end mark is taken whole,
+// less its trailing blanks, and reported as 6, since it was cut when written and
+// cannot be written whole. pref gives the masks and the key placeholder.
 FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report = {});
 // The same from a file. A missing file is a document without fields and nothing is
 // reported; a file that cannot be read is reported once and gives no fields.

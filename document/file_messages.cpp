@@ -135,15 +135,25 @@ QString UnreadableFieldsText(const QString& path)
     return QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(path);
 }
 
-QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure)
+QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure,
+                          const DamagedFields& damaged)
 {
     const QString opened = fields < held ? QStringLiteral("%1 de los %2 campos que contiene").arg(fields).arg(held)
                                          : QStringLiteral("los %1 campos que contiene").arg(fields);
-    return QStringLiteral("Los campos del archivo %1 están dañados (%2). El documento se abre con %3; los textos que no "
-                          "se pueden formar quedan vacíos.")
-        .arg(path, firstFailure, opened);
+    // The damaged fields by number, the first few, then how many more: the message
+    // is as short for thousands as for a few.
+    QStringList named;
+    for (const qsizetype field : damaged.first)
+        named << QString::number(field);
+    if (const qsizetype rest = damaged.count - named.size(); rest > 0)
+        named << QStringLiteral("otros %1").arg(rest);
+    const QString which = damaged.count == 0 ? QStringLiteral("Los campos del archivo %1 están dañados").arg(path)
+                          : damaged.count == 1
+                              ? QStringLiteral("El campo %1 del archivo %2 está dañado").arg(named.first(), path)
+                              : QStringLiteral("Los campos %1 del archivo %2 están dañados").arg(SpanishList(named), path);
+    return QStringLiteral("%1 (%2). El documento se abre con %3; los textos que no se pueden formar quedan vacíos.")
+        .arg(which, firstFailure, opened);
 }
-
 
 QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures)
 {

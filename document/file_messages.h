@@ -3,6 +3,7 @@
 // opens, naming the file and saying what the document opens with, and one when a
 // save keeps files it could not read whole.
 
+#include "document/field_record_file.h"
 #include "document/records.h"
 #include "runtime/errors.h"
 
@@ -38,8 +39,10 @@ QString PageNotShownText(const QString& path, const QString& firstFailure);
 // Nothing of the field file could be read.
 QString UnreadableFieldsText(const QString& path);
 // The field file was read or first drawn with failures (the first one given); the
-// document opens with fields of the held records the file holds.
-QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure);
+// document opens with fields of the held records the file holds. The damaged
+// fields the reading found are named, the first few, then counted.
+QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure,
+                          const DamagedFields& damaged = {});
 
 // The table file was read up to its damage: the document opens with the rows and
 // pictures read.

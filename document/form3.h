@@ -477,7 +477,11 @@ private:
     // place on the work block, so it moves on the sheet by the top and left indents'
     // differences, and by nothing else the page holds. True when a field moved.
     bool MoveFieldsWithBlock(const Preferencias& from, const Preferencias& to);
-    void RenderField(Integer i, bool fullPrecision);
+    // measure: measured again first, as a new field is.
+    void RenderField(Integer i, bool fullPrecision, bool measure = false);
+    // Every box placed, drawn and shown, as RecolocaCampos does; a box whose element
+    // of measure is true is measured as it is drawn.
+    void PlaceAndDrawFields(const std::vector<bool>& measure);
     // The selection entries (numbers) of each box, so that a pass over every box
     // visits each entry once however large the selection.
     std::vector<std::vector<Long>> SelectionEntriesByBox() const;

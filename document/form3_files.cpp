@@ -282,6 +282,7 @@ void Form3::LeeCampos(const QString& path)
         const rt::ErrorSink gather = [&](const rt::RuntimeError& e) { failures.add(e); };
         const FieldFileContents file = ReadFieldFile(path, Pref, gather);
         const Long n = static_cast<Long>(file.fields.size()) - 1;
+        std::vector<bool> measure(static_cast<size_t>(n) + 1, false);
         for (Long i = 1; i <= n; ++i) {
             const StoredField& stored = file.fields[static_cast<size_t>(i)];
             rt::ReportFailure(gather, [&] {
@@ -303,6 +304,7 @@ void Form3::LeeCampos(const QString& path)
                     box.Tag = stored.tag;
             });
             Campos[static_cast<size_t>(i)] = c;
+            measure[static_cast<size_t>(i)] = stored.measureAgain;
         }
         if (file.hasChangeList)
             Cambios = file.cambios;
@@ -312,9 +314,11 @@ void Form3::LeeCampos(const QString& path)
         if (file.unreadable)
             record.notWhole(DocumentFile::Fields, UnreadableFieldsText(path));
         else if (!file.whole || failures.count > 0)
-            record.notWhole(DocumentFile::Fields, DamagedFieldsText(path, n, opened.recordsHeld, failures.first));
-        // Their first drawing: what fails is told with the file.
-        RecolocaCampos();
+            record.notWhole(DocumentFile::Fields,
+                            DamagedFieldsText(path, n, opened.recordsHeld, failures.first, file.damaged));
+        // Their first drawing: what fails is told with the file. A field whose sizes
+        // were damaged is measured as it is drawn, so its box is what its text needs.
+        PlaceAndDrawFields(measure);
     });
 }
 

@@ -149,12 +149,12 @@ void Form3::PlaceField(Integer i)
                        static_cast<Single>(Zoom / 100.0 * c.y + OrigenLienzoY));
 }
 
-void Form3::RenderField(Integer i, bool fullPrecision)
+void Form3::RenderField(Integer i, bool fullPrecision, bool measure)
 {
     const Campo c = Elemento(Campos, i);
     const double width = fullPrecision ? c.anchofuente : static_cast<Single>(c.anchofuente);
     const double height = fullPrecision ? c.tamano : static_cast<Single>(c.tamano);
-    PintaCampo(true, false, false, i, width, height, c.angulo, c.fuente, (*PICTEXT)[i].Tag, 0, c.compx, c.compy);
+    PintaCampo(true, measure, false, i, width, height, c.angulo, c.fuente, (*PICTEXT)[i].Tag, 0, c.compx, c.compy);
 }
 
 std::vector<std::vector<Long>> Form3::SelectionEntriesByBox() const
@@ -318,11 +318,16 @@ void Form3::PlaceFieldBoxes(bool redraw)
 
 void Form3::RecolocaCampos()
 {
-    rt::ReportFailure([this](const rt::RuntimeError& e) { ReportFieldFailure(e); }, [this] {
+    PlaceAndDrawFields({});
+}
+
+void Form3::PlaceAndDrawFields(const std::vector<bool>& measure)
+{
+    rt::ReportFailure([this](const rt::RuntimeError& e) { ReportFieldFailure(e); }, [this, &measure] {
         const std::vector<std::vector<Long>> entries = SelectionEntriesByBox();
         for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
             PlaceField(i);
-            RenderField(i, true);
+            RenderField(i, true, static_cast<size_t>(i) < measure.size() && measure[static_cast<size_t>(i)]);
             ApplyViewToSelection(i, entries[static_cast<size_t>(i)]);
             (*PICTEXT)[i].show();
         }

@@ -264,7 +264,8 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
         ASSERT_EQ(services().messages->shown.size(), 1u);
         const QString shown = services().messages->shown[0].text;
         if (c.message.isEmpty())
-            EXPECT_TRUE(shown.startsWith(QStringLiteral("Los campos del archivo %1 están dañados (").arg(mv0)))
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("Los campos 1, 2, 3, 4, 5 y otros 5 del archivo %1 están dañados (")
+                                             .arg(mv0)))
                 << shown.toStdString();
         else
             EXPECT_EQ(shown.toStdString(), c.message.toStdString());

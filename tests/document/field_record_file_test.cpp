@@ -1,4 +1,5 @@
 #include "document/field_record_file.h"
+#include "document/preferences_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -369,6 +373,135 @@ TEST(FieldRecordFile, AKindThatDoesNotExistIsSaidAndBecomesNoKind)
     }
 }
 
+// A damaged size says nothing of its field: the field is held to what a sheet can
+// show (fonts no larger than a new field's, its text and box within the largest
+// sheet) and measured again when first drawn, so it costs what a sound one does.
+// Sizes the tools make, far beyond a sheet as they may be, are read as written.
+TEST(FieldRecordFile, DamagedSizesAreHeldToASheetAndMeasuredAgain)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kSheetPixels = kMaxLengthMm / 25.4 * 96;
+    constexpr double kFontPixels = kMaxFontSizePoints / 72 * 96;
+    const struct {
+        const char* what;
+        std::function<void(Campo&)> set;
+        bool damaged;
+    } cases[] = {
+        {"a font of 1e9 points", [](Campo& c) { c.tamano = -1e9, c.altopx = -1e9 * 96 / 72; }, true},
+        {"a measuring font of 1e9 pixels", [](Campo& c) { c.altopx = 1e9; }, true},
+        {"a font width that is not a number", [](Campo& c) { c.anchofuente = nan; }, true},
+        {"a box of 1e9 mm", [](Campo& c) { c.anchonominal = 1e9; }, true},
+        {"a box larger than the largest picture", [](Campo& c) { c.anchonominal = c.altonominal = 4000; }, true},
+        {"a text extent of -1e9 pixels", [](Campo& c) { c.anchotexto = -1e9; }, true},
+        {"a rotation of 32767 degrees", [](Campo& c) { c.angulo = 32767; }, true},
+        {"a font at creation of 1e9 points", [](Campo& c) { c.tamanooriginal = 1e9, c.altopx0 = 1e9; }, true},
+        // What the style commands, the transformation panel, the grips and the origin
+        // tool make.
+        {"a font of 720 points", [](Campo& c) { c.tamano = c.tamanooriginal = -720, c.altopx = c.altopx0 = -960; }, false},
+        {"a box of 4000 x 400 mm", [](Campo& c) { c.anchonominal = c.anchomm = 4000, c.altonominal = c.altomm = 400; },
+         false},
+        {"a box 7000 mm left of and 5000 mm above the origin", [](Campo& c) { c.x = -7000, c.y = -5000; }, false},
+    };
+    // As a field is read back: persiana with its blanks.
+    const auto asRead = [](Campo c) {
+        c.persiana = c.persiana.leftJustified(RegistroCampoDisco::anchoPersiana);
+        return c;
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        StoredField field = DistinctField();
+        field.campo.angulo = 0;
+        k.set(field.campo);
+        Reports reports;
+        const FieldFileContents read =
+            DecodeFieldFile(EncodeFieldFile(Fields({field, DistinctField()}), ListaCambios()), Masks(), reports.sink());
+        ASSERT_EQ(read.fields.size(), 3u);
+        EXPECT_FALSE(read.fields[2].measureAgain) << "the next field is read as written";
+        EXPECT_EQ(read.fields[2].campo, asRead(DistinctField().campo));
+        const StoredField& got = read.fields[1];
+        EXPECT_EQ(got.measureAgain, k.damaged);
+        if (!k.damaged) {
+            EXPECT_EQ(reports.numbers, std::vector<int>{});
+            EXPECT_EQ(got.campo, asRead(field.campo));
+            continue;
+        }
+        EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
+        EXPECT_EQ(read.damaged.first, std::vector<qsizetype>{1});
+        EXPECT_EQ(read.damaged.count, 1);
+        const Campo& c = got.campo;
+        for (double v : {c.tamano, c.anchofuente, c.tamanooriginal, double(c.tamano0)})
+            EXPECT_LE(std::abs(v), kMaxFontSizePoints);
+        for (double v : {c.altopx, c.anchopx, c.altopx0, c.anchopx0})
+            EXPECT_LE(std::abs(v), kFontPixels);
+        for (double v : {c.anchonominal, c.altonominal, c.anchomm, c.altomm})
+            EXPECT_LE(std::abs(v), kMaxLengthMm);
+        for (double v : {c.anchotexto, c.altotexto})
+            EXPECT_LE(std::abs(v), kSheetPixels);
+        // Its text, every character taken as wide as the font is high or twice its
+        // width, fits the sheet.
+        const double font = std::max({std::abs(c.tamano) * 96 / 72, std::abs(c.altopx),
+                                      2 * std::abs(c.anchofuente) * 96 / 72, 2 * std::abs(c.anchopx)});
+        EXPECT_LE(c.texto.size() * font, kSheetPixels * (1 + 1e-9));
+        // What the save writes then reads back as it is.
+        const FieldFileContents again = DecodeFieldFile(EncodeFieldFile(read.fields, ListaCambios()), Masks());
+        EXPECT_TRUE(again.whole);
+        EXPECT_EQ(again.fields[1].campo, c);
+    }
+
+    // The damaged fields are told by number, the first few, then counted, and each
+    // by its first failure alone: a kind that does not exist, here, before a font
+    // name without its end mark and a font beyond any sheet.
+    StoredField damaged = DistinctField();
+    damaged.campo.tipo = 9;
+    damaged.campo.tamano = -1e9;
+    std::vector<StoredField> fields = Fields({DistinctField()});
+    fields.insert(fields.end(), 7, damaged);
+    QByteArray bytes = EncodeFieldFile(fields, ListaCambios());
+    for (qsizetype k = 1; k < 8; ++k)
+        bytes.replace(k * 1018 + 972, 30, QByteArray(30, 'G'));
+    Reports reports;
+    const FieldFileContents read = DecodeFieldFile(bytes, Masks(), reports.sink());
+    EXPECT_EQ(read.damaged.first, (std::vector<qsizetype>{2, 3, 4, 5, 6}));
+    EXPECT_EQ(read.damaged.count, 7);
+    ASSERT_EQ(reports.numbers, std::vector<int>(7, rt::ErrOverflow));
+    EXPECT_TRUE(reports.descriptions[6].startsWith(QStringLiteral("el campo 8 es del tipo 9"))) << reports.descriptions[6].toStdString();
+    EXPECT_EQ(read.fields[8].campo.fuente, QString(30, u'G')) << "mended all the same";
+    EXPECT_TRUE(read.fields[8].measureAgain);
+}
+
+// A change list is written only with its changes: a list that names itself and
+// holds none is read, and said, since the save does not write it.
+TEST(FieldRecordFile, AChangeListWithANameAndNoChangeIsSaid)
+{
+    ListaCambios list;
+    list.num = 1;
+    list.items.resize(2);
+    const struct {
+        const char* name;
+        std::vector<int> reports;
+    } cases[] = {{"Sorteo de Navidad", {9}}, {"", {}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        list.nombre = QString::fromUtf8(k.name);
+        // A list of one change, its count then made 0 and its entry taken away.
+        QByteArray bytes = EncodeFieldFile(Fields({DistinctField()}), list);
+        bytes.truncate(2 * 1018);
+        qToLittleEndian<qint16>(0, bytes.data() + 1018 + 2);
+        Reports reports;
+        const FieldFileContents read = DecodeFieldFile(bytes, Preferencias(), reports.sink());
+        ASSERT_EQ(reports.numbers, k.reports);
+        EXPECT_EQ(read.whole, k.reports.empty());
+        EXPECT_TRUE(read.hasChangeList);
+        EXPECT_EQ(read.cambios.nombre, list.nombre);
+        EXPECT_EQ(read.cambios.num, 0);
+        if (!k.reports.empty()) {
+            EXPECT_EQ(reports.descriptions[0], QStringLiteral("la lista de cambios «Sorteo de Navidad» no tiene ningún "
+                                                              "cambio: al guardar el documento no se escribe"));
+        }
+        EXPECT_EQ(EncodeFieldFile(read.fields, read.cambios).size(), 1018) << "the save writes the field alone";
+    }
+}
+
 TEST(FieldRecordFile, PILLALOCutsAtTheLastBar)
 {
     QString t = QStringLiteral("a|b|   ");
@@ -461,8 +594,9 @@ TEST(FieldRecordFile, ChangeListCountsAreChecked)
     EXPECT_EQ(fewer.cambios.num, 1);
     ASSERT_EQ(fewer.cambios.items.size(), 2u);
     EXPECT_EQ(fewer.cambios.items[1], TwoChanges().items[1]);
-    // A negative count reads as 0.
-    const FieldFileContents negative = read(-4, {9, 9});
+    // A negative count reads as 0: both entries are surplus, and the list's name,
+    // without a change, is not saved.
+    const FieldFileContents negative = read(-4, {9, 9, 9});
     EXPECT_EQ(negative.cambios.num, 0);
     EXPECT_EQ(negative.cambios.items.size(), 1u);
     // A count the file cannot hold is reported; the entries present are kept.

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -654,6 +655,18 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              static std::unique_ptr<platform::ScopedPictureLimit> limit;
              limit = limit ? nullptr : std::make_unique<platform::ScopedPictureLimit>(platform::PictureLimit{16, 256});
          }},
+        // A change list is saved only with its changes: one that names itself and
+        // holds none is said, and the save keeps the file it was in.
+        {"a change list with a name and no change", [](Files& f) {
+             ListaCambios list;
+             list.nombre = QStringLiteral("Sorteo");
+             list.num = 1;
+             list.items.resize(2);
+             QByteArray header = EncodeFieldFile({StoredField{}}, list).left(RegistroCampoDisco::kLongitud);
+             qToLittleEndian<qint16>(0, header.data() + RegistroCampoDisco::numcampo);
+             f[Mv0] += header;
+         }, {Mv0}, {"(9: la lista de cambios «Sorteo» no tiene ningún cambio: al guardar el documento no se escribe)"},
+         asWritten},
         // The table file: the rows it holds, whatever its count says.
         {"a row count of 0 with rows behind it", tv0Line(7, "0"), {Tv0}, {"declara 0 filas y contiene más"}, asWritten},
         {"a row count that is a word", tv0Line(7, "zz"), {Tv0}, {"línea 7", "4 filas de la tabla"}, asWritten},
@@ -951,7 +964,7 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                         f[Mv0] = WithDouble(f[Mv0], 1, RegistroCampoDisco::anchofuente, 9000);
                         f[Mv0] = WithDouble(f[Mv0], 1, RegistroCampoDisco::anchopx, 12000);
                     },
-                    {Mv0}, {"dañados (6: Desbordamiento)"}, asWritten, {Dv0, Tv0}, {}, {},
+                    {Mv0}, {"está dañado (6: Desbordamiento)"}, asWritten, {Dv0, Tv0}, {}, {},
                     [&doc](const Files& saved, const Preferencias& pref, const Tabla&) {
                         const Campo c = DecodeFieldFile(saved[Mv0], pref).fields.at(1).campo;
                         EXPECT_GT(c.anchofuente, 0);
@@ -1047,6 +1060,95 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         EXPECT_TRUE(ReadTableFileAsFarAsReadable(pathOf(Tv0)).whole());
         doc->Modificado = false;
         main().comun(1, 3);
+    }
+}
+
+// A field file of noise, records of one byte over and over as a worn disk or a bad
+// copy leaves them, opens as a sound file of as many fields does: the damaged sizes
+// are held to what a sheet shows before any box is drawn, each box is measured from
+// its text, and all the pictures take no more than the sound fields' do; one short
+// message names the first damaged fields and counts the rest. The save keeps the
+// noise beside the document and writes what it shows, which opens in silence.
+TEST_F(DamagedFilesTest, AFieldFileOfNoiseOpensAsItsSoundPeerWithOneShortMessage)
+{
+    constexpr int kRecords = 12;
+    const QString noise = QStringLiteral("noise.dv0");
+    std::vector<StoredField> fields{StoredField{}};
+    for (int i = 1; i <= kRecords; ++i)
+        fields.push_back(doctest::Stored(doctest::NumberField(Integer(i), 10 + 15 * (i % 10), 60 + 10 * (i / 10))));
+    for (const QString& name : {QStringLiteral("peer.dv0"), noise})
+        SaveDocumentFiles(Path(name), DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
+                                                            NinetySixRows(), std::vector<Imagen>(1), 0});
+    const auto pictureBytes = [](const Form3& doc) {
+        qint64 bytes = 0;
+        for (int i = 1; i <= doc.PICTEXT->UBound(); ++i)
+            bytes += (*doc.PICTEXT)[i].Picture().sizeInBytes();
+        return bytes;
+    };
+    const auto close = [this](Form3& doc) {
+        doc.Modificado = false;
+        main().comun(1, 3);
+    };
+    Form3* doc = Open(Path(QStringLiteral("peer.dv0")));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(services().messages->shown.empty());
+    const qint64 peerBytes = pictureBytes(*doc);
+    close(*doc);
+
+    const QString mv0 = Path(QStringLiteral("noise.mv0"));
+    const struct {
+        const char* what;
+        QByteArray record;
+    } cases[] = {
+        {"1017 x and a byte", QByteArray(1017, 'x') + '\x01'},
+        {"letters", QByteArray(1018, 'A')},
+        {"bytes of all ones", QByteArray(1018, '\xff')},
+        {"labels of control characters", QByteArray("\x05\x00", 2).repeated(1018 / 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = c.record.repeated(kRecords);
+        testsupport::WriteBytes(mv0, bytes);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        doc = Open(Path(noise));
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Los campos 1, 2, 3, 4, 5 y otros %1 del archivo %2 están dañados (")
+                                           .arg(kRecords - 5)
+                                           .arg(mv0)))
+            << message.toStdString();
+        EXPECT_LT(message.size() - mv0.size(), 400) << message.toStdString();
+
+        ASSERT_EQ(doc->PICTEXT->UBound(), kRecords);
+        for (int i = 1; i <= kRecords; ++i) {
+            SCOPED_TRACE(i);
+            const FieldBox& box = (*doc->PICTEXT)[i];
+            EXPECT_LE(box.Width(), kMaxLengthMm * doc->FactorZoom);
+            EXPECT_LE(box.Height(), kMaxLengthMm * doc->FactorZoom);
+            const Campo& f = doc->Campos[size_t(i)];
+            EXPECT_LE(std::abs(f.tamano), kMaxFontSizePoints);
+            EXPECT_LE(std::abs(f.anchofuente), kMaxFontSizePoints);
+            EXPECT_LE(std::abs(f.altopx), kMaxFontSizePoints / 72 * 96);
+            EXPECT_LE(std::abs(f.anchopx), kMaxFontSizePoints / 72 * 96);
+        }
+        const qint64 noiseBytes = pictureBytes(*doc);
+        EXPECT_LE(noiseBytes, peerBytes);
+
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(Bytes(Path(QStringLiteral("noise-dañada.mv0"))), bytes) << "the noise kept as it was";
+        QFile::remove(Path(QStringLiteral("noise-dañada.mv0")));
+        close(*doc);
+        services().messages->shown.clear();
+        doc = Open(Path(noise));
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(services().messages->shown.empty()) << "what the save wrote is read as written";
+        EXPECT_EQ(pictureBytes(*doc), noiseBytes);
+        close(*doc);
     }
 }
 

@@ -79,7 +79,8 @@ QList<QByteArray> KeptBytes(const QByteArray& file, const FieldFileContents& rea
         kept << UpToMark(file, at + R::anterior, R::anchoTexto) << UpToMark(file, at + R::posterior, R::anchoTexto)
              << UpToMark(file, at + R::fuente, R::anchoFuente);
     }
-    if (read.hasChangeList) {
+    // A list without changes or a name holds nothing a document keeps.
+    if (read.hasChangeList && (read.cambios.num > 0 || !read.cambios.nombre.isEmpty())) {
         kept << UpToMark(file, n * R::kLongitud + R::anterior, R::anchoTexto);
         for (qsizetype j = 1; j <= read.cambios.num; ++j) {
             const qsizetype at = (n + j) * R::kLongitud;
