@@ -2,6 +2,7 @@
 // The field file (a document's ".mv0"): one 1018-byte record per field box, then,
 // when the document has a change list, a header record and one record per change.
 
+#include "document/first_few.h"
 #include "document/records.h"
 #include "runtime/errors.h"
 
@@ -84,17 +85,7 @@ struct StoredField {
 
 // The fields a reading found damaged: the first few by number, and how many in all,
 // so that what the open says stays short however many there are.
-struct DamagedFields {
-    static constexpr size_t kNamed = 5;
-    std::vector<qsizetype> first;
-    qsizetype count = 0;
-    void add(qsizetype field)
-    {
-        if (first.size() < kNamed)
-            first.push_back(field);
-        ++count;
-    }
-};
+using DamagedFields = FirstFew<qsizetype>;
 
 struct FieldFileContents {
     std::vector<StoredField> fields = std::vector<StoredField>(1); // elements 1..N

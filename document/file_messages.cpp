@@ -17,19 +17,43 @@ QString Count(qsizetype n, const QString& none, const QString& one, const QStrin
     return n <= 0 ? none : n == 1 ? one : many.arg(n);
 }
 
-// Numbers with a fraction where a whole number goes: "«1.5» se lee 1".
-QString FractionsText(const QStringList& items)
+// A list as a message gives it: the first few items, then how many more, so that
+// a message stays as short for a file damaged all through as for one item.
+QString FirstFewText(const QStringList& items, qsizetype count, qsizetype named = FirstFew<QString>::kNamed)
 {
-    return QStringLiteral(" Los números con decimales donde va un número entero se leen como enteros: %1.")
-        .arg(items.join(u", "));
+    const qsizetype shown = std::min(items.size(), named);
+    QString text = items.mid(0, shown).join(u", ");
+    if (count > shown)
+        text += QStringLiteral(" y %1 más").arg(count - shown);
+    return text;
+}
+
+// A document's preferences are a few score items, each of which the user may want
+// to check by name: a list of them names more before it counts.
+constexpr qsizetype kNamedPreferences = 12;
+
+QString PreferencesText(const QStringList& items)
+{
+    return FirstFewText(items, items.size(), kNamedPreferences);
+}
+
+QString FirstFewText(const FirstFew<QString>& items)
+{
+    return FirstFewText(QStringList(items.first.begin(), items.first.end()), items.count);
+}
+
+// Numbers with a fraction where a whole number goes: "«1.5» se lee 1".
+QString FractionsText(const QString& items)
+{
+    return QStringLiteral(" Los números con decimales donde va un número entero se leen como enteros: %1.").arg(items);
 }
 
 // Texts holding double quotes of their own, which the file cannot hold as written.
-QString QuotedTextsText(const QStringList& items)
+QString QuotedTextsText(const QString& items)
 {
     return QStringLiteral(" Los textos con comillas dentro se leen enteros, con un apóstrofo en lugar de cada "
                           "comilla, como se guardan: %1.")
-        .arg(items.join(u", "));
+        .arg(items);
 }
 
 } // namespace
@@ -75,17 +99,19 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
         quotedTexts << quoted(name);
     QString text = QStringLiteral("Las preferencias del archivo %1 están dañadas.").arg(path);
     if (!defaults.isEmpty())
-        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(defaults.join(u", "));
+        text += QStringLiteral(" El documento se abre con los valores por defecto de: %1.").arg(PreferencesText(defaults));
     if (!adjusted.isEmpty())
-        text += QStringLiteral(" El documento se abre con %1.").arg(adjusted.join(u", "));
+        text += QStringLiteral(" El documento se abre con %1.").arg(PreferencesText(adjusted));
     if (!readAs.isEmpty())
         text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
-                    .arg(readAs.join(u", "));
+                    .arg(PreferencesText(readAs));
     if (!fractions.isEmpty())
-        text += FractionsText(fractions);
+        text += FractionsText(PreferencesText(fractions));
     if (!quotedTexts.isEmpty())
-        text += QuotedTextsText(quotedTexts);
-    for (const PreferencesReading::Shift& s : reading.shifts) {
+        text += QuotedTextsText(PreferencesText(quotedTexts));
+    // Lines out of their places, the first few told one by one.
+    const qsizetype toldShifts = std::min(reading.shifts.size(), kNamedPreferences);
+    for (const PreferencesReading::Shift& s : reading.shifts.mid(0, toldShifts)) {
         if (s.resumesAt == 0) {
             // Among the last lines, where nothing after them tells which it was.
             text += s.extra ? QStringLiteral(" Sobra una de las líneas %1 a %2, y no se puede saber cuál: las "
@@ -105,6 +131,8 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
             text += QStringLiteral(" Falta una línea entre las líneas %1 y %2").arg(s.first).arg(s.last);
         text += QStringLiteral(": las preferencias siguientes se leen desde la línea %1.").arg(s.resumesAt);
     }
+    if (const qsizetype more = reading.shifts.size() - toldShifts; more > 0)
+        text += QStringLiteral(" Hay otros %1 lugares donde sobra o falta una línea.").arg(more);
     if (!reading.lostFrom.isEmpty())
         text += QStringLiteral(" Desde la línea %1 las líneas no corresponden a las preferencias: %2 y las siguientes "
                                "toman sus valores por defecto.")
@@ -174,11 +202,11 @@ QString DamagedTableText(const QString& path, const TableFileReading& reading, q
                              .arg(path);
     if (!reading.readAround.isEmpty())
         text += QStringLiteral(" Los números escritos con coma decimal se leen como los números que indican: %1.")
-                    .arg(reading.readAround.join(u", "));
+                    .arg(FirstFewText(reading.readAround));
     if (!reading.fractions.isEmpty())
-        text += FractionsText(reading.fractions);
+        text += FractionsText(FirstFewText(reading.fractions));
     if (!reading.quotedTexts.isEmpty())
-        text += QuotedTextsText(reading.quotedTexts);
+        text += QuotedTextsText(FirstFewText(reading.quotedTexts));
     return text + QStringLiteral(" El documento se abre con lo que se pudo leer: %1 y %2.")
                       .arg(rowsKept + QStringLiteral(" de la tabla"), picturesKept);
 }

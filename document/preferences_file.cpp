@@ -1,6 +1,7 @@
 #include "document/preferences_file.h"
 
 #include "document/document_files.h"
+#include "document/first_few.h"
 #include "document/overloaded.h"
 #include "document/page_geometry.h"
 #include "document/text_items.h"
@@ -449,7 +450,7 @@ void NoteAdjusted(PreferencesReading& r, const QString& name, const QString& val
 void NoteReadAs(PreferencesReading& r, const QString& name, const StrictItemReader& in, double value)
 {
     NoteReplaced(r, name);
-    r.readAs << PreferencesReading::ReadAs{name, in.lastItem(), QString::number(value, 'g', 15), in.fractionDropped()};
+    r.readAs << PreferencesReading::ReadAs{name, QuotedItem(in.lastItem()), QString::number(value, 'g', 15), in.fractionDropped()};
 }
 
 // One guide position: a position that cannot be read takes the default of its
@@ -574,7 +575,7 @@ bool PlaceGuides(StrictItemReader& in, qint64 positions, GuideList (&runs)[2], P
         try {
             h.value = in.number();
             if (in.readAround())
-                h.readAs = PreferencesReading::ReadAs{QString(), in.lastItem(), QString::number(*h.value, 'g', 15)};
+                h.readAs = PreferencesReading::ReadAs{QString(), QuotedItem(in.lastItem()), QString::number(*h.value, 'g', 15)};
         } catch (const rt::RuntimeError&) {
         }
         h.line = in.line();
@@ -1259,7 +1260,7 @@ PreferencesReading DecodeItems(const QByteArray& data, const Preferencias& defau
             defaultsFrom(from);
         } else {
             r.trailingLine = in.line();
-            r.trailingText = in.lastItem().trimmed();
+            r.trailingText = QuotedItem(in.lastItem().trimmed());
         }
     }
     return r;

@@ -86,7 +86,7 @@ public:
     {
         const Long value = aroundNoted(in_.nearestLong());
         if (in_.fractionDropped())
-            r_.fractions << QStringLiteral("%1 se lee %2").arg(lastItemAt()).arg(value);
+            r_.fractions.addMade([&] { return QStringLiteral("%1 se lee %2").arg(lastItemAt()).arg(value); });
         return value;
     }
     double number() { return aroundNoted(in_.number()); }
@@ -95,18 +95,21 @@ public:
     {
         QString value = in_.text();
         if (in_.quotesInside())
-            r_.quotedTexts << lastItemAt();
+            r_.quotedTexts.addMade([&] { return lastItemAt(); });
         return value;
     }
 
 private:
     // "«12,5» de la línea 2": the item last read, as the file holds it.
-    QString lastItemAt() const { return QStringLiteral("«%1» de la línea %2").arg(in_.lastItem()).arg(in_.line()); }
+    QString lastItemAt() const
+    {
+        return QStringLiteral("«%1» de la línea %2").arg(QuotedItem(in_.lastItem())).arg(in_.line());
+    }
     template <class T>
     T aroundNoted(T value)
     {
         if (in_.readAround())
-            r_.readAround << lastItemAt();
+            r_.readAround.addMade([&] { return lastItemAt(); });
         return value;
     }
 

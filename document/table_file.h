@@ -3,6 +3,7 @@
 // the table's header items, its row count and rows, then, in a document's file,
 // the picture list when the document has pictures.
 
+#include "document/first_few.h"
 #include "document/records.h"
 #include "runtime/errors.h"
 
@@ -42,11 +43,11 @@ struct TableFileReading {
     std::optional<rt::RuntimeError> failure; // the first item that could not be taken
     // Numbers written otherwise than the program writes them (a decimal comma),
     // read as they mean: "«12,5» de la línea 2".
-    QStringList readAround;
+    FirstFew<QString> readAround;
     // Fractions in whole-number items, dropped: "«3.9» de la línea 9 se lee 4".
-    QStringList fractions;
+    FirstFew<QString> fractions;
     // Texts holding quotes of their own, taken whole: "«AB"C1» de la línea 8".
-    QStringList quotedTexts;
+    FirstFew<QString> quotedTexts;
     bool whole() const { return !failure && readAround.isEmpty() && fractions.isEmpty() && quotedTexts.isEmpty(); }
 };
 // Never raises. The picture list is read when withPictures is set. Failures are

@@ -234,7 +234,7 @@ TEST(TableFile, TheRowsAFileHoldsAreReadWhateverItsCountSays)
         }
     }
     const TableFileReading comma = DecodeTableFileAsFarAsReadable(withLine(2, "2,5"));
-    EXPECT_EQ(comma.readAround, QStringList{QStringLiteral("«2,5» de la línea 2")});
+    EXPECT_EQ(comma.readAround.first, std::vector<QString>{QStringLiteral("«2,5» de la línea 2")});
 
     // A header item that cannot be taken keeps the value given to start alone.
     Tabla start;
@@ -268,8 +268,8 @@ TEST(TableFile, ARowThatCannotBeReadIsDroppedAloneAndNothingElseChangesInSilence
         QByteArray file;
         Tabla table;
         QString failure; // its description, empty for none
-        QStringList fractions;
-        QStringList quotedTexts;
+        std::vector<QString> fractions;
+        std::vector<QString> quotedTexts;
     } cases[] = {
         {"a word for a row's fraction", edited([](auto& l) { l[12] = "x\r"; }), firstAndLast,
          QStringLiteral("No coinciden los tipos en la línea 13"), {}, {}},
@@ -300,8 +300,8 @@ TEST(TableFile, ARowThatCannotBeReadIsDroppedAloneAndNothingElseChangesInSilence
         const TableFileReading r = DecodeTableFileAsFarAsReadable(c.file);
         EXPECT_EQ(r.table, c.table);
         EXPECT_EQ(r.failure ? r.failure->description() : QString(), c.failure);
-        EXPECT_EQ(r.fractions, c.fractions);
-        EXPECT_EQ(r.quotedTexts, c.quotedTexts);
+        EXPECT_EQ(r.fractions.first, c.fractions);
+        EXPECT_EQ(r.quotedTexts.first, c.quotedTexts);
         EXPECT_FALSE(r.whole());
         EXPECT_EQ(r.pictures, TwoPictures());
     }

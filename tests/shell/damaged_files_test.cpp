@@ -1152,6 +1152,44 @@ TEST_F(DamagedFilesTest, AFieldFileOfNoiseOpensAsItsSoundPeerWithOneShortMessage
     }
 }
 
+// A file damaged all through is said as briefly as one damaged in a few places:
+// each list the message gives names its first items and counts the rest, and an
+// item is quoted by its first characters.
+TEST_F(DamagedFilesTest, AFileDamagedAllThroughIsSaidAsBrieflyAsOneDamagedInAFewPlaces)
+{
+    const QString path = Path(QStringLiteral("todo.dv0"));
+    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), {StoredField{}}, ListaCambios(),
+                                                  NinetySixRows(), std::vector<Imagen>(1), 0});
+    // Preferences of noise: every item takes its default.
+    testsupport::WriteBytes(path, QByteArray("\x01\x02 nada, nada\r\n").repeated(200));
+    // A table whose every row number is written with a fraction, and one written
+    // with a decimal comma and a long tail.
+    constexpr int kRows = 20000;
+    QByteArray table = QStringLiteral("1\r\n0\r\n0\r\n1\r\n%1\r\n1\r\n%1\r\n").arg(kRows).toLatin1();
+    table += "\"K1\"\r\n1\r\n1,0" + QByteArray(5000, '0') + "\r\n1\r\n";
+    for (int r = 2; r <= kRows; ++r)
+        table += QStringLiteral("\"K%1\"\r\n1\r\n%1.5\r\n%1\r\n").arg(r).toLatin1();
+    testsupport::WriteBytes(Path(QStringLiteral("todo.tv0")), table);
+
+    services().messages->expect(vbOK);
+    services().messages->expect(vbOK);
+    Form3* doc = Open(path);
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(services().messages->shown.size(), 2u);
+    QString said;
+    for (const auto& m : services().messages->shown)
+        said += m.text;
+    EXPECT_LT(said.size(), 2500) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("«Repeticiones horizontales», «Repeticiones verticales» y 17 más.")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("«2.5» de la línea 14 se lee 2, «3.5» de la línea 18 se lee 4")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("se lee 6 y %1 más.").arg(kRows - 1 - 5))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("«1,%1…» de la línea 10").arg(QString(38, u'0'))))
+        << said.toStdString();
+    EXPECT_EQ(doc->Tbl.filas, kRows);
+}
+
 namespace {
 
 QStringList AllEntries(const QString& folder)
