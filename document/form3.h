@@ -348,8 +348,25 @@ public:
     //      canvas/form3_align.cpp) ----
     // Applies the tool named by CampoActual.persiana to every selected field.
     void AplicaTransformacion();
+    // The first selected field that the tool `current` names, with these scales and
+    // angle mode, would leave beyond what its record carries back (as the tool sets
+    // it, before any measuring of its text); 0 when none would be.
+    Integer FieldBeyondFileAfter(const Campo& current, double scaleX, double scaleY, Integer relative);
     // Aligns (0, 1, 2) or distributes (4) the selected boxes across by h and down by v.
     void alinea_objetos(Integer h, Integer v);
+
+    // ---- Fields kept within what their records carry back (canvas/form3_field_bounds.cpp) ----
+    // True when the field file reads field k back as it stands, its text shown with
+    // this document's masks.
+    bool FieldStorable(Integer k) const;
+    // Runs edit, which changes the given fields; when it leaves one of them beyond
+    // what the field file reads back as it stands, each gets its record and text back
+    // and is drawn again, the selection is framed again, and that field is returned
+    // (0 when the edit stands).
+    Integer EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit);
+    // The refusal (6) of an edit that would leave field k beyond what its record carries back.
+    static rt::RuntimeError BeyondFieldFile(Integer k);
+    std::vector<Integer> SelectedFields() const;
 
     // ---- Canvas editing (canvas/) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);

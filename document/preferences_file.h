@@ -3,6 +3,7 @@
 // a header item, then every field of Preferencias in one fixed order, the guide
 // positions as one item each after both guide counts.
 
+#include "document/field_limits.h"
 #include "document/records.h"
 
 #include <QByteArray>
@@ -91,7 +92,7 @@ constexpr double kMinPaperMm = 10;
 constexpr double kMaxFontSizePoints = 720;
 // The longest text a field shows that a field record can hold: the key placeholder
 // and the masks make the texts the fields show.
-constexpr qsizetype kMaxShownText = 254;
+constexpr qsizetype kMaxShownText = kMaxFieldText;
 
 // The bound of the item that holds field (none for a field of no item).
 ItemBound BoundOf(Integer Preferencias::* field);
