@@ -15,7 +15,7 @@ QString UnstorableCharacter(QStringView text)
     return text.mid(at, pair ? 2 : 1).toString();
 }
 
-QString FieldTextRefusal(const QString& name, QStringView text, qsizetype maxLength)
+QString StoredTextRefusal(const QString& name, QStringView text, qsizetype maxLength)
 {
     if (text.size() > maxLength)
         return QStringLiteral("El texto de «%1» no puede tener más de %2 caracteres.").arg(name).arg(maxLength);
@@ -26,13 +26,22 @@ QString FieldTextRefusal(const QString& name, QStringView text, qsizetype maxLen
     return QString();
 }
 
+QStringList StorableFaces(const QStringList& faces)
+{
+    QStringList out;
+    for (const QString& face : faces)
+        if (StoredTextRefusal(QString(), face, kMaxFontName).isEmpty())
+            out << face;
+    return out;
+}
+
 bool FieldFileKeeps(const Campo& campo, const Preferencias& pref)
 {
     // The reader itself judges the record the writer makes of the field.
     for (const QString* text : {&campo.anterior, &campo.posterior})
-        if (!FieldTextRefusal(QString(), *text).isEmpty())
+        if (!StoredTextRefusal(QString(), *text).isEmpty())
             return false;
-    if (!FieldTextRefusal(QString(), campo.fuente, kMaxFontName).isEmpty())
+    if (!StoredTextRefusal(QString(), campo.fuente, kMaxFontName).isEmpty())
         return false;
     std::vector<StoredField> one(2);
     one[1].campo = campo;

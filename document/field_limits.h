@@ -8,6 +8,7 @@
 #include "document/records.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // The largest values the window, the preview and the print can lay out: a field
@@ -39,10 +40,14 @@ constexpr qsizetype kMaxFontName = 29;
 // write "?" for it), as the user sees it; empty when there is none.
 QString UnstorableCharacter(QStringView text);
 
-// Why a text typed into the box a window calls name cannot be a field's text as it
-// stands: longer than maxLength characters, or holding a character the files
-// cannot hold (the message shows it). Empty when it can.
-QString FieldTextRefusal(const QString& name, QStringView text, qsizetype maxLength = kMaxFieldText);
+// Why a text typed into the box a window calls name cannot be stored as it stands
+// (by default as a field's text): longer than maxLength characters, or holding a
+// character the files cannot hold (the message shows it). Empty when it can.
+QString StoredTextRefusal(const QString& name, QStringView text, qsizetype maxLength = kMaxFieldText);
+
+// The faces of the list whose names a field record (and the preferences of new
+// fields) hold whole: at most kMaxFontName characters, each one the files hold.
+QStringList StorableFaces(const QStringList& faces);
 
 // True when the field file reads the field back as it stands: none of its values
 // is brought within the reader's bounds, its text (shown with pref's masks) fits

@@ -372,6 +372,9 @@ public:
     void BorraSeleccion(Integer KeyCode, Integer Shift);
     void AsignaHerramienta(const QString& key);
     void PICTEXT_DblClick(Integer& Index);
+    // The field the editor's record c gives, as the document takes it before drawing
+    // and measuring it again: its width and deformation cleared.
+    static Campo EditedInEditor(Campo c);
     void guarda_deshacer(Integer kind);
     void restaura_deshacer(const QString& message);
     void OcultaTiradores();
@@ -419,6 +422,12 @@ public:
     bool ConfirmaRecursos(Integer count, const QString& question);
     void InsertaGrupoNumeracion(Single X, Single Y);
     void InsertaEtiqueta(Single X, Single Y);
+    // True when a new field with campo's kind, number and texts, sized and faced as
+    // the insertion does from this document's preferences, reads back from the field
+    // file as it stands (its text not yet measured).
+    bool NewFieldStorable(const Campo& campo) const;
+    // Why the label dialog refuses a text too long for the labels' size.
+    static QString NewLabelRefusal();
 
     // ---- Mouse gestures on the page (canvas/form3_canvas_mouse.cpp,
     //      canvas/form3_field_mouse.cpp, canvas/form3_resize.cpp,
@@ -557,6 +566,8 @@ private:
     Integer LoadNewField();
     void CreateGroupBox(Integer kind, Integer number, Single X, Single Y, Integer previous);
     void FinishNewBox(Integer k, double size, const QString& face);
+    // Unloads the new field boxes from first on, and their records.
+    void DropNewFields(Integer first);
     double MmX(int px) const;
     double MmY(int px) const;
     int PxX(double mm) const;

@@ -621,3 +621,14 @@ TEST(FieldRecordFile, AFieldWithinWhatItsRecordCarriesBackReadsBackAsItIs)
         EXPECT_EQ(same, k.kept);
     }
 }
+
+// The font boxes offer the installed faces a field's record holds whole: a longer
+// name, or one in characters the files cannot hold, would be cut or changed.
+TEST(FieldRecordFile, TheFontBoxesOfferOnlyFacesARecordHoldsWhole)
+{
+    const QString longest(29, u'F');
+    const QStringList installed{QStringLiteral("Arial"), longest, longest + u'F', QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("源ノ角ゴシック"), QStringLiteral("Ünïcödé Sans")};
+    EXPECT_EQ(StorableFaces(installed), (QStringList{QStringLiteral("Arial"), longest, QStringLiteral("Noto Sans CJK JP"),
+                                                     QStringLiteral("Ünïcödé Sans")}));
+}
