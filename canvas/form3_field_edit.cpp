@@ -10,6 +10,16 @@
 #include "shell/state.h"
 #include "tools/field_editor_dialog.h"
 
+Campo Form3::EditedInEditor(Campo c)
+{
+    c.anchofuente = 0;
+    c.anchopx = 0;
+    c.anchopx0 = 0;
+    c.anchofuente0 = 0;
+    c.sindeformar = true;
+    return c;
+}
+
 void Form3::PICTEXT_DblClick(Integer& Index)
 {
     Trapped([this, Index] {
@@ -25,21 +35,21 @@ void Form3::PICTEXT_DblClick(Integer& Index)
             AvisoVelantrio(QStringLiteral("Se ha cancelado la edición de este campo."));
             return;
         }
-        Campo& c = Elemento(Campos, Index);
-        c = CampoActual;
         // An accepted edit is a change the user must be asked to save.
         Modificado = true;
         FieldBox& box = (*PICTEXT)[Index];
-        if (const auto text = TextoCampo(c, Pref))
-            box.Tag = *text;
-        c.anchofuente = 0;
-        c.anchopx = 0;
-        c.anchopx0 = 0;
-        c.anchofuente0 = 0;
-        c.sindeformar = true;
-        const Campo drawn = c;
-        PintaCampo(true, true, false, Index, 0, drawn.tamano, drawn.angulo, drawn.fuente, box.Tag, 0, drawn.compx,
-                   drawn.compy);
+        // Measured, the text may prove too wide for its font: the field keeps what it had.
+        const Integer beyond = EditWithinFieldFile({Index}, [&] {
+            Campo& c = Elemento(Campos, Index);
+            c = EditedInEditor(CampoActual);
+            if (const auto text = TextoCampo(c, Pref))
+                box.Tag = *text;
+            const Campo drawn = c;
+            PintaCampo(true, true, false, Index, 0, drawn.tamano, drawn.angulo, drawn.fuente, box.Tag, 0, drawn.compx,
+                       drawn.compy);
+        });
+        if (beyond != 0)
+            throw BeyondFieldFile(beyond);
         CanvasShape& outline = (*Shape8)[1];
         outline.Width = box.Width() + 2;
         outline.Height = box.Height() + 2;

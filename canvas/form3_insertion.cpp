@@ -4,6 +4,7 @@
 #include "canvas/canvas_support.h"
 #include "canvas/field_text.h"
 #include "document/checked_index.h"
+#include "document/field_limits.h"
 #include "document/form3.h"
 
 #include "platform/services.h"
@@ -81,12 +82,9 @@ void CompruebaDivisores(Integer zoom, Single factorZoom)
         rt::Raise(rt::ErrDivisionByZero);
 }
 
-} // namespace
-
-void Form3::FinishNewBox(Integer k, double size, const QString& face)
+// The sizes and face a new field takes from the preferences, before its text is measured.
+void SizeAsNew(Campo& c, double size, const QString& face)
 {
-    Campo& c = Elemento(Campos, k);
-    FieldBox& box = (*PICTEXT)[k];
     c.marcaguiah = -10;
     c.marcaguiav = -10;
     c.anchopx0 = 0;
@@ -97,6 +95,44 @@ void Form3::FinishNewBox(Integer k, double size, const QString& face)
     c.tamano0 = static_cast<Single>(-size);
     c.tamanooriginal = -size;
     c.fuente = face;
+}
+
+const QString kCampoNuevoFueraDeArchivo = QStringLiteral(
+    "El texto de los campos nuevos es demasiado largo para su tamaño de letra: no se podrían guardar tal como "
+    "quedan. Acorte sus textos o su tamaño en las preferencias del documento.");
+
+const QString kEtiquetaFueraDeArchivo = QStringLiteral(
+    "El texto de la etiqueta es demasiado largo para el tamaño de letra de las etiquetas: su campo no se podría "
+    "guardar tal como queda.");
+
+} // namespace
+
+void Form3::DropNewFields(Integer first)
+{
+    for (Integer k = static_cast<Integer>(PICTEXT->UBound()); k >= first; --k)
+        PICTEXT->Unload(k);
+    Campos.resize(static_cast<size_t>(first));
+}
+
+bool Form3::NewFieldStorable(const Campo& campo) const
+{
+    const Formato f = FormatoDe(campo.tipo, Pref);
+    Campo c = campo;
+    SizeAsNew(c, f.size, f.fuente);
+    c.tamano = -f.size; // as the measuring makes it
+    return FieldFileKeeps(c, Pref);
+}
+
+QString Form3::NewLabelRefusal()
+{
+    return kEtiquetaFueraDeArchivo + QStringLiteral(" Escriba un texto más corto.");
+}
+
+void Form3::FinishNewBox(Integer k, double size, const QString& face)
+{
+    Campo& c = Elemento(Campos, k);
+    FieldBox& box = (*PICTEXT)[k];
+    SizeAsNew(c, size, face);
     AplicaEstiloDefecto(k);
     c.sindeformar = true;
     AplicaCompensacionDefecto(k);
@@ -167,12 +203,38 @@ void Form3::InsertaGrupoNumeracion(Single X, Single Y)
         const long long after = static_cast<long long>(std::max(PICTEXT->UBound(), 0)) + static_cast<long long>(kinds.size());
         if (!ConfirmaRecursos(rt::CheckedInt16(after), kDemasiadosCampos))
             return;
+        frmMain* m = MainWindowLoaded();
+        const QString next = m ? m->Text4->text() : QString();
         IDEN = NumeroDeGrupo(Pref.correlativo);
+        // A group whose text is too long for its size in the preferences is not made:
+        // its fields could not be saved as they stand. The next number stays.
+        const auto refuse = [&] {
+            if (m)
+                m->Text4->setText(next);
+            throw rt::RuntimeError(rt::ErrOverflow, kCampoNuevoFueraDeArchivo);
+        };
+        for (const Integer kind : kinds) {
+            const Formato f = FormatoDe(kind, Pref);
+            Campo c;
+            c.numcampo = IDEN;
+            c.tipo = kind;
+            c.anterior = f.anterior;
+            c.posterior = f.posterior;
+            if (!NewFieldStorable(c))
+                refuse();
+        }
+        const Integer first = static_cast<Integer>(std::max(PICTEXT->UBound(), 0) + 1);
         Integer previous = 0;
         for (const Integer kind : kinds) {
             CreateGroupBox(kind, IDEN, X, Y, previous);
             previous = static_cast<Integer>(PICTEXT->UBound());
         }
+        // Measured, its text may still prove too wide for the font.
+        for (Integer k = first; k <= previous; ++k)
+            if (!FieldStorable(k)) {
+                DropNewFields(first);
+                refuse();
+            }
     });
     Picture2->update();
 }
@@ -203,8 +265,7 @@ void Form3::InsertaEtiqueta(Single X, Single Y)
         if (PeekInstance<EDETI>() && PeekInstance<EDETI>()->IsLoaded())
             PeekInstance<EDETI>()->Unload();
         if (suprimir) {
-            PICTEXT->Unload(k);
-            Campos.resize(static_cast<size_t>(k));
+            DropNewFields(k);
             return;
         }
         Campo& c = Campos[static_cast<size_t>(k)];
@@ -215,6 +276,11 @@ void Form3::InsertaEtiqueta(Single X, Single Y)
         c.y = (Y - OrigenLienzoY) * Dividido(100, Zoom);
         box.Move(X, Y);
         FinishNewBox(k, f.size, f.fuente);
+        // Measured, the text may prove too wide for the font: the label is not made.
+        if (!FieldStorable(k)) {
+            DropNewFields(k);
+            throw rt::RuntimeError(rt::ErrOverflow, kEtiquetaFueraDeArchivo);
+        }
     });
     Picture2->update();
 }

@@ -7,6 +7,7 @@
 #include "canvas/canvas_support.h"
 #include "canvas/selection_outline.h"
 #include "document/checked_index.h"
+#include "document/field_limits.h"
 #include "document/form3.h"
 
 #include "platform/services.h"
@@ -76,6 +77,33 @@ QString TextoMedidas(double width, double height)
 {
     return QStringLiteral("Ancho: ") + rt::Format(width, QStringLiteral("0.00 mm")) + QStringLiteral(" -  Alto: ")
            + rt::Format(height, QStringLiteral("0.00 mm"));
+}
+
+// Scales an unrotated field as the release does for a frame grown by dw and dh
+// millimetres at 100 %: its nominal box grows by as much, its fonts and text sizes
+// in proportion, the font's height across the text and its width along it.
+void EscalaAlMarco(Campo& c, double dw, double dh, Integer dpiX, Integer dpiY, double pi)
+{
+    const double sx = (dw + c.anchonominal) / c.anchonominal * 100;
+    const double sy = (dh + c.altonominal) / c.altonominal * 100;
+    c.sindeformar = false;
+    const double angle = c.angulo * pi / 180;
+    const double along = sx * std::abs(std::cos(angle)) + sy * std::abs(std::sin(angle));
+    const double across = sx * std::abs(std::sin(angle)) + sy * std::abs(std::cos(angle));
+    c.tamano = c.tamano * across / 100;
+    c.altotexto = c.altotexto * across / 100;
+    c.anchofuente = c.anchofuente * along / 100;
+    c.anchotexto = c.anchotexto * along / 100;
+    c.anchonominal = c.anchonominal * sx / 100;
+    c.altonominal = c.altonominal * sy / 100;
+    c.anchopx = c.anchofuente / 72 * dpiX;
+    c.altopx = c.tamano / 72 * dpiY;
+}
+
+// The release resizes only unrotated fields with a nominal box.
+bool SeRedimensiona(const Campo& c)
+{
+    return RotacionRecta(c.angulo) && c.anchonominal != 0 && c.altonominal != 0;
 }
 
 // One axis of the frame: its start edge and size on the shapes, and at the press.
@@ -158,6 +186,21 @@ void Form3::Picture7_MouseMove(Integer Index, Integer Button, Integer, Single X,
             for (Long i = 1; i <= n; ++i)
                 if ((boxSize((*PICTEXT)[Elemento(Sel, i).indice]) + growth) / FactorZoom < minimo)
                     return;
+            // Nor larger than a field record carries back: the frame stops where one
+            // field, scaled as the release scales it, would not read back as it is.
+            if (growth > 0) {
+                const bool ancho = eje.tamano == &CanvasShape::Width;
+                const double dw = ((ancho ? size : Shape4->Width) - MarcoAncho) / FactorZoom;
+                const double dh = ((ancho ? Shape4->Height : size) - MarcoAlto) / FactorZoom;
+                for (Long i = 1; i <= n; ++i) {
+                    Campo c = Elemento(Campos, Elemento(Sel, i).indice);
+                    if (!SeRedimensiona(c))
+                        continue;
+                    EscalaAlMarco(c, dw, dh, DpiDocX, DpiDocY, Pi);
+                    if (!FieldFileKeeps(c, Pref))
+                        return;
+                }
+            }
             Picture2->UpdateItem(*Shape4);
             if (inicio)
                 Shape4->*eje.inicio = static_cast<Single>(eje.marcoInicio + travel);
@@ -232,7 +275,7 @@ void Form3::Picture7_MouseUp(Integer, Integer Button, Integer, Single, Single)
                     continue;
                 }
                 // A field without a nominal size has nothing to scale.
-                if (c.anchonominal == 0 || c.altonominal == 0)
+                if (!SeRedimensiona(c))
                     continue;
                 box.Move(static_cast<Single>(box.Left() + CuatroDecimales(Shape4->Left - MarcoIzq)),
                          static_cast<Single>(box.Top() + CuatroDecimales(Shape4->Top - MarcoArriba)));
@@ -240,20 +283,8 @@ void Form3::Picture7_MouseUp(Integer, Integer Button, Integer, Single, Single)
                 c.y = Dividido(box.Top() - OrigenLienzoY, FactorZoom);
                 entry.left = box.Left();
                 entry.top = box.Top();
-                const double sx = ((Shape4->Width - MarcoAncho) / FactorZoom + c.anchonominal) / c.anchonominal * 100;
-                const double sy = ((Shape4->Height - MarcoAlto) / FactorZoom + c.altonominal) / c.altonominal * 100;
-                c.sindeformar = false;
-                const double angle = c.angulo * Pi / 180;
-                const double along = sx * std::abs(std::cos(angle)) + sy * std::abs(std::sin(angle));
-                const double across = sx * std::abs(std::sin(angle)) + sy * std::abs(std::cos(angle));
-                c.tamano = c.tamano * across / 100;
-                c.altotexto = c.altotexto * across / 100;
-                c.anchofuente = c.anchofuente * along / 100;
-                c.anchotexto = c.anchotexto * along / 100;
-                c.anchonominal = c.anchonominal * sx / 100;
-                c.altonominal = c.altonominal * sy / 100;
-                c.anchopx = c.anchofuente / 72 * DpiDocX;
-                c.altopx = c.tamano / 72 * DpiDocY;
+                EscalaAlMarco(c, (Shape4->Width - MarcoAncho) / FactorZoom, (Shape4->Height - MarcoAlto) / FactorZoom,
+                              DpiDocX, DpiDocY, Pi);
                 PintaCampo(true, false, false, a, c.anchofuente, c.tamano, c.angulo, c.fuente, box.Tag, 0, c.compx,
                            c.compy);
                 entry.width = box.Width();

@@ -5,6 +5,7 @@
 #include "canvas/field_transformation.h"
 #include "canvas/selection_outline.h"
 #include "document/checked_index.h"
+#include "document/field_limits.h"
 #include "document/form3.h"
 
 #include "platform/services.h"
@@ -31,7 +32,45 @@ void ReportTransformFailure(int number)
     }
 }
 
+// What one apply of the tool `current` names hands to every selected field.
+TransformInputs InputsFor(Form3& f, const Campo& current, double scaleX, double scaleY, Integer relative)
+{
+    TransformInputs in;
+    in.keyword = current.persiana;
+    in.scaleX = scaleX;
+    in.scaleY = scaleY;
+    in.relativeAngle = relative;
+    in.workingAngle = FoldWorkingAngle(current.angulo);
+    in.autoCompensation = f.Pref.comp;
+    in.dpiDocY = DpiDocY;
+    platform::DeviceContext& design = (*f.PICTEXT)[0].hDC();
+    in.logPixelsX = design.GetDeviceCaps(platform::LOGPIXELSX);
+    in.logPixelsY = design.GetDeviceCaps(platform::LOGPIXELSY);
+    return in;
+}
+
 } // namespace
+
+Integer Form3::FieldBeyondFileAfter(const Campo& current, double scaleX, double scaleY, Integer relative)
+{
+    const TransformInputs in = InputsFor(*this, current, scaleX, scaleY, relative);
+    for (const Integer k : SelectedFields()) {
+        Campo c = Elemento(Campos, k);
+        Campo exchange = current;
+        if (in.keyword == kTransformPosicion) {
+            c.x = current.x;
+            c.y = current.y;
+        }
+        try {
+            TransformField(c, exchange, in);
+        } catch (const rt::RuntimeError&) {
+            continue; // the apply itself tells what fails
+        }
+        if (!FieldFileKeeps(c, Pref))
+            return k;
+    }
+    return 0;
+}
 
 void Form3::AplicaTransformacion()
 {
@@ -43,44 +82,43 @@ void Form3::AplicaTransformacion()
         guarda_deshacer(1);
         PERSIANA = CampoActual.persiana;
         AnguloTrabajo = FoldWorkingAngle(CampoActual.angulo);
+        const TransformInputs in = InputsFor(*this, CampoActual, EscalaX, EscalaY, AnguloRelativo);
 
-        TransformInputs in;
-        in.keyword = CampoActual.persiana;
-        in.scaleX = EscalaX;
-        in.scaleY = EscalaY;
-        in.relativeAngle = AnguloRelativo;
-        in.workingAngle = AnguloTrabajo;
-        in.autoCompensation = Pref.comp;
-        in.dpiDocY = DpiDocY;
-        platform::DeviceContext& design = (*PICTEXT)[0].hDC();
-        in.logPixelsX = design.GetDeviceCaps(platform::LOGPIXELSX);
-        in.logPixelsY = design.GetDeviceCaps(platform::LOGPIXELSY);
-
-        const Integer n = SelNum();
-        for (Long i = 1; i <= n; ++i) {
-            Seleccion& entry = Elemento(Sel, i);
-            const Integer k = entry.indice;
-            Campo& c = Elemento(Campos, k);
-            FieldBox& box = (*PICTEXT)[k];
-            if (in.keyword == kTransformPosicion) {
-                // Every selected box goes to the same point.
-                box.hide();
-                box.Move(static_cast<Single>(Zoom / 100.0 * CampoActual.x + OrigenLienzoX),
-                         static_cast<Single>(Zoom / 100.0 * CampoActual.y + OrigenLienzoY));
-                entry.left = box.Left();
-                c.x = CampoActual.x;
-                entry.top = box.Top();
-                c.y = CampoActual.y;
+        // A field the tool would leave beyond what its record carries back (a text
+        // measured again too large for its font) keeps what it had, and so do the
+        // others; the exchange record shows them as they are.
+        const Campo published = CampoActual;
+        const Integer beyond = EditWithinFieldFile(SelectedFields(), [&] {
+            const Integer n = SelNum();
+            for (Long i = 1; i <= n; ++i) {
+                Seleccion& entry = Elemento(Sel, i);
+                const Integer k = entry.indice;
+                Campo& c = Elemento(Campos, k);
+                FieldBox& box = (*PICTEXT)[k];
+                if (in.keyword == kTransformPosicion) {
+                    // Every selected box goes to the same point.
+                    box.hide();
+                    box.Move(static_cast<Single>(Zoom / 100.0 * CampoActual.x + OrigenLienzoX),
+                             static_cast<Single>(Zoom / 100.0 * CampoActual.y + OrigenLienzoY));
+                    entry.left = box.Left();
+                    c.x = CampoActual.x;
+                    entry.top = box.Top();
+                    c.y = CampoActual.y;
+                }
+                const bool remeasure = TransformField(c, CampoActual, in);
+                PintaCampo(true, remeasure, false, k, c.anchofuente, c.tamano, c.angulo, c.fuente, box.Tag, 0, c.compx,
+                           c.compy);
+                entry.height = box.Height();
+                entry.width = box.Width();
+                c.anchomm = box.Width();
+                c.altomm = box.Height();
+                box.show();
+                FitSelectionOutline(*this, i, box);
             }
-            const bool remeasure = TransformField(c, CampoActual, in);
-            PintaCampo(true, remeasure, false, k, c.anchofuente, c.tamano, c.angulo, c.fuente, box.Tag, 0, c.compx,
-                       c.compy);
-            entry.height = box.Height();
-            entry.width = box.Width();
-            c.anchomm = box.Width();
-            c.altomm = box.Height();
-            box.show();
-            FitSelectionOutline(*this, i, box);
+        });
+        if (beyond != 0) {
+            CampoActual = published;
+            throw BeyondFieldFile(beyond);
         }
         Picture2->update();
         ColocaTiradoresSeleccion();
@@ -90,3 +128,4 @@ void Form3::AplicaTransformacion()
         ReportTransformFailure(rt::ErrOutOfMemory);
     }
 }
+

@@ -225,19 +225,6 @@ QString TakeMarkedText(const char* r, int offset, const QString& what, const rt:
     return GetMarkedText(r, offset, R::anchoTexto);
 }
 
-// The largest values the window, the preview and the print can lay out: a field
-// keeps its position within 100 m, its fonts within the largest the device makes
-// at 100 %, its box within the largest picture at the highest zoom, its rotation
-// within what a font escapement holds, and no value that is not a number.
-constexpr double kMaxPositionMm = 100000;
-constexpr double kMaxFontPixels = 16384;
-constexpr double kMaxFontPoints = kMaxFontPixels * 72 / 96;
-constexpr double kMaxBoxMm = 5000;
-// 2^26 pixels at 160 % and 96 per inch.
-constexpr double kMaxBoxAreaMm2 = 67108864.0 / ((1.6 * 96 / 25.4) * (1.6 * 96 / 25.4));
-constexpr double kMaxBoxPixels = kMaxBoxMm / 25.4 * 96;
-constexpr double kMaxOffsetPixels = kMaxPositionMm / 25.4 * 96;
-constexpr Integer kMaxAngle = 3276;
 
 template <class T>
 bool Clamp(T& value, double low, double high)
@@ -269,8 +256,10 @@ Fitted FitToLayout(Campo& c)
         sizes |= Clamp(c.*f, -kMaxFontPixels, kMaxFontPixels);
     for (double Campo::* f : {&Campo::anchotexto, &Campo::altotexto})
         sizes |= Clamp(c.*f, -kMaxBoxPixels, kMaxBoxPixels);
-    for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal, &Campo::anchomm, &Campo::altomm})
+    for (double Campo::* f : {&Campo::anchonominal, &Campo::altonominal})
         sizes |= Clamp(c.*f, -kMaxBoxMm, kMaxBoxMm);
+    for (double Campo::* f : {&Campo::anchomm, &Campo::altomm})
+        sizes |= Clamp(c.*f, -kMaxCanvasBoxMm, kMaxCanvasBoxMm);
     // The box is as large as its nominal size: its picture must fit the limit too.
     // (Within a rounding of the bound, so a field read again stays as it is.)
     if (std::abs(c.anchonominal * c.altonominal) > kMaxBoxAreaMm2 * (1 + 1e-9))

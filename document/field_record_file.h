@@ -2,6 +2,7 @@
 // The field file (a document's ".mv0"): one 1018-byte record per field box, then,
 // when the document has a change list, a header record and one record per change.
 
+#include "document/field_limits.h"
 #include "document/first_few.h"
 #include "document/records.h"
 #include "runtime/errors.h"
@@ -60,9 +61,9 @@ struct RegistroCampoDisco {
     static constexpr int fondo = 1010;  // the box's back colour; entry: propiedad
     static constexpr int frente = 1014; // the box's fore colour; entry: campo
 
-    static constexpr int anchoTexto = 255; // texto, anterior, posterior, nombre, valor
+    static constexpr int anchoTexto = kMaxFieldText + 1; // texto, anterior, posterior, nombre, valor
     static constexpr int anchoPersiana = 25;
-    static constexpr int anchoFuente = 30;
+    static constexpr int anchoFuente = kMaxFontName + 1;
 
     static constexpr Integer kMarcaCambios = 45;
 };
@@ -103,10 +104,6 @@ struct FieldFileContents {
 
 // The most fields a document holds.
 constexpr qsizetype kMaxFields = 32767;
-
-// A field's compensation factors, either way: the field file and the preferences
-// of new fields keep them within this.
-constexpr double kMaxCompensation = 1000;
 
 // The file's bytes for fields 1..N of the list (element 0 unused) and the change
 // list (written only when it has entries). A text keeps at most its width less one

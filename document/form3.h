@@ -348,13 +348,33 @@ public:
     //      canvas/form3_align.cpp) ----
     // Applies the tool named by CampoActual.persiana to every selected field.
     void AplicaTransformacion();
+    // The first selected field that the tool `current` names, with these scales and
+    // angle mode, would leave beyond what its record carries back (as the tool sets
+    // it, before any measuring of its text); 0 when none would be.
+    Integer FieldBeyondFileAfter(const Campo& current, double scaleX, double scaleY, Integer relative);
     // Aligns (0, 1, 2) or distributes (4) the selected boxes across by h and down by v.
     void alinea_objetos(Integer h, Integer v);
+
+    // ---- Fields kept within what their records carry back (canvas/form3_field_bounds.cpp) ----
+    // True when the field file reads field k back as it stands, its text shown with
+    // this document's masks.
+    bool FieldStorable(Integer k) const;
+    // Runs edit, which changes the given fields; when it leaves one of them beyond
+    // what the field file reads back as it stands, each gets its record and text back
+    // and is drawn again, the selection is framed again, and that field is returned
+    // (0 when the edit stands).
+    Integer EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit);
+    // The refusal (6) of an edit that would leave field k beyond what its record carries back.
+    static rt::RuntimeError BeyondFieldFile(Integer k);
+    std::vector<Integer> SelectedFields() const;
 
     // ---- Canvas editing (canvas/) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);
     void AsignaHerramienta(const QString& key);
     void PICTEXT_DblClick(Integer& Index);
+    // The field the editor's record c gives, as the document takes it before drawing
+    // and measuring it again: its width and deformation cleared.
+    static Campo EditedInEditor(Campo c);
     void guarda_deshacer(Integer kind);
     void restaura_deshacer(const QString& message);
     void OcultaTiradores();
@@ -402,6 +422,12 @@ public:
     bool ConfirmaRecursos(Integer count, const QString& question);
     void InsertaGrupoNumeracion(Single X, Single Y);
     void InsertaEtiqueta(Single X, Single Y);
+    // True when a new field with campo's kind, number and texts, sized and faced as
+    // the insertion does from this document's preferences, reads back from the field
+    // file as it stands (its text not yet measured).
+    bool NewFieldStorable(const Campo& campo) const;
+    // Why the label dialog refuses a text too long for the labels' size.
+    static QString NewLabelRefusal();
 
     // ---- Mouse gestures on the page (canvas/form3_canvas_mouse.cpp,
     //      canvas/form3_field_mouse.cpp, canvas/form3_resize.cpp,
@@ -544,6 +570,8 @@ private:
     Integer LoadNewField();
     void CreateGroupBox(Integer kind, Integer number, Single X, Single Y, Integer previous);
     void FinishNewBox(Integer k, double size, const QString& face);
+    // Unloads the new field boxes from first on, and their records.
+    void DropNewFields(Integer first);
     double MmX(int px) const;
     double MmY(int px) const;
     int PxX(double mm) const;

@@ -7,6 +7,7 @@
 // user chose survives saving and opening.
 
 #include "document/checked_index.h"
+#include "document/field_limits.h"
 #include "document/form3.h"
 
 #include "platform/colour.h"
@@ -129,16 +130,39 @@ static void AfterFontChange(Form3& f, Integer i, Integer n)
     }
 }
 
+// A face or size that would leave a selected field beyond what its record carries
+// back is refused before any field changes: the field as the command sets it,
+// before its text is measured, must read back as it is; the measuring that follows
+// gives the whole command back if it finds more.
+template <class Change>
+static void RefuseBeyondFieldFile(Form3& f, Change change)
+{
+    ForEachSelected(f, [&](Integer, Integer n, Campo& c) {
+        Campo set = c;
+        change(set);
+        if (!FieldFileKeeps(set, f.Pref))
+            throw Form3::BeyondFieldFile(n);
+    });
+}
+
+template <class Change>
+static void ChangeFontWithinFieldFile(Form3& f, Change change)
+{
+    if (const Integer beyond = f.EditWithinFieldFile(f.SelectedFields(), [&] { ForEachSelected(f, change); }))
+        throw Form3::BeyondFieldFile(beyond);
+}
+
 void Form3::aplica_fuente()
 {
     Trapped([this] {
         Modificado = true;
         if (seleccionado == kNingunoSeleccionado)
             return;
-        guarda_deshacer(2);
         frmMain* m = LoadedMainWindow();
         const QString face = m ? m->FONT->currentText() : QString();
-        ForEachSelected(*this, [&](Integer i, Integer n, Campo& c) {
+        RefuseBeyondFieldFile(*this, [&](Campo& c) { c.fuente = face; });
+        guarda_deshacer(2);
+        ChangeFontWithinFieldFile(*this, [&](Integer i, Integer n, Campo& c) {
             c.fuente = face;
             PintaCampo(true, true, false, n, Divided(c.anchopx * 72, DpiDocX), Divided(c.altopx * 72, DpiDocY),
                        c.angulo, c.fuente, (*PICTEXT)[n].Tag, 0, c.compx, c.compy);
@@ -156,9 +180,8 @@ void Form3::aplica_tamano_fuente()
         const Single size = m ? static_cast<Single>(rt::Val(m->Combo1->currentText())) : 0.0f;
         if (seleccionado == kNingunoSeleccionado)
             return;
-        guarda_deshacer(3);
-        ForEachSelected(*this, [&](Integer i, Integer n, Campo& c) {
-            const Single px = -size / 72.0f * static_cast<Single>(DpiDocY);
+        const Single px = -size / 72.0f * static_cast<Single>(DpiDocY);
+        const auto setSize = [&](Campo& c) {
             c.altopx = px;
             c.altopx0 = px;
             c.tamano0 = -size;
@@ -167,6 +190,14 @@ void Form3::aplica_tamano_fuente()
             c.anchofuente = 0;
             c.anchofuente0 = 0;
             c.sindeformar = true;
+        };
+        RefuseBeyondFieldFile(*this, [&](Campo& c) {
+            setSize(c);
+            c.tamano = -size; // as the measuring makes it
+        });
+        guarda_deshacer(3);
+        ChangeFontWithinFieldFile(*this, [&](Integer i, Integer n, Campo& c) {
+            setSize(c);
             PintaCampo(true, true, false, n, 0, -size, c.angulo, c.fuente, (*PICTEXT)[n].Tag, 0, c.compx, c.compy);
             AfterFontChange(*this, i, n);
         });

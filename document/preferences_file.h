@@ -3,6 +3,7 @@
 // a header item, then every field of Preferencias in one fixed order, the guide
 // positions as one item each after both guide counts.
 
+#include "document/field_limits.h"
 #include "document/records.h"
 
 #include <QByteArray>
@@ -89,9 +90,9 @@ constexpr double kMinPaperMm = 10;
 // Font sizes of new fields, in points either way: ten inches, a character the
 // print still draws at 1200 dots per inch.
 constexpr double kMaxFontSizePoints = 720;
-// The longest text a field shows that a field record can hold: the key placeholder
-// and the masks make the texts the fields show.
-constexpr qsizetype kMaxShownText = 254;
+// The longest text a field record can hold: the key placeholder and the masks make
+// the texts the fields show, and the texts before and after of new fields are theirs.
+constexpr qsizetype kMaxShownText = kMaxFieldText;
 
 // The bound of the item that holds field (none for a field of no item).
 ItemBound BoundOf(Integer Preferencias::* field);
@@ -116,7 +117,8 @@ bool AcceptableReal(double Preferencias::* field, double value);
 // falls back on one, the block fills the paper from its indent. True when it
 // changed.
 bool FitBlock(Preferencias& pref);
-// False for a key placeholder or mask longer than a field can hold.
+// False for a text longer than its item holds: a key placeholder, a mask, a text
+// before or after or a font name of new fields longer than a field record holds.
 bool ShownTextFits(QString Preferencias::* field, const QString& text);
 
 // The file's bytes. Raises 9 when a guide list holds fewer positions than its count.

@@ -1,5 +1,7 @@
 #include "prefs/preference_texts.h"
 
+#include "document/field_limits.h"
+#include "document/preferences_file.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -131,6 +133,28 @@ StoreProblem CheckStore(StoreRule rule, const QString& text)
     }
     }
     return StoreProblem::None;
+}
+
+QString ProblemText(StoreProblem problem, const QString& name)
+{
+    switch (problem) {
+    case StoreProblem::NotANumber: return QStringLiteral("El valor de «%1» debe ser un número.").arg(name);
+    case StoreProblem::OutOfRange:
+        return QStringLiteral("El valor de «%1» está fuera de los límites permitidos.").arg(name);
+    case StoreProblem::Negative: return QStringLiteral("El valor de «%1» no puede ser negativo.").arg(name);
+    case StoreProblem::BadCharacter:
+        return QStringLiteral("El texto de «%1» no puede contener comillas dobles ni saltos de línea.").arg(name);
+    case StoreProblem::None: break;
+    }
+    return QString();
+}
+
+QString TextRefusal(QString Preferencias::* field, const QString& name, const QString& text)
+{
+    if (const StoreProblem problem = CheckStore(StoreRule::Text, text); problem != StoreProblem::None)
+        return ProblemText(problem, name);
+    const qsizetype most = BoundOf(field).maxText;
+    return StoredTextRefusal(name, text, most < 0 ? std::numeric_limits<qsizetype>::max() : most);
 }
 
 double StoredReal(StoreRule rule, const QString& text)

@@ -32,6 +32,13 @@ enum class StoreProblem { None, NotANumber, OutOfRange, Negative, BadCharacter }
 enum class StoreRule { Text, Leading, LeadingSingle, WholeLeading, CountLeading, Strict, StrictWhole };
 
 StoreProblem CheckStore(StoreRule rule, const QString& text);
+// The refusal of a box's text for a problem, naming the box as the window does.
+QString ProblemText(StoreProblem problem, const QString& name);
+// Why a text typed for the item that holds field cannot be stored as it stands: a
+// double quote or a line end, more characters than the item holds (a font or a
+// text of new fields, more than a field record holds), or a character the files
+// cannot hold. Empty when it can.
+QString TextRefusal(QString Preferencias::* field, const QString& name, const QString& text);
 
 // The stored values; call only when CheckStore found no problem.
 double StoredReal(StoreRule rule, const QString& text);

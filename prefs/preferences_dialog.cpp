@@ -1,5 +1,6 @@
 #include "prefs/preferences_dialog.h"
 
+#include "document/field_limits.h"
 #include "document/preferences_file.h"
 #include "platform/window_fit.h"
 #include "platform/cursors.h"
@@ -752,7 +753,7 @@ void frmprefs::Form_Load()
     wait.show();
     wait.repaint();
 
-    const QStringList fonts = OfferedFontFaces();
+    const QStringList fonts = StorableFaces(OfferedFontFaces());
     const auto n = fonts.size();
     wait.Label5->setText(QStringLiteral("Va a tener acceso a un total de ") + rt::Str(static_cast<double>(n)) +
                          QStringLiteral(" fuentes."));
@@ -1030,30 +1031,13 @@ struct CheckedBox {
     QString name;
 };
 
-QString ProblemText(prefs::StoreProblem problem, const QString& name)
-{
-    switch (problem) {
-    case prefs::StoreProblem::NotANumber:
-        return QStringLiteral("El valor de «%1» debe ser un número.").arg(name);
-    case prefs::StoreProblem::OutOfRange:
-        return QStringLiteral("El valor de «%1» está fuera de los límites permitidos.").arg(name);
-    case prefs::StoreProblem::Negative:
-        return QStringLiteral("El valor de «%1» no puede ser negativo.").arg(name);
-    case prefs::StoreProblem::BadCharacter:
-        return QStringLiteral("El texto de «%1» no puede contener comillas dobles ni saltos de línea.").arg(name);
-    case prefs::StoreProblem::None:
-        break;
-    }
-    return QString();
-}
-
 // Why the box's text cannot be stored, or the empty text. The clone counts are
 // checked against the division counts' boxes, dh and dv, which come before them.
 QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
 {
     const prefs::StoreProblem problem = prefs::CheckStore(b.rule, b.text);
     if (problem != prefs::StoreProblem::None)
-        return ProblemText(problem, b.name);
+        return prefs::ProblemText(problem, b.name);
     if (const auto* f = std::get_if<Integer P::*>(&b.field)) {
         const Integer v = prefs::StoredWhole(b.rule, b.text);
         Integer limited = LimitReadInteger(*f, v);
@@ -1074,8 +1058,11 @@ QString Refusal(const CheckedBox& b, const QString& dh, const QString& dv)
         const double v = prefs::StoredReal(b.rule, b.text);
         return prefs::LimitText(b.name, v, LimitReadReal(*f, v));
     }
-    if (const auto* f = std::get_if<QString P::*>(&b.field); f && !ShownTextFits(*f, b.text))
-        return QStringLiteral("El texto de «%1» no puede tener más de %2 caracteres.").arg(b.name).arg(kMaxShownText);
+    // Only what the user types is refused: a caption the program writes (the page
+    // format a printer names) is stored as the files can hold it.
+    const bool typed = qobject_cast<QLineEdit*>(b.control) || qobject_cast<QComboBox*>(b.control);
+    if (const auto* f = std::get_if<QString P::*>(&b.field); f && typed)
+        return prefs::TextRefusal(*f, b.name, b.text);
     return QString();
 }
 

@@ -43,6 +43,14 @@ char ToCp1252Char(QChar c)
     return '?';
 }
 
+qsizetype FirstWithoutCp1252Form(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] != u'?' && ToCp1252Char(text[i]) == '?')
+            return i;
+    return -1;
+}
+
 void AppendCp1252(QByteArray& out, QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

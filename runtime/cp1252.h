@@ -15,5 +15,7 @@ QByteArray ToCp1252(const QString& text);
 // Appends the 8-bit form of text to out (for writers that build a whole file).
 void AppendCp1252(QByteArray& out, QStringView text);
 char ToCp1252Char(QChar c);
+// The index of the first character of text that has no 8-bit form, or -1.
+qsizetype FirstWithoutCp1252Form(QStringView text);
 
 } // namespace rt

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include "document/field_limits.h"
 #include "document/form3.h"
 #include "platform/font_faces.h"
 #include "platform/printer_service.h"
@@ -902,7 +903,7 @@ void frmMain::Form_Load()
         multiseleccion = true;
         LoadPosition();
         FONT->clear();
-        FONT->addItems(OfferedFontFaces());
+        FONT->addItems(StorableFaces(OfferedFontFaces()));
         Combo1->clear();
         for (int i = 1; i <= NumTamanos; ++i)
             Combo1->addItem(rt::Str(ListaTamanos[static_cast<size_t>(i)]));

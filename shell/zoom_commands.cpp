@@ -22,6 +22,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -288,9 +289,17 @@ void frmMain::ajustepropiedades()
         PrefsActivo.autom = valor(4) == si;
         PrefsActivo.AUTOCLAVE = valor(5) == si;
         PrefsActivo.dupli = valor(6) == si;
-        PrefsActivo.fuentnumero = valor(7);
-        PrefsActivo.fuenteserifrac = valor(8);
-        PrefsActivo.fuenclave = valor(9);
+        // So is a font name the preferences cannot hold (too long for a field's
+        // record, or with a character the files cannot hold).
+        const std::pair<QString Preferencias::*, int> fonts[] = {
+            {&Preferencias::fuentnumero, 7}, {&Preferencias::fuenteserifrac, 8}, {&Preferencias::fuenclave, 9}};
+        for (const auto& [field, row] : fonts) {
+            const QString refusal = prefs::TextRefusal(field, PreferenceLabel(field), valor(row));
+            if (refusal.isEmpty())
+                PrefsActivo.*field = valor(row);
+            else
+                platform::MsgBox(refusal, platform::vbExclamation, QStringLiteral("Velantrio"));
+        }
         doc.Deflector(OrdAplicaPreferencias);
         // The zoom row and the step act on the view as the zoom sheet's do.
         ApplyZoomRow(doc, valor(1));

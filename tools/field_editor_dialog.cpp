@@ -1,5 +1,7 @@
 #include "tools/field_editor_dialog.h"
 
+#include "document/field_limits.h"
+#include "document/form3.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 
 #include <optional>
+#include <utility>
 
 namespace {
 struct KindItem {
@@ -191,12 +194,29 @@ void Form4::Command2_Click()
         RefuseNumber(campo);
         return;
     }
-    CampoActual.anterior = anterior->text();
-    CampoActual.posterior = posterior->text();
-    CampoActual.numcampo = *numero;
-    CampoActual.base = *base;
+    // So are texts the field's record cannot hold as they stand: too long, or with
+    // a character the files cannot hold.
+    const std::pair<QLineEdit*, QString> texts[] = {{anterior, Texto(66)}, {posterior, Texto(67)}};
+    for (const auto& [box, name] : texts)
+        if (const QString refusal = StoredTextRefusal(name, box->text()); !refusal.isEmpty()) {
+            RefuseText(box, refusal);
+            return;
+        }
+    Campo edited = CampoActual;
+    edited.anterior = anterior->text();
+    edited.posterior = posterior->text();
+    edited.numcampo = *numero;
+    edited.base = *base;
     if (const int code = TipoSeleccionado())
-        CampoActual.tipo = static_cast<Integer>(code);
+        edited.tipo = static_cast<Integer>(code);
+    // Nor a text too long for the field's font: the document draws the field again
+    // at its own size and measures it.
+    if (Form3* doc = ActiveDocument(); doc && !FieldFileKeeps(Form3::EditedInEditor(edited), doc->Pref)) {
+        RefuseText(anterior, QStringLiteral("El texto del campo es demasiado largo para su tamaño de letra: el campo "
+                                            "no se podría guardar tal como queda. Acorte sus textos."));
+        return;
+    }
+    CampoActual = edited;
     ok = true;
     hide();
 }

@@ -1,10 +1,12 @@
 #include "tools/label_text_dialog.h"
 
+#include "document/field_limits.h"
 #include "document/form3.h"
 #include "platform/services.h"
 #include "shell/localisation.h"
 #include "shell/state.h"
 #include "shell/twips.h"
+#include "tools/number_text.h"
 #include "tools/tool_window.h"
 
 #include <QCloseEvent>
@@ -84,6 +86,20 @@ void EDETI::Command1_Click(int Index)
             return;
         DropLabel();
         Unload();
+        return;
+    }
+    // A text the label's record cannot hold as it stands is refused, and the dialog
+    // stays for another: too long, a character the files cannot hold, or too long
+    // for the size the document gives its labels.
+    QString refusal = StoredTextRefusal(QStringLiteral("Etiqueta"), Text1->text());
+    if (Form3* doc = ActiveDocument(); refusal.isEmpty() && doc) {
+        Campo label = CampoActual;
+        label.anterior = Text1->text();
+        if (!doc->NewFieldStorable(label))
+            refusal = Form3::NewLabelRefusal();
+    }
+    if (!refusal.isEmpty()) {
+        RefuseText(Text1, refusal);
         return;
     }
     CampoActual.anterior = Text1->text();

@@ -43,8 +43,12 @@ bool LeadingNumberText(const QString& text, QString& out)
 
 void RefuseNumber(QWidget* box, int errorNumber)
 {
-    platform::MsgBox(rt::DefaultDescription(errorNumber), platform::vbExclamation | platform::vbOKOnly,
-                     QStringLiteral("Velantrio"));
+    RefuseText(box, rt::DefaultDescription(errorNumber));
+}
+
+void RefuseText(QWidget* box, const QString& why)
+{
+    platform::MsgBox(why, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
     if (!box)
         return;
     box->setFocus();

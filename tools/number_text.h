@@ -21,3 +21,6 @@ bool LeadingNumberText(const QString& text, QString& out);
 // box takes), and puts the focus back on the box so it can be corrected. Nothing
 // is stored.
 void RefuseNumber(QWidget* box, int errorNumber = 6);
+// Tells the user why the text typed in box cannot be taken, and puts the focus back
+// on the box, its text selected. Nothing is stored.
+void RefuseText(QWidget* box, const QString& why);

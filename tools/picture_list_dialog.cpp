@@ -1,5 +1,6 @@
 #include "tools/picture_list_dialog.h"
 
+#include "document/field_limits.h"
 #include "platform/services.h"
 #include "platform/units.h"
 #include "runtime/errors.h"
@@ -54,6 +55,25 @@ QString WholeMm(double mm)
 }
 
 constexpr int kUpDownMiddle = 5;
+
+// Why the table file cannot keep a picture's file name as it stands (it writes a
+// double quote as "'", a line end as a blank and a character with no 8-bit form as
+// "?", and the picture would be lost at the next open); empty when it can.
+QString PictureNameRefusal(const QString& path)
+{
+    QString what;
+    if (path.contains(u'"'))
+        what = QStringLiteral("comillas dobles");
+    else if (path.contains(u'\n') || path.contains(u'\r'))
+        what = QStringLiteral("un salto de línea");
+    else if (const QString c = UnstorableCharacter(path); !c.isEmpty())
+        what = QStringLiteral("«%1»").arg(c);
+    else
+        return QString();
+    return QStringLiteral("No se puede asociar la imagen %1: el nombre de su archivo contiene %2, que el archivo de "
+                          "la tabla no puede guardar. Cambie el nombre del archivo o de su carpeta.")
+        .arg(path, what);
+}
 
 } // namespace
 
@@ -320,6 +340,10 @@ void Form7::CargarNuevo()
     const std::optional<QString> chosen = platform::Files().open(request);
     if (!chosen || chosen->isEmpty())
         return;
+    if (const QString refusal = PictureNameRefusal(*chosen); !refusal.isEmpty()) {
+        platform::MsgBox(refusal, platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
+        return;
+    }
     Trapped([&] {
         FicheroActual = *chosen;
         NumImagenes += 1;

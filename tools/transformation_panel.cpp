@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -122,6 +123,36 @@ struct PanelValues {
     bool foldsText1 = false;
     QString text1;
 };
+
+// The box whose value would take a selected field of the active document beyond
+// what its record carries back, or none.
+QLineEdit* BoxBeyondFieldFile(QLineEdit* text1, QLineEdit* text2, int id, const PanelValues& r)
+{
+    Form3* doc = ActiveDocument();
+    if (!doc || id <= 0)
+        return nullptr;
+    const auto beyond = [&](const PanelValues& v) {
+        Campo current = v.actual;
+        current.persiana = KeywordOf(id);
+        return doc->FieldBeyondFileAfter(current, v.scaleX, v.scaleY, v.relative) != 0;
+    };
+    // The first row alone, with the second at a value that cannot enlarge a field,
+    // then both: the box refused is the one whose value takes a field too far.
+    PanelValues first = r;
+    constexpr double kLeast = std::numeric_limits<double>::min();
+    switch (id) {
+    case kCompensar: first.actual.compy = 0; break;
+    case kBorrar: first.actual.angulo = 0; break;
+    case kEscala: first.scaleY = kLeast; break;
+    case kTamano: first.actual.altotexto = kLeast; break;
+    default: break;
+    }
+    if (beyond(first))
+        return text1;
+    if (beyond(r))
+        return id == kCompensar || id == kBorrar || id == kEscala || id == kTamano ? text2 : text1;
+    return nullptr;
+}
 
 // The angle box of the rotation folded into 0..360: the text the box then shows
 // and the whole degrees.
@@ -547,6 +578,10 @@ void Form2::Command2_Click()
         }
     } catch (const BoxRefused& refused) {
         RefuseNumber(refused.box, refused.error);
+        return;
+    }
+    if (QLineEdit* box = BoxBeyondFieldFile(Text1, Text2, id, r)) {
+        RefuseNumber(box, rt::ErrOverflow);
         return;
     }
 

@@ -254,3 +254,66 @@ TEST_F(InsertionTest, ALabelTakesTheDialogsTextOrIsDroppedAgain)
     EXPECT_EQ(w.PICTEXT->UBound(), 1);
     EXPECT_EQ(Tags(w), QStringList{"SORTEO"});
 }
+
+// A new field whose text is too long for the size its kind takes from the
+// preferences could not be saved as it stands: nothing is inserted, the next number
+// stays, and the error reporter says why; before any box is made when the size
+// alone tells it, and after the measuring when a fixed-width face proves the text
+// too wide (eighteen characters at 720 points).
+TEST_F(InsertionTest, ANewFieldTooLongForItsSizeIsNotMade)
+{
+    const QString group = QStringLiteral(" 6: El texto de los campos nuevos es demasiado largo para su tamaño de letra: no "
+                                         "se podrían guardar tal como quedan. Acorte sus textos o su tamaño en las "
+                                         "preferencias del documento.");
+    const QString label = QStringLiteral(" 6: El texto de la etiqueta es demasiado largo para el tamaño de letra de las "
+                                         "etiquetas: su campo no se podría guardar tal como queda.");
+    const struct {
+        const char* what;
+        std::function<void(Preferencias&)> shape;
+        bool isLabel;
+        const QString& said;
+    } cases[] = {
+        {"a long text before the number",
+         [](Preferencias& p) {
+             p.cabezanumero = QString(60, u'N');
+             p.sizenumero = 720;
+         },
+         false, group},
+        {"a key too wide once measured",
+         [](Preferencias& p) {
+             p.AUTOCLAVE = true;
+             p.canterior = QString(12, u'K'); // "KKKKKKKKKKKK 5 X X"
+             p.tamclave = 720;
+         },
+         false, group},
+        {"a label too wide once measured",
+         [](Preferencias& p) {
+             p.fuentnumero = QStringLiteral("Liberation Mono");
+             p.sizeetiqueta = 720;
+         },
+         true, label},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferencias p = GroupPreferences(false, false, true);
+        c.shape(p);
+        Form3& w = Open({StoredField{}}, p);
+        main->Text4->setText(QStringLiteral(" 5"));
+        services().messages->shown.clear();
+        services().messages->expect(platform::vbOK);
+        if (c.isLabel) {
+            services().dialogs->expect([](QWidget* d) {
+                auto* e = static_cast<EDETI*>(d);
+                e->Text1->setText(QString(18, u'L'));
+                e->Command1[0]->click();
+            });
+            w.InsertaEtiqueta(310, 220);
+        } else {
+            w.InsertaGrupoNumeracion(300, 200);
+        }
+        EXPECT_EQ(w.PICTEXT->UBound(), 0);
+        EXPECT_EQ(w.Campos.size(), 1u);
+        EXPECT_EQ(main->Text4->text(), QStringLiteral(" 5"));
+        EXPECT_EQ(Messages(), std::vector<QString>{c.said});
+    }
+}

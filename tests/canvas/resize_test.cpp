@@ -4,6 +4,7 @@
 
 #include "canvas_fixture.h"
 
+#include "document/field_limits.h"
 #include "shell/control_widgets.h"
 
 #include <QMouseEvent>
@@ -206,6 +207,57 @@ TEST_F(ResizeTest, NoBoxGetsSmallerThanItsGripAllowsAndTheDragResumes)
             EXPECT_NEAR(w.Shape4->Height - start.height, s.height, 1e-4);
         }
         Release(w, c.grip);
+    }
+}
+
+// At 10 % a short drag makes a box metres long: the frame stops where the field,
+// scaled as the release scales it, would no longer read back from the field file as
+// it is (its box, or its text in its font, too large), and goes on again below that.
+TEST_F(ResizeTest, NoFieldGrowsBeyondWhatItsRecordCarriesBack)
+{
+    struct Step {
+        double dx, dy;         // canvas millimetres
+        double width, height;  // the frame's change kept after the move
+    };
+    struct Case {
+        const char* what;
+        Integer grip;
+        double fontWidth; // anchofuente, points
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // The box alone: 5000 mm across at 100 %.
+        {"box", 6, 0, {{400, 0, 400, 0}, {600, 0, 400, 0}, {497, 0, 497, 0}, {499, 0, 497, 0}}},
+        // "Nº 001" in a font 5 points wide: its six characters, each taken twice as
+        // wide as the font, fit the largest picture up to about 4724 mm.
+        {"text along", 6, 5, {{400, 0, 400, 0}, {480, 0, 400, 0}, {460, 0, 460, 0}}},
+        // Higher, the same six characters fill the largest picture's area at about 665 mm.
+        {"text across", 5, 5, {{0, 50, 0, 50}, {0, 70, 0, 50}, {0, 60, 0, 60}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Preferencias pref = doctest::RoundPreferences();
+        pref.zoom = 10;
+        Form3& w = OpenWidths({20}, 0, pref);
+        ASSERT_EQ(w.Zoom, 10);
+        w.Campos.at(1).anchofuente = c.fontWidth;
+        w.VISUAL(1, 0);
+        Press(w, c.grip);
+        const Rect start = FrameOf(*w.Shape4);
+        const Step* last = nullptr;
+        for (const Step& s : c.steps) {
+            SCOPED_TRACE(s.dx + s.dy);
+            MoveBy(w, c.grip, s.dx, s.dy);
+            EXPECT_NEAR(w.Shape4->Width - start.width, s.width, 1e-3);
+            EXPECT_NEAR(w.Shape4->Height - start.height, s.height, 1e-3);
+            last = &s;
+        }
+        Release(w, c.grip);
+        const Campo& f = w.Campos.at(1);
+        EXPECT_NEAR(f.anchonominal, 20 + last->width * 10, 0.01);
+        EXPECT_NEAR(f.altonominal, 6 + last->height * 10, 0.01);
+        EXPECT_LE(f.anchonominal, kMaxBoxMm);
+        EXPECT_TRUE(FieldFileKeeps(f, w.Pref));
     }
 }
 

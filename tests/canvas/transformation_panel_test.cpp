@@ -3,8 +3,11 @@
 
 #include "canvas_fixture.h"
 
+#include "document/field_limits.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
+#include "runtime/text_format.h"
+#include "shell/localisation.h"
 #include "shell/state.h"
 #include "tools/transformation_panel.h"
 
@@ -183,6 +186,15 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         {"POSICION", "1e30", "0", 6, true},
         {"POSICION", "7001", "0", 6, true},
         {"POSICION", "0", "-5001", 6, false},
+        // Beyond what the field's record carries back: the box that takes it there.
+        {"COMPENSAR", "5000", "0", 6, true},
+        {"COMPENSAR", "0", "-1000.5", 6, false},
+        {"REESCALAR", "20000", "", 6, true},
+        {"ESCALA", "100000", "100", 6, true},
+        {"ESCALA", "100", "100000", 6, false},
+        {"TAMAÑO", "10000", "10", 6, true},
+        {"TAMAÑO", "10", "10000", 6, false},
+        {"BORRAR", "12", "5000", 6, false}, // the angle 4640 a font escapement cannot hold
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.keyword << " " << k.text1 << " / " << k.text2);
@@ -383,4 +395,83 @@ TEST_F(CanvasTest, PanelAppliesThroughTheActiveDocument)
         EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Left(), w.OrigenLienzoX + 12) << i;
         EXPECT_FLOAT_EQ((*w.PICTEXT)[i].Top(), w.OrigenLienzoY + 8) << i;
     }
+}
+
+// Up to what a field's record carries back, a tool applies as it always did; a step
+// beyond is refused and the fields keep the values at the bound.
+TEST_F(CanvasTest, PanelAppliesUpToWhatTheFieldsRecordsCarryBack)
+{
+    Form3& w = OpenThree();
+    MakeActive(w);
+    Form2& p = Instance<Form2>();
+    p.show();
+    Select(w, {1, 3});
+    CampoActual = w.Campos.at(1);
+    const struct {
+        const char* keyword;
+        const char* at1;
+        const char* at2;
+        const char* beyond1;
+        const char* beyond2;
+        double Campo::* field; // nullptr: compx and compy
+        double value;
+    } cases[] = {
+        {"COMPENSAR", "1000", "-1000", "1000", "-1001", nullptr, 1000},
+        {"TAMAÑO", "5000", "6", "5001", "6", &Campo::anchonominal, 5000},
+        // Six hundred millimetres high, "Nº 007" in a font of about 1200 points; a
+        // metre high its six characters no longer fit the largest picture.
+        {"TAMAÑO", "20", "600", "20", "1000", &Campo::altonominal, 600},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.keyword << " " << k.at1 << " / " << k.at2);
+        Type(p, QString::fromUtf8(k.keyword), QString::fromUtf8(k.at1), QString::fromUtf8(k.at2));
+        p.Command2_Click();
+        EXPECT_TRUE(Messages().empty());
+        Type(p, QString::fromUtf8(k.keyword), QString::fromUtf8(k.beyond1), QString::fromUtf8(k.beyond2));
+        services().messages->expect(platform::vbOK);
+        p.Command2_Click();
+        EXPECT_EQ(Messages(), std::vector<QString>{rt::DefaultDescription(6)});
+        services().messages->shown.clear();
+        for (Integer i : {1, 3}) {
+            SCOPED_TRACE(i);
+            const Campo& c = w.Campos.at(i);
+            if (k.field) {
+                EXPECT_EQ(c.*k.field, k.value);
+            } else {
+                EXPECT_EQ(c.compx, k.value);
+                EXPECT_EQ(c.compy, -k.value);
+            }
+            EXPECT_TRUE(FieldFileKeeps(c, w.Pref));
+        }
+    }
+}
+
+// A tool that measures the field's text again can find it too wide for its font only
+// once measured (a fixed-width face is wider than the panel can tell): every selected
+// field then keeps what it had, and the document says so as it says any failure.
+TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
+{
+    std::vector<StoredField> fields = canvastest::ThreeFields();
+    Campo& wide = fields[3].campo;
+    wide.anterior = QStringLiteral("MMMMMMMMMMMMMMMMMMMM"); // 20 characters
+    wide.fuente = QStringLiteral("Courier New");
+    Form3& w = Open(fields);
+    Form2& p = Instance<Form2>();
+    p.show();
+    Select(w, {1, 3});
+    const std::vector<Campo> before = w.Campos;
+    CampoActual = w.Campos.at(1);
+    // 656 points: 20 characters as wide as the font is high fit the largest picture;
+    // at the face's own width (six tenths of its height, taken twice) they do not.
+    Type(p, QStringLiteral("REESCALAR"), QStringLiteral("656"));
+    services().messages->expect(platform::vbOK);
+    p.Command2_Click();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], Texto(966) + rt::Str(6));
+    for (Integer i : {1, 2, 3})
+        EXPECT_EQ(w.Campos.at(i), before.at(i)) << i;
+    EXPECT_EQ(CampoActual.tamano, -656) << "the panel's values were sent";
+    EXPECT_FALSE(p.isVisible());
+    for (Integer i : {1, 3})
+        EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
 }

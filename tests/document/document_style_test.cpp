@@ -176,6 +176,41 @@ TEST_F(DocumentStyleTest, FaceAndSizeCommandsActOnlyWithASelection)
     EXPECT_EQ(m.Combo1->currentText(), QStringLiteral("24"));
 }
 
+// A size that would take a selected field beyond what its record carries back is
+// refused through the error reporter, and every selected field stays as it was:
+// before any change when the size itself is too large, after its measuring when
+// the text proves too wide for the font (a fixed-width face, "Nº 007" at 1265 points).
+TEST_F(DocumentStyleTest, ASizeTooLargeForAFieldsRecordLeavesTheSelectionAsItWas)
+{
+    frmMain& m = Instance<frmMain>();
+    const struct {
+        const char* size;
+        const char* face;
+    } cases[] = {{"20000", "Liberation Sans"}, {"1265", "Courier New"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.size);
+        Form3& w = OpenThree();
+        w.Campos[1].fuente = QString::fromUtf8(k.face);
+        Select(w, {1, 3});
+        const std::vector<Campo> before = w.Campos;
+        testsupport::Services().messages->shown.clear();
+        testsupport::Services().messages->expect(platform::vbOK);
+        m.Combo1->setCurrentText(QString::fromUtf8(k.size));
+        w.Deflector(40);
+        ASSERT_EQ(testsupport::Services().messages->shown.size(), 1u);
+        EXPECT_EQ(testsupport::Services().messages->shown[0].text,
+                  QStringLiteral(" 6: El campo 1 quedaría mayor de lo que su archivo puede guardar tal como queda; se "
+                                 "deja como estaba"));
+        EXPECT_EQ(w.Campos, before);
+        for (Integer i : {1, 3}) {
+            EXPECT_TRUE(w.FieldStorable(i));
+            EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
+        }
+        w.Modificado = false;
+        w.Unload();
+    }
+}
+
 // A measured size has many decimals; the narrow size box shows it to one decimal,
 // whether the interface poll or a click on the field shows it.
 TEST_F(DocumentStyleTest, TheSizeBoxShowsTheSelectedFieldsSizeToOneDecimal)

@@ -682,3 +682,86 @@ TEST(FieldRecordFile, AChangeListShorterThanItsCountIsNotWritten)
     list.items.resize(3);
     EXPECT_EQ(EncodeFieldFile(Fields({DistinctField()}), list).size(), 4 * 1018);
 }
+
+// What the tools check a field against is what the reader takes back as it stands:
+// at each bound the record reads back whole and equal, a step beyond it does not.
+TEST(FieldRecordFile, AFieldWithinWhatItsRecordCarriesBackReadsBackAsItIs)
+{
+    Preferencias pref;
+    const auto label = [](const QString& text) {
+        Campo c;
+        c.tipo = CampoEtiqueta;
+        c.anterior = text;
+        c.fuente = QStringLiteral("Arial");
+        c.tamano = -12;
+        c.altopx = -16;
+        c.anchonominal = 20;
+        c.altonominal = 6;
+        return c;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Campo&)> shape;
+        bool kept;
+    } cases[] = {
+        {"a label", [](Campo&) {}, true},
+        // The canvas box at the highest zoom of the largest nominal box.
+        {"the canvas box at 160 %", [](Campo& c) { c.anchomm = c.altomm = kMaxBoxMm * 1.6; }, true},
+        {"the largest box", [](Campo& c) { c.anchonominal = kMaxBoxMm; }, true},
+        {"a box wider", [](Campo& c) { c.anchonominal = kMaxBoxMm + 0.5; }, false},
+        {"compensation at its bound", [](Campo& c) { c.compx = c.compy = -1000; }, true},
+        {"compensation beyond", [](Campo& c) { c.compx = 1000.5f; }, false},
+        {"the largest angle", [](Campo& c) { c.angulo = 3276; }, true},
+        {"an angle beyond", [](Campo& c) { c.angulo = 3277; }, false},
+        {"254 characters", [](Campo& c) { c.anterior = QString(254, u'a'); }, true},
+        {"255 characters", [](Campo& c) { c.posterior = QString(255, u'a'); }, false},
+        {"the euro sign", [](Campo& c) { c.anterior = QStringLiteral("5 €"); }, true},
+        {"an arrow", [](Campo& c) { c.anterior = QStringLiteral("a→b"); }, false},
+        {"a font of 29 characters", [](Campo& c) { c.fuente = QString(29, u'f'); }, true},
+        {"a font of 30", [](Campo& c) { c.fuente = QString(30, u'f'); }, false},
+        // Twenty characters at 1400 pixels of height (at the highest zoom) fit the
+        // largest picture when no wider than the font is high, not when each is
+        // 0.6 of it (taken twice).
+        {"a text that fits its font",
+         [](Campo& c) {
+             c.anterior = QString(20, u'M');
+             c.altopx = -1400 / 1.6;
+             c.tamano = c.altopx * 72 / 96;
+         },
+         true},
+        {"a text too wide for its font",
+         [](Campo& c) {
+             c.anterior = QString(20, u'M');
+             c.altopx = -1400 / 1.6;
+             c.tamano = c.altopx * 72 / 96;
+             c.anchopx = 0.6 * 1400 / 1.6;
+         },
+         false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Campo c = label(QStringLiteral("ETIQUETA"));
+        k.shape(c);
+        EXPECT_EQ(FieldFileKeeps(c, pref), k.kept);
+        std::vector<StoredField> one(2);
+        one[1].campo = c;
+        const FieldFileContents back = DecodeFieldFile(EncodeFieldFile(one, ListaCambios()), pref);
+        ASSERT_EQ(back.fields.size(), 2u);
+        const Campo& read = back.fields[1].campo;
+        const bool same = back.whole && read.anterior == c.anterior && read.posterior == c.posterior
+            && read.fuente == c.fuente && read.anchonominal == c.anchonominal && read.anchomm == c.anchomm
+            && read.compx == c.compx && read.angulo == c.angulo && read.tamano == c.tamano;
+        EXPECT_EQ(same, k.kept);
+    }
+}
+
+// The font boxes offer the installed faces a field's record holds whole: a longer
+// name, or one in characters the files cannot hold, would be cut or changed.
+TEST(FieldRecordFile, TheFontBoxesOfferOnlyFacesARecordHoldsWhole)
+{
+    const QString longest(29, u'F');
+    const QStringList installed{QStringLiteral("Arial"), longest, longest + u'F', QStringLiteral("Noto Sans CJK JP"),
+                                QStringLiteral("源ノ角ゴシック"), QStringLiteral("Ünïcödé Sans")};
+    EXPECT_EQ(StorableFaces(installed), (QStringList{QStringLiteral("Arial"), longest, QStringLiteral("Noto Sans CJK JP"),
+                                                     QStringLiteral("Ünïcödé Sans")}));
+}

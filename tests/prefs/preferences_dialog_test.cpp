@@ -314,6 +314,16 @@ TEST_F(PrefsDialogTest, ABoxThatCannotBeStoredIsReportedShownAndNothingIsStored)
         {"a number mask longer than a field holds",
          [](frmprefs& d) { d.aliasnumero->setText(QString(255, u'0')); return d.aliasnumero.data(); }, 0,
          &frmprefs::SSTab1, 0, "no puede tener más de 254 caracteres"},
+        // What a new field's record could not hold as it stands is refused too.
+        {"a text before longer than a field holds",
+         [](frmprefs& d) { d.cabezanumero->setText(QString(255, u'N')); return d.cabezanumero.data(); }, 0,
+         &frmprefs::SSTab1, 0, "«Texto anterior del número» no puede tener más de 254 caracteres"},
+        {"a font name longer than a field holds",
+         [](frmprefs& d) { d.fuenteserifrac->setEditText(QString(30, u'F')); return d.fuenteserifrac.data(); }, 0,
+         &frmprefs::SSTab1, 1, "«Fuente de serie y fracción» no puede tener más de 29 caracteres"},
+        {"a character the files cannot hold",
+         [](frmprefs& d) { d.posteriorserie->setText(QStringLiteral("a→b")); return d.posteriorserie.data(); }, 0,
+         &frmprefs::SSTab1, 1, "«Texto posterior de la serie» no puede contener «→»"},
         {"quote in a text", [](frmprefs& d) { d.canterior->setText(QStringLiteral("a\"b")); return d.canterior.data(); },
          0, &frmprefs::SSTab1, 2, "comillas"},
         {"line break in a font name",
@@ -376,6 +386,31 @@ TEST_F(PrefsDialogTest, CountsAtTheLimitAreTakenAndReadBackWhole)
     EXPECT_EQ(PrefsActivo.clonesh, 49);
     EXPECT_EQ(PrefsActivo.dV, 99);
     ExpectReadBackWhole(PrefsActivo);
+}
+
+// Texts and fonts of new fields up to what a field's record holds, in the files'
+// own characters, are taken and read back whole.
+TEST_F(PrefsDialogTest, FieldTextsAndFontsAtTheLimitAreTakenAndReadBackWhole)
+{
+    Shown().clear();
+    OpenModal([](frmprefs& d) {
+        d.cabezanumero->setText(QString(253, u'N') + QStringLiteral("€"));
+        d.fuenclave->setEditText(QString(29, u'F'));
+        d.cposterior->setText(QStringLiteral("año ñ"));
+        d.cmdOK_Click();
+    });
+    EXPECT_TRUE(Shown().empty()) << Shown()[0].text.toStdString();
+    ASSERT_TRUE(Dialog().cok);
+    EXPECT_EQ(PrefsActivo.cabezanumero, QString(253, u'N') + QStringLiteral("€"));
+    EXPECT_EQ(PrefsActivo.fuenclave, QString(29, u'F'));
+    ExpectReadBackWhole(PrefsActivo);
+    // A longer text before read from a file is the reader's to bring back, as the
+    // window would refuse it.
+    Preferencias longer = PrefsActivo;
+    longer.cabezanumero += u'N';
+    longer.fuenclave += u'F';
+    const PreferencesReading read = DecodePreferences(EncodePreferences(longer), Preferencias());
+    EXPECT_EQ(read.replaced, (QStringList{QStringLiteral("fuenclave"), QStringLiteral("cabezanumero")}));
 }
 
 // Negative area margins move no printed number, and negative indents are those

@@ -6,6 +6,7 @@
 
 #include "shell/frame_documents.h"
 
+#include "document/field_record_file.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "printing/generation_progress_window.h"
@@ -15,9 +16,13 @@
 #include "printing/table_wizard.h"
 #include "shell/question_box.h"
 #include "support/key_presses.h"
+#include "tools/field_editor_dialog.h"
+#include "tools/label_text_dialog.h"
 #include "tools/picture_list_dialog.h"
+#include "tools/transformation_panel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -436,4 +441,177 @@ TEST_F(ReopenedDocument, ThePanelsSaveOntoItsOwnTableFileKeepsThePictures)
     EXPECT_EQ(doc->Imagenes[1].fichero, picture);
     EXPECT_FALSE(doc->Modificado);
     main().comun(1, 3);
+}
+
+namespace {
+
+// The bytes a field's record is saved as, less the shown text the reader builds again.
+QByteArray SavedRecords(std::vector<Campo> fields)
+{
+    std::vector<StoredField> stored(1);
+    for (size_t i = 1; i < fields.size(); ++i) {
+        fields[i].texto.clear();
+        stored.push_back(doctest::Stored(fields[i], 0, 0));
+    }
+    return EncodeFieldFile(stored, ListaCambios());
+}
+
+} // namespace
+
+// Each field tool driven through the window up to and beyond what a field's record
+// carries back: it stops at the bound or refuses, saying so its own way; saved
+// (Ctrl+S), closed (Ctrl+F4) and opened again (Ctrl+O), the document is not said to
+// be damaged, its fields are saved again byte for byte, and, where what the tool
+// leaves lies on the sheet, its first sheet prints the same texts at the same places.
+TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
+{
+    const QString overflow = rt::DefaultDescription(rt::ErrOverflow);
+    const QString fieldBeyond = QStringLiteral(" 6: El campo 1 quedaría mayor de lo que su archivo puede guardar tal "
+                                               "como queda; se deja como estaba");
+    // The transformation panel, as the field strip's tool buttons open it on the
+    // first field: its boxes typed, then Aplicar.
+    const auto panel = [this](const char* key, const char* text1, const char* text2, Integer field = 1) {
+        return [=, this](Form3& doc) {
+            doc.VISUAL(field, 0);
+            main().Toolbar2_ButtonClick(QString::fromUtf8(key));
+            Form2& p = Instance<Form2>();
+            p.Text1->setText(QString::fromUtf8(text1));
+            p.Text2->setText(QString::fromUtf8(text2));
+            p.Command2_Click();
+        };
+    };
+    const struct {
+        const char* what;
+        Integer zoom;
+        std::function<void(Form3&)> act;
+        std::vector<QString> said; // while acting
+        bool onPaper = true;       // what the tool leaves prints within the sheet
+    } cases[] = {
+        {"grip 6 dragged 600 canvas millimetres at 10 %", 10,
+         [](Form3& doc) {
+             doc.VISUAL(1, 0);
+             doc.Picture7_MouseDown(6, 1, 0, 40, 40);
+             const double start = doc.Campos[1].anchonominal;
+             for (double mm : {200.0, 600.0})
+                 doc.Picture7_MouseMove(6, 1, 0, static_cast<Single>(40 + mm * 56.7), 40);
+             doc.Picture7_MouseUp(6, 1, 0, 40, 40);
+             EXPECT_NEAR(doc.Campos[1].anchonominal, start + 2000, 0.01) << "the frame stopped at 200";
+         },
+         {},
+         false},
+        {"a font rescaled to 20000 points", 100, panel("REESCALAR", "20000", ""), {overflow}},
+        {"a scale of 100000 %", 100, panel("ESCALA", "100000", "100"), {overflow}},
+        {"a size of 10000 by 10 millimetres", 100, panel("TAMAÑO", "10000", "10"), {overflow}},
+        {"a compensation of 5000", 100, panel("COMPENSAR", "5000", "0"), {overflow}},
+        {"a reset to 5000 degrees", 100, panel("BORRAR", "12", "5000"), {overflow}},
+        // A label of one wide letter may be that wide: at 160 % the canvas shows it
+        // 5120 mm wide.
+        {"a label 3200 millimetres wide at 160 %", 160,
+         [&](Form3& doc) {
+             services().dialogs->expect([](QWidget* w) {
+                 EDETI& d = *static_cast<EDETI*>(w);
+                 d.Text1->setText(QStringLiteral("W"));
+                 d.Command1[0]->click();
+             });
+             doc.InsertaEtiqueta(static_cast<Single>(doc.OrigenLienzoX + 30), static_cast<Single>(doc.OrigenLienzoY + 90));
+             ASSERT_EQ(doc.PICTEXT->UBound(), 4);
+             panel("TAMAÑO", "3200", "10", 4)(doc);
+             EXPECT_EQ(doc.Campos[4].anchonominal, 3200);
+             EXPECT_NEAR(doc.Campos[4].anchomm, 5120, 0.1) << "the box as the canvas shows it";
+         },
+         {},
+         false},
+        {"the size box at 20000", 100,
+         [this](Form3& doc) {
+             doc.VISUAL(1, 0);
+             main().Combo1->setCurrentText(QStringLiteral("20000"));
+             main().Combo1_Click();
+         },
+         {fieldBeyond}},
+        {"a label of 300 characters, then one with an arrow", 100,
+         [this](Form3& doc) {
+             services().dialogs->expect([](QWidget* w) {
+                 EDETI& d = *static_cast<EDETI*>(w);
+                 for (const QString& typed : {QString(300, u'a'), QStringLiteral("Premio → 5"), QStringLiteral("Premio 5 €")}) {
+                     d.Text1->setText(typed);
+                     d.Command1[0]->click();
+                 }
+             });
+             Herramienta = HerrEtiqueta;
+             PageCanvas& canvas = *doc.Picture2;
+             ClickAt(&canvas, QPointF((doc.OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc.OrigenLienzoY + 60) * canvas.PxPerMmY()));
+             Herramienta = HerrSeleccion;
+             ASSERT_EQ(doc.PICTEXT->UBound(), 4);
+             EXPECT_EQ(doc.Campos[4].anterior, QStringLiteral("Premio 5 €"));
+         },
+         {QStringLiteral("El texto de «Etiqueta» no puede tener más de 254 caracteres."),
+          QStringLiteral("El texto de «Etiqueta» no puede contener «→»: los archivos del documento no guardan ese "
+                         "carácter.")}},
+        {"a text after of 300 characters in the field editor", 100,
+         [this](Form3& doc) {
+             doc.VISUAL(1, 0);
+             services().dialogs->expect([](QWidget* w) {
+                 Form4& f = *static_cast<Form4*>(w);
+                 f.posterior->setText(QString(300, u'b'));
+                 f.Command2->click();
+                 f.posterior->setText(QStringLiteral("b"));
+                 f.Command2->click();
+             });
+             Integer first = 1;
+             doc.PICTEXT_DblClick(first);
+             EXPECT_EQ(doc.Campos[1].posterior, QStringLiteral("b"));
+         },
+         {QStringLiteral("El texto de «Texto posterior» no puede tener más de 254 caracteres.")}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Integer zoom = c.zoom;
+        const QString name = QStringLiteral("herramienta%1").arg(++n);
+        const QString path = WriteDocument(name, 1, [zoom](Preferencias& p) {
+            p.zoom = zoom;
+            p.sizeetiqueta = 14;
+            p.fuentnumero = QStringLiteral("Arial");
+        });
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TableFromWizard([](asistlot2& w) {
+            w.COPISTEROS->click();
+            w.Text1->setText(QStringLiteral("1"));
+            w.TEXT2->setText(QStringLiteral("9"));
+        });
+        services().messages->shown.clear();
+        for (size_t k = 0; k < c.said.size(); ++k)
+            services().messages->expect(platform::vbOK);
+        c.act(*doc);
+        std::vector<QString> said;
+        for (const auto& m : services().messages->shown)
+            said.push_back(m.text);
+        EXPECT_EQ(said, c.said);
+        const QByteArray saved = SavedRecords(doc->Campos);
+        printtest::PdfPage before;
+        if (c.onPaper) {
+            before = PrintFirstSheet(name + QStringLiteral("-antes.pdf"));
+            ASSERT_FALSE(before.words.empty());
+        }
+
+        services().messages->shown.clear();
+        doc = SaveCloseAndReopen(path);
+        ASSERT_TRUE(doc);
+        for (const auto& m : services().messages->shown)
+            ADD_FAILURE() << m.text.toStdString();
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(SavedRecords(doc->Campos), saved);
+        if (c.onPaper) {
+            const printtest::PdfPage after = PrintFirstSheet(name + QStringLiteral("-despues.pdf"));
+            ASSERT_EQ(after.words.size(), before.words.size());
+            for (size_t i = 0; i < after.words.size(); ++i) {
+                EXPECT_EQ(after.words[i].text, before.words[i].text) << i;
+                EXPECT_NEAR(after.words[i].x, before.words[i].x, 0.01) << before.words[i].text.toStdString();
+                EXPECT_NEAR(after.words[i].y, before.words[i].y, 0.01) << before.words[i].text.toStdString();
+            }
+        }
+        main().comun(1, 3);
+        DropInstance<Form2>();
+    }
 }

@@ -577,4 +577,31 @@ TEST_F(GeneralSheet, ASizeBeyondItsBoundIsRefusedAndTheRestApplies)
     }
 }
 
+// So is a font name a field's record could not hold as it stands; each font row
+// stands alone, and the rest of the sheet still applies.
+TEST_F(GeneralSheet, AFontNameAFieldCannotHoldIsRefusedAndTheRestApplies)
+{
+    Form3& doc = OpenDocument(QStringLiteral("doc"));
+    services().messages->expect(platform::vbOK);
+    services().messages->expect(platform::vbOK);
+    AnswerSheet([&](Props& p) {
+        p.text1[7]->setText(QString(30, u'F'));
+        p.text1[8]->setText(QStringLiteral("Fuente → nueva"));
+        p.text1[9]->setText(QString(29, u'F'));
+        p.text1[4]->setText(QStringLiteral("Desactivado"));
+        p.aceptar->click();
+    });
+    main().ajustepropiedades();
+    ASSERT_EQ(services().messages->shown.size(), 2u);
+    EXPECT_EQ(services().messages->shown[0].text,
+              QStringLiteral("El texto de «Fuente del número» no puede tener más de 29 caracteres."));
+    EXPECT_EQ(services().messages->shown[1].text,
+              QStringLiteral("El texto de «Fuente de serie y fracción» no puede contener «→»: los archivos del "
+                             "documento no guardan ese carácter."));
+    EXPECT_EQ(doc.Pref.fuentnumero, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(doc.Pref.fuenteserifrac, QStringLiteral("Courier New"));
+    EXPECT_EQ(doc.Pref.fuenclave, QString(29, u'F'));
+    EXPECT_FALSE(doc.Pref.autom);
+}
+
 } // namespace

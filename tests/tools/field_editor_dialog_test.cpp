@@ -229,4 +229,48 @@ TEST_F(FieldEditorTest, ANumberThatDoesNotFitIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(CampoActual.numcampo, 32767);
 }
 
+// Texts the field's record cannot hold as they stand are refused in their own box,
+// saying why, and the dialog stays open: too long, a character the document's files
+// cannot hold, or too long for the field's font once drawn at its size.
+TEST_F(FieldEditorTest, TextsTheRecordCannotHoldAreRefusedAndTheDialogStaysOpen)
+{
+    tooltest::ActiveDocumentScope scope;
+    Campo before = Numbered(CampoEtiqueta, 0);
+    before.tamano = -200;
+    before.altopx = -200.0 / 72 * 96;
+    const struct {
+        bool after; // the text after, else the text before
+        QString typed;
+        QString said;
+    } cases[] = {
+        {false, QString(255, u'a'), QStringLiteral("El texto de «Texto anterior» no puede tener más de 254 caracteres.")},
+        {true, QStringLiteral("x → y"), QStringLiteral("El texto de «Texto posterior» no puede contener «→»: los "
+                                                       "archivos del documento no guardan ese carácter.")},
+        {false, QString(100, u'a'), QStringLiteral("El texto del campo es demasiado largo para su tamaño de letra: el "
+                                                   "campo no se podría guardar tal como queda. Acorte sus textos.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        CampoActual = before;
+        Services().messages->shown.clear();
+        const bool answer = Open([&](Form4& f) {
+            Item(f, "NÚMERO")->setSelected(true);
+            QLineEdit* box = c.after ? f.posterior : f.anterior;
+            box->setText(c.typed);
+            Services().messages->expect(platform::vbOK);
+            f.Command2->click();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_FALSE(f.ok);
+            EXPECT_EQ(CampoActual, before);
+            EXPECT_EQ(box->text(), c.typed);
+            box->setText(QStringLiteral("5 €"));
+            f.Command2->click();
+        });
+        EXPECT_TRUE(answer);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, c.said);
+        EXPECT_EQ((c.after ? CampoActual.posterior : CampoActual.anterior), QStringLiteral("5 €"));
+    }
+}
+
 } // namespace

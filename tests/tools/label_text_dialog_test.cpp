@@ -118,6 +118,52 @@ TEST_F(LabelTextTest, AnEmptyTextAsksAndNoKeepsTheDialogOpenYesDropsTheLabel)
     EXPECT_FALSE(Instance<EDETI>().Text1->text().isEmpty()) << "each opening loads afresh";
 }
 
+// A text the label's record cannot hold as it stands is refused, saying why, and the
+// dialog stays for another text: too long, a character the document's files cannot
+// hold, or too long for the size the document gives its labels (200 points here).
+TEST_F(LabelTextTest, ATextTheLabelsRecordCannotHoldIsRefusedAndTheDialogStays)
+{
+    scope_.doc().Pref.sizeetiqueta = 200;
+    scope_.doc().Pref.fuentnumero = QStringLiteral("Arial");
+    const struct {
+        QString typed;
+        QString said;
+    } cases[] = {
+        {QString(255, u'a'), QStringLiteral("El texto de «Etiqueta» no puede tener más de 254 caracteres.")},
+        {QStringLiteral("1 → 2"), QStringLiteral("El texto de «Etiqueta» no puede contener «→»: los archivos del "
+                                                 "documento no guardan ese carácter.")},
+        {QStringLiteral("Premio 😀"), QStringLiteral("El texto de «Etiqueta» no puede contener «😀»: los archivos del "
+                                                    "documento no guardan ese carácter.")},
+        {QString(100, u'a'), QStringLiteral("El texto de la etiqueta es demasiado largo para el tamaño de letra de "
+                                            "las etiquetas: su campo no se podría guardar tal como queda. Escriba un "
+                                            "texto más corto.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        CampoActual = proposed_;
+        Services().messages->shown.clear();
+        Open([&](EDETI& d) {
+            d.Text1->setText(c.typed);
+            Services().messages->expect(platform::vbOK);
+            d.Command1[0]->click();
+            ASSERT_TRUE(d.IsLoaded());
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(d.Text1->text(), c.typed);
+            EXPECT_EQ(d.Text1->selectedText(), c.typed);
+            EXPECT_EQ(CampoActual, proposed_);
+            // Fifty characters and the euro sign are a label of 200 points.
+            d.Text1->setText(QString(49, u'a') + QStringLiteral("€"));
+            d.Command1[0]->click();
+        });
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        EXPECT_EQ(Services().messages->shown[0].text, c.said);
+        EXPECT_EQ(Services().messages->shown[0].title, QStringLiteral("Velantrio"));
+        EXPECT_EQ(CampoActual.anterior, QString(49, u'a') + QStringLiteral("€"));
+        EXPECT_FALSE(Dropped());
+        DropInstance<EDETI>();
+    }
+}
+
 TEST_F(LabelTextTest, CancelarAndEscDropTheLabelEvenWithATypedText)
 {
     const std::function<void(EDETI&)> ways[] = {[](EDETI& d) { d.Command1[1]->click(); },

@@ -152,6 +152,48 @@ TEST_F(PictureList, AddsThroughTheOpenDialog)
     EXPECT_EQ(ListaImagenes.size(), 3u);
 }
 
+// The table file keeps a picture's file name as a quoted 8-bit text: a name it
+// would change (and so lose the picture at the next open) is refused when chosen,
+// saying why; a name of accented letters and the euro sign is taken.
+TEST_F(PictureList, APictureWhoseNameTheTableFileCannotKeepIsRefusedWhenChosen)
+{
+    Holds({Picture("a.png", 10, 10)});
+    Form7& f = Instance<Form7>();
+    auto& files = *testsupport::Services().files;
+    auto& messages = *testsupport::Services().messages;
+    const struct {
+        QString name;
+        QString what; // as the refusal names it
+    } cases[] = {
+        {QStringLiteral("dicho \"así\".png"), QStringLiteral("comillas dobles")},
+        {QStringLiteral("dos\nlíneas.png"), QStringLiteral("un salto de línea")},
+        {QStringLiteral("flecha →.png"), QStringLiteral("«→»")},
+        {QStringLiteral("cara 😀.png"), QStringLiteral("«😀»")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = dir.filePath(c.name);
+        messages.shown.clear();
+        files.expectPath(path);
+        messages.expect(platform::vbOK);
+        f.Command1_Click(1);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].text,
+                  QStringLiteral("No se puede asociar la imagen %1: el nombre de su archivo contiene %2, que el archivo "
+                                 "de la tabla no puede guardar. Cambie el nombre del archivo o de su carpeta.")
+                      .arg(path, c.what));
+        EXPECT_EQ(f.NumImagenes, 1);
+        EXPECT_EQ(Rows(f), Files());
+        ASSERT_EQ(ListaImagenes.size(), 2u);
+    }
+    messages.shown.clear();
+    const QString kept = Picture(QStringLiteral("año 5 €.png"), 10, 10);
+    files.expectPath(kept);
+    f.Command1_Click(1);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(Files(), (QStringList{ListaImagenes[1].fichero, kept}));
+}
+
 TEST_F(PictureList, DeletingSelectsTheLastPicture)
 {
     Holds({Picture("a.png", 5, 5), Picture("b.png", 5, 5), Picture("c.png", 5, 5), Picture("d.png", 5, 5)});
