@@ -109,9 +109,15 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
         text += FractionsText(PreferencesText(fractions));
     if (!quotedTexts.isEmpty())
         text += QuotedTextsText(PreferencesText(quotedTexts));
-    // Lines out of their places, the first few told one by one.
-    const qsizetype toldShifts = std::min(reading.shifts.size(), kNamedPreferences);
-    for (const PreferencesReading::Shift& s : reading.shifts.mid(0, toldShifts)) {
+    // Lines out of their places, each told once (noise can make one place found
+    // again and again), the first few one by one.
+    QList<PreferencesReading::Shift> shifts;
+    for (const PreferencesReading::Shift& s : reading.shifts)
+        if (!shifts.contains(s))
+            shifts << s;
+    constexpr qsizetype kToldShifts = 3; // each is a sentence of its own
+    const qsizetype toldShifts = std::min(shifts.size(), kToldShifts);
+    for (const PreferencesReading::Shift& s : shifts.mid(0, toldShifts)) {
         if (s.resumesAt == 0) {
             // Among the last lines, where nothing after them tells which it was.
             text += s.extra ? QStringLiteral(" Sobra una de las líneas %1 a %2, y no se puede saber cuál: las "
@@ -131,7 +137,7 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
             text += QStringLiteral(" Falta una línea entre las líneas %1 y %2").arg(s.first).arg(s.last);
         text += QStringLiteral(": las preferencias siguientes se leen desde la línea %1.").arg(s.resumesAt);
     }
-    if (const qsizetype more = reading.shifts.size() - toldShifts; more > 0)
+    if (const qsizetype more = shifts.size() - toldShifts; more > 0)
         text += QStringLiteral(" Hay otros %1 lugares donde sobra o falta una línea.").arg(more);
     if (!reading.lostFrom.isEmpty())
         text += QStringLiteral(" Desde la línea %1 las líneas no corresponden a las preferencias: %2 y las siguientes "

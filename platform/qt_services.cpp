@@ -14,11 +14,15 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -90,6 +94,40 @@ QMessageBox::Icon IconOf(int style)
     }
 }
 
+// A text taller than half the screen would push the box's buttons beyond its
+// bottom: such a text scrolls, in a part of the box as wide as the box would make it
+// and half the screen high. (The box lays out its text again whenever it shows, so
+// the part holds the text's own label.)
+void ScrollTextTallerThanHalfTheScreen(QMessageBox& box)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen();
+    if (!label || !grid || !screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    const int width = std::min(room.width() / 2, label->fontMetrics().averageCharWidth() * 60);
+    const bool wrapped = label->wordWrap();
+    label->setWordWrap(true);
+    const int height = label->heightForWidth(width);
+    label->setWordWrap(wrapped);
+    if (height <= room.height() / 2)
+        return;
+    const int at = grid->indexOf(label);
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(at, &row, &column, &rows, &columns);
+    grid->removeWidget(label);
+    auto* area = new QScrollArea(&box);
+    area->setObjectName(QStringLiteral("MessageTextArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    area->setWidget(label);
+    area->setFixedSize(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area),
+                       room.height() / 2);
+    grid->addWidget(area, row, column, rows, columns);
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, const QString& title)
@@ -119,6 +157,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const QString& text, int style, con
         box->setEscapeButton(buttons.front());
     const auto defaultIndex = static_cast<size_t>((style >> 8) & 0x0F);
     box->setDefaultButton(buttons[defaultIndex < buttons.size() ? defaultIndex : 0]);
+    ScrollTextTallerThanHalfTheScreen(*box);
     return box;
 }
 

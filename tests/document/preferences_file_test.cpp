@@ -1,4 +1,5 @@
 #include "document/preferences_file.h"
+#include "document/file_messages.h"
 #include "document/overloaded.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
@@ -770,4 +771,28 @@ TEST(PreferencesFile, ABooleanWrittenAsANumberBesideAMovedLineChangesNoItemInSil
     for (size_t i = 0; i < std::min<size_t>(silent.size(), 40); ++i)
         shown += silent[i] + "\n";
     EXPECT_EQ(silent.size(), 0u) << shown;
+}
+
+// A file of noise finds the same misplaced line again and again, and many kinds of
+// damage at once: the message tells each place once, the first few of them, and
+// names the first items of each list before it counts the rest.
+TEST(PreferencesFile, TheDamageMessageTellsEachPlaceOnceAndStaysShort)
+{
+    PreferencesReading r;
+    const PreferencesReading::Shift same{false, 23, 24, 24};
+    for (int i = 0; i < 40; ++i)
+        r.shifts << same;
+    for (qint64 line : {30, 40, 50, 60})
+        r.shifts << PreferencesReading::Shift{true, line, line, line + 1};
+    for (const PreferencesItem& item : PreferencesFileItems())
+        r.replaced << QString::fromLatin1(item.name);
+    const QString text = DamagedPreferencesText(QStringLiteral("doc.dv0"), r);
+    EXPECT_EQ(text.count(QStringLiteral("Falta una línea entre las líneas 23 y 24")), 1) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("La línea 30 sobra")) && text.contains(QStringLiteral("La línea 40 sobra")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("La línea 50 sobra"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Hay otros 2 lugares donde sobra o falta una línea."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral(" y %1 más.").arg(PreferencesFileItems().size() - 12)))
+        << text.toStdString();
+    EXPECT_LT(text.size(), 1200) << text.toStdString();
 }

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -97,6 +100,30 @@ TEST(MessageBox, EachButtonAnswersItsCodeAndEmptyTitleIsTheProgram)
             box->findChildren<QPushButton*>().at(qsizetype(i))->click();
             EXPECT_EQ(AnswerOf(*box), c.answers[i]);
         }
+    }
+}
+
+// However long its text, a message shows its buttons on the screen: a text taller
+// than the screen allows scrolls, whole, inside the box.
+TEST(MessageBox, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
+{
+    const QString text = QStringLiteral("«Una preferencia dañada», ").repeated(400);
+    for (const QString& said : {QStringLiteral("¿Seguro?"), text}) {
+        SCOPED_TRACE(said.size());
+        auto box = BuildMessageBox(said, vbYesNo, QString());
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect room = box->screen()->availableGeometry();
+        EXPECT_LE(box->height(), room.height());
+        for (QPushButton* b : box->findChildren<QPushButton*>()) {
+            const QRect at(b->mapTo(box.get(), QPoint(0, 0)), b->size());
+            EXPECT_TRUE(box->rect().contains(at)) << b->text().toStdString();
+        }
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), said);
+        EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, said == text);
+        box->hide();
     }
 }
 
