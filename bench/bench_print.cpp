@@ -433,12 +433,13 @@ void JobSheetsToPdf(benchmark::State& state)
     const auto [first, last] = SheetsLookedAt(state);
     BenchDocument doc;
     HundredClones(doc, Long(state.range(0)));
+    const Long from = first, to = last; // clang 14 cannot capture a structured binding
     MeasurePdfRuns(state, last + 1 - first, [&] {
         platform::PrintJobRequest request;
         request.deviceName = platform::Printers().CurrentDeviceName();
         request.outputFile = g_pdf;
         const std::unique_ptr<platform::PrintJob> job = platform::StartPrintJob(request);
-        DrawSheets(doc, *job, first, last);
+        DrawSheets(doc, *job, from, to);
         job->End();
     });
 }

@@ -1,2 +1,2 @@
 # The document window creates its rulers from the Gradulo library beside the binary.
-add_dependencies(${TEST_TARGET} Gradulo)
+velantrio_test_runs(Gradulo)

@@ -1,2 +1,2 @@
 # The document windows the printing tests open create their rulers from the Gradulo library.
-add_dependencies(${TEST_TARGET} Gradulo)
+velantrio_test_runs(Gradulo)

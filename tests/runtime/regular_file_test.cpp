@@ -41,6 +41,8 @@ TEST(RegularFile, RefusesWhatIsNotARegularFile)
         {dir.filePath(QStringLiteral("none/x")), rt::ErrFileNotFound},
         {file + QStringLiteral("/x"), rt::ErrPathNotFound},
     };
-    for (const auto& [path, error] : cases)
-        EXPECT_EQ(ErrorOf([&] { rt::ReadRegularFile(path, 1 << 20); }), error) << path.toStdString();
+    for (const auto& [path, error] : cases) {
+        const QString& name = path; // clang 14 cannot capture a structured binding
+        EXPECT_EQ(ErrorOf([&] { rt::ReadRegularFile(name, 1 << 20); }), error) << path.toStdString();
+    }
 }

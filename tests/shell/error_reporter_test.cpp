@@ -149,7 +149,8 @@ TEST(GestionErrores, OtherErrorsShowNumberAndSpanishDescriptionAndClearTheSelect
     };
     for (const auto& [number, text] : cases) {
         Services().messages->expect(platform::vbOK);
-        EXPECT_FALSE(Trapped([number] { rt::Raise(number); }));
+        const int raised = number; // clang 14 cannot capture a structured binding
+        EXPECT_FALSE(Trapped([raised] { rt::Raise(raised); }));
         EXPECT_EQ(Services().messages->shown.back().text, QString::fromUtf8(text));
     }
 }

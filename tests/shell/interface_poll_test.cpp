@@ -446,7 +446,7 @@ TEST_F(PollTest, TheFieldStripsBoxesReachTheDocumentUnlessTheirGuardIsRaised)
     Form3& w = OpenDocument(2);
 
     // Numbering mode: a click sends it; the document's own write under MEOM does not.
-    auto documentWrites = [&m](QToolButton& box, bool& guard, bool checked) {
+    auto documentWrites = [](QToolButton& box, bool& guard, bool checked) {
         guard = true;
         box.setChecked(checked);
         guard = false;

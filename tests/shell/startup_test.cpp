@@ -201,9 +201,12 @@ TEST_F(StartupTest, AFailingStepShowsTheStartUpErrorOnceAndLeavesNoWindow)
     };
     for (const auto& [failing, fail] : failures) {
         SCOPED_TRACE(failing);
-        SetStartupStepObserver([failing, fail](int step) {
-            if (step == failing)
-                fail();
+        // Copies: clang 14 cannot capture a structured binding.
+        const int failingStep = failing;
+        const auto failStep = fail;
+        SetStartupStepObserver([failingStep, failStep](int step) {
+            if (step == failingStep)
+                failStep();
         });
         Services().messages->shown.clear();
         Services().messages->expect(platform::vbOK);
