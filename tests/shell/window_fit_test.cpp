@@ -1141,8 +1141,17 @@ protected:
         if (!testsupport::OnXServer())
             GTEST_SKIP() << "runs on a private X server (SmallScreenOnX11)";
         FrameWithDocuments::SetUp();
-        main().showMaximized();
+        // Maximised only once the window manager has taken in the show: asked
+        // before the toolkit has seen the window mapped, the state is written where
+        // a window manager that has already read it never looks again.
         ASSERT_TRUE(testsupport::ProcessEventsUntil([this] { return testsupport::SettledOnServer(&main()); }));
+        main().showMaximized();
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([this] {
+            const testsupport::ShownFrame shown = testsupport::FrameOnServer(&main());
+            return testsupport::SettledOnServer(&main()) && shown.maximised &&
+                   shown.frame == testsupport::WorkAreaOnServer();
+        })) << "the main window was never maximised: " << Described(testsupport::FrameOnServer(&main()).frame)
+            << ", maximised " << testsupport::FrameOnServer(&main()).maximised;
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,6 +46,83 @@ xcb_window_t TopOf(xcb_connection_t* c, xcb_window_t window, xcb_window_t root)
             return window;
         window = parent;
     }
+}
+
+// What the program and the server show of a window at one time.
+struct Sight {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    QRect inside, frame;             // as the program takes them to be
+    QRect insideShown, frameShown;   // as the server shows them
+    bool maximised = false;
+    bool operator==(const Sight&) const = default;
+};
+
+// A window manager handles what reaches it in order. Asked for the frame it would
+// give a window it does not manage, it answers on that window (_NET_FRAME_EXTENTS)
+// once it has handled everything the program sent before the question.
+class Question {
+public:
+    // True once the window manager answered a question asked while the window was
+    // seen as it is now; else a question is asked, or the one asked is awaited.
+    bool Answered(const Sight& now)
+    {
+        xcb_connection_t* c = platform::X11Connection();
+        if (!c)
+            return false;
+        const xcb_window_t root = Root(c);
+        const std::vector<uint32_t> manager = X11Property(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+        // A window manager started since would never answer the last one's question.
+        if (manager != manager_) {
+            asked_ = false;
+            manager_ = manager;
+        }
+        if (asked_) {
+            if (X11Property(c, probe_, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() < 4)
+                return false;
+            if (seen_ == now)
+                return true;
+        }
+        Ask(c, root);
+        seen_ = now;
+        return false;
+    }
+
+private:
+    void Ask(xcb_connection_t* c, xcb_window_t root)
+    {
+        if (probe_ == XCB_WINDOW_NONE) {
+            // Never mapped, so never managed. Its answer comes as an event, which
+            // wakes the program's event loop.
+            probe_ = xcb_generate_id(c);
+            const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+            xcb_create_window(c, XCB_COPY_FROM_PARENT, probe_, root, -10, -10, 1, 1, 0,
+                              XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        }
+        const xcb_atom_t extents = platform::X11Atom(c, "_NET_FRAME_EXTENTS");
+        xcb_delete_property(c, probe_, extents);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = probe_;
+        message.type = platform::X11Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(c);
+        asked_ = true;
+    }
+
+    xcb_window_t probe_ = XCB_WINDOW_NONE;
+    std::vector<uint32_t> manager_;
+    bool asked_ = false;
+    Sight seen_;
+};
+
+// The window manager has taken in all the program asked of the window seen so:
+// what the server shows will not change unless the program asks again.
+bool WindowManagerTookIn(const Sight& now)
+{
+    static Question question;
+    return question.Answered(now);
 }
 
 } // namespace
@@ -116,7 +194,8 @@ bool SettledOnServer(QWidget* w)
     if (!handle || !handle->isExposed())
         return false;
     const ShownFrame shown = FrameOnServer(w);
-    if (WindowManagerRuns() && !shown.framed)
+    const bool managed = WindowManagerRuns();
+    if (managed && !shown.framed)
         return false;
     const qreal ratio = handle->devicePixelRatio();
     auto inPixels = [ratio](const QRect& r) {
@@ -126,7 +205,14 @@ bool SettledOnServer(QWidget* w)
         return std::abs(a.left() - b.left()) <= 2 && std::abs(a.top() - b.top()) <= 2 &&
                std::abs(a.right() - b.right()) <= 2 && std::abs(a.bottom() - b.bottom()) <= 2;
     };
-    return near(inPixels(handle->geometry()), shown.inside) && near(inPixels(handle->frameGeometry()), shown.frame);
+    const QRect inside = inPixels(handle->geometry());
+    const QRect frame = inPixels(handle->frameGeometry());
+    if (!near(inside, shown.inside) || !near(frame, shown.frame))
+        return false;
+    // The window manager may not have handled yet what the program asked last (a
+    // place, a size, a state): what the server shows now may still change.
+    return !managed || WindowManagerTookIn(Sight{xcb_window_t(handle->winId()), inside, frame, shown.inside,
+                                                 shown.frame, shown.maximised});
 }
 
 bool WithdrawnFromServer(QWidget* w)
@@ -144,10 +230,17 @@ bool WithdrawnFromServer(QWidget* w)
 
 bool ProcessEventsUntil(const std::function<bool()>& done)
 {
-    const QDeadlineTimer bound(20000);
-    while (!done() && !bound.hasExpired())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
+    const QDeadlineTimer guard(kHangGuard);
+    // What the server shows is read from it, not sent as events: it is looked at
+    // again between events, and at least this often while none come.
+    QTimer look;
+    look.start(20);
+    bool held = done();
+    while (!held && !guard.hasExpired()) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        held = done();
+    }
+    return held;
 }
 
 std::vector<std::string> AllowedActions(QWidget* w)

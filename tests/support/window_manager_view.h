@@ -43,16 +43,20 @@ bool WindowManagerRuns();
 std::vector<std::string> AllowedActions(QWidget* w);
 
 // w is shown on the screen where the program takes it to be: mapped and, when a
-// window manager runs, framed by it, and the program's own idea of its place and of
-// its frame the one the server shows (within a pixel of rounding at a scale).
+// window manager runs, framed by it, the program's own idea of its place and of
+// its frame the one the server shows (within a pixel of rounding at a scale), and
+// the window manager done with all the program asked of it (it answered a
+// question asked after, with the window as it is now). Keep asking while handling
+// events: false until then.
 bool SettledOnServer(QWidget* w);
 
 // w's window is off the screen and no window manager holds it any more: unmapped
 // and in no frame (or gone, when the program dropped it).
 bool WithdrawnFromServer(QWidget* w);
 
-// Handles events until done() holds or a generous bound has passed; done()'s last
-// answer.
+// Handles events until done() holds; false when it still does not after
+// kHangGuard, which only stops a test that would hang: no load comes near it.
 bool ProcessEventsUntil(const std::function<bool()>& done);
+constexpr int kHangGuard = 60000; // milliseconds
 
 } // namespace testsupport
