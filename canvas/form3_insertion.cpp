@@ -109,8 +109,9 @@ const QString kEtiquetaFueraDeArchivo = QStringLiteral(
 
 void Form3::DropNewFields(Integer first)
 {
-    for (Integer k = static_cast<Integer>(PICTEXT->UBound()); k >= first; --k)
-        PICTEXT->Unload(k);
+    // Counted in 32 bits: the highest box index may be the 16-bit top.
+    for (int k = PICTEXT->UBound(); k >= first; --k)
+        PICTEXT->Unload(static_cast<Integer>(k));
     Campos.resize(static_cast<size_t>(first));
 }
 
@@ -230,8 +231,8 @@ void Form3::InsertaGrupoNumeracion(Single X, Single Y)
             previous = static_cast<Integer>(PICTEXT->UBound());
         }
         // Measured, its text may still prove too wide for the font.
-        for (Integer k = first; k <= previous; ++k)
-            if (!FieldStorable(k)) {
+        for (int k = first; k <= previous; ++k)
+            if (!FieldStorable(static_cast<Integer>(k))) {
                 DropNewFields(first);
                 refuse();
             }

@@ -152,6 +152,24 @@ protected:
         return printtest::PdfPageAt(pdf, 1);
     }
 
+    // No message was shown since the list was last cleared.
+    void ExpectNothingSaid()
+    {
+        for (const auto& m : services().messages->shown)
+            ADD_FAILURE() << m.text.toStdString();
+    }
+
+    // The same words at the same places, a hundredth of a point apart at most.
+    static void ExpectTheSamePrint(const printtest::PdfPage& after, const printtest::PdfPage& before)
+    {
+        ASSERT_EQ(after.words.size(), before.words.size());
+        for (size_t i = 0; i < after.words.size(); ++i) {
+            EXPECT_EQ(after.words[i].text, before.words[i].text) << i;
+            EXPECT_NEAR(after.words[i].x, before.words[i].x, 0.01) << before.words[i].text.toStdString();
+            EXPECT_NEAR(after.words[i].y, before.words[i].y, 0.01) << before.words[i].text.toStdString();
+        }
+    }
+
     // Archivo > Abrir, as Ctrl+O runs it.
     Form3* Open(const QString& path)
     {
@@ -302,8 +320,7 @@ TEST_F(ReopenedDocument, ADocumentSavedAfterTheOriginToolReopensAsItWasAndPrints
 
     doc = SaveCloseAndReopen(path);
     ASSERT_TRUE(doc);
-    for (const auto& m : services().messages->shown)
-        ADD_FAILURE() << m.text.toStdString();
+    ExpectNothingSaid();
     EXPECT_FALSE(doc->Modificado);
     EXPECT_EQ(doc->Pref.sangriaizq, pref.sangriaizq);
     EXPECT_EQ(doc->Pref.sangriasup, pref.sangriasup);
@@ -314,13 +331,7 @@ TEST_F(ReopenedDocument, ADocumentSavedAfterTheOriginToolReopensAsItWasAndPrints
         EXPECT_EQ(doc->Campos[i].x, fields[i].x) << i;
         EXPECT_EQ(doc->Campos[i].y, fields[i].y) << i;
     }
-    const printtest::PdfPage after = PrintFirstSheet(QStringLiteral("origen-despues.pdf"));
-    ASSERT_EQ(after.words.size(), before.words.size());
-    for (size_t i = 0; i < after.words.size(); ++i) {
-        EXPECT_EQ(after.words[i].text, before.words[i].text) << i;
-        EXPECT_NEAR(after.words[i].x, before.words[i].x, 0.01) << before.words[i].text.toStdString();
-        EXPECT_NEAR(after.words[i].y, before.words[i].y, 0.01) << before.words[i].text.toStdString();
-    }
+    ExpectTheSamePrint(PrintFirstSheet(QStringLiteral("origen-despues.pdf")), before);
     main().comun(1, 3);
 }
 
@@ -598,19 +609,11 @@ TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
         services().messages->shown.clear();
         doc = SaveCloseAndReopen(path);
         ASSERT_TRUE(doc);
-        for (const auto& m : services().messages->shown)
-            ADD_FAILURE() << m.text.toStdString();
+        ExpectNothingSaid();
         EXPECT_FALSE(doc->Modificado);
         EXPECT_EQ(SavedRecords(doc->Campos), saved);
-        if (c.onPaper) {
-            const printtest::PdfPage after = PrintFirstSheet(name + QStringLiteral("-despues.pdf"));
-            ASSERT_EQ(after.words.size(), before.words.size());
-            for (size_t i = 0; i < after.words.size(); ++i) {
-                EXPECT_EQ(after.words[i].text, before.words[i].text) << i;
-                EXPECT_NEAR(after.words[i].x, before.words[i].x, 0.01) << before.words[i].text.toStdString();
-                EXPECT_NEAR(after.words[i].y, before.words[i].y, 0.01) << before.words[i].text.toStdString();
-            }
-        }
+        if (c.onPaper)
+            ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
         main().comun(1, 3);
         DropInstance<Form2>();
     }
