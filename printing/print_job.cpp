@@ -166,14 +166,31 @@ bool PrintViewScope::LayOut()
 
 namespace {
 
+void CloseProgress()
+{
+    if (Progreso* p = PeekInstance<Progreso>(); p && p->IsLoaded())
+        p->Unload();
+}
+
 // Closes the progress window however the job ends.
 struct ProgressScope {
-    ~ProgressScope()
-    {
-        if (Progreso* p = PeekInstance<Progreso>(); p && p->IsLoaded())
-            p->Unload();
-    }
+    ~ProgressScope() { CloseProgress(); }
 };
+
+// A step of the job with its errors trapped. The progress window goes before a
+// failure is shown: behind the message it would still say the job is going on
+// ("Permiso concedido..", a page being printed).
+template <class F>
+bool JobStep(F&& body)
+{
+    const HandlerScope scope;
+    return rt::ReportFailure(
+        [](const rt::RuntimeError& e) {
+            CloseProgress();
+            GestionErrores(e);
+        },
+        std::forward<F>(body));
+}
 
 void Repaint(Progreso& p)
 {
@@ -222,7 +239,7 @@ void imprime_documento(PrintableDocument& doc)
 
     ProgressScope progressScope;
     Progreso& progreso = Instance<Progreso>();
-    Trapped([&] {
+    JobStep([&] {
         progreso.nombre->setText(Texto(148) + doc.Caption());
         progreso.pages->setText(Texto(149));
         progreso.progress->setMaximum(std::max<Long>(ImpPaginas, 0));
@@ -242,10 +259,10 @@ void imprime_documento(PrintableDocument& doc)
         request.trayOption = tray->option;
     }
     std::unique_ptr<platform::PrintJob> job;
-    if (!Trapped([&] { job = platform::StartPrintJob(request); }))
+    if (!JobStep([&] { job = platform::StartPrintJob(request); }))
         return;
 
-    Trapped([&] {
+    JobStep([&] {
         platform::DeviceContext& dc = job->dc();
         const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
         CloneFontCache fonts(dc);
@@ -279,7 +296,7 @@ void imprime_documento(PrintableDocument& doc)
     });
     Repaint(progreso);
     doc.Refresh();
-    Trapped([&] {
+    JobStep([&] {
         if (!job->End())
             rt::Raise(rt::ErrPathFileAccess, QStringLiteral("La impresora no ha terminado el trabajo"));
     });

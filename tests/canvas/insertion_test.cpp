@@ -317,3 +317,25 @@ TEST_F(InsertionTest, ANewFieldTooLongForItsSizeIsNotMade)
         EXPECT_EQ(Messages(), std::vector<QString>{c.said});
     }
 }
+
+// A group whose box takes the highest index a document can hold, 32,767, is made
+// and checked like any other, with the question a document near the limit asks.
+TEST_F(InsertionTest, AGroupInsertedAtTheHighestIndexIsMade)
+{
+    Form3& w = OpenNumbered(2);
+    for (int k = w.PICTEXT->UBound() + 1; k <= 32766; ++k)
+        w.PICTEXT->Load(k); // hidden boxes: nothing to draw
+    w.Campos.resize(32766 + 1);
+    w.Pref = GroupPreferences(false, false, true);
+    main->Text4->setText(QStringLiteral("1"));
+    services().messages->shown.clear();
+    services().messages->expect(platform::vbYes);
+    w.InsertaGrupoNumeracion(300, 200);
+    ASSERT_EQ(services().messages->shown.size(), 1u);
+    EXPECT_EQ(services().messages->shown[0].title, QStringLiteral("Gestor de recursos"));
+    ASSERT_EQ(w.PICTEXT->UBound(), 32767);
+    ASSERT_EQ(w.Campos.size(), 32767u + 1);
+    EXPECT_EQ(w.Campos[32767].tipo, CampoNumero);
+    EXPECT_EQ(w.Campos[32767].numcampo, 1);
+    EXPECT_EQ((*w.PICTEXT)[32767].Tag, QStringLiteral("N.001/"));
+}

@@ -204,13 +204,6 @@ protected:
     // two rows a sheet.
     Form3& OpenKeys(const QString& name, double width, double keyX, const QStringList& keys, int numbers = 1)
     {
-        Preferencias p = RoundPreferences();
-        p.anchopapel = width;
-        p.H = width - 10;
-        p.Dh = p.dV = 0;
-        p.clonesh = p.clonesv = 0;
-        p.ascendente = p.paginanormal = true;
-        p.fonttransp = true;
         Campo key = NumberField(1, keyX, 30);
         key.tipo = CampoClave;
         key.anterior = QStringLiteral("K");
@@ -226,6 +219,20 @@ protected:
             key.y = 50;
             fields.insert(fields.end(), {Stored(number), Stored(key)});
         }
+        return OpenSheet(name, width, fields, table);
+    }
+
+    // A document of one clone a sheet on a paper `width` mm across, with these
+    // fields (element 0 unused) and table, opened in a window of its own, the active one.
+    Form3& OpenSheet(const QString& name, double width, const std::vector<StoredField>& fields, const Tabla& table)
+    {
+        Preferencias p = RoundPreferences();
+        p.anchopapel = width;
+        p.H = width - 10;
+        p.Dh = p.dV = 0;
+        p.clonesh = p.clonesv = 0;
+        p.ascendente = p.paginanormal = true;
+        p.fonttransp = true;
         const QString path = WriteDocument(name, p, fields, table);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
@@ -487,6 +494,58 @@ TEST_F(PrintDocumentWindow, EachKeyIsMeasuredOnTheRowsOfItsOwnNumber)
     }
 }
 
+// A text that runs off the paper only from some page on, by its value or by the text
+// after it, is said for those pages: each field is measured with the texts it prints
+// itself on each page. A 12-point digit is 2.35 mm wide, and each field's right edge
+// lies about half a digit within or beyond the paper's 210 mm.
+TEST_F(PrintDocumentWindow, ATextWiderFromSomePageOnIsSaidForThosePages)
+{
+    const auto field = [](Integer tipo, double x, double y, const QString& before, const QString& after) {
+        Campo c = NumberField(1, x, y);
+        c.tipo = tipo;
+        c.anterior = before;
+        c.posterior = after;
+        return Stored(c);
+    };
+    const StoredField number = field(CampoNumero, 6, 20, QStringLiteral("N"), QString());
+    Tabla toOneHundredThousand = Table(10); // "N99995" to "N100004", one a page: 17.2 mm from page 6 on
+    toOneHundredThousand.base = 99995;
+    Tabla oneSeries = Table(12); // fractions 1 to 12 of series 1: "F10", 7.3 mm, from page 10 on
+    for (FilaTabla& row : oneSeries.fila)
+        row.serie = 1;
+    const struct {
+        const char* what;
+        std::vector<StoredField> fields;
+        Tabla table;
+        Long wideFrom;
+        const char* said;
+    } cases[] = {
+        {"a number that gains a digit", {StoredField{}, field(CampoNumero, 210 - 16, 20, QStringLiteral("N"), QString())},
+         toOneHundredThousand, 6, "En las páginas 6 a 10, el campo de la hoja queda"},
+        {"a fraction of a series that stays", {StoredField{}, number, field(CampoFraccion, 210 - 6.1, 30, QStringLiteral("F"), QString())},
+         oneSeries, 10, "En las páginas 10 a 12, 1 de los 2 campos de la hoja queda"},
+        {"a number like the one before it but for its text after",
+         {StoredField{}, number, field(CampoNumero, 210 - 16 - 8.2, 30, QStringLiteral("N"), QStringLiteral("-FIN"))},
+         toOneHundredThousand, 6, "En las páginas 6 a 10, 1 de los 2 campos de la hoja queda"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form3& w = OpenSheet(QStringLiteral("ancho%1.dv0").arg(++n), 210, c.fields, c.table);
+        services().messages->shown.clear();
+        EXPECT_EQ(CancelledPrint(EverySheet),
+                  QString::fromUtf8(c.said)
+                      + QStringLiteral(" fuera del papel de 210 × 297 mm, del todo o en parte: lo que quede fuera del "
+                                       "papel no se imprimirá.\n\n¿Imprimir de todos modos?"));
+        // The page before prints with no question.
+        EXPECT_EQ(PrintToPdf(TestPage(int(c.wideFrom) - 1)).size(), 1u);
+        EXPECT_EQ(services().messages->shown.size(), 1u);
+        w.Modificado = false;
+        ASSERT_TRUE(w.Unload());
+        g_active = nullptr;
+    }
+}
+
 // The table file's pictures print on every page in every area. One beyond the paper
 // is said before a print or the preview, with any fields beyond; Cancelar prints
 // nothing and Aceptar prints what it printed before, each picture painted on every
@@ -590,12 +649,18 @@ TEST_F(PrintDocumentWindow, ThePdfOfAPrintNeverReplacesAnOpenDocumentsFile)
 
 // A PDF into a folder that is not there (typed into the save dialog, which makes no
 // folder): the job's failure names the folder and says that folders are made
-// outside the program. Nothing is made.
+// outside the program, with no progress window behind it still saying the job goes
+// on. Nothing is made.
 TEST_F(PrintDocumentWindow, APdfIntoAFolderNotThereNamesItAndSaysWhereFoldersAreMade)
 {
     Open(QStringLiteral("carpeta.dv0"));
     const QString folder = dir.filePath(QStringLiteral("falta/aun"));
     services().messages->shown.clear();
+    QStringList behind;
+    services().messages->whileShown = [&behind](const testsupport::ScriptedMessages::Shown&) {
+        if (Progreso* p = PeekInstance<Progreso>(); p && p->IsLoaded() && p->isVisible())
+            behind << p->pages->text();
+    };
     services().messages->expect(platform::vbOK);
     services().dialogs->expect([](QWidget* window) { EverySheet(*static_cast<Imprimir*>(window)); });
     services().files->expectPath(QDir(folder).filePath(QStringLiteral("salida.pdf")));
@@ -607,6 +672,8 @@ TEST_F(PrintDocumentWindow, APdfIntoAFolderNotThereNamesItAndSaysWhereFoldersAre
         EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))));
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
+    services().messages->whileShown = nullptr;
+    EXPECT_EQ(behind, QStringList()) << "the progress window read this behind the failure";
 }
 
 // A file whose work block is of negative width (two areas across) put the second

@@ -11,6 +11,8 @@ namespace testsupport {
 int ScriptedMessages::show(const QString& text, int style, const QString& title)
 {
     shown.push_back({text, style, title});
+    if (whileShown)
+        whileShown(shown.back());
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected message box: \"" << text.toStdString() << "\" titled \"" << title.toStdString() << "\"";
         return platform::vbCancel;

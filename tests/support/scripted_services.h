@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void forgetAnswers() { answers_.clear(); }
 
     std::vector<Shown> shown;
+    // Run as each message box shows, for a test that looks at what is on the screen behind it.
+    std::function<void(const Shown&)> whileShown;
 
 private:
     std::deque<int> answers_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -118,6 +119,15 @@ TEST(ChildThrows, ToACallerThatWantsNo)
 TEST(ChildAborts, ToACallerThatWantsNo)
 {
     EXPECT_FALSE(EndsWithCodeZero([] { std::abort(); }));
+}
+
+// A signal leaves no exit code: read as one, it would be 0, the code this caller wants.
+TEST(ChildKilledUnseen, ByACallerThatWantsZero)
+{
+    EXPECT_TRUE(EndsWithCodeZero([] {
+        ::raise(SIGKILL);
+        ::_exit(0);
+    }));
 }
 
 // g++ says so in its own way; clang answers __has_feature (which Qt defines as 0 where

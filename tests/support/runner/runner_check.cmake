@@ -18,6 +18,7 @@ set(expected
   "ChildCheckFailsUnseen=Failed"  # the same, where the caller's reading of the child's code is what it wants
   "ChildThrows=Failed"            # an exception out of a forked child, read so
   "ChildAborts=Failed"            # a forked child ended by a signal, read so
+  "ChildKilledUnseen=Failed"      # the same, where the caller wants the code 0
   "ChildSanitizerReport=Failed"   # a sanitizer's report in a forked child, read so
   "FindsNothing=Failed"           # a filter that selects no test (a suite renamed since the listing)
   "CountDiffers=Failed"           # a run of other than the tests listed
