@@ -1,10 +1,15 @@
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
+#include "prefs/preferences_dialog.h"
+#include "prefs/font_wait_window.h"
+#include "shell/main_window.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
 #include "support/error_of.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -755,8 +760,56 @@ TEST(FieldRecordFile, AFieldWithinWhatItsRecordCarriesBackReadsBackAsItIs)
     }
 }
 
+// A copy of a TrueType font whose naming table names another family, in UTF-16 as
+// Windows fonts name themselves: added to the font database, it is a face installed
+// under that name.
+QByteArray FontNamed(const QByteArray& font, const QString& family)
+{
+    const auto put16 = [](QByteArray& to, quint16 v) {
+        to.append(char(v >> 8));
+        to.append(char(v & 0xFF));
+    };
+    // The family (1), its style (2), the full name (4), the PostScript name (6).
+    const QString names[] = {family, QStringLiteral("Regular"), family, QStringLiteral("Renamed")};
+    const quint16 ids[] = {1, 2, 4, 6};
+    QByteArray table, strings;
+    put16(table, 0);
+    put16(table, 4);
+    put16(table, 6 + 4 * 12);
+    for (size_t i = 0; i < 4; ++i) {
+        QByteArray utf16;
+        for (const QChar c : names[i])
+            put16(utf16, c.unicode());
+        for (const quint16 v : {quint16(3), quint16(1), quint16(0x409), ids[i], quint16(utf16.size()),
+                                quint16(strings.size())})
+            put16(table, v);
+        strings += utf16;
+    }
+    table += strings;
+    // The new table goes at the end; the directory's record of the old one points there.
+    QByteArray out = font;
+    while (out.size() % 4 != 0)
+        out.append('\0');
+    const quint32 at = quint32(out.size());
+    out += table;
+    if (font.size() < 12)
+        return {};
+    const int tables = qFromBigEndian<quint16>(font.constData() + 4);
+    for (int t = 0; t < tables && 12 + 16 * (t + 1) <= font.size(); ++t) {
+        char* record = out.data() + 12 + 16 * t;
+        if (std::memcmp(record, "name", 4) == 0) {
+            qToBigEndian<quint32>(at, record + 8);
+            qToBigEndian<quint32>(quint32(table.size()), record + 12);
+            return out;
+        }
+    }
+    return {};
+}
+
 // The font boxes offer the installed faces a field's record holds whole: a longer
-// name, or one in characters the files cannot hold, would be cut or changed.
+// name, or one in characters the files cannot hold, would be cut or changed. Faces
+// of such names are installed for the test, and every box that offers faces is read:
+// the main toolbar's and the preferences window's three.
 TEST(FieldRecordFile, TheFontBoxesOfferOnlyFacesARecordHoldsWhole)
 {
     const QString longest(29, u'F');
@@ -764,4 +817,45 @@ TEST(FieldRecordFile, TheFontBoxesOfferOnlyFacesARecordHoldsWhole)
                                 QStringLiteral("源ノ角ゴシック"), QStringLiteral("Ünïcödé Sans")};
     EXPECT_EQ(StorableFaces(installed), (QStringList{QStringLiteral("Arial"), longest, QStringLiteral("Noto Sans CJK JP"),
                                                      QStringLiteral("Ünïcödé Sans")}));
+
+    const QByteArray font = testsupport::ReadBytes(QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf"));
+    ASSERT_FALSE(font.isEmpty()) << "Liberation Sans is not installed (scripts/deps installs it)";
+    const struct {
+        QString face;
+        bool offered;
+    } faces[] = {
+        {longest, true},
+        {QStringLiteral("Ünïcödé Sans"), true},
+        {longest + u'G', false},
+        {QStringLiteral("源ノ角ゴシック"), false},
+    };
+    std::vector<int> added;
+    for (const auto& f : faces) {
+        added.push_back(QFontDatabase::addApplicationFontFromData(FontNamed(font, f.face)));
+        ASSERT_GE(added.back(), 0) << f.face.toStdString();
+        ASSERT_EQ(QFontDatabase::applicationFontFamilies(added.back()), QStringList{f.face});
+    }
+    DropInstance<frmprefs>();
+    DropInstance<frmMain>();
+    frmMain& main = Instance<frmMain>();
+    frmprefs& prefs = Instance<frmprefs>();
+    const struct {
+        const char* name;
+        QComboBox* box;
+    } boxes[] = {{"the main toolbar's", main.FONT.data()},
+                 {"the numbers'", prefs.fuentnumero.data()},
+                 {"the series' and fractions'", prefs.fuenteserifrac.data()},
+                 {"the keys'", prefs.fuenclave.data()}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        ASSERT_NE(b.box, nullptr);
+        EXPECT_GE(b.box->findText(QStringLiteral("Arial")), 0);
+        for (const auto& f : faces)
+            EXPECT_EQ(b.box->findText(f.face, Qt::MatchExactly) >= 0, f.offered) << f.face.toStdString();
+    }
+    DropInstance<frmprefs>();
+    DropInstance<esperar>();
+    DropInstance<frmMain>();
+    for (const int id : added)
+        QFontDatabase::removeApplicationFont(id);
 }

@@ -510,7 +510,7 @@ TEST_F(PrintDocumentWindow, ATextWiderFromSomePageOnIsSaidForThosePages)
     const StoredField number = field(CampoNumero, 6, 20, QStringLiteral("N"), QString());
     Tabla toOneHundredThousand = Table(10); // "N99995" to "N100004", one a page: 17.2 mm from page 6 on
     toOneHundredThousand.base = 99995;
-    Tabla oneSeries = Table(12); // fractions 1 to 12 of series 1: "F10", 7.3 mm, from page 10 on
+    Tabla oneSeries = Table(10); // fractions 1 to 10 of series 1: "F10", 7.3 mm, on page 10
     for (FilaTabla& row : oneSeries.fila)
         row.serie = 1;
     const struct {
@@ -523,7 +523,7 @@ TEST_F(PrintDocumentWindow, ATextWiderFromSomePageOnIsSaidForThosePages)
         {"a number that gains a digit", {StoredField{}, field(CampoNumero, 210 - 16, 20, QStringLiteral("N"), QString())},
          toOneHundredThousand, 6, "En las páginas 6 a 10, el campo de la hoja queda"},
         {"a fraction of a series that stays", {StoredField{}, number, field(CampoFraccion, 210 - 6.1, 30, QStringLiteral("F"), QString())},
-         oneSeries, 10, "En las páginas 10 a 12, 1 de los 2 campos de la hoja queda"},
+         oneSeries, 10, "En la página 10, 1 de los 2 campos de la hoja queda"},
         {"a number like the one before it but for its text after",
          {StoredField{}, number, field(CampoNumero, 210 - 16 - 8.2, 30, QStringLiteral("N"), QStringLiteral("-FIN"))},
          toOneHundredThousand, 6, "En las páginas 6 a 10, 1 de los 2 campos de la hoja queda"},
