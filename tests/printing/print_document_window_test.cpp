@@ -233,6 +233,7 @@ protected:
         p.clonesh = p.clonesv = 0;
         p.ascendente = p.paginanormal = true;
         p.fonttransp = true;
+        p.base = table.base;
         const QString path = WriteDocument(name, p, fields, table);
         Form3& w = NewWindow();
         w.AbreDocumento(path);
@@ -673,7 +674,8 @@ TEST_F(PrintDocumentWindow, APdfIntoAFolderNotThereNamesItAndSaysWhereFoldersAre
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("falta"))));
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
     services().messages->whileShown = nullptr;
-    EXPECT_EQ(behind, QStringList()) << "the progress window read this behind the failure";
+    EXPECT_TRUE(behind.isEmpty()) << "the progress window read «" << behind.join(u'|').toStdString()
+                                  << "» behind the failure";
 }
 
 // A file whose work block is of negative width (two areas across) put the second
