@@ -309,6 +309,9 @@ void frmMain::nuevodoc()
         if (Form3* active = ActiveDocument())
             active->Zoom = 32;
         doc->show();
+        // A new page shows as it will once saved and opened again: where the paper is
+        // larger than the view (a small screen), from the work area's start, not its middle.
+        doc->ShowWorkArea();
         doc->Picture2->update();
         if (Form3* active = ActiveDocument())
             active->Picture8->setVisible(true);

@@ -1446,6 +1446,25 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWholePageOrItsWorkAreaFromI
     }
 }
 
+// A new document in a window lower than its paper (a small screen, or a large desktop
+// scale) shows its page from the top, as it will once saved and opened again, not the
+// blank middle of it; across, where the paper fits, the whole paper is in view.
+TEST_F(DocumentCommandsTest, ANewDocumentLowerThanItsViewShowsItsPageFromTheTop)
+{
+    // The main window's logical size on a 1280 x 720 screen at twice the pixel.
+    m->resize(640, 360);
+    m->comun(5, 1);
+    Form3* doc = ActiveDocument();
+    ASSERT_TRUE(doc);
+    const QRectF view(doc->HScroll1->value(), doc->VScroll1->value(), doc->Picture1Width, doc->Picture1Height);
+    const QRectF area(doc->Shape1->Left, doc->Shape1->Top, doc->Shape1->Width, doc->Shape1->Height);
+    const QRectF paper(doc->Shape14->Left, doc->Shape14->Top, doc->Shape14->Width, doc->Shape14->Height);
+    ASSERT_LT(view.height(), paper.height());
+    ASSERT_GE(view.width(), paper.width());
+    EXPECT_TRUE(view.y() <= area.y() + 0.01 && area.y() < view.y() + 1) << view.y() << " " << area.y();
+    EXPECT_TRUE(view.x() <= paper.x() && paper.right() <= view.right()) << view.x() << " " << paper.x();
+}
+
 // On a screen of 1.25 pixels to the pixel, an opened page's fields are drawn at the
 // screen's density, before and after a zoom step, not drawn at 96 per inch and scaled
 // up; the field records keep their sizes at 96 per inch, so the document, untouched,
