@@ -1748,8 +1748,8 @@ TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
             }
         }
         ASSERT_EQ(swaps, 1);
-        ASSERT_EQ(Services().messages->shown.size(), 2u);
-        const QString said = Services().messages->shown.back().text;
+        EXPECT_EQ(Services().messages->shown.size(), 2u);
+        const QString said = Services().messages->shown.empty() ? QString() : Services().messages->shown.back().text;
         for (const QString& part :
              {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 mientras se guardaba").arg(folder),
               QStringLiteral("no se ha guardado nada")})
