@@ -220,8 +220,9 @@ TEST(DocumentFiles, APutBackPutsInPlaceOnlyTheFileItKept)
                 if (!keptPreferences && !newTable)
                     continue;
                 ASSERT_EQ(::unlink(hidden.constData()), 0);
-                if (keptPreferences)
+                if (keptPreferences) {
                     ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(name)));
+                }
                 ++swapped;
             }
         });

@@ -1733,8 +1733,9 @@ TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
                 if (staged != c.staged)
                     return;
                 ASSERT_EQ(::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(moved).constData()), 0);
-                if (c.link)
+                if (c.link) {
                     ASSERT_TRUE(QFile::link(c.parent ? base + QStringLiteral("/casa") : other, swapped));
+                }
                 ++swaps;
             });
             Services().messages->shown.clear();
