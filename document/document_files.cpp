@@ -208,6 +208,56 @@ bool Bears(int dir, const QByteArray& path, const FileId& id)
     return ::fstatat(dir, NameOf(path).constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && IdOf(now) == id;
 }
 
+// Renames the entry from over to, both paths of entries of the folder open as dir,
+// and checks that what then bears to's name is the file id: anything else (another
+// program swapped the entry from meanwhile) is taken away again, so no link or
+// other file is left in the place. Every file a save or a recovery puts in a
+// document's place goes through here. before(kind) is called before the rename and
+// before the check. 0; the error of a rename that failed (nothing changed then); or
+// kNotTheFile when the entry renamed was not the file, and is gone.
+constexpr int kNotTheFile = -1;
+template <class Before>
+int RenameChecked(int dir, const QByteArray& from, const QByteArray& to, const FileId& id, Before&& before)
+{
+    before(EntryStep::Rename);
+    if (::renameat(dir, NameOf(from).constData(), dir, NameOf(to).constData()) != 0)
+        return errno;
+    before(EntryStep::Check);
+    if (!Bears(dir, to, id)) {
+        ::unlinkat(dir, NameOf(to).constData(), 0);
+        return kNotTheFile;
+    }
+    return 0;
+}
+
+int RenameChecked(int dir, const QByteArray& from, const QByteArray& to, const FileId& id)
+{
+    return RenameChecked(dir, from, to, id, [](EntryStep::Kind) {});
+}
+
+// What an entry that is no regular file is, as a message names it.
+QString WhatIsThere(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("una tubería");
+    if (S_ISDIR(mode))
+        return QStringLiteral("una carpeta");
+    if (S_ISLNK(mode))
+        return QStringLiteral("un enlace simbólico");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("un socket");
+    return QStringLiteral("algo que no es un archivo");
+}
+
+// The failure of a save whose folder, as folder (FolderOf) spells it, is no longer
+// the one the save opened.
+[[noreturn]] void RaiseFolderChanged(const QByteArray& folder)
+{
+    rt::Raise(rt::ErrPathFileAccess, FolderChangedText(QFile::decodeName(folder.size() > 1 ? folder.chopped(1) : folder)));
+}
+
 // Where the record of a save of the document whose preferences file is named so
 // lies: beside it as named, or beside the file its link leads to.
 QList<QByteArray> RecordsBeside(const QByteArray& named)
@@ -311,18 +361,28 @@ void SyncFolder(int dir)
     ::fsync(dir);
 }
 
+// The path of folder (as FolderOf gives it) resolved, with its final "/"; nothing
+// when it cannot be.
+std::optional<QByteArray> CanonicalFolder(const QByteArray& folder)
+{
+    char* resolved = ::realpath(folder.constData(), nullptr);
+    if (!resolved)
+        return std::nullopt;
+    QByteArray path(resolved);
+    std::free(resolved);
+    if (!path.endsWith('/'))
+        path += '/';
+    return path;
+}
+
 // The path of the file, with its folder's path resolved: one spelling for one file,
 // whichever way it was reached.
 QByteArray CanonicalTarget(const QByteArray& file)
 {
-    char* folder = ::realpath(FolderOf(file).constData(), nullptr);
+    const std::optional<QByteArray> folder = CanonicalFolder(FolderOf(file));
     if (!folder)
         RaiseForErrno(errno);
-    QByteArray path(folder);
-    std::free(folder);
-    if (!path.endsWith('/'))
-        path += '/';
-    return path + file.mid(file.lastIndexOf('/') + 1);
+    return *folder + NameOf(file);
 }
 
 QByteArray Sha256Hex(const QByteArray& contents)
@@ -506,7 +566,7 @@ AtomicFileSet::~AtomicFileSet()
 {
     for (const Staged& s : staged_) {
         if (!s.replaced)
-            ::unlinkat(s.folder.get(), NameOf(s.temporary).constData(), 0);
+            ::unlinkat(s.folder, NameOf(s.temporary).constData(), 0);
     }
 }
 
@@ -515,23 +575,96 @@ void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
     rt::NamingFailures(target, [&] { stageNamed(target, contents); });
 }
 
+const AtomicFileSet::Folder& AtomicFileSet::folderOf(const QByteArray& path)
+{
+    const QByteArray folder = FolderOf(path);
+    for (const Folder& f : folders_)
+        if (f.path == folder) {
+            checkFolders();
+            return f;
+        }
+    Folder opened;
+    opened.path = folder;
+    opened.fd = OpenFolderOf(path);
+    struct stat info {};
+    if (::fstat(opened.fd.get(), &info) != 0)
+        RaiseForErrno(errno);
+    opened.id = IdOf(info);
+    // Another spelling of a folder already open (through a link to it): the one
+    // opened first serves.
+    for (const Folder& f : folders_)
+        if (f.id == opened.id) {
+            checkFolders();
+            return f;
+        }
+    // The record names the files by this path: it must lead to the folder opened.
+    const std::optional<QByteArray> canonical = CanonicalFolder(folder);
+    const std::optional<FileId> resolved = canonical ? IdOf(*canonical) : std::nullopt;
+    if (!resolved || *resolved != opened.id)
+        RaiseFolderChanged(folder);
+    opened.canonical = *canonical;
+    folders_.push_back(std::move(opened));
+    checkFolders();
+    return folders_.back();
+}
+
+void AtomicFileSet::checkFolders() const
+{
+    for (const Folder& f : folders_) {
+        // Followed as the path of a file in it is, through any link.
+        struct stat now {};
+        if (::stat(f.path.constData(), &now) != 0 || IdOf(now) != f.id)
+            RaiseFolderChanged(f.path);
+    }
+}
+
 void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
 {
-    const QByteArray name = FinalTarget(QFile::encodeName(target));
+    // A symbolic link at the name is followed, read in the folder opened, to the
+    // file it points to (which may not exist yet), so the link itself stays.
+    QByteArray name = QFile::encodeName(target);
+    const Folder* folder = &folderOf(name);
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::fstatat(folder->fd.get(), NameOf(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(info.st_mode))
+            break;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(folder->fd.get(), NameOf(name).constData(), link.data(),
+                                       static_cast<size_t>(link.size()));
+        if (hops == 40 || n <= 0 || n >= link.size())
+            rt::Raise(rt::ErrPathFileAccess); // a loop of links, or one unreadable
+        link.truncate(n);
+        if (!link.startsWith('/'))
+            link.prepend(FolderOf(name));
+        name = link;
+        folder = &folderOf(name);
+    }
+    const int dir = folder->fd.get();
+    const QByteArray canonical = folder->canonical + NameOf(name);
     struct stat existing {};
-    const bool exists = CheckFinalTarget(name, existing);
-    rt::FileDescriptor folder = OpenFolderOf(name);
+    const bool exists = ::fstatat(dir, NameOf(name).constData(), &existing, 0) == 0;
+    if (!exists && errno != ENOENT)
+        RaiseForErrno(errno);
+    if (exists) {
+        if (!S_ISREG(existing.st_mode))
+            rt::Raise(rt::ErrPathFileAccess);
+        // A file without any write permission was made read-only on purpose; the
+        // permission bits count even for a user whom the system would let write.
+        if ((existing.st_mode & 0222) == 0 || ::faccessat(dir, NameOf(name).constData(), W_OK, 0) != 0)
+            rt::Raise(rt::ErrPathFileAccess);
+    }
 
     int fd = -1;
     const QByteArray temporary = CreateSibling(name, [&](const QByteArray& candidate) {
-        fd = ::openat(folder.get(), NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0666);
+        fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
     });
     Staged staged;
     staged.target = name;
     staged.shown = target;
-    staged.folder = std::move(folder);
+    staged.folder = dir;
+    staged.canonical = canonical;
     staged.temporary = temporary;
     staged.file = rt::FileDescriptor(fd);
     staged.size = contents.size();
@@ -547,6 +680,7 @@ void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents
         RaiseForErrno(errno);
     staged_.back().written = IdOf(written);
     staged_.back().sha256 = Sha256Hex(contents);
+    Watch<Watched::Stage>(static_cast<int>(staged_.size()));
 }
 
 void AtomicFileSet::commit()
@@ -565,11 +699,14 @@ void AtomicFileSet::commit()
 void AtomicFileSet::commitNamed(QString& failing)
 {
     Watch<Watched::Commit>(0);
+    failing = staged_.empty() ? QString() : staged_.front().shown;
+    checkFolders();
     if (staged_.size() > 1) {
         // The hidden files of a commit cut short are the only copies of what they
         // hold: they wait for the next open of their document.
         const QByteArray record = RecordNameOf(staged_.front().target);
-        if (IdOf(record)) {
+        struct stat info {};
+        if (::fstatat(staged_.front().folder, NameOf(record).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             failing.clear(); // the failure names it and says why
             RaiseRecordLeft(record);
         }
@@ -583,38 +720,40 @@ void AtomicFileSet::commitNamed(QString& failing)
     int renamed = 0;
     for (Staged& s : staged_) {
         failing = s.shown;
-        const int dir = s.folder.get();
-        const QByteArray target = NameOf(s.target);
+        const int dir = s.folder;
         if (s.keptByRename) {
-            if (::renameat(dir, target.constData(), dir, NameOf(s.kept).constData()) != 0)
+            if (::renameat(dir, NameOf(s.target).constData(), dir, NameOf(s.kept).constData()) != 0)
                 RaiseForErrno(errno);
             s.movedAside = true;
         }
-        if (::renameat(dir, NameOf(s.temporary).constData(), dir, target.constData()) != 0)
-            RaiseForErrno(errno);
-        s.replaced = true;
         // Another program may have put something else under the temporary's name
         // since it was written: whatever that is goes again.
-        if (!Bears(dir, s.target, s.written)) {
-            ::unlinkat(dir, target.constData(), 0);
+        const int placed = RenameChecked(dir, s.temporary, s.target, s.written);
+        if (placed > 0)
+            RaiseForErrno(placed);
+        s.replaced = true;
+        if (placed == kNotTheFile)
             rt::Raise(rt::ErrPathFileAccess, ReplacedBeforeItsPlaceText());
-        }
         Watch<Watched::Commit>(1 + ++renamed);
     }
+    // The files went where the folders were opened: if a path leads elsewhere by
+    // now, the document it names is not what was saved, and the old files go back.
+    failing = staged_.front().shown;
+    checkFolders();
     // The new files last before the old ones and the record go.
-    for (const Staged& s : staged_)
-        SyncFolder(s.folder.get());
+    for (const Folder& f : folders_)
+        SyncFolder(f.fd.get());
     for (const Staged& s : staged_)
         if (!s.kept.isEmpty())
-            ::unlinkat(s.folder.get(), NameOf(s.kept).constData(), 0);
+            ::unlinkat(s.folder, NameOf(s.kept).constData(), 0);
     if (!record_.isEmpty()) {
-        const int dir = staged_.front().folder.get();
+        const int dir = staged_.front().folder;
         ::unlinkat(dir, NameOf(record_).constData(), 0);
         SyncFolder(dir);
         record_.clear();
     }
     for (const Staged& s : staged_)
-        RemoveLeftSiblings(s.folder.get(), s.target);
+        RemoveLeftSiblings(s.folder, s.target);
     staged_.clear();
 }
 
@@ -624,7 +763,7 @@ void AtomicFileSet::keepTargets(QString& failing)
 {
     for (Staged& s : staged_) {
         failing = s.shown;
-        const int dir = s.folder.get();
+        const int dir = s.folder;
         const QByteArray target = NameOf(s.target);
         s.old = rt::FileDescriptor(::openat(dir, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (s.old.get() < 0) {
@@ -637,7 +776,7 @@ void AtomicFileSet::keepTargets(QString& failing)
             RaiseForErrno(errno);
         // Something put there after staging that cannot be kept aside and put back.
         if (!S_ISREG(existing.st_mode))
-            rt::Raise(rt::ErrPathFileAccess);
+            rt::Raise(rt::ErrPathFileAccess, OddEntryLeftText(WhatIsThere(existing.st_mode)));
         s.keptId = IdOf(existing);
         int linkError = 0;
         s.kept = CreateSibling(s.target, [&](const QByteArray& candidate) {
@@ -672,12 +811,12 @@ void AtomicFileSet::writeRecord()
     CommitRecord record;
     for (const Staged& s : staged_) {
         const qsizetype prefix = SiblingPrefix(s.target).size();
-        record.entries.push_back({CanonicalTarget(s.target), s.temporary.mid(prefix),
+        record.entries.push_back({s.canonical, s.temporary.mid(prefix),
                                   s.kept.isEmpty() ? QByteArray() : s.kept.mid(prefix), s.size, s.sha256});
     }
     const QByteArray bytes = EncodeCommitRecord(record);
     const QByteArray& first = staged_.front().target;
-    const int dir = staged_.front().folder.get();
+    const int dir = staged_.front().folder;
     int fd = -1;
     const QByteArray temporary = CreateSibling(first, [&](const QByteArray& candidate) {
         fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -704,28 +843,23 @@ void AtomicFileSet::putBack()
 {
     bool whole = true;
     for (auto s = staged_.rbegin(); s != staged_.rend(); ++s) {
-        const int dir = s->folder.get();
-        const QByteArray target = NameOf(s->target);
+        const int dir = s->folder;
         if (!s->replaced)
             ::unlinkat(dir, NameOf(s->temporary).constData(), 0);
         if (s->kept.isEmpty()) {
             if (s->replaced)
-                ::unlinkat(dir, target.constData(), 0); // there was no file before
+                ::unlinkat(dir, NameOf(s->target).constData(), 0); // there was no file before
         } else if (s->replaced || s->movedAside) {
-            if (::renameat(dir, NameOf(s->kept).constData(), dir, target.constData()) != 0) {
+            // Not the file kept: no one else's file takes the target's place.
+            if (RenameChecked(dir, s->kept, s->target, s->keptId) != 0)
                 whole = false;
-            } else if (!Bears(dir, s->target, s->keptId)) {
-                // Not the file kept: no one else's file takes the target's place.
-                ::unlinkat(dir, target.constData(), 0);
-                whole = false;
-            }
         } else if (!s->keptByRename) {
             ::unlinkat(dir, NameOf(s->kept).constData(), 0); // a second link only: the target is untouched
         }
     }
     // An old file that could not be put back stays where the record names it.
     if (!record_.isEmpty() && whole) {
-        const int dir = staged_.front().folder.get();
+        const int dir = staged_.front().folder;
         ::unlinkat(dir, NameOf(record_).constData(), 0);
         SyncFolder(dir);
     }
@@ -755,6 +889,7 @@ ScopedWatch<W>::~ScopedWatch()
 template class ScopedWatch<Watched::Commit>;
 template class ScopedWatch<Watched::Recovery>;
 template class ScopedWatch<Watched::RecoveryEntry>;
+template class ScopedWatch<Watched::Stage>;
 
 void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source)
 {
@@ -964,16 +1099,14 @@ void PutInPlace(int dir, const QByteArray& target, int fd, qint64 size)
     const QByteArray fresh = CreateSibling(target, [&](const QByteArray& candidate) {
         return MakeFileOf(fd, size, dir, NameOf(candidate), made);
     });
-    Watch<Watched::RecoveryEntry>(EntryStep{EntryStep::Rename, QFile::decodeName(fresh)});
-    if (::renameat(dir, NameOf(fresh).constData(), dir, NameOf(target).constData()) != 0) {
-        const int error = errno;
-        ::unlinkat(dir, NameOf(fresh).constData(), 0);
-        RaiseForErrno(error);
-    }
-    Watch<Watched::RecoveryEntry>(EntryStep{EntryStep::Check, QFile::decodeName(target)});
-    if (!Bears(dir, target, made.id)) {
-        ::unlinkat(dir, NameOf(target).constData(), 0);
+    const int placed = RenameChecked(dir, fresh, target, made.id, [&](EntryStep::Kind kind) {
+        Watch<Watched::RecoveryEntry>(EntryStep{kind, QFile::decodeName(kind == EntryStep::Rename ? fresh : target)});
+    });
+    if (placed == kNotTheFile)
         rt::Raise(rt::ErrPathFileAccess);
+    if (placed != 0) {
+        ::unlinkat(dir, NameOf(fresh).constData(), 0);
+        RaiseForErrno(placed);
     }
 }
 

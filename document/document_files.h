@@ -60,12 +60,19 @@ QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentF
 // file is renamed over its target. Once all are in place the kept files and the
 // record are removed.
 //
-// Another program may change a folder meanwhile. Each target's folder is opened
-// once, when the target is staged, and every file of the set is made, renamed and
-// removed in that folder, whatever its path leads to later. What bears a target's
-// name once a file is renamed there must be the file the set wrote (or, putting a
-// target back, the file kept): anything else is taken away again, so no link or
-// other file is ever left in a target's place, and the commit fails (75).
+// Another program may change a folder meanwhile. The folder of the targets is
+// opened once for the whole set, when the first target in it is staged (a
+// document's three files: one folder, one descriptor; a link into another folder:
+// that folder, also once), and every file of the set is made, renamed, checked and
+// removed relative to it, whatever its path leads to later. Where a folder's path
+// no longer leads to the folder opened (it, or a folder above it, was moved and
+// something else put in its place), the set fails (75, naming the folder): before
+// anything is put in place, or, found once every file is, by putting every target
+// back. So the files of a set never end apart, and nothing outside the folders it
+// opened changes. What bears a target's name once a file is renamed there must be
+// the file the set wrote (or, putting a target back, the file kept): anything else
+// is taken away again, so no link or other file is ever left in a target's place,
+// and the commit fails (75).
 //
 // What holds when stage() or commit() raises: every target has the content it had
 // before (a target that did not exist does not), and no temporary or kept file
@@ -98,10 +105,18 @@ public:
 
 private:
     using FileId = std::pair<dev_t, ino_t>;
+    // A folder the set writes in, opened once.
+    struct Folder {
+        QByteArray path;      // as the targets in it spell it, with its final "/"
+        QByteArray canonical; // resolved when opened, with its final "/"
+        rt::FileDescriptor fd;
+        FileId id{};
+    };
     struct Staged {
         QByteArray target; // the file written: a link's final target
         QString shown;     // the target as given, which a failure names
-        rt::FileDescriptor folder; // the target's, opened once
+        int folder = -1;   // the target's, one of folders_
+        QByteArray canonical; // target, its folder resolved when opened
         QByteArray temporary;
         // The temporary file as written, held open while the set lives so that no
         // other file can take its number.
@@ -117,11 +132,17 @@ private:
         bool replaced = false;
     };
     void stageNamed(const QString& target, const QByteArray& contents);
+    // The folder of path, opened once for the set; raises 75 when path's folder is
+    // no longer the one opened.
+    const Folder& folderOf(const QByteArray& path);
+    // Raises 75, naming the folder, when a folder's path leads elsewhere now.
+    void checkFolders() const;
     // failing: the file being put in place, for the failure to name.
     void commitNamed(QString& failing);
     void keepTargets(QString& failing);
     void writeRecord();
     void putBack();
+    std::vector<Folder> folders_; // declared first, so closed last
     std::vector<Staged> staged_;
     QByteArray record_; // once written
 };
@@ -133,8 +154,9 @@ private:
 // change it makes to the document's folder, once it has checked what it acts on.
 // The entries that recovery acts on (an EntryStep): before it opens an entry it
 // found to be a regular file, before it renames the hidden file it made into a
-// document's place, and before it checks what then bears the document's name.
-enum class Watched { Commit, Recovery, RecoveryEntry };
+// document's place, and before it checks what then bears the document's name. A
+// set's staging (Stage): k once k files are written beside their targets.
+enum class Watched { Commit, Recovery, RecoveryEntry, Stage };
 struct EntryStep {
     enum Kind { Open, Rename, Check };
     Kind kind;
@@ -163,6 +185,7 @@ private:
 using ScopedCommitWatch = ScopedWatch<Watched::Commit>;
 using ScopedRecoveryWatch = ScopedWatch<Watched::Recovery>;
 using ScopedRecoveryEntryWatch = ScopedWatch<Watched::RecoveryEntry>;
+using ScopedStageWatch = ScopedWatch<Watched::Stage>;
 
 // The documents open now, as the window layer knows them (the files of each):
 // every save's clean-up spares the hidden files that a commit record beside any of

@@ -360,6 +360,20 @@ QString ReplacedBeforeItsPlaceText()
                           "archivo no es lo que se escribió, así que no se ha guardado nada");
 }
 
+QString FolderChangedText(const QString& folder)
+{
+    return QStringLiteral("Otro programa ha cambiado la carpeta %1 mientras se guardaba: ya no es la carpeta en la que "
+                          "se empezó a guardar, así que no se ha guardado nada")
+        .arg(folder);
+}
+
+QString OddEntryLeftText(const QString& kind)
+{
+    return QStringLiteral("Otro programa ha puesto %1 en el lugar del archivo mientras se guardaba, así que no se ha "
+                          "guardado nada")
+        .arg(kind);
+}
+
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)
 {
     if (kept.size() == 1)

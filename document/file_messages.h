@@ -78,6 +78,12 @@ QString RecordBlocksSaveText(const QString& record, const QStringList& hidden);
 // Why a save failed when what came to bear a file's name was not the file it had
 // written (another program changed the folder meanwhile).
 QString ReplacedBeforeItsPlaceText();
+// Why a save failed when the folder it writes in, opened once for all its files, is
+// no longer the one its path leads to (another program moved or replaced it).
+QString FolderChangedText(const QString& folder);
+// Why a save failed when, while it was writing, another program put at a file's
+// name something that is no file (kind says what: "una tubería", "una carpeta"...).
+QString OddEntryLeftText(const QString& kind);
 
 // A save kept these files (file, the name it is kept under) as they were.
 QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,86 @@ TEST(DocumentFiles, ARenameFailingPartWayPutsTheOldFilesBack)
     EXPECT_EQ(ReadBytes(base + ".dv0"), "new preferences");
     EXPECT_EQ(ReadBytes(base + ".tv0"), "new table");
     EXPECT_EQ(Entries(dir.path()), (QStringList{"doc.dv0", "doc.tv0"}));
+}
+
+// A commit that fails once the preferences are in place puts the old files back.
+// Another program that swapped the kept old preferences for a link to a file of the
+// user's meanwhile gets no link into the document's place, and that file stays as
+// it was.
+TEST(DocumentFiles, APutBackPutsInPlaceOnlyTheFileItKept)
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("doc"));
+    const QString elsewhere = dir.filePath(QStringLiteral("casa.dv0"));
+    WriteBytes(elsewhere, "los datos de la casa");
+    WriteBytes(base + ".dv0", "old preferences");
+    WriteBytes(base + ".tv0", "old table");
+    struct stat old {}, oldTable {};
+    ASSERT_EQ(::stat(QFile::encodeName(base + ".dv0").constData(), &old), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(base + ".tv0").constData(), &oldTable), 0);
+    int swapped = 0;
+    {
+        AtomicFileSet set;
+        set.stage(base + ".dv0", "new preferences");
+        set.stage(base + ".tv0", "new table");
+        // The preferences are in place: their old file, kept beside, becomes a link,
+        // and the new table vanishes, so the commit fails.
+        const ScopedCommitWatch racer([&](int step) {
+            if (step != 2)
+                return;
+            for (const QString& name : QDir(dir.path()).entryList({QStringLiteral(".doc.*.~*")}, QDir::Hidden | QDir::Files)) {
+                const QByteArray hidden = QFile::encodeName(dir.filePath(name));
+                struct stat info {};
+                ASSERT_EQ(::lstat(hidden.constData(), &info), 0);
+                const bool keptPreferences = name.startsWith(QStringLiteral(".doc.dv0.")) && info.st_ino == old.st_ino;
+                const bool newTable = name.startsWith(QStringLiteral(".doc.tv0.")) && info.st_ino != oldTable.st_ino;
+                if (!keptPreferences && !newTable)
+                    continue;
+                ASSERT_EQ(::unlink(hidden.constData()), 0);
+                if (keptPreferences) {
+                    ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(name)));
+                }
+                ++swapped;
+            }
+        });
+        EXPECT_EQ(ErrorOf([&] { set.commit(); }), rt::ErrPathNotFound);
+    }
+    ASSERT_EQ(swapped, 2);
+    EXPECT_FALSE(QFileInfo(base + ".dv0").isSymLink());
+    EXPECT_EQ(ReadBytes(elsewhere), "los datos de la casa");
+    EXPECT_EQ(ReadBytes(base + ".tv0"), "old table");
+}
+
+// What another program leaves at a target's name once its new content is written,
+// and that no file can be kept from: the commit fails, says what is there and names
+// the target, and the other file stays as it was.
+TEST(DocumentFiles, WhatIsLeftAtATargetsNameIsNamed)
+{
+    const std::pair<const char*, std::function<void(const QByteArray&)>> left[] = {
+        {"una tubería", [](const QByteArray& path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
+        {"una carpeta", [](const QByteArray& path) { ASSERT_EQ(::mkdir(path.constData(), 0700), 0); }},
+    };
+    for (const auto& [what, put] : left) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        const QString base = dir.filePath(QStringLiteral("doc"));
+        WriteBytes(base + ".dv0", "old preferences");
+        WriteBytes(base + ".tv0", "old table");
+        AtomicFileSet set;
+        set.stage(base + ".dv0", "new preferences");
+        set.stage(base + ".tv0", "new table");
+        ASSERT_TRUE(QFile::remove(base + ".tv0"));
+        put(QFile::encodeName(base + ".tv0"));
+        try {
+            set.commit();
+            ADD_FAILURE() << "committed";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), rt::ErrPathFileAccess);
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(what)) && e.description().contains(base + ".tv0"))
+                << e.description().toStdString();
+        }
+        EXPECT_EQ(ReadBytes(base + ".dv0"), "old preferences");
+    }
 }
 
 TEST(DocumentFiles, AnyNameTheFolderTakesCanBeSaved)

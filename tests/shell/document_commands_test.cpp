@@ -1690,6 +1690,100 @@ TEST_F(DocumentCommandsTest, ASavePutsInTheDocumentsPlaceOnlyWhatItWrote)
     }
 }
 
+// Another program moves the document's folder, or the folder above it, once the
+// save has written its first file, and puts a link to a folder of the user's in its
+// place, where files of the same names are; or moves the document's folder once
+// every file is written. The save fails and says which folder changed: the
+// document's files stay together as they were in the folder moved, and the folder
+// the link leads to is left as it was, byte for byte.
+TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
+{
+    // Every entry under folder, a file with its bytes, links not followed.
+    const auto snapshot = [](const QString& folder) {
+        std::map<QString, QByteArray> entries;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QFileInfo info(path);
+            entries[QDir(folder).relativeFilePath(path)] =
+                info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
+                : info.isFile()  ? testsupport::ReadBytes(path)
+                                 : QByteArray("/");
+        }
+        return entries;
+    };
+    const struct {
+        const char* what;
+        bool saveAs;   // Guardar como into the same folder, else Ctrl+S
+        bool parent;   // the folder above the document's is moved, else its own
+        int staged;    // files written when it is moved
+        bool link;     // a link put in its place
+    } cases[] = {
+        {"Ctrl+S, the document's folder swapped", false, false, 1, true},
+        {"Ctrl+S, the folder above it swapped", false, true, 1, true},
+        {"Guardar como, the document's folder swapped", true, false, 1, true},
+        {"Guardar como, the folder above it swapped", true, true, 1, true},
+        {"Ctrl+S, the document's folder moved once every file is written", false, false, 3, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Path(QStringLiteral("caso%1").arg(++n));
+        const QString folder = base + QStringLiteral("/padre/lote");
+        const QString other = base + QStringLiteral("/casa/lote");
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(other));
+        Form3* doc = OpenFromFiles(QDir(dir.path()).relativeFilePath(folder + QStringLiteral("/carrera.dv0")));
+        ASSERT_TRUE(doc);
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        doc->Modificado = true;
+        const QString stem = c.saveAs ? QStringLiteral("nuevo") : QStringLiteral("carrera");
+        for (const char* ext : {".dv0", ".mv0", ".tv0"})
+            testsupport::WriteBytes(other + u'/' + stem + QString::fromLatin1(ext), QByteArray("de la casa ") + ext);
+        const std::map<QString, QByteArray> home = snapshot(base + QStringLiteral("/casa"));
+        const std::map<QString, QByteArray> before = snapshot(folder);
+        // The folder swapped, and where it went.
+        const QString swapped = c.parent ? base + QStringLiteral("/padre") : folder;
+        const QString moved = swapped + QStringLiteral("-movida");
+        const QString movedFolder = c.parent ? moved + QStringLiteral("/lote") : moved;
+        int swaps = 0;
+        {
+            const ScopedStageWatch racer([&](int staged) {
+                if (staged != c.staged)
+                    return;
+                ASSERT_EQ(::rename(QFile::encodeName(swapped).constData(), QFile::encodeName(moved).constData()), 0);
+                if (c.link) {
+                    ASSERT_TRUE(QFile::link(c.parent ? base + QStringLiteral("/casa") : other, swapped));
+                }
+                ++swaps;
+            });
+            Services().messages->shown.clear();
+            ExpectNoTableMessage();
+            Services().messages->expect(vbOK);
+            if (c.saveAs) {
+                Services().files->expectPath(folder + QStringLiteral("/nuevo.dv0"));
+                m->comun(1, 5);
+            } else {
+                m->comun(1, 4);
+            }
+        }
+        ASSERT_EQ(swaps, 1);
+        EXPECT_EQ(Services().messages->shown.size(), 2u);
+        const QString said = Services().messages->shown.empty() ? QString() : Services().messages->shown.back().text;
+        for (const QString& part :
+             {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 mientras se guardaba").arg(folder),
+              QStringLiteral("no se ha guardado nada")})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        EXPECT_EQ(snapshot(movedFolder), before);
+        EXPECT_EQ(snapshot(base + QStringLiteral("/casa")), home);
+        EXPECT_TRUE(doc->Modificado);
+
+        doc->Modificado = false;
+        m->comun(1, 3);
+        ASSERT_EQ(m->docment, 0);
+    }
+}
+
 // A file the user would save into a folder that is not there (typed into a save
 // dialog, which makes no folder): the message names the folder and says that
 // folders are made outside the program. Nothing is made.
