@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
@@ -94,6 +95,15 @@ QMessageBox::Icon IconOf(int style)
     }
 }
 
+// The width of the widest run of text that a wrap cannot break.
+int WidestWord(const QFontMetrics& metrics, const QString& text)
+{
+    int widest = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest;
+}
+
 // A text taller than half the screen would push the box's buttons beyond its
 // bottom: such a text scrolls, in a part of the box as wide as the box would make it
 // and half the screen high. (The box lays out its text again whenever it shows, so
@@ -120,9 +130,14 @@ void ScrollTextTallerThanHalfTheScreen(QMessageBox& box)
     auto* area = new QScrollArea(&box);
     area->setObjectName(QStringLiteral("MessageTextArea"));
     area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setWidgetResizable(true);
     area->setWidget(label);
+    // A word wider than the part (a long path) cannot wrap: the lines are made as
+    // wide as it, and the part scrolls across to the rest of them.
+    const int widest = WidestWord(label->fontMetrics(), label->text()) + 2 * label->margin() + 2 * label->frameWidth();
+    if (widest > width)
+        label->setMinimumWidth(widest);
+    area->setHorizontalScrollBarPolicy(widest > width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     area->setFixedSize(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area),
                        room.height() / 2);
     grid->addWidget(area, row, column, rows, columns);

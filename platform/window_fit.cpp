@@ -371,6 +371,30 @@ void PutFrameOn(QWidget* window, const QRect& frame)
     window->setGeometry(QRect(inside.topLeft(), inside.size().expandedTo(QSize(1, 1))));
 }
 
+// A window larger than the room comes down to it, as far as it can shrink.
+void ShrinkToRoom(QWidget* window)
+{
+    const QSize room = Room(window);
+    if (window->width() > room.width() || window->height() > room.height())
+        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
+}
+
+// Where the inside of window, at inside, goes so that its frame lies within the
+// work area: a frame beyond an edge moves in; one within stays.
+QRect MovedWithinWorkArea(const QWidget* window, const QRect& inside)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return inside;
+    // A window is placed by its inside, and the frame goes round it.
+    const QMargins m = FrameMargins(window);
+    const QRect free = screen->availableGeometry();
+    const QRect frame = inside.marginsAdded(m);
+    const QPoint to(std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() + 1 - frame.width())),
+                    std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() + 1 - frame.height())));
+    return QRect(to + QPoint(m.left(), m.top()), inside.size());
+}
+
 // Brings a shown window's frame, title bar and all, within its screen's work area:
 // a window larger than the room there comes down to it as far as it can shrink,
 // and a frame beyond an edge of the area moves in. A window that lies within stays
@@ -385,20 +409,13 @@ void BringWithinWorkArea(QWidget* window)
         PutFrameOn(window, target.toRect());
         return;
     }
-    const QSize room = Room(window);
-    if (window->width() > room.width() || window->height() > room.height())
-        window->resize(window->size().boundedTo(room).expandedTo(window->minimumSize()));
-    // A shown window is placed by its inside, and the frame goes round it.
-    const QMargins m = FrameMargins(window);
-    const QRect free = screen->availableGeometry();
-    const QRect frame = window->geometry().marginsAdded(m);
-    const QPoint to(std::clamp(frame.left(), free.left(), std::max(free.left(), free.right() + 1 - frame.width())),
-                    std::clamp(frame.top(), free.top(), std::max(free.top(), free.bottom() + 1 - frame.height())));
-    if (to == frame.topLeft())
+    ShrinkToRoom(window);
+    const QRect to = MovedWithinWorkArea(window, window->geometry());
+    if (to == window->geometry())
         return;
     // A dialog that the toolkit centres over its owner as it shows stays so.
     const bool placed = window->testAttribute(Qt::WA_Moved);
-    window->setGeometry(QRect(to + QPoint(m.left(), m.top()), window->size()));
+    window->setGeometry(to);
     window->setAttribute(Qt::WA_Moved, placed);
 }
 
@@ -1023,6 +1040,14 @@ private:
 
 void ShowMaximised(QWidget* window)
 {
+    // The rectangle the window manager restores the window to is the one it is
+    // shown with: whatever it was (a default in twips, or one stored on a larger
+    // screen), it lies within the work area, title bar and all.
+    if (!window->isVisible()) {
+        ShrinkToRoom(window);
+        window->setGeometry(MovedWithinWorkArea(window, window->geometry()));
+    }
+    KeepWithinWorkArea(window);
     window->showMaximized();
     new MaximisedStart(window);
 }

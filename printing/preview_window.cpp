@@ -102,6 +102,8 @@ void previo::CreateControls()
     Command2->setDefault(true);
     Command3->setGeometry(0, 6, 90, 28);
     Command2->setGeometry(0, 6, 90, 28);
+    // Narrower than this, the page controls or the two buttons would be cut.
+    setMinimumWidth(std::max(x - 4, Command3->width() + Command2->width() + 20) + 10);
     connect(Command3.data(), &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command2.data(), &QPushButton::clicked, this, [this] { Command2_Click(); });
 
@@ -180,10 +182,17 @@ void previo::Layout()
 {
     const int w = width();
     const int h = height();
-    Command2->move(w - 10 - Command2->width(), Command2->y());
-    Command3->move(Command2->x() - 10 - Command3->width(), Command3->y());
-    const int top = 2 * Command3->y() + Command3->height();
-    Picture1->setGeometry(0, top, std::max(1, w - 5), std::max(1, h - Command3->height() - 2 * Command3->y()));
+    // The buttons stand on the row of the page controls, right-aligned; a window too
+    // narrow for both groups side by side puts them on a row of their own below, so
+    // that neither covers the page box or its arrows.
+    constexpr int kRowTop = 6;
+    const int pagesEnd = Command4[2]->geometry().right() + 1;
+    const int buttonsLeft = w - 10 - Command2->width() - 10 - Command3->width();
+    const int row = buttonsLeft >= pagesEnd + 10 ? kRowTop : Command4[2]->geometry().bottom() + 1 + kRowTop;
+    Command2->move(w - 10 - Command2->width(), row);
+    Command3->move(Command2->x() - 10 - Command3->width(), row);
+    const int top = Command3->y() + Command3->height() + kRowTop;
+    Picture1->setGeometry(0, top, std::max(1, w - 5), std::max(1, h - top));
     const int pw = Picture1->width();
     const int ph = Picture1->height();
     VScroll1->setGeometry(pw - 15, 0, 15, std::max(1, ph - 15));

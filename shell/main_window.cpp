@@ -711,17 +711,26 @@ void frmMain::BuildLeftStrip()
 
 void frmMain::BuildRightStrip()
 {
-    Picture1 = new QWidget;
-    Picture1->setObjectName(QStringLiteral("Picture1"));
-    Picture1->setFixedWidth(TwX(this, 825));
-    auto* column = new QVBoxLayout(Picture1);
+    // The two panels together are taller than a small screen leaves the window: the
+    // strip scrolls them, as the left strip does its tools, so the main window never
+    // needs more height than the work area has.
+    auto* strip = new QScrollArea;
+    strip->setObjectName(QStringLiteral("Picture1"));
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    Picture1 = strip;
+    auto* panels = new QWidget;
+    panels->setObjectName(QStringLiteral("Picture1Panels"));
+    panels->setFixedWidth(TwX(this, 825));
+    auto* column = new QVBoxLayout(panels);
     column->setContentsMargins(2, 4, 2, 4);
     column->setSpacing(6);
     const int button = TwX(this, 330);
 
     {
         const DockedPanel panel =
-            NewDockedPanel(Picture1, "pic2", QStringLiteral("Zoom"), "Command4_0", "Command4_1", "Label2_2");
+            NewDockedPanel(panels, "pic2", QStringLiteral("Zoom"), "Command4_0", "Command4_1", "Label2_2");
         pic2 = panel.frame;
         QVBoxLayout* box = panel.box;
         Command4[0] = panel.floatButton;
@@ -742,7 +751,7 @@ void frmMain::BuildRightStrip()
 
     {
         const DockedPanel panel =
-            NewDockedPanel(Picture1, "pic1", QStringLiteral("Alinear"), "tama_1", "tama_0", "Label2_0");
+            NewDockedPanel(panels, "pic1", QStringLiteral("Alinear"), "tama_1", "tama_0", "Label2_0");
         pic1 = panel.frame;
         QVBoxLayout* box = panel.box;
         tama[1] = panel.floatButton;
@@ -780,6 +789,14 @@ void frmMain::BuildRightStrip()
     pic1->hide();
     column->addWidget(pic1);
     column->addStretch(1);
+    strip->setWidget(panels);
+    // As wide as the panels, and the bar beside them while it shows.
+    QScrollBar* bar = strip->verticalScrollBar();
+    const auto fitWidth = [strip, panels, bar] {
+        strip->setFixedWidth(panels->width() + (bar->maximum() > 0 ? bar->sizeHint().width() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, strip, fitWidth);
+    fitWidth();
     Picture1->hide();
 }
 

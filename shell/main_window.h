@@ -95,7 +95,8 @@ public:
     QPointer<QPushButton> Command1;
     QPointer<QToolButton> Command5;
 
-    // Right strip with the docked zoom and align panels.
+    // Right strip with the docked zoom and align panels; it scrolls them when the
+    // window is low (a scroll area, shown only while a panel is docked).
     QPointer<QWidget> Picture1;
     QPointer<QWidget> pic2;
     std::array<QPointer<QToolButton>, 6> Command3;

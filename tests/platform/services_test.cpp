@@ -1,6 +1,7 @@
 #include "platform/font_faces.h"
 #include "platform/qt_services.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -21,6 +23,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace platform;
 
@@ -103,14 +107,40 @@ TEST(MessageBox, EachButtonAnswersItsCodeAndEmptyTitleIsTheProgram)
     }
 }
 
+namespace {
+
+// Lines enough to fill that share of the screen's work area.
+QString LinesFilling(double share)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int lines = int(std::ceil(share * screen->availableGeometry().height() / QFontMetrics(QApplication::font()).lineSpacing()));
+    QStringList text;
+    for (int i = 1; i <= lines; ++i)
+        text << QStringLiteral("Línea %1 de la lista de campos dañados").arg(i);
+    return text.join(u'\n');
+}
+
+} // namespace
+
 // However long its text, a message shows its buttons on the screen: a text taller
-// than the screen allows scrolls, whole, inside the box.
+// than half the screen scrolls, whole, inside the box, in a part no higher than
+// half the screen; a shorter one shows as it is.
 TEST(MessageBox, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
 {
-    const QString text = QStringLiteral("«Una preferencia dañada», ").repeated(400);
-    for (const QString& said : {QStringLiteral("¿Seguro?"), text}) {
-        SCOPED_TRACE(said.size());
-        auto box = BuildMessageBox(said, vbYesNo, QString());
+    const struct {
+        const char* name;
+        QString text;
+        bool scrolls;
+    } cases[] = {
+        {"a word", QStringLiteral("¿Seguro?"), false},
+        {"a third of the screen", LinesFilling(0.3), false},
+        {"more than half the screen", LinesFilling(0.6), true},
+        {"nearly the whole screen", LinesFilling(0.95), true},
+        {"many times the screen", QStringLiteral("«Una preferencia dañada», ").repeated(400), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto box = BuildMessageBox(c.text, vbYesNo, QString());
         box->show();
         QCoreApplication::processEvents();
         const QRect room = box->screen()->availableGeometry();
@@ -121,10 +151,37 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
         }
         const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
         ASSERT_NE(label, nullptr);
-        EXPECT_EQ(label->text(), said);
-        EXPECT_EQ(box->findChild<QScrollArea*>() != nullptr, said == text);
+        EXPECT_EQ(label->text(), c.text);
+        const auto* area = box->findChild<QScrollArea*>();
+        EXPECT_EQ(area != nullptr, c.scrolls);
+        if (area) {
+            EXPECT_LE(area->height(), room.height() / 2);
+        }
         box->hide();
     }
+}
+
+// A path wider than the part of the box its text scrolls in cannot wrap: every
+// line of the text is read whole, the part scrolling across to the path's end.
+TEST(MessageBox, ALongPathInAScrolledTextIsReadWhole)
+{
+    const QString path = QStringLiteral("/home/sorteos/") + QStringLiteral("navidad_extraordinario_2026/").repeated(12) +
+                         QStringLiteral("sorteo.dv0");
+    const QString text = QStringLiteral("No se pudo leer el archivo\n") + path + u'\n' + LinesFilling(0.8);
+    auto box = BuildMessageBox(text, vbOKOnly, QString());
+    box->show();
+    QCoreApplication::processEvents();
+    auto* area = box->findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+    // The label's lines hold the whole path...
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(path));
+    // ...and the part scrolls to every bit of the label.
+    EXPECT_GE(area->horizontalScrollBar()->maximum() + area->viewport()->width(), label->width());
+    EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(), label->height());
+    box->hide();
 }
 
 TEST(Settings, RoundTripDefaultsAndSeparateKeys)

@@ -4,14 +4,20 @@
 #include "printing/preview_window.h"
 #include "printing/print_job.h"
 #include "shell/state.h"
+#include "support/screen_ratio.h"
 #include "support/scripted_services.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <string>
@@ -251,6 +257,37 @@ TEST_F(Preview, TheBarsFollowTheFrameAsThePreviewIsResized)
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
         w->resize(size);
         ExpectTheWholeSheetWithinReach(*w);
+    }
+}
+
+// On a laptop's screen at two pixels to the pixel, the preview as wide as the work
+// area and narrowed to 700 of the screen's pixels: every control shows whole in the
+// window and none covers another ("Imprimir" and "Cerrar" stay clear of the page box
+// and its arrows), and the view of the sheet starts below them all.
+TEST_F(Preview, NarrowedOnASmallScreenNoControlCoversAnother)
+{
+    if (!testsupport::OnScreenOfRatio(2, QSize(1280, 720)))
+        return;
+    auto doc = Document();
+    vista_previa(doc);
+    previo* w = PeekInstance<previo>();
+    ASSERT_TRUE(w && w->IsLoaded());
+    // As it opens, the work area's width; then narrowed.
+    const int widths[] = {w->width(), int(std::lround(700 / w->devicePixelRatioF()))};
+    for (const int width : widths) {
+        SCOPED_TRACE(width);
+        w->resize(width, w->height());
+        QApplication::processEvents();
+        ASSERT_EQ(w->width(), width);
+        const QWidget* controls[] = {w->Label1, w->Command4[3], w->Command4[1], w->PAG,
+                                     w->Command4[0], w->Command4[2], w->Command3, w->Command2};
+        for (const QWidget* c : controls) {
+            EXPECT_TRUE(w->rect().contains(c->geometry())) << c->objectName().toStdString();
+            EXPECT_GE(w->Picture1->y(), c->geometry().bottom() + 1) << c->objectName().toStdString();
+            for (const QWidget* other : controls)
+                EXPECT_TRUE(c == other || !c->geometry().intersects(other->geometry()))
+                    << c->objectName().toStdString() << " covers " << other->objectName().toStdString();
+        }
     }
 }
 

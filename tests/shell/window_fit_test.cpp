@@ -53,6 +53,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QFile>
 #include <QMenu>
 #include <QLineEdit>
@@ -65,6 +66,7 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QTabWidget>
@@ -1077,6 +1079,12 @@ const bool smallScreenAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
 const bool smallScreenAtTwo = testsupport::OnlyOnPrivateXServer(
     "WindowsOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
 
+const bool startAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
+    "MainWindowStartOnASmallScreen.*",
+    "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel");
+const bool startAtTwo = testsupport::OnlyOnPrivateXServer(
+    "MainWindowStartOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
+
 std::string Described(const QRect& r)
 {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
@@ -1155,6 +1163,90 @@ protected:
     }
 };
 
+// The main window as a fresh start of the program shows it, on a small screen.
+class MainWindowStartOnASmallScreen : public StartupWindows {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::OnXServer())
+            GTEST_SKIP() << "runs on a private X server (SmallScreenOnX11)";
+        StartupWindows::SetUp();
+    }
+};
+
+// The main window, as the window manager holds it: maximised, its frame the work
+// area.
+bool HeldMaximised(QWidget* main)
+{
+    const testsupport::ShownFrame shown = testsupport::FrameOnServer(main);
+    return testsupport::SettledOnServer(main) && shown.maximised && shown.frame == testsupport::WorkAreaOnServer();
+}
+
+std::string FrameSaid(QWidget* main)
+{
+    const testsupport::ShownFrame shown = testsupport::FrameOnServer(main);
+    return "frame " + Described(shown.frame) + (shown.maximised ? ", maximised" : ", not maximised") +
+           ", on a work area of " + Described(testsupport::WorkAreaOnServer());
+}
+
+// w, once every scroll area round it is turned to it, shows whole inside each
+// widget round it up to its window; else where it is cut, in a line. (Its size is
+// the design's: the narrow strip's buttons are smaller than the style would make
+// them.)
+std::string CutWhenScrolledTo(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(p))
+            area->ensureWidgetVisible(w, 0, 0);
+    QApplication::processEvents();
+    if (!w->isVisible())
+        return "not shown";
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect at(w->mapTo(p, QPoint()), w->size());
+        if (!p->rect().contains(at))
+            return "cut by " + p->objectName().toStdString() + ": " + Described(at) + " in " + Described(p->rect());
+        if (p->isWindow())
+            break;
+    }
+    return "";
+}
+
+// Starts the program as the user does, past its welcome window.
+frmMain* StartPastTheWelcomeWindow()
+{
+    testsupport::Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        welcome->Command1[4]->click();
+        welcome->Timer1.tick();
+    });
+    Main();
+    return PeekInstance<frmMain>();
+}
+
+// What the title bar's restore button does: the window manager is asked to take
+// the window out of its maximised state.
+void RestoreByTheWindowManager(QWidget* window)
+{
+    xcb_connection_t* c = platform::X11Connection();
+    ASSERT_NE(c, nullptr);
+    auto atom = [c](const char* name) { return platform::X11Atom(c, name); };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = xcb_window_t(window->winId());
+    message.type = atom("_NET_WM_STATE");
+    constexpr uint32_t Remove = 0, FromTheUser = 2;
+    message.data.data32[0] = Remove;
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = FromTheUser;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 } // namespace
 
 // Fresh starts of the program with the window manager in time, slowed (stopped while
@@ -1179,14 +1271,7 @@ TEST_F(MainWindowOnTheServer, StartsMaximisedWhateverTheWindowManagersTiming)
             // How long the manager stays behind is no concern of the program's.
             QTimer::singleShot(pause(random), qApp, [&manager] { manager.Resume(); });
         }
-        testsupport::Services().dialogs->expect([](QWidget* w) {
-            auto* welcome = qobject_cast<asistente*>(w);
-            ASSERT_NE(welcome, nullptr);
-            welcome->Command1[4]->click();
-            welcome->Timer1.tick();
-        });
-        Main();
-        frmMain* main = PeekInstance<frmMain>();
+        frmMain* main = StartPastTheWelcomeWindow();
         ASSERT_NE(main, nullptr);
         if (timing == Late) {
             // Alone, the window takes the work area itself.
@@ -1308,6 +1393,87 @@ TEST_F(WindowsOnASmallScreen, EveryBoxOfTheTablePanelIsWithinReach)
         EXPECT_EQ(testsupport::OutOfReach(w), "") << w->objectName().toStdString();
 }
 
+// On a laptop's screen the user shows both docked panels through Ver > Persianas:
+// the main window, as the window manager holds it, stays maximised, its frame the
+// work area and its status bar on it; the right strip scrolls to every control of
+// both panels. Hidden again, the window is still maximised.
+TEST_F(WindowsOnASmallScreen, BothDockedPanelsLeaveTheMainWindowMaximised)
+{
+    OpenDocument(QStringLiteral("Sorteo"));
+    frmMain& m = main();
+    auto panels = [this, &m](bool shown) {
+        services().dialogs->expect([shown](QWidget* w) {
+            auto* d = qobject_cast<frmPers*>(w);
+            ASSERT_NE(d, nullptr);
+            d->SetNodeChecked(1, shown);
+            d->SetNodeChecked(2, shown);
+            d->cmdOK->click();
+        });
+        m.v4->trigger();
+        // The window takes the least size its panels ask for at once.
+        QCoreApplication::sendPostedEvents();
+        m.layout()->activate();
+    };
+    panels(true);
+    ASSERT_TRUE(m.pic1->isVisible() && m.pic2->isVisible());
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&m] { return HeldMaximised(&m); })) << FrameSaid(&m);
+    const QRect bar(m.sbStatusBar->mapTo(&m, QPoint()), m.sbStatusBar->size());
+    EXPECT_TRUE(m.sbStatusBar->isVisible() && m.rect().contains(bar)) << Described(bar) << " in " << Described(m.rect());
+    std::vector<QWidget*> controls{m.Aceptar, m.Command4[0], m.Command4[1], m.tama[0], m.tama[1]};
+    for (size_t i = 0; i < 6; ++i)
+        controls.push_back(m.Command3[i]);
+    for (size_t i = 0; i < 5; ++i) {
+        controls.push_back(m.Option1[i]);
+        controls.push_back(m.Option2[i]);
+    }
+    for (QWidget* w : controls)
+        EXPECT_EQ(CutWhenScrolledTo(w), "") << w->objectName().toStdString();
+    panels(false);
+    ASSERT_FALSE(m.Picture1->isVisible());
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&m] { return HeldMaximised(&m); })) << FrameSaid(&m);
+}
+
+// The pointer's texts in the first panel of the status bar, however long, leave the
+// maximised main window as the window manager holds it.
+TEST_F(WindowsOnASmallScreen, ALongTextInTheFirstStatusPanelLeavesTheMainWindowMaximised)
+{
+    frmMain& m = main();
+    m.Panels[1]->setText(QStringLiteral("Cursor en posición de seleccionar: (X): -122.60 mm -  (Y): 119.66 mm").repeated(4));
+    QCoreApplication::sendPostedEvents();
+    m.layout()->activate();
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([&m] { return HeldMaximised(&m); })) << FrameSaid(&m);
+}
+
+// A start of the program, then the title bar's restore button: the window comes
+// down to a frame within the work area, title bar and all, whether it is the one
+// the program starts with or one kept from a larger screen (1920 x 1200).
+TEST_F(MainWindowStartOnASmallScreen, TheRestoredWindowLiesWithinTheWorkArea)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> stored;
+    } cases[] = {
+        {"first start", {}},
+        {"kept from a larger screen", {{"MainLeft", "3000"}, {"MainTop", "1500"}, {"MainWidth", "25000"}, {"MainHeight", "16000"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [key, value] : c.stored)
+            testsupport::Services().settings->save(QStringLiteral("Velantrio"), QStringLiteral("Settings"),
+                                                   QString::fromLatin1(key), QString::fromLatin1(value));
+        frmMain* main = StartPastTheWelcomeWindow();
+        ASSERT_NE(main, nullptr);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main); })) << FrameSaid(main);
+        RestoreByTheWindowManager(main);
+        ASSERT_TRUE(testsupport::ProcessEventsUntil([main] {
+            return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main);
+        })) << FrameSaid(main);
+        const QRect frame = testsupport::FrameOnServer(main).frame;
+        EXPECT_TRUE(testsupport::WorkAreaOnServer().contains(frame)) << FrameSaid(main);
+        TearDown();
+    }
+}
+
 TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
 {
     if (!QFileInfo(QStringLiteral("/usr/bin/openbox")).isExecutable())
@@ -1320,12 +1486,12 @@ TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
 
 TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel)
 {
-    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*"),
+    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*:MainWindowStartOnASmallScreen.*"),
                                      testsupport::XServerSetup{true, QSize(1280, 720), 1.5});
 }
 
 TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel)
 {
-    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*"),
+    testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*:MainWindowStartOnASmallScreen.*"),
                                      testsupport::XServerSetup{true, QSize(1280, 720), 2});
 }
