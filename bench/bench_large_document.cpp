@@ -11,20 +11,32 @@
 // - opening a damaged field file of the reader's largest size (records of one
 //   byte over and over, 32,767 fields taken) against opening the 32,767-field
 //   document, in the same run: goal at most its time, and its heap at most the
-//   sound document's.
+//   sound document's;
+// - opening field files damaged in each of the ways a disk or a bad copy leaves
+//   them (sizes at 1e300, every Double at 1e300, -1e300, 1000 with every Int16 at
+//   its top, or not a number, noise) against their sound peer of as many fields,
+//   in the same run: goal at most twice its time and twice its heap;
+// - opening and scrolling a sound document whose fields are as large as the tools
+//   make them (the largest font, boxes of 4000 x 400 mm) against the same document
+//   of plain fields: goal at most twice its time.
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document_builder.h"
 
 #include "document/field_record_file.h"
+#include "document/preferences_file.h"
 
 #include <QScrollBar>
+#include <QtEndian>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
+#include <random>
 #include <string>
 
 namespace {
@@ -60,6 +72,18 @@ QString Document(int count)
     return path;
 }
 
+// The sound document at `sound` with its field file replaced by `fields`, written
+// as base.dv0 and its files; its path.
+QString WithFieldFile(const QString& base, const QString& sound, const QByteArray& fields)
+{
+    for (const char* ext : {".dv0", ".tv0"})
+        QFile::copy(sound.chopped(4) + QLatin1String(ext), base + QLatin1String(ext));
+    QFile mv0(base + QStringLiteral(".mv0"));
+    if (!mv0.open(QIODevice::WriteOnly) || mv0.write(fields) != fields.size())
+        qFatal("cannot write the damaged field file");
+    return base + QStringLiteral(".dv0");
+}
+
 // The largest document with its field file replaced by one of the reader's largest
 // size: records of 1,017 "x" and a byte, then 1,017 "x" of a record cut short.
 QString DamagedDocument()
@@ -68,17 +92,80 @@ QString DamagedDocument()
     static QString path;
     if (!path.isEmpty())
         return path;
-    const QString base = dir.filePath(QStringLiteral("damaged"));
-    const QString sound = Document(kLimit).chopped(4);
-    for (const char* ext : {".dv0", ".tv0"})
-        QFile::copy(sound + QLatin1String(ext), base + QLatin1String(ext));
     constexpr qint64 kRecord = RegistroCampoDisco::kLongitud;
     QByteArray bytes = (QByteArray(kRecord - 1, 'x') + '\x01').repeated(kMaxFieldFileBytes / kRecord);
     bytes += QByteArray(kMaxFieldFileBytes % kRecord, 'x');
-    QFile mv0(base + QStringLiteral(".mv0"));
-    if (!mv0.open(QIODevice::WriteOnly) || mv0.write(bytes) != bytes.size())
-        qFatal("cannot write the damaged field file");
-    path = base + QStringLiteral(".dv0");
+    path = WithFieldFile(dir.filePath(QStringLiteral("damaged")), Document(kLimit), bytes);
+    return path;
+}
+
+// The damaged field files against their sound peer of kPeer fields.
+constexpr int kPeer = 5000;
+enum Damage { SizesAt1e300, DoublesAt1e300, DoublesAtMinus1e300, DoublesAt1000AndInt16sAtTop, DoublesNotANumber, Noise };
+const char* const kDamageNames[] = {"sizes at 1e300", "every Double at 1e300", "every Double at -1e300",
+                                    "every Double at 1000, every Int16 at its top", "every Double not a number",
+                                    "noise"};
+constexpr int kDamages = 6;
+
+QString DamagedPeer(int damage)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> written;
+    QString& path = written[damage];
+    if (!path.isEmpty())
+        return path;
+    QFile soundFields(Document(kPeer).chopped(4) + QStringLiteral(".mv0"));
+    if (!soundFields.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sound field file");
+    QByteArray bytes = soundFields.readAll();
+    constexpr int kSizes[] = {779, 787, 900, 908, 932, 940};
+    constexpr int kDoubles[] = {779, 787, 832, 840, 848, 856, 864, 872, 880, 888, 900, 908, 932, 940, 948, 956, 964};
+    constexpr int kInt16s[] = {0, 2, 4, 771, 773, 775, 777, 795, 830, 896, 898};
+    const auto every = [&bytes](const auto& offsets, auto value) {
+        for (qsizetype r = 0; r + RegistroCampoDisco::kLongitud <= bytes.size(); r += RegistroCampoDisco::kLongitud)
+            for (const int offset : offsets)
+                qToLittleEndian(value, bytes.data() + r + offset);
+    };
+    switch (static_cast<Damage>(damage)) {
+    case SizesAt1e300: every(kSizes, 1e300); break;
+    case DoublesAt1e300: every(kDoubles, 1e300); break;
+    case DoublesAtMinus1e300: every(kDoubles, -1e300); break;
+    case DoublesAt1000AndInt16sAtTop:
+        every(kDoubles, 1000.0);
+        every(kInt16s, qint16(32767));
+        break;
+    case DoublesNotANumber: every(kDoubles, std::numeric_limits<double>::quiet_NaN()); break;
+    case Noise: {
+        std::mt19937 noise(20261216);
+        for (char& b : bytes)
+            b = static_cast<char>(noise() & 0xFF);
+        break;
+    }
+    }
+    path = WithFieldFile(dir.filePath(QStringLiteral("damaged_%1").arg(damage)), Document(kPeer), bytes);
+    return path;
+}
+
+// The plain document of kSmall fields with every field as large as the tools make it.
+QString BoundsDocument()
+{
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Times New Roman", "Courier New"};
+    grid.sizes = {kMaxFontSizePoints};
+    grid.label = QStringLiteral("SORTEO");
+    grid.prefix = QStringLiteral("Nº ");
+    grid.columns = 40;
+    grid.rows = (kSmall + grid.columns - 1) / grid.columns;
+    grid.stepX = Page().H / grid.columns;
+    grid.stepY = Page().V / grid.rows;
+    grid.widths = {4000};
+    grid.heights = {400};
+    path = dir.filePath(QStringLiteral("bounds.dv0"));
+    bench::WriteDocument(path, Page(), bench::GridFields(grid, kSmall), bench::PricedTable(1, 100, 10, 500, 5));
     return path;
 }
 
@@ -114,6 +201,44 @@ void BM_Open(benchmark::State& state)
 void BM_OpenDamaged(benchmark::State& state)
 {
     OpenEach(state, DamagedDocument());
+}
+
+void BM_OpenPeer(benchmark::State& state)
+{
+    OpenEach(state, Document(kPeer));
+}
+
+void BM_OpenDamagedPeer(benchmark::State& state)
+{
+    OpenEach(state, DamagedPeer(static_cast<int>(state.range(0))));
+}
+
+// Opening, then scrolling the view over the whole canvas a step at a time.
+void OpenAndScroll(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<Form3> w = EmptyWindow();
+        state.ResumeTiming();
+        w->AbreDocumento(path);
+        for (QScrollBar* bar : {w->HScroll1.data(), w->VScroll1.data()})
+            for (int v = bar->minimum(); v <= bar->maximum(); v += std::max(bar->pageStep(), 1))
+                bar->setValue(v);
+        QApplication::processEvents();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenAndScrollPlain(benchmark::State& state)
+{
+    OpenAndScroll(state, Document(kSmall));
+}
+
+void BM_OpenAndScrollBounds(benchmark::State& state)
+{
+    OpenAndScroll(state, BoundsDocument());
 }
 
 // The windows kept open between the runs of one size, closed before the program ends.
@@ -184,6 +309,16 @@ void BM_HeapOfTheLargestDamagedFile(benchmark::State& state)
     HeapOf(state, DamagedDocument(), "_damaged");
 }
 
+void BM_HeapOfThePeer(benchmark::State& state)
+{
+    HeapOf(state, Document(kPeer), "_peer");
+}
+
+void BM_HeapOfADamagedPeer(benchmark::State& state)
+{
+    HeapOf(state, DamagedPeer(static_cast<int>(state.range(0))), "_damaged_" + std::to_string(state.range(0)));
+}
+
 BENCHMARK(BM_Open)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZoomStep)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)
@@ -193,6 +328,15 @@ BENCHMARK(BM_Repaint)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_HeapOfTheLargestDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenDamaged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfTheLargestDamagedFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenDamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeapOfThePeer)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_HeapOfADamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAndScrollPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAndScrollBounds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 class GoalReporter : public bench::MedianReporter {
 public:
@@ -221,6 +365,19 @@ public:
         std::printf("open the damaged field file: %.1f MB of heap held, %.1f MB of it the boxes' pictures; the "
                     "%d-field document %.1f MB (goal <= it)%s\n",
                     damagedMb, Counter("MB_pictures_damaged"), kLimit, heldMb, damagedMb <= heldMb ? "" : "  ** GOAL MISSED **");
+        const double peer = Figure("BM_OpenPeer"), peerMb = Counter("MB_held_peer");
+        for (int d = 0; d < kDamages; ++d) {
+            const double time = Figure("BM_OpenDamagedPeer", std::to_string(d));
+            const double mb = Counter("MB_held_damaged_" + std::to_string(d));
+            const bool met = time <= 2 * peer && mb <= 2 * std::max(peerMb, 1.0);
+            std::printf("open %d fields, %s: %.2f ms and %.1f MB of heap held, the sound %d fields %.2f ms and %.1f "
+                        "MB: %.2f times its time (goal <= 2)%s\n",
+                        kPeer, kDamageNames[d], time, mb, kPeer, peer, peerMb, time / peer, met ? "" : "  ** GOAL MISSED **");
+        }
+        const double plain = Figure("BM_OpenAndScrollPlain"), bounds = Figure("BM_OpenAndScrollBounds");
+        std::printf("open and scroll %d fields at the tools' bounds: %.2f ms, %d plain fields %.2f ms: %.2f times its "
+                    "time (goal <= 2)%s\n",
+                    kSmall, bounds, kSmall, plain, bounds / plain, bounds <= 2 * plain ? "" : "  ** GOAL MISSED **");
     }
 };
 

@@ -327,8 +327,23 @@ constexpr double kSheetPixels = kMaxLengthMm / 25.4 * 96;
 constexpr double kDamagedFontPixels = kMaxFontSizePoints / 72 * 96;
 constexpr TextRoom kSheetRoom{1.0, kSheetPixels, kSheetPixels * kSheetPixels, kDamagedFontPixels};
 
+// The font a field is measured with (in pixels) and the one it is drawn with (in
+// points) are one font at 100 %: when one of them is damaged the smaller is taken
+// for both, so the box measured from the text is the one the drawn text fills, and
+// a damaged measuring font never stretches a small drawing over a large box.
+void OneFontAtFullSize(double& points, double& pixels)
+{
+    const double asPixels = points / 72 * 96;
+    if (std::abs(asPixels) <= std::abs(pixels))
+        pixels = asPixels;
+    else
+        points = pixels * 72 / 96;
+}
+
 void FitDamagedSizesToSheet(Campo& c, qsizetype characters)
 {
+    OneFontAtFullSize(c.tamano, c.altopx);
+    OneFontAtFullSize(c.anchofuente, c.anchopx);
     FitFontToText(c, characters, kSheetRoom);
     Clamp(c.tamanooriginal, -kMaxFontSizePoints, kMaxFontSizePoints);
     Clamp(c.tamano0, -kMaxFontSizePoints, kMaxFontSizePoints);

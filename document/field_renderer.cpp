@@ -251,6 +251,8 @@ void FieldRenderer::EstiraImagenCampo(Integer index, double width, double height
     COMPRESS->SetSizeMm(width, height);
     const QSize target = COMPRESS->SizePx();
     const QSize source = box.SizePx();
+    // The buffer holds no more of the stretched picture than the box will.
+    COMPRESS->SetWindow(box.WindowFor(target));
     COMPRESS->Cls();
     COMPRESS->hDC().StretchBlt(0, 0, target.width(), target.height(), box.hDC(), 0, 0, source.width(), source.height(),
                                platform::SRCCOPY);

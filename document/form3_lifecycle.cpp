@@ -141,6 +141,14 @@ void Form3::CreateControls()
     Picture2 = new PageCanvas(Picture1);
     PICTEXT = std::make_unique<FieldBoxArray>(Picture2.data());
     PICTEXT->Load(0).SetBackColor(platform::kWhite);
+    // A large box holds only what the view shows of it: when the view comes to show
+    // more, the field is drawn again (as it was, without measuring).
+    Picture2->SetRenderAgain([this](int i) {
+        rt::ReportFailure([this](const rt::RuntimeError& e) { ReportFieldFailure(e); }, [this, i] {
+            if (static_cast<size_t>(i) < Campos.size())
+                RenderField(static_cast<Integer>(i), true);
+        });
+    });
 
     // The page items, back to front.
     auto shape = [this](BorderStyle border) {

@@ -113,6 +113,8 @@ void FieldBox::setVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
+    if (visible_ && canvas_ && canvas_->renderAgain_ && index_ > 0 && Uncovered())
+        canvas_->renderAgain_(index_);
     Repaint();
 }
 
@@ -177,6 +179,45 @@ double FieldBox::WantedPixelRatio() const
     return std::max(1.0, canvas_->devicePixelRatioF() * canvas_->PxPerMmX() * platform::kMmPerInch / DpiX());
 }
 
+QRect FieldBox::ShownPart(QSize size) const
+{
+    if (!canvas_)
+        return QRect(QPoint(), size);
+    // What the canvas's parent shows of it: the canvas moves under it to scroll.
+    const QWidget* view = canvas_->parentWidget();
+    QRect shown = canvas_->rect();
+    if (view)
+        shown &= QRect(-canvas_->pos(), view->size());
+    const double kx = canvas_->PxPerMmX() * platform::kMmPerInch / DpiX();
+    const double ky = canvas_->PxPerMmY() * platform::kMmPerInch / DpiY();
+    if (shown.isEmpty() || !(kx > 0) || !(ky > 0))
+        return QRect();
+    const QPoint at = pos();
+    const QRectF part((shown.x() - at.x()) / kx, (shown.y() - at.y()) / ky, shown.width() / kx, shown.height() / ky);
+    return part.toAlignedRect().intersected(QRect(QPoint(), size));
+}
+
+bool FieldBox::Uncovered() const
+{
+    const QRect shown = ShownPart(SizePx());
+    return !shown.isEmpty() && !PictureWindow().contains(shown);
+}
+
+// A few sound fields' worth of pixels: a box this small keeps its whole picture.
+constexpr qint64 kWholeBoxPixels = 256 * 256;
+
+QRect FieldBox::WantedWindow(QSize size) const
+{
+    if (!canvas_ || qint64(size.width()) * size.height() <= kWholeBoxPixels)
+        return QRect();
+    const QRect shown = ShownPart(size);
+    // Nothing shown: the picture holds one pixel. A few pixels beyond the view's edge
+    // are kept, for the picture is stretched to its box after it is drawn.
+    constexpr int kMargin = 8;
+    return shown.isEmpty() ? QRect(0, 0, 1, 1)
+                           : shown.adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(QRect(QPoint(), size));
+}
+
 void FieldBox::Repaint()
 {
     // A hidden box costs the canvas nothing: moving or resizing it paints nothing.
@@ -210,6 +251,19 @@ double PageCanvas::PxPerMmY() const
 void PageCanvas::MoveMm(double left, double top)
 {
     move(static_cast<int>(std::lround(left * PxPerMmX())), static_cast<int>(std::lround(top * PxPerMmY())));
+    RenderUncovered();
+}
+
+void PageCanvas::RenderUncovered()
+{
+    if (!renderAgain_)
+        return;
+    std::vector<int> due;
+    for (const auto& [z, box] : boxes_)
+        if (box->visible_ && box->index_ > 0 && box->Uncovered())
+            due.push_back(box->index_);
+    for (const int index : due)
+        renderAgain_(index);
 }
 
 // Items are most often taken away or brought forward just after they were added
@@ -312,9 +366,22 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     for (const auto& item : items_)
         if (item->Visible && item->BoundsMm().intersects(exposedMm))
             item->Paint(p, kx, ky);
-    for (const auto& [z, box] : boxes_)
-        if (box->visible_ && box->shown_.intersects(event->rect()))
+    for (const auto& [z, box] : boxes_) {
+        if (!box->visible_ || !box->shown_.intersects(event->rect()))
+            continue;
+        // A picture holding part of its box is shown where that part lies.
+        const QSize size = box->SizePx();
+        const QRect part = box->PictureWindow();
+        if (part == QRect(QPoint(), size)) {
             p.drawImage(box->shown_, box->Picture());
+            continue;
+        }
+        const double sx = box->shown_.width() / static_cast<double>(size.width());
+        const double sy = box->shown_.height() / static_cast<double>(size.height());
+        p.drawImage(QRectF(box->shown_.x() + part.x() * sx, box->shown_.y() + part.y() * sy, part.width() * sx,
+                           part.height() * sy),
+                    box->Picture());
+    }
     pendingRects_ = 0;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 #include <memory>
@@ -106,9 +107,18 @@ public:
     // The text the renderer draws.
     QString Tag;
 
+    // The part of a box of that size the canvas's view shows now, in the box's pixels
+    // (empty when none is).
+    QRect ShownPart(QSize size) const;
+    // Part of what the view shows of the box is not in its picture: it must be drawn again.
+    bool Uncovered() const;
+
 protected:
     void SizeChanged() override;
     double WantedPixelRatio() const override;
+    // A box larger than a few sound fields' holds only the part the view shows, so
+    // what a field's drawing costs never exceeds what the view shows of it.
+    QRect WantedWindow(QSize size) const override;
 
 private:
     friend class PageCanvas;
@@ -163,6 +173,12 @@ public:
 
     explicit PageCanvas(QWidget* parent = nullptr);
     ~PageCanvas() override;
+
+    // Draws a field box again (by its index in the array holding it); called for each
+    // shown box whose picture lacks part of what the view comes to show of it.
+    void SetRenderAgain(std::function<void(int index)> render) { renderAgain_ = std::move(render); }
+    // Draws again every shown box that needs it, after the view moved over the canvas.
+    void RenderUncovered();
 
     double WidthMm() const { return kWidthMm; }
     double HeightMm() const { return kHeightMm; }
@@ -219,6 +235,7 @@ private:
     long long backZ_ = 0;
     int pendingRects_ = 0;
     platform::ColorRef backColor_ = platform::kWhite;
+    std::function<void(int)> renderAgain_;
 };
 
 template <class T>

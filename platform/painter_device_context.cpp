@@ -12,6 +12,7 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -484,11 +485,13 @@ bool PainterDeviceContext::Blit(const QRect& target, DeviceContext& source, cons
     // A copy within one picture reads from a snapshot, not from pixels being written.
     const QImage snapshot = &source == this ? picture->copy() : QImage();
     const QImage& src = &source == this ? snapshot : *picture;
-    // The source rectangle is in the source device's pixels; its picture may be denser.
+    // The source rectangle is in the source device's pixels; its picture may be denser
+    // and hold only the part of the device beginning at its offset.
     const double k = src.devicePixelRatio();
+    const QPoint at = from.topLeft() - src.offset();
     p->setCompositionMode(QPainter::CompositionMode_Source);
     p->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p->drawImage(QRectF(target), src, QRectF(from.x() * k, from.y() * k, from.width() * k, from.height() * k));
+    p->drawImage(QRectF(target), src, QRectF(at.x() * k, at.y() * k, from.width() * k, from.height() * k));
     p->setCompositionMode(QPainter::CompositionMode_SourceOver);
     return true;
 }
@@ -528,11 +531,28 @@ QSize CheckedPictureSize(QSize size)
     return QSize(w, h);
 }
 
-QImage NewPicture(QSize size, int dpiX, int dpiY, double ratio)
+std::atomic<qint64> picturesMade{0};
+std::atomic<qint64> pictureBytesMade{0};
+std::atomic<qint64> largestPictureMade{0};
+
+// A new picture of 32-bit pixels, counted with those made before.
+QImage MadePicture(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
+    const qint64 bytes = image.sizeInBytes();
+    ++picturesMade;
+    pictureBytesMade += bytes;
+    qint64 largest = largestPictureMade.load();
+    while (bytes > largest && !largestPictureMade.compare_exchange_weak(largest, bytes)) {
+    }
+    return image;
+}
+
+QImage NewPicture(QSize size, int dpiX, int dpiY, double ratio)
+{
+    QImage image = MadePicture(size);
     image.setDotsPerMeterX(Round(dpiX / 0.0254));
     image.setDotsPerMeterY(Round(dpiY / 0.0254));
     image.setDevicePixelRatio(ratio);
@@ -555,40 +575,58 @@ QSize DeviceSize(const QImage& picture)
 // Each target pixel takes the source pixel under its centre. Pictures are stretched by
 // little (a zoomed font against its nominal size), so a row is mostly runs of
 // neighbouring pixels, copied whole, and many rows repeat the row above.
-QImage ScaledToNearest(const QImage& source, QSize size, double ratio)
+// Either picture may hold only part of its device: `source` holds the part of a
+// whole sourceWhole pixels beginning at sourceAt, and the result holds the part of
+// a whole targetWhole pixels beginning at targetAt; what of it falls outside the
+// source's part takes the fill colour.
+QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole, QSize size, QPoint targetAt,
+                       QSize targetWhole, double ratio, QRgb fill)
 {
-    QImage out(size, QImage::Format_RGB32);
-    if (out.isNull())
-        rt::Raise(rt::ErrCannotCreateImage);
+    QImage out = MadePicture(size);
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
     out.setDevicePixelRatio(ratio);
+    // The source pixel under a target pixel's centre, in the source's part; -1 outside it.
+    const auto under = [](int at, int targetAt, int targetWhole, int sourceWhole, int sourceAt, int sourceLength) {
+        const long long whole = (2LL * (targetAt + at) + 1) * sourceWhole / (2LL * targetWhole) - sourceAt;
+        return whole >= 0 && whole < sourceLength ? static_cast<int>(whole) : -1;
+    };
     struct Run {
         int to, from, length;
     };
     std::vector<Run> runs;
     for (int x = 0; x < size.width(); ++x) {
-        const int from = static_cast<int>((2LL * x + 1) * source.width() / (2LL * size.width()));
-        if (!runs.empty() && runs.back().from + runs.back().length == from)
+        const int from = under(x, targetAt.x(), targetWhole.width(), sourceWhole.width(), sourceAt.x(), source.width());
+        if (from < 0)
+            continue;
+        if (!runs.empty() && runs.back().from + runs.back().length == from && runs.back().to + runs.back().length == x)
             ++runs.back().length;
         else
             runs.push_back({x, from, 1});
     }
+    int runLength = 0;
+    for (const Run& r : runs)
+        runLength += r.length;
+    const bool covered = runLength == size.width();
     uchar* to = out.bits();
     const uchar* pixels = source.constBits();
     const qsizetype toLine = out.bytesPerLine();
     const qsizetype fromLine = source.bytesPerLine();
-    int previousRow = -1;
+    int previousRow = -2;
     for (int y = 0; y < size.height(); ++y, to += toLine) {
-        const int row = static_cast<int>((2LL * y + 1) * source.height() / (2LL * size.height()));
+        const int row = under(y, targetAt.y(), targetWhole.height(), sourceWhole.height(), sourceAt.y(), source.height());
         if (row == previousRow) {
             std::memcpy(to, to - toLine, size.width() * sizeof(QRgb));
             continue;
         }
-        const auto* from = reinterpret_cast<const QRgb*>(pixels + row * fromLine);
         auto* line = reinterpret_cast<QRgb*>(to);
-        for (const Run& r : runs)
-            std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+        if (row < 0 || !covered)
+            std::fill(line, line + size.width(), fill);
+        if (row >= 0) {
+            const auto* from = reinterpret_cast<const QRgb*>(pixels + row * fromLine);
+            for (const Run& r : runs)
+                std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+        }
         previousRow = row;
     }
     return out;
@@ -596,8 +634,13 @@ QImage ScaledToNearest(const QImage& source, QSize size, double ratio)
 
 } // namespace
 
+PicturesMade TakePicturesMade()
+{
+    return {picturesMade.exchange(0), pictureBytesMade.exchange(0), largestPictureMade.exchange(0)};
+}
+
 ImageDeviceContext::ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill)
-    : PainterDeviceContext(dpiX, dpiY), pendingColor_(fill), size_(CheckedPictureSize(size))
+    : PainterDeviceContext(dpiX, dpiY), pendingColor_(fill), size_(CheckedPictureSize(size)), window_(QPoint(), size_)
 {
 }
 
@@ -607,6 +650,7 @@ const QImage& ImageDeviceContext::image() const
         // Reuse the pixels when they are this picture's own and of the right size.
         if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached())
             image_ = NewPicture(PixelSize(), dpiX_, dpiY_, ratio_);
+        image_.setOffset(window_.topLeft());
         image_.fill(ToQColor(pendingColor_));
         pending_ = false;
     }
@@ -630,12 +674,21 @@ void ImageDeviceContext::SetPixelRatio(double ratio)
     wantedRatio_ = ratio;
 }
 
+void ImageDeviceContext::TakeWindow()
+{
+    const QRect whole(QPoint(), size_);
+    window_ = wantedWindow_.isNull() ? whole : wantedWindow_.intersected(whole);
+    if (window_.isEmpty())
+        window_ = QRect(0, 0, 1, 1);
+}
+
 void ImageDeviceContext::TakeRatio()
 {
+    TakeWindow();
     ratio_ = 1.0;
     if (!(wantedRatio_ > 1.0) || !std::isfinite(wantedRatio_))
         return;
-    const QSize denser = AtRatio(size_, wantedRatio_);
+    const QSize denser = AtRatio(window_.size(), wantedRatio_);
     if (denser.width() <= Limit().side && denser.height() <= Limit().side
         && qint64(denser.width()) * denser.height() <= Limit().pixels)
         ratio_ = wantedRatio_;
@@ -643,7 +696,7 @@ void ImageDeviceContext::TakeRatio()
 
 QSize ImageDeviceContext::PixelSize() const
 {
-    return AtRatio(size_, ratio_);
+    return AtRatio(window_.size(), ratio_);
 }
 
 void ImageDeviceContext::Fill(ColorRef color)
@@ -656,7 +709,7 @@ void ImageDeviceContext::Fill(ColorRef color)
 
 void ImageDeviceContext::InvertRect(const QRect& rect)
 {
-    const QRect inside = rect.intersected(QRect(QPoint(0, 0), size_));
+    const QRect inside = rect.intersected(window_).translated(-window_.topLeft());
     if (inside.isEmpty())
         return;
     EndPainting();
@@ -679,6 +732,9 @@ QPainter* ImageDeviceContext::ActivePainter()
         image();
         if (!painter_.begin(&image_))
             return nullptr;
+        // Drawing stays in the device's pixels: the picture's first pixel is the window's.
+        if (window_.topLeft() != QPoint())
+            painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));
     }
     return &painter_;
 }
@@ -691,19 +747,32 @@ const QImage* ImageDeviceContext::SourceImage()
     return &image();
 }
 
+// A source picture holding part of its device (its offset and size say which)
+// covers this one when the copy asks for a whole device beginning at 0, 0 that
+// holds that part: the copy is then of the source's whole device.
 bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop)
 {
     if (rop != SRCCOPY || &source == this || target != QRect(QPoint(0, 0), size_))
         return false;
     const QImage* picture = source.SourceImage();
-    if (!picture || from != QRect(QPoint(0, 0), DeviceSize(*picture)) || picture->format() != QImage::Format_RGB32)
+    if (!picture || picture->format() != QImage::Format_RGB32)
+        return false;
+    const QRect part(picture->offset(), DeviceSize(*picture));
+    const bool whole = part.topLeft() == QPoint() && from == part;
+    if (!whole && (from.topLeft() != QPoint() || !from.contains(part)))
         return false;
     EndPainting();
     const QSize pixels = PixelSize();
-    if (picture->size() == pixels && picture->devicePixelRatio() == ratio_)
+    const double k = picture->devicePixelRatio();
+    const auto at = [](QPoint p, double r) { return QPoint(Round(p.x() * r), Round(p.y() * r)); };
+    if (picture->size() == pixels && k == ratio_ && part == window_ && from.size() == size_) {
         image_ = *picture;
-    else
-        image_ = ScaledToNearest(*picture, pixels, ratio_);
+    } else {
+        image_ = ScaledToNearest(*picture, at(part.topLeft(), k), whole ? picture->size() : AtRatio(from.size(), k), pixels,
+                                 at(window_.topLeft(), ratio_), AtRatio(size_, ratio_), ratio_,
+                                 ToQColor(pendingColor_).rgb());
+        image_.setOffset(window_.topLeft());
+    }
     pending_ = false;
     return true;
 }

@@ -34,6 +34,17 @@ private:
     PictureLimit previous_;
 };
 
+// What the device contexts on pictures have made: how many pictures, their bytes
+// in all and the bytes of the largest. What drawing costs, measured the same on
+// any machine.
+struct PicturesMade {
+    qint64 count = 0;
+    qint64 bytes = 0;
+    qint64 largest = 0;
+};
+// What was made since the last call (or since the program started), counting anew.
+PicturesMade TakePicturesMade();
+
 class PainterDeviceContext : public DeviceContext {
 public:
     ~PainterDeviceContext() override;
@@ -109,6 +120,15 @@ public:
     // make the picture larger than any that can be made, draws at 1.
     void SetPixelRatio(double ratio);
     double PixelRatio() const { return ratio_; }
+    // The part of the device the picture holds, in the device's pixels: drawing
+    // anywhere on the device measures and places as ever, but only what falls in
+    // that part is kept, so a device far larger than what is shown of it costs no
+    // more than that part. A null window (the default) holds the whole device.
+    // Taken, within the device, when the picture is next cleared or resized; a
+    // window with nothing within the device holds its top-left pixel. The
+    // picture's offset() is where the part begins.
+    void SetWindow(const QRect& window) { wantedWindow_ = window; }
+    QRect Window() const { return window_; }
     // A new picture of that size (at least 1 x 1 pixel), all in the colour given;
     // error 480 when no picture that large can be made.
     void Resize(QSize size, ColorRef fill);
@@ -129,7 +149,8 @@ protected:
 private:
     void EndPainting();
     void TakeRatio();
-    // The picture's own size: the device's size at the ratio in force.
+    void TakeWindow();
+    // The picture's own size: the part the picture holds at the ratio in force.
     QSize PixelSize() const;
     // Replaces the whole picture by a copy of the whole source, when that is what a copy asks.
     bool CoverWith(const QRect& target, DeviceContext& source, const QRect& from, unsigned rop);
@@ -142,6 +163,8 @@ private:
     QSize size_;
     double ratio_ = 1.0;
     double wantedRatio_ = 1.0;
+    QRect window_;
+    QRect wantedWindow_;
     QPainter painter_;
 };
 

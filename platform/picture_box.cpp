@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace platform {
 
 PictureBox::PictureBox(int dpiX, int dpiY, ColorRef backColor)
@@ -26,6 +28,7 @@ void PictureBox::SetSizePx(QSize size)
     markRow_ = markColumn_ = -1;
     const QSize before = SizePx();
     dc_.SetPixelRatio(WantedPixelRatio());
+    dc_.SetWindow(WantedWindow(QSize(std::max(size.width(), 1), std::max(size.height(), 1))));
     dc_.Resize(size, backColor_);
     if (SizePx() != before)
         SizeChanged();
@@ -40,6 +43,7 @@ void PictureBox::Cls()
 {
     markRow_ = markColumn_ = -1;
     dc_.SetPixelRatio(WantedPixelRatio());
+    dc_.SetWindow(WantedWindow(SizePx()));
     dc_.Fill(backColor_);
 }
 

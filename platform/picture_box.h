@@ -54,6 +54,14 @@ public:
     double PixelRatio() const { return dc_.PixelRatio(); }
     // The ratio the next clearing or resizing takes (of a box that has no say of its own).
     void SetPixelRatio(double ratio) { ratio_ = ratio; }
+    // The part of the box its picture holds, in the box's pixels (the whole box unless
+    // only part of it is shown, see WantedWindow); the picture's offset() is its corner.
+    QRect PictureWindow() const { return dc_.Window(); }
+    // The part a picture of a box of that size would hold now.
+    QRect WindowFor(QSize size) const { return WantedWindow(size); }
+    // The part the next clearing or resizing keeps (of a box that has no say of its
+    // own); a null rectangle keeps the whole box.
+    void SetWindow(const QRect& window) { window_ = window; }
     // Shows what was drawn: the widget showing the picture repaints.
     virtual void Refresh() {}
 
@@ -63,12 +71,16 @@ protected:
     // picture is cleared or resized: a box shown larger than its pixels is drawn
     // at the size it is shown.
     virtual double WantedPixelRatio() const { return ratio_; }
+    // The part of a box of the given size that its picture holds: a null rectangle
+    // for the whole box. Taken whenever the picture is cleared or resized.
+    virtual QRect WantedWindow(QSize /*size*/) const { return window_; }
 
 private:
     int dpiX_;
     int dpiY_;
     ColorRef backColor_;
     double ratio_ = 1.0;
+    QRect window_;
     ImageDeviceContext dc_;
     int markRow_ = -1;
     int markColumn_ = -1;

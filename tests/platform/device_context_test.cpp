@@ -325,3 +325,63 @@ TEST(PictureBox, WidgetShowsItsPictureAtItsSize)
     EXPECT_EQ(shown.pixel(50, 10), qRgb(0, 0, 255));
     EXPECT_EQ(shown.pixel(50, 30), qRgb(255, 255, 0));
 }
+
+// A picture holding part of its device (as a box larger than the view holds what
+// the view shows) takes there the pixels the whole picture has, drawn or stretched,
+// at any density, and what it makes is no larger than that part.
+TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
+{
+    const struct {
+        double ratio;
+        QRect window;
+    } cases[] = {
+        {1.0, QRect(37, 11, 90, 40)}, {1.0, QRect(0, 0, 60, 25)}, {1.0, QRect(150, 50, 200, 200)},
+        {2.0, QRect(37, 11, 90, 40)}, {2.0, QRect(120, 0, 80, 64)},
+    };
+    const QSize device(200, 64);
+    const QSize stretchedDevice(260, 90);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ratio << " " << c.window.x() << "," << c.window.y());
+        ImageDeviceContext whole(device, 96, 96);
+        ImageDeviceContext part(device, 96, 96);
+        part.SetWindow(c.window);
+        for (ImageDeviceContext* dc : {&whole, &part}) {
+            dc->SetPixelRatio(c.ratio);
+            dc->Fill(kWhite);
+            Selected s(*dc, Font(-48, 0, 0, QStringLiteral("Liberation Sans")));
+            dc->SetBkMode(TRANSPARENT);
+            dc->TextOut(3, 2, QStringLiteral("N0W1"));
+            dc->SetBrush(0x00FF00, false);
+            dc->SetPen(0x0000FF, 1);
+            dc->Rectangle(150, 30, 190, 60);
+        }
+        const QRect held = c.window.intersected(QRect(QPoint(), device));
+        EXPECT_EQ(part.Window(), held);
+        EXPECT_EQ(part.image().offset(), held.topLeft());
+        const auto pixels = [&](const QRect& r) { return QRect(r.topLeft() * c.ratio, r.size() * c.ratio); };
+        EXPECT_EQ(part.image(), whole.image().copy(pixels(held)).convertToFormat(QImage::Format_RGB32));
+
+        // Stretched into a buffer that holds the part of its larger device the window scales to.
+        const QRect stretchedWindow(c.window.x() * 13 / 10, c.window.y() * 14 / 10, c.window.width(), c.window.height());
+        ImageDeviceContext wholeStretch(stretchedDevice, 96, 96);
+        ImageDeviceContext partStretch(stretchedDevice, 96, 96);
+        partStretch.SetWindow(stretchedWindow);
+        for (ImageDeviceContext* dc : {&wholeStretch, &partStretch}) {
+            dc->SetPixelRatio(c.ratio);
+            dc->Fill(kWhite);
+        }
+        ASSERT_TRUE(wholeStretch.StretchBlt(0, 0, stretchedDevice.width(), stretchedDevice.height(), whole, 0, 0,
+                                            device.width(), device.height(), SRCCOPY));
+        ASSERT_TRUE(partStretch.StretchBlt(0, 0, stretchedDevice.width(), stretchedDevice.height(), part, 0, 0,
+                                           device.width(), device.height(), SRCCOPY));
+        // Where the source's part reaches, the pixels are the whole stretch's.
+        const QRect got = partStretch.Window();
+        const QImage expected = wholeStretch.image().copy(pixels(got));
+        const QRect from(held.x() * 13 / 10 + 1, held.y() * 14 / 10 + 1, held.width() * 13 / 10 - 2,
+                         held.height() * 14 / 10 - 2);
+        const QRect inside = pixels(from.intersected(got).translated(-got.topLeft()));
+        ASSERT_FALSE(inside.isEmpty());
+        EXPECT_EQ(partStretch.image().copy(inside), expected.copy(inside));
+        EXPECT_EQ(partStretch.image().size(), pixels(got).size());
+    }
+}

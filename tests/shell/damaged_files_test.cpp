@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <QtEndian>
@@ -35,9 +36,11 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <thread>
 #include <utility>
 
@@ -1150,6 +1153,165 @@ TEST_F(DamagedFilesTest, AFieldFileOfNoiseOpensAsItsSoundPeerWithOneShortMessage
         EXPECT_EQ(pictureBytes(*doc), noiseBytes);
         close(*doc);
     }
+}
+
+namespace {
+
+// Where each Double and each Int16 of a field record lies.
+constexpr int kDoubles[] = {779, 787, 832, 840, 848, 856, 864, 872, 880, 888, 900, 908, 932, 940, 948, 956, 964};
+constexpr int kInt16s[] = {0, 2, 4, 771, 773, 775, 777, 795, 830, 896, 898};
+
+// Every record of a field file with the values at the offsets given set to v.
+template <class T, size_t N>
+QByteArray WithEvery(QByteArray mv0, const int (&offsets)[N], T v)
+{
+    for (int k = 1; k <= int(mv0.size() / RegistroCampoDisco::kLongitud); ++k)
+        for (const int offset : offsets)
+            mv0 = WithValue(mv0, k, offset, v);
+    return mv0;
+}
+
+// The bytes of a picture of the view, with the few pixels a box keeps beyond its edges.
+qint64 ViewPictureBytes(const Form3& doc)
+{
+    const QSize view = doc.Picture1->size();
+    return qint64(view.width() + 18) * (view.height() + 18) * 4;
+}
+
+} // namespace
+
+// What an open costs follows the number of fields, never the values they hold. A
+// field file of the sound document's numbers and short labels with its records
+// damaged (sizes beyond any sheet, every value at 1e300, -1e300, 1000 or not a
+// number, every Int16 at its top, noise, short texts in fonts beyond any sheet)
+// opens making no picture larger than the view; where the fields stand off the
+// view or their sizes are measured again from their texts the pictures take no
+// more than twice the bytes the sound document's do. Pictures are counted as the
+// device contexts make them.
+TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
+{
+    constexpr int kRecords = 40;
+    std::vector<StoredField> fields{StoredField{}};
+    for (int i = 1; i <= kRecords; ++i) {
+        const double x = 10 + 15 * (i % 10), y = 60 + 10 * (i / 10);
+        fields.push_back(doctest::Stored(i % 2 ? doctest::NumberField(Integer(i), x, y)
+                                               : doctest::LabelField(QString(1 + i % 3, u'W'), x, y)));
+    }
+    for (const QString& name : {QStringLiteral("peer.dv0"), QStringLiteral("damaged.dv0")})
+        SaveDocumentFiles(Path(name), DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
+                                                            NinetySixRows(), std::vector<Imagen>(1), 0});
+    const QString mv0 = Path(QStringLiteral("damaged.mv0"));
+    const QByteArray sound = Bytes(mv0);
+    ASSERT_EQ(sound.size(), kRecords * RegistroCampoDisco::kLongitud);
+    const auto close = [this](Form3& doc) {
+        doc.Modificado = false;
+        main().comun(1, 3);
+    };
+    platform::TakePicturesMade();
+    Form3* doc = Open(Path(QStringLiteral("peer.dv0")));
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(services().messages->shown.empty());
+    const platform::PicturesMade peer = platform::TakePicturesMade();
+    const qint64 view = ViewPictureBytes(*doc);
+    close(*doc);
+
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr int kSizes[] = {RegistroCampoDisco::anchopx, RegistroCampoDisco::altopx, RegistroCampoDisco::anchopx0,
+                              RegistroCampoDisco::altopx0, RegistroCampoDisco::anchomm, RegistroCampoDisco::altomm};
+    constexpr int kFonts[] = {RegistroCampoDisco::anchopx, RegistroCampoDisco::altopx, RegistroCampoDisco::tamano,
+                              RegistroCampoDisco::anchofuente, RegistroCampoDisco::tamanooriginal};
+    std::mt19937 noise(20261216);
+    QByteArray random(sound.size(), '\0');
+    for (char& b : random)
+        b = static_cast<char>(noise() & 0xFF);
+    const struct {
+        const char* what;
+        QByteArray mv0;
+        bool asCheapAsThePeer; // every field off the view or at its sound size
+    } cases[] = {
+        {"sizes at 1e300", WithEvery(sound, kSizes, 1e300), true},
+        {"sizes at -1e300", WithEvery(sound, kSizes, -1e300), true},
+        {"every Double at 1e300", WithEvery(sound, kDoubles, 1e300), true},
+        {"every Double at -1e300", WithEvery(sound, kDoubles, -1e300), true},
+        {"every Double not a number", WithEvery(sound, kDoubles, nan), true},
+        {"every Double at 1000 and every Int16 at its top",
+         WithEvery(WithEvery(sound, kDoubles, 1000.0), kInt16s, qint16(32767)), true},
+        {"every Int16 at its top", WithEvery(sound, kInt16s, qint16(32767)), false},
+        {"noise", random, false},
+        {"short texts in fonts of 1e300", WithEvery(sound, kFonts, 1e300), false},
+        {"short texts in fonts of -1e300", WithEvery(sound, kFonts, -1e300), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::WriteBytes(mv0, c.mv0);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        platform::TakePicturesMade();
+        doc = Open(Path(QStringLiteral("damaged.dv0")));
+        ASSERT_TRUE(doc);
+        const platform::PicturesMade made = platform::TakePicturesMade();
+        EXPECT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_LE(made.largest, view) << "no picture larger than the view";
+        if (c.asCheapAsThePeer) {
+            EXPECT_LE(made.bytes, 2 * peer.bytes) << "pictures of " << made.bytes << " bytes, the peer's " << peer.bytes;
+        }
+        for (int i = 1; i <= doc->PICTEXT->UBound(); ++i) {
+            SCOPED_TRACE(i);
+            const Campo& f = doc->Campos[size_t(i)];
+            EXPECT_LE(std::abs(f.tamano), kMaxFontSizePoints);
+            EXPECT_LE(std::abs(f.anchofuente), kMaxFontSizePoints);
+            EXPECT_LE(std::abs(f.altopx), kMaxFontSizePoints / 72 * 96);
+            EXPECT_LE(std::abs(f.anchopx), kMaxFontSizePoints / 72 * 96);
+            EXPECT_LE((*doc->PICTEXT)[i].Width(), kMaxLengthMm * doc->FactorZoom);
+            EXPECT_LE((*doc->PICTEXT)[i].Height(), kMaxLengthMm * doc->FactorZoom);
+        }
+        close(*doc);
+    }
+}
+
+// A sound document whose fields are as large as the tools make them (the largest
+// font, a box of 4000 x 400 mm) opens and scrolls drawing no picture larger than
+// the view, and what the view comes to show of a box is drawn as it comes.
+TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLargerThanTheView)
+{
+    std::vector<StoredField> fields{StoredField{}};
+    for (int i = 1; i <= 6; ++i) {
+        Campo c = doctest::LabelField(QString(i % 3 + 1, u'W'), 10 + 20 * i, 20 + 30 * i);
+        c.tamano = c.tamanooriginal = -kMaxFontSizePoints;
+        c.altopx = c.altopx0 = -kMaxFontSizePoints / 72 * 96;
+        c.anchonominal = c.anchomm = 4000;
+        c.altonominal = c.altomm = 400;
+        fields.push_back(doctest::Stored(c));
+    }
+    const QString path = Path(QStringLiteral("bounds.dv0"));
+    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
+                                                  NinetySixRows(), std::vector<Imagen>(1), 0});
+    platform::TakePicturesMade();
+    Form3* doc = Open(path);
+    ASSERT_TRUE(doc);
+    EXPECT_TRUE(services().messages->shown.empty()) << "the document is sound";
+    const qint64 view = ViewPictureBytes(*doc);
+    EXPECT_LE(platform::TakePicturesMade().largest, view);
+    const auto eachBoxShowsWhatTheViewShowsOfIt = [&] {
+        for (int i = 1; i <= 6; ++i) {
+            SCOPED_TRACE(i);
+            const FieldBox& box = (*doc->PICTEXT)[i];
+            EXPECT_NEAR(box.Width(), 4000, 1);
+            const QRect shown = box.ShownPart(box.SizePx());
+            EXPECT_TRUE(shown.isEmpty() || box.PictureWindow().contains(shown));
+        }
+    };
+    eachBoxShowsWhatTheViewShowsOfIt();
+    const std::pair<double, double> scrolls[] = {{1, 1}, {0.5, 0}, {0, 0.5}};
+    for (const auto& [h, v] : scrolls) {
+        SCOPED_TRACE(testing::Message() << h << ", " << v);
+        doc->HScroll1->setValue(int(doc->HScroll1->maximum() * h));
+        doc->VScroll1->setValue(int(doc->VScroll1->maximum() * v));
+        eachBoxShowsWhatTheViewShowsOfIt();
+        EXPECT_LE(platform::TakePicturesMade().largest, view);
+    }
+    doc->Modificado = false;
+    main().comun(1, 3);
 }
 
 // A file damaged all through is said as briefly as one damaged in a few places:
