@@ -183,6 +183,12 @@ void Form3::ActualizaDocumento()
 
 void Form3::AplicaPreferenciasActivas()
 {
+    // Masks that would leave a field beyond its record are refused whole: the
+    // document keeps its preferences, and the shared copy shows them again.
+    if (!MasksKeepFields(PrefsActivo)) {
+        PrefsActivo = Pref;
+        return;
+    }
     Modificado = true;
     AdoptaPreferenciasActivas();
 }
