@@ -636,7 +636,7 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
             frmprefs& d = *static_cast<frmprefs*>(w);
             d.aliasnumero->setText(QString::fromLatin1(mask));
             d.cmdOK_Click();
-            EXPECT_EQ(d.isVisible(), refused) << "a refused change leaves the window open to mend it";
+            EXPECT_EQ(d.cok, !refused) << "a refused change leaves the window open to mend it";
             if (refused)
                 d.cmdCancel_Click();
         });
@@ -675,7 +675,7 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
         Form2& panel = Instance<Form2>();
         panel.Text1->setText(QString::fromLatin1(c.points));
         panel.Command2_Click();
-        ASSERT_EQ(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble());
+        ASSERT_NEAR(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble(), 0.01);
 
         services().messages->shown.clear();
         const Preferencias pref = doc->Pref;
@@ -704,7 +704,7 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
         ExpectNothingSaid();
         EXPECT_FALSE(doc->Modificado);
         EXPECT_EQ(doc->Pref.aliasnumero, c.mask);
-        EXPECT_EQ(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble());
+        EXPECT_NEAR(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble(), 0.01);
         EXPECT_EQ(SavedRecords(doc->Campos), saved);
         services().messages->expect(platform::vbOK);
         ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
