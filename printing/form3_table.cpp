@@ -20,10 +20,6 @@
 
 #include <optional>
 
-namespace {
-
-// Rebuilds the shown text of every field box of a kind from the kind's new mask
-// and redraws it; number boxes are measured again, their sizes follow the text.
 void RedibujaCamposTipo(Form3& f, Integer tipo)
 {
     for (Long i = 1; i <= f.PICTEXT->UBound(); ++i) {
@@ -40,8 +36,6 @@ void RedibujaCamposTipo(Form3& f, Integer tipo)
                      c.compx, c.compy);
     }
 }
-
-} // namespace
 
 void Form3::CreaPanelTabla()
 {

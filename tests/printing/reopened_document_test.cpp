@@ -724,14 +724,23 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
         std::function<void(Preferencias&)> shape;
         std::function<void(Form3&)> act;
     } cases[] = {
-        {"a number group inserted under an empty number mask", [](Preferencias& p) { p.aliasnumero.clear(); },
-         [](Form3& doc) {
+        {"a number group inserted under a number mask emptied in the preferences window",
+         [](Preferencias& p) { p.cabezanumero = QStringLiteral("Nº"); },
+         [this](Form3& doc) {
+             services().dialogs->expect([](QWidget* w) {
+                 frmprefs& d = *static_cast<frmprefs*>(w);
+                 d.aliasnumero->clear();
+                 d.cmdOK_Click();
+             });
+             main().comun(1, 7);
+             ASSERT_TRUE(doc.Pref.aliasnumero.isEmpty());
              Herramienta = HerrNumero;
              PageCanvas& canvas = *doc.Picture2;
              ClickAt(&canvas,
                      QPointF((doc.OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc.OrigenLienzoY + 80) * canvas.PxPerMmY()));
              Herramienta = HerrSeleccion;
              ASSERT_GT(doc.PICTEXT->UBound(), 3);
+             EXPECT_EQ((*doc.PICTEXT)[4].Tag, QStringLiteral("Nº 1"));
          }},
         {"a number field made a label in the field editor, with a question in Spanish", {},
          [this](Form3& doc) {
