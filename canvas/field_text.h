@@ -1,7 +1,7 @@
 #pragma once
-// The text a field box shows, rebuilt from its record by kind: the digits of the
-// field number behind the leading characters of the kind's mask that pad them to
-// the mask's length, between the texts before and after.
+// The text a field box shows, rebuilt from its record by kind. It is the text the
+// field file's reader builds, so a box shows, and is measured for, what it shows
+// after the document is reopened.
 
 #include "document/records.h"
 
@@ -9,12 +9,21 @@
 
 #include <optional>
 
-// The leading characters of mask that pad digits to the mask's length; none when
-// the digits are as long as the mask or longer (an empty mask included).
-QString MaskPart(const QString& mask, const QString& digits);
-
-// The shown text of a field: number, series and fraction the masked digits of the
-// field number without its sign; key the number with a blank or a minus sign
-// before it and the key placeholder; label the texts before and after. Nothing for
-// any other kind, whose text stays as it was.
+// The shown text of a field: number, series and fraction the field number behind
+// the leading characters of the kind's mask that pad it to the mask's length (with
+// an empty mask, the number with a blank or a minus sign before it); key the number
+// with a blank or a minus sign before it and the key placeholder; label the texts
+// before and after. Nothing for any other kind, whose text stays as it was.
 std::optional<QString> TextoCampo(const Campo& campo, const Preferencias& pref);
+
+class Form3;
+
+// Rebuilds the shown text of every field of a kind (1 number, 2 series, 3 fraction,
+// 4 key) of the document from its masks, into its box and its record, and draws it
+// again; number boxes are measured again, their sizes follow the text. (Defined
+// with the table panel's document steps, printing/form3_table.cpp.)
+void RedibujaCamposTipo(Form3& f, Integer tipo);
+
+// Rebuilds the shown text of a field of kinds 1 to 5 into its record's text and into
+// tag (its box's); false, with both untouched, for any other kind.
+bool TakeShownText(Campo& campo, QString& tag, const Preferencias& pref);

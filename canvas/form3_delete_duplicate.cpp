@@ -129,10 +129,7 @@ void Form3::DuplicaSeleccion()
         box.SetBackColor(back);
         box.ForeColor = fore;
         box.Tag = sourceText;
-        if (const auto text = TextoCampo(c, Pref)) {
-            box.Tag = *text;
-            c.texto = *text;
-        }
+        TakeShownText(c, box.Tag, Pref);
         c.x += 10;
         c.y -= 10;
         Sel[static_cast<size_t>(i)].indice = n;

@@ -6,6 +6,7 @@
 #include "document/form3.h"
 
 #include "runtime/errors.h"
+#include "shell/error_reporter.h"
 
 bool Form3::FieldStorable(Integer k) const
 {
@@ -20,6 +21,29 @@ rt::RuntimeError Form3::BeyondFieldFile(Integer k)
                             QStringLiteral("El campo %1 quedaría mayor de lo que su archivo puede guardar tal como "
                                            "queda; se deja como estaba")
                                 .arg(k));
+}
+
+Integer Form3::FieldBeyondWithMasks(const Preferencias& masks) const
+{
+    for (size_t k = 1; k < Campos.size(); ++k) {
+        const Campo& c = Campos[k];
+        const QString* now = ShownMask(Pref, c.tipo);
+        // A kind whose text no mask builds, or whose mask stays, keeps its text.
+        if (!now || *now == *ShownMask(masks, c.tipo))
+            continue;
+        if (FieldFileKeeps(c, Pref) && !FieldFileKeeps(c, masks))
+            return static_cast<Integer>(k);
+    }
+    return 0;
+}
+
+bool Form3::MasksKeepFields(const Preferencias& masks) const
+{
+    const Integer k = FieldBeyondWithMasks(masks);
+    if (k == 0)
+        return true;
+    GestionErrores(rt::RuntimeError(rt::ErrOverflow, MasksRefusalText(k)));
+    return false;
 }
 
 Integer Form3::EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit)

@@ -42,8 +42,8 @@ void Form3::PICTEXT_DblClick(Integer& Index)
         const Integer beyond = EditWithinFieldFile({Index}, [&] {
             Campo& c = Elemento(Campos, Index);
             c = EditedInEditor(CampoActual);
-            if (const auto text = TextoCampo(c, Pref))
-                box.Tag = *text;
+            // The record's own text follows the box's, so the next save writes it.
+            TakeShownText(c, box.Tag, Pref);
             const Campo drawn = c;
             PintaCampo(true, true, false, Index, 0, drawn.tamano, drawn.angulo, drawn.fuente, box.Tag, 0, drawn.compx,
                        drawn.compy);

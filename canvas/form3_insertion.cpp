@@ -133,6 +133,9 @@ void Form3::FinishNewBox(Integer k, double size, const QString& face)
 {
     Campo& c = Elemento(Campos, k);
     FieldBox& box = (*PICTEXT)[k];
+    // The record carries the text its box shows, as the field file's reader builds
+    // it again: a document saved and opened again saves the same bytes.
+    c.texto = box.Tag;
     SizeAsNew(c, size, face);
     AplicaEstiloDefecto(k);
     c.sindeformar = true;

@@ -106,10 +106,7 @@ void Form3::restaura_deshacer(const QString& message)
                 p.tipo = 7;
                 p.sel[static_cast<size_t>(i)].indice = n;
                 FieldBox& box = (*PICTEXT)[n];
-                if (const auto text = TextoCampo(c, Pref)) {
-                    box.Tag = *text;
-                    c.texto = *text;
-                }
+                TakeShownText(c, box.Tag, Pref);
                 box.SetBackColor(Elemento(p.fondos, i));
                 box.ForeColor = Elemento(p.frentes, i);
                 box.Move(static_cast<Single>(Zoom / 100.0 * c.x + OrigenLienzoX),

@@ -47,3 +47,21 @@ bool FieldFileKeeps(const Campo& campo, const Preferencias& pref)
     one[1].campo = campo;
     return DecodeFieldFile(EncodeFieldFile(one, ListaCambios()), pref).whole;
 }
+
+const QString* ShownMask(const Preferencias& pref, Integer tipo)
+{
+    switch (tipo) {
+    case CampoNumero: return &pref.aliasnumero;
+    case CampoSerie: return &pref.aliasserifrac;
+    case CampoFraccion: return &pref.aliasfrac;
+    case CampoClave: return &pref.calias;
+    default: return nullptr;
+    }
+}
+
+QString MasksRefusalText(Integer k)
+{
+    return QStringLiteral("Con esas máscaras el texto del campo %1 quedaría mayor de lo que su archivo puede guardar; "
+                          "las máscaras se dejan como estaban.")
+        .arg(k);
+}

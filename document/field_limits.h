@@ -53,3 +53,10 @@ QStringList StorableFaces(const QStringList& faces);
 // is brought within the reader's bounds, its text (shown with pref's masks) fits
 // its fonts, and its texts keep every character.
 bool FieldFileKeeps(const Campo& campo, const Preferencias& pref);
+
+// The mask (or, for a key, the placeholder) of pref that builds the shown text of
+// a field of kind tipo; null for a kind whose text none builds.
+const QString* ShownMask(const Preferencias& pref, Integer tipo);
+
+// Why a change of masks is refused: field k would no longer read back as it stands.
+QString MasksRefusalText(Integer k);

@@ -366,6 +366,14 @@ public:
     Integer EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit);
     // The refusal (6) of an edit that would leave field k beyond what its record carries back.
     static rt::RuntimeError BeyondFieldFile(Integer k);
+    // The first field that the field file reads back as it stands with this
+    // document's masks and key placeholder but not with those of masks (its text
+    // would grow beyond what its record carries back); 0 when none would. Every
+    // change of masks asks this before it changes anything.
+    Integer FieldBeyondWithMasks(const Preferencias& masks) const;
+    // True when masks leave every field as the field file reads it back; otherwise
+    // the refusal (6), naming the field, goes to the error reporter.
+    bool MasksKeepFields(const Preferencias& masks) const;
     std::vector<Integer> SelectedFields() const;
 
     // ---- Canvas editing (canvas/) ----

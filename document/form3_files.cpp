@@ -7,6 +7,7 @@
 #include "document/document_files.h"
 #include "document/field_record_file.h"
 #include "document/file_messages.h"
+#include "document/preferences_file.h"
 #include "document/table_file.h"
 #include "platform/cursors.h"
 #include "platform/services.h"
@@ -353,6 +354,18 @@ void Form3::OpenFileAs(Integer modo, const QString& p)
         }
         if (modo != 0)
             return;
+        // A template's masks are judged against the fields before anything is read
+        // into the document; a file that cannot be read is left to the reading to say.
+        if (ext == QStringLiteral("DV0")) {
+            std::optional<Preferencias> read;
+            try {
+                read = ReadPreferencesFile(p, Pref).pref;
+            } catch (const rt::RuntimeError&) {
+            } catch (const std::bad_alloc&) {
+            }
+            if (read && !MasksKeepFields(*read))
+                return;
+        }
         Modificado = true;
         if (ext == QStringLiteral("DV0")) {
             Line1->UnloadAbove(0);

@@ -2,7 +2,9 @@
 // window's shared bars and the page), adopting the dialogs' copy, the orientation
 // command, and reading and writing the preferences file.
 
+#include "canvas/field_text.h"
 #include "document/checked_index.h"
+#include "document/field_limits.h"
 #include "document/form3.h"
 
 #include "document/file_messages.h"
@@ -183,8 +185,20 @@ void Form3::ActualizaDocumento()
 
 void Form3::AplicaPreferenciasActivas()
 {
+    // Masks that would leave a field beyond its record are refused whole: the
+    // document keeps its preferences, and the shared copy shows them again.
+    if (!MasksKeepFields(PrefsActivo)) {
+        PrefsActivo = Pref;
+        return;
+    }
     Modificado = true;
+    const Preferencias before = Pref;
     AdoptaPreferenciasActivas();
+    // The boxes show, and their records carry, the texts the new masks make, as the
+    // document shows them when it is opened again.
+    for (const Integer tipo : {CampoNumero, CampoSerie, CampoFraccion, CampoClave})
+        if (*ShownMask(before, tipo) != *ShownMask(Pref, tipo))
+            Trapped([this, tipo] { RedibujaCamposTipo(*this, tipo); });
 }
 
 void Form3::AdoptaPreferenciasActivas()

@@ -41,6 +41,11 @@ public:
         if (Form3* doc = ActiveDocument())
             doc->ORIENTACION = landscape;
     }
+    Integer FieldBeyondWithMasks(const Preferencias& masks) override
+    {
+        const Form3* doc = ActiveDocument();
+        return doc ? doc->FieldBeyondWithMasks(masks) : 0;
+    }
     bool NuevoDocumento() override
     {
         frmMain* main = PeekInstance<frmMain>();

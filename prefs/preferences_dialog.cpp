@@ -1077,6 +1077,11 @@ bool frmprefs::CheckBoxes(bool quiet)
         {Text1[5], text(Text1[5]), StoreRule::Leading, &P::altopapel},
         {Text1[1], text(Text1[1]), StoreRule::Leading, &P::sangriaizq},
         {Text1[0], text(Text1[0]), StoreRule::Leading, &P::sangriasup},
+        // The block follows the page boxes, and the zones made from the margins
+        // follow the block: it is judged first, so its refusal is told, at the box
+        // typed, before any zone corner the user never typed in.
+        {H, H->Caption(), StoreRule::Leading, &P::H},
+        {V, V->Caption(), StoreRule::Leading, &P::V},
         {Dh, text(Dh), StoreRule::CountLeading, &P::Dh},
         {dV, text(dV), StoreRule::CountLeading, &P::dV},
         {CABECERA, text(CABECERA), StoreRule::Leading, &P::CABECERA},
@@ -1115,31 +1120,47 @@ bool frmprefs::CheckBoxes(bool quiet)
         {cposterior, text(cposterior), StoreRule::Text, &P::cposterior},
         {fuenclave, combo(fuenclave), StoreRule::Text, &P::fuenclave},
         {tamclave, combo(tamclave), StoreRule::Strict, &P::tamclave},
-        {H, H->Caption(), StoreRule::Leading, &P::H},
-        {V, V->Caption(), StoreRule::Leading, &P::V},
         {Tipo, Tipo->Caption(), StoreRule::Text, &P::tipo},
     };
     for (const CheckedBox& b : boxes) {
         const QString refusal = Refusal(b, Dh->text(), dV->text());
         if (refusal.isEmpty())
             continue;
-        if (quiet)
-            return false;
-        platform::MsgBox(refusal, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
-        // Show the page that holds the box, from the outside in.
-        for (QWidget* w = b.control; w && w != this; w = w->parentWidget()) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
-                const int index = tabs->indexOf(w);
-                if (index >= 0)
-                    tabs->setCurrentIndex(index);
-            }
-        }
-        b.control->setFocus();
-        if (auto* edit = qobject_cast<QLineEdit*>(b.control))
-            edit->selectAll();
+        if (!quiet)
+            RefuseBox(TypedBoxFor(b.control), refusal);
         return false;
     }
     return true;
+}
+
+QWidget* frmprefs::TypedBoxFor(QWidget* control) const
+{
+    // The block's sides are captions: the page box the user changed stands for them.
+    const std::array<size_t, 3> across{1, 3, 4}, down{0, 2, 5};
+    const std::array<size_t, 3>* boxes = control == H ? &across : control == V ? &down : nullptr;
+    if (!boxes)
+        return control;
+    const std::array<double, 6> typed = PageBoxes();
+    for (const size_t i : *boxes)
+        if (typed[i] != filledPage_[i])
+            return Text1[i];
+    return Text1[(*boxes)[0]];
+}
+
+void frmprefs::RefuseBox(QWidget* box, const QString& refusal)
+{
+    platform::MsgBox(refusal, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
+    // Show the page that holds the box, from the outside in.
+    for (QWidget* w = box; w && w != this; w = w->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
+            const int index = tabs->indexOf(w);
+            if (index >= 0)
+                tabs->setCurrentIndex(index);
+        }
+    }
+    box->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(box))
+        edit->selectAll();
 }
 
 Preferencias frmprefs::Shown(Preferencias p) const
@@ -1225,7 +1246,7 @@ Preferencias frmprefs::Shown(Preferencias p) const
     return p;
 }
 
-void frmprefs::aplica_preferencias()
+bool frmprefs::aplica_preferencias()
 {
     const Preferencias edited = Shown(shown_);
     // Modeless, the document may have changed meanwhile (a guide placed, the guides
@@ -1240,9 +1261,22 @@ void frmprefs::aplica_preferencias()
     Preferencias p = PrefsActivo;
     TakeChangedFields(p, edited, shown_);
     DerivePageAtClick(p, PrefsActivo, edited);
+    PrefsDocumentLink& doc = DocumentoActivo();
+    if (const Integer k = doc.Active() ? doc.FieldBeyondWithMasks(p) : 0) {
+        // The box of the first mask the user changed, where the refusal points.
+        const std::pair<QLineEdit*, Integer> masks[] = {
+            {aliasnumero, CampoNumero}, {aliasserifrac, CampoSerie}, {aliasfrac, CampoFraccion}};
+        QLineEdit* box = aliasnumero;
+        for (const auto& [mask, kind] : masks)
+            if (mask->text() != *ShownMask(shown_, kind)) {
+                box = mask;
+                break;
+            }
+        RefuseBox(box, MasksRefusalText(k));
+        return false;
+    }
     PrefsActivo = p;
 
-    PrefsDocumentLink& doc = DocumentoActivo();
     if (doc.Active()) {
         if (p.dupli)
             doc.SetRepelab(PlainText(doc.REPE()) + Texto(125) + PlainText(static_cast<double>(doc.NUM())) + Texto(126));
@@ -1252,6 +1286,7 @@ void frmprefs::aplica_preferencias()
     }
     if (frmMain* main = PeekInstance<frmMain>(); main && main->IsLoaded() && main->Image1)
         main->Image1->setPixmap(LoadResPicture(p.orient ? QStringLiteral("LANDSCAPE") : QStringLiteral("PORTRAIT")));
+    return true;
 }
 
 void frmprefs::cmdOK_Click()
@@ -1262,9 +1297,8 @@ void frmprefs::cmdOK_Click()
         FollowDocument();
         return;
     }
-    if (!CheckBoxes())
+    if (!CheckBoxes() || !aplica_preferencias())
         return;
-    aplica_preferencias();
     cok = true;
     const bool applyNow = modeless_;
     hide();

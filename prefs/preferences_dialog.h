@@ -175,8 +175,15 @@ private:
     // Stores the controls into PrefsActivo. Only the fields the user changed since
     // the filling are taken; every other one keeps the document's value, as the
     // document holds it now when the window is modeless (a guide placed or hidden
-    // meanwhile stays).
-    void aplica_preferencias();
+    // meanwhile stays). Masks that would leave a field of the document beyond what
+    // its record carries back are refused, naming the field, and nothing is stored:
+    // false then.
+    bool aplica_preferencias();
+    // Reports refusal and shows the page and the box it names, its text selected.
+    void RefuseBox(QWidget* box, const QString& refusal);
+    // The box to correct for a refusal of control: the page box the user changed
+    // for a side of the block (the left or top indent when none), else control itself.
+    QWidget* TypedBoxFor(QWidget* control) const;
     // The area the margin tests use, from the strict division count; nothing
     // when the count is not a number or is -1.
     std::optional<double> AreaWidth() const;

@@ -2,6 +2,7 @@
 // this document's table, preferences and share figures; the document window hands
 // it the table steps of its load, open, save and command entry.
 
+#include "canvas/field_text.h"
 #include "document/checked_index.h"
 #include "document/field_record_file.h"
 #include "document/form3.h"
@@ -19,28 +20,22 @@
 
 #include <optional>
 
-namespace {
-
-// Rebuilds the shown text of every field box of a kind from the kind's new mask
-// and redraws it; number boxes are measured again, their sizes follow the text.
 void RedibujaCamposTipo(Form3& f, Integer tipo)
 {
     for (Long i = 1; i <= f.PICTEXT->UBound(); ++i) {
         if (!f.PICTEXT->Loaded(i))
             continue;
-        const Campo c = Elemento(f.Campos, i);
-        if (c.tipo != tipo)
+        Campo& record = Elemento(f.Campos, i);
+        QString& tag = (*f.PICTEXT)[i].Tag;
+        // The record's text goes with the box's, so the next save writes the new one.
+        if (record.tipo != tipo || !TakeShownText(record, tag, f.Pref))
             continue;
-        const std::optional<QString> shown = ShownText(c, f.Pref);
-        if (!shown)
-            continue;
-        (*f.PICTEXT)[i].Tag = *shown;
-        f.PintaCampo(true, tipo == CampoNumero, false, i, c.anchofuente, c.tamano, c.angulo, c.fuente, *shown, 0,
+        const Campo c = record;
+        const QString shown = tag;
+        f.PintaCampo(true, tipo == CampoNumero, false, i, c.anchofuente, c.tamano, c.angulo, c.fuente, shown, 0,
                      c.compx, c.compy);
     }
 }
-
-} // namespace
 
 void Form3::CreaPanelTabla()
 {
@@ -53,6 +48,7 @@ void Form3::CreaPanelTabla()
         std::erase_if(filesToKeep_, [](const FileToKeep& f) { return f.kind == DocumentFile::Table; });
     };
     d.RedibujaCamposTipo = [this](Integer tipo) { RedibujaCamposTipo(*this, tipo); };
+    d.CampoFueraConMascaras = [this](const Preferencias& masks) { return FieldBeyondWithMasks(masks); };
     d.AnchoInteriorMm = [this] { return ScaleWidth(); };
     d.Form_Resize = [this] { Form_Resize(); };
     d.PlegandoPanel = [this] { return PlegandoPanel; };

@@ -22,7 +22,9 @@
 #include <array>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QGroupBox;
@@ -48,6 +50,9 @@ struct TablePanelDocument {
     // Redraws the sample text of every field box of a kind (1 number, 2 series,
     // 3 fraction) after that kind's zero mask changed.
     std::function<void(Integer tipo)> RedibujaCamposTipo;
+    // The first field these masks would leave beyond what its record carries back;
+    // 0 when none would (or the document has no fields to judge).
+    std::function<Integer(const Preferencias& masks)> CampoFueraConMascaras;
     // The window's inner width in millimetres, its layout step, and whether the
     // layout itself is folding the panel.
     std::function<double()> AnchoInteriorMm;
@@ -140,6 +145,10 @@ public:
     void gen_Click();
     void canceled();
     void ajusta_campos_tabla(Long count, Integer kind);
+    // True when the zero masks a table of these counts (row count for numbers, and
+    // so on, by kind) sets leave every field readable; otherwise says which field
+    // would not be and returns false, with nothing changed.
+    bool MascarasAdmitidas(std::initializer_list<std::pair<Long, Integer>> masks) const;
     bool Generando() const { return generando_; }
 
     // The table file and erasing.

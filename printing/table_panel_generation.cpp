@@ -1,4 +1,5 @@
 #include "printing/generation_progress_window.h"
+#include "document/field_limits.h"
 #include "document/table_file.h"
 #include "printing/table_generation.h"
 #include "printing/table_grid_model.h"
@@ -97,6 +98,13 @@ void TablePanel::gen_Click()
     });
     if (!valido)
         return;
+    // The masks the new table sets are judged before the table is touched.
+    const bool hayFilas = lectura.cifras.PARTTOTAL > 0 && lectura.cifras.series > 0 && lectura.fracserie > 0 &&
+                          lectura.cifras.partfrac >= 1;
+    if (hayFilas && !MascarasAdmitidas({{lectura.cifras.PARTTOTAL, CampoNumero},
+                                        {lectura.cifras.series + 1, CampoSerie},
+                                        {lectura.fracserie + 1, CampoFraccion}}))
+        return;
 
     generando_ = true;
     frmMain* main = PeekInstance<frmMain>();
@@ -175,17 +183,42 @@ void TablePanel::canceled()
     Picture17->unsetCursor();
 }
 
+namespace {
+
+// Sets the zero mask of kind (1 number, 2 series, 3 fraction) as long as count's
+// digits; false for any other kind, which has none.
+bool PonMascaraTabla(Preferencias& pref, Long count, Integer kind)
+{
+    const QString mascara(rt::NumberText(count).size(), u'0');
+    switch (kind) {
+    case CampoNumero: pref.aliasnumero = mascara; return true;
+    case CampoSerie: pref.aliasserifrac = mascara; return true;
+    case CampoFraccion: pref.aliasfrac = mascara; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool TablePanel::MascarasAdmitidas(std::initializer_list<std::pair<Long, Integer>> masks) const
+{
+    if (!doc_.Pref || !doc_.CampoFueraConMascaras)
+        return true;
+    Preferencias pref = *doc_.Pref;
+    for (const auto& [count, kind] : masks)
+        PonMascaraTabla(pref, count, kind);
+    const Integer campo = doc_.CampoFueraConMascaras(pref);
+    if (campo == 0)
+        return true;
+    platform::MsgBox(MasksRefusalText(campo), platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
+    return false;
+}
+
 void TablePanel::ajusta_campos_tabla(Long count, Integer kind)
 {
     Trapped([&] {
-        const QString mascara(rt::NumberText(count).size(), u'0');
-        Preferencias& pref = *doc_.Pref;
-        switch (kind) {
-        case CampoNumero: pref.aliasnumero = mascara; break;
-        case CampoSerie: pref.aliasserifrac = mascara; break;
-        case CampoFraccion: pref.aliasfrac = mascara; break;
-        default: return;
-        }
+        if (!MascarasAdmitidas({{count, kind}}) || !PonMascaraTabla(*doc_.Pref, count, kind))
+            return;
         if (doc_.RedibujaCamposTipo)
             doc_.RedibujaCamposTipo(kind);
     });

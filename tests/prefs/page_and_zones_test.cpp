@@ -382,3 +382,27 @@ TEST_F(PrefsDialogTest, AceptarDerivesTheBlockAndTheZonesFromThePageTheDocumentH
         EXPECT_EQ((std::array{p.x2h, p.x2v, p.y2h, p.y2v}), (std::array{c.x2h, c.x2v, c.y2h, c.y2v}));
     }
 }
+
+// An indent pair that widens the block beyond a metre, then mended: the refusal
+// names the block the typed indent makes, never a zone corner the window wrote from
+// it, and the mended pair is taken.
+TEST_F(PrefsDialogTest, AnIndentPairBeyondTheBlocksBoundIsRefusedForTheBlockAndTakenOnceMended)
+{
+    doc->pref = WholeSheet();
+    frmprefs& d = Filled();
+    d.Text1[1]->setText(QStringLiteral("-1000"));
+    d.Text1[0]->setText(QStringLiteral("1000"));
+    Services().messages->expect(platform::vbOK);
+    d.cmdOK_Click();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].text, QStringLiteral("El valor de «Ancho del bloque» no puede ser mayor que 1000."));
+    EXPECT_FALSE(d.cok);
+    Shown().clear();
+    d.Text1[1]->setText(QStringLiteral("-500"));
+    d.cmdOK_Click();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(d.cok);
+    EXPECT_EQ(PrefsActivo.sangriaizq, -500);
+    EXPECT_EQ(PrefsActivo.sangriasup, 1000);
+    EXPECT_EQ(PrefsActivo.H, 710);
+}

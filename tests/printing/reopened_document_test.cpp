@@ -6,6 +6,7 @@
 
 #include "shell/frame_documents.h"
 
+#include "document/field_limits.h"
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
 #include "document/table_file.h"
@@ -14,6 +15,7 @@
 #include "printing/print_progress_window.h"
 #include "printing/table_panel.h"
 #include "printing/table_wizard.h"
+#include "prefs/preferences_dialog.h"
 #include "shell/question_box.h"
 #include "support/key_presses.h"
 #include "tools/field_editor_dialog.h"
@@ -616,5 +618,179 @@ TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
             ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
         main().comun(1, 3);
         DropInstance<Form2>();
+    }
+}
+
+// A number field made large with the transformation panel, then the masks changed
+// through the preferences window or by a table generation: a change that would
+// leave the field's text beyond what its record carries back is refused before
+// anything changes, naming the field; one that fits is taken, and saved (Ctrl+S),
+// closed (Ctrl+F4) and opened again (Ctrl+O) the document is not said to be
+// damaged, keeps its fields byte for byte and prints the same.
+TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNamingIt)
+{
+    const QString refusal = MasksRefusalText(1);
+    // The preferences window (Archivo > Preferencias), its number mask typed, then Aceptar.
+    const auto preferences = [this](const char* mask, bool refused) {
+        services().dialogs->expect([mask, refused](QWidget* w) {
+            frmprefs& d = *static_cast<frmprefs*>(w);
+            d.aliasnumero->setText(QString::fromLatin1(mask));
+            d.cmdOK_Click();
+            EXPECT_EQ(d.cok, !refused) << "a refused change leaves the window open to mend it";
+            if (refused)
+                d.cmdCancel_Click();
+        });
+        main().comun(1, 7);
+    };
+    // The wizard's range of numbers, then the generation it asks for.
+    const auto range = [this](const char* hasta) {
+        TableFromWizard([hasta](asistlot2& w) {
+            w.COPISTEROS->click();
+            w.Text1->setText(QStringLiteral("1"));
+            w.TEXT2->setText(QString::fromLatin1(hasta));
+        });
+    };
+    const struct {
+        const char* what;
+        const char* points; // the number field's font, rescaled
+        std::function<void()> refused, taken;
+        QString mask;       // the number mask taken
+    } cases[] = {
+        {"the preferences window", "1000", [&] { preferences("0000000000", true); },
+         [&] { preferences("0000", false); }, QStringLiteral("0000")},
+        {"a table generation", "1500", [&] { range("1000"); }, [&] { range("99"); }, QStringLiteral("00")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("mascaras%1").arg(++n);
+        const QString path = WriteDocument(name, 1);
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        range("9");
+        ASSERT_EQ(doc->Tbl.filas, 9);
+        // The transformation panel's font rescaling, on the number field.
+        doc->VISUAL(1, 0);
+        main().Toolbar2_ButtonClick(QStringLiteral("REESCALAR"));
+        Form2& panel = Instance<Form2>();
+        panel.Text1->setText(QString::fromLatin1(c.points));
+        panel.Command2_Click();
+        ASSERT_NEAR(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble(), 0.01);
+
+        services().messages->shown.clear();
+        const Preferencias pref = doc->Pref;
+        const QByteArray records = SavedRecords(doc->Campos);
+        const Tabla table = doc->Tbl;
+        services().messages->expect(platform::vbOK);
+        c.refused();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_TRUE(services().messages->shown[0].text.contains(refusal)) << services().messages->shown[0].text.toStdString();
+        EXPECT_EQ(doc->Pref, pref);
+        EXPECT_EQ(SavedRecords(doc->Campos), records);
+        EXPECT_EQ(doc->Tbl.filas, table.filas);
+
+        services().messages->shown.clear();
+        c.taken();
+        ExpectNothingSaid();
+        EXPECT_EQ(doc->Pref.aliasnumero, c.mask);
+        const QByteArray saved = SavedRecords(doc->Campos);
+        // The large field reaches beyond the paper: the print says so, and goes on.
+        services().messages->expect(platform::vbOK);
+        const printtest::PdfPage before = PrintFirstSheet(name + QStringLiteral("-antes.pdf"));
+        ASSERT_FALSE(before.words.empty());
+        services().messages->shown.clear();
+        doc = SaveCloseAndReopen(path);
+        ASSERT_TRUE(doc);
+        ExpectNothingSaid();
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(doc->Pref.aliasnumero, c.mask);
+        EXPECT_NEAR(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble(), 0.01);
+        EXPECT_EQ(SavedRecords(doc->Campos), saved);
+        services().messages->expect(platform::vbOK);
+        ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
+        main().comun(1, 3);
+        DropInstance<Form2>();
+        DropInstance<frmprefs>();
+    }
+}
+
+// A field that gets its text through the window, saved (Ctrl+S), closed (Ctrl+F4)
+// and opened again (Ctrl+O): its box shows the same text, nothing is said, and the
+// untouched document saves the same bytes again.
+TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
+{
+    const struct {
+        const char* what;
+        std::function<void(Preferencias&)> shape;
+        std::function<void(Form3&)> act;
+    } cases[] = {
+        {"a number group inserted under a number mask emptied in the preferences window",
+         [](Preferencias& p) { p.cabezanumero = QStringLiteral("Nº"); },
+         [this](Form3& doc) {
+             services().dialogs->expect([](QWidget* w) {
+                 frmprefs& d = *static_cast<frmprefs*>(w);
+                 d.aliasnumero->clear();
+                 d.cmdOK_Click();
+             });
+             main().comun(1, 7);
+             ASSERT_TRUE(doc.Pref.aliasnumero.isEmpty());
+             Herramienta = HerrNumero;
+             PageCanvas& canvas = *doc.Picture2;
+             ClickAt(&canvas,
+                     QPointF((doc.OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc.OrigenLienzoY + 80) * canvas.PxPerMmY()));
+             Herramienta = HerrSeleccion;
+             ASSERT_GT(doc.PICTEXT->UBound(), 3);
+             EXPECT_EQ((*doc.PICTEXT)[4].Tag, QStringLiteral("Nº 1"));
+         }},
+        {"a number field made a label in the field editor, with a question in Spanish", {},
+         [this](Form3& doc) {
+             doc.VISUAL(1, 0);
+             services().dialogs->expect([](QWidget* w) {
+                 Form4& f = *static_cast<Form4*>(w);
+                 f.anterior->setText(QStringLiteral("¿Premiado?"));
+                 f.SeleccionaTipo(CampoEtiqueta);
+                 f.Command2->click();
+             });
+             Integer first = 1;
+             doc.PICTEXT_DblClick(first);
+             EXPECT_EQ(doc.Campos[1].tipo, CampoEtiqueta);
+             EXPECT_EQ((*doc.PICTEXT)[1].Tag, QStringLiteral("¿Premiado?"));
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("texto%1").arg(++n);
+        const QString path = WriteDocument(name, 1, c.shape);
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TableFromWizard([](asistlot2& w) {
+            w.COPISTEROS->click();
+            w.Text1->setText(QStringLiteral("1"));
+            w.TEXT2->setText(QStringLiteral("9"));
+        });
+        services().messages->shown.clear();
+        c.act(*doc);
+        ExpectNothingSaid();
+        std::vector<QString> shown;
+        for (Long i = 1; i <= doc->PICTEXT->UBound(); ++i)
+            shown.push_back((*doc->PICTEXT)[i].Tag);
+        const QString fieldFile = Path(name + QStringLiteral(".mv0"));
+        doc = SaveCloseAndReopen(path);
+        ASSERT_TRUE(doc);
+        ExpectNothingSaid();
+        QFile first(fieldFile);
+        ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+        const QByteArray saved = first.readAll();
+        first.close();
+        std::vector<QString> reopened;
+        for (Long i = 1; i <= doc->PICTEXT->UBound(); ++i)
+            reopened.push_back((*doc->PICTEXT)[i].Tag);
+        EXPECT_EQ(reopened, shown);
+        PressCtrl(Qt::Key_S);
+        QFile again(fieldFile);
+        ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+        EXPECT_EQ(again.readAll(), saved);
+        main().comun(1, 3);
     }
 }
