@@ -191,6 +191,14 @@ protected:
 
     // The main window's "Tabla" button, the wizard filled by fill and accepted; the
     // table is generated then.
+    // The wizard's range of nine rows, 1 to 9.
+    static void RangeOneToNine(asistlot2& w)
+    {
+        w.COPISTEROS->click();
+        w.Text1->setText(QStringLiteral("1"));
+        w.TEXT2->setText(QStringLiteral("9"));
+    }
+
     void TableFromWizard(const std::function<void(asistlot2&)>& fill)
     {
         services().dialogs->expect([fill](QWidget* w) {
@@ -250,13 +258,7 @@ TEST_F(ReopenedDocument, ATableFromTheWizardPrintsTheSameTextsAfterSaveCloseAndO
         {"shares of 99 fractions", shares("1", "1", "99", "99", "1"), "N01 S1 F001"},
         {"series 1 to 99", shares("1", "99", "1", "1", "1"), "N01 S001 F1"},
         {"series 95 to 104", shares("95", "104", "1", "1", "1"), "N01 S95 F1"},
-        {"a range 1 to 9",
-         [](asistlot2& w) {
-             w.COPISTEROS->click();
-             w.Text1->setText(QStringLiteral("1"));
-             w.TEXT2->setText(QStringLiteral("9"));
-         },
-         "N1 S01 F1"},
+        {"a range 1 to 9", RangeOneToNine, "N1 S01 F1"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -305,11 +307,7 @@ TEST_F(ReopenedDocument, ADocumentSavedAfterTheOriginToolReopensAsItWasAndPrints
     });
     Form3* doc = OpenWithKeys(path);
     ASSERT_TRUE(doc);
-    TableFromWizard([](asistlot2& w) {
-        w.COPISTEROS->click();
-        w.Text1->setText(QStringLiteral("1"));
-        w.TEXT2->setText(QStringLiteral("9"));
-    });
+    TableFromWizard(RangeOneToNine);
     ASSERT_EQ(doc->Tbl.filas, 9);
 
     SetOrigin(*doc, 10 * doc->FactorZoom, 10 * doc->FactorZoom);
@@ -588,11 +586,7 @@ TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
         });
         Form3* doc = OpenWithKeys(path);
         ASSERT_TRUE(doc);
-        TableFromWizard([](asistlot2& w) {
-            w.COPISTEROS->click();
-            w.Text1->setText(QStringLiteral("1"));
-            w.TEXT2->setText(QStringLiteral("9"));
-        });
+        TableFromWizard(RangeOneToNine);
         services().messages->shown.clear();
         for (size_t k = 0; k < c.said.size(); ++k)
             services().messages->expect(platform::vbOK);
@@ -764,11 +758,7 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
         const QString path = WriteDocument(name, 1, c.shape);
         Form3* doc = OpenWithKeys(path);
         ASSERT_TRUE(doc);
-        TableFromWizard([](asistlot2& w) {
-            w.COPISTEROS->click();
-            w.Text1->setText(QStringLiteral("1"));
-            w.TEXT2->setText(QStringLiteral("9"));
-        });
+        TableFromWizard(RangeOneToNine);
         services().messages->shown.clear();
         c.act(*doc);
         ExpectNothingSaid();
