@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <QPageLayout>
 #include <QGlyphRun>
 #include <QPrinter>
@@ -67,7 +68,56 @@ bool IsOutlineFamily(const QString& family)
     return *it;
 }
 
+// A family no font answers to is looked up by the font system through every family
+// it has, a costly search made again for each new name, to answer with its default
+// face. A family name holding a control character (once the blanks about it and
+// its quotes are taken off, before any "[foundry]") is one: no installed family is
+// named so, and the font system's configuration, written in XML, cannot name such
+// an alias. The name a face is asked by has each such family (between its commas)
+// as one stand-in, looked up once, which the font system answers alike; the
+// document keeps the name it read.
+QString FaceToAsk(const QString& face)
+{
+    static const QString unknown(QChar(0x01));
+    static const QStringList installed = QFontDatabase::families();
+    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
+    QStringList families = face.split(u',');
+    bool any = false;
+    for (QString& family : families) {
+        QString name = family.trimmed();
+        if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') && name.back() == name.front())
+            name = name.sliced(1, name.size() - 2);
+        if (const qsizetype foundry = name.indexOf(u'['); foundry >= 0)
+            name.truncate(foundry);
+        name = name.trimmed();
+        if (std::any_of(name.cbegin(), name.cend(), control) && !installed.contains(name, Qt::CaseInsensitive)) {
+            family = unknown;
+            any = true;
+        }
+    }
+    return any ? families.join(u',') : face;
+}
+
+std::atomic<qint64> facesLookedUp{0};
+
+// Counts a face name the first time the font system is asked for it.
+void CountLookUp(const QString& face)
+{
+    static QSet<QString> asked;
+    if (asked.contains(face))
+        return;
+    if (asked.size() >= 4096)
+        asked.clear();
+    asked.insert(face);
+    ++facesLookedUp;
+}
+
 } // namespace
+
+qint64 TakeFacesLookedUp()
+{
+    return facesLookedUp.exchange(0);
+}
 
 ScopedPictureLimit::ScopedPictureLimit(PictureLimit limit) : previous_(std::exchange(Limit(), limit)) {}
 
@@ -128,13 +178,15 @@ size_t qHash(const RealisationKey& k, size_t seed = 0)
 std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 {
     static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
-    const RealisationKey key{lf.faceName, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
+    const QString face = FaceToAsk(lf.faceName);
+    const RealisationKey key{face, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
                              lf.height == 0 ? dpiY : 0};
     if (auto it = cache.constFind(key); it != cache.cend())
         return *it;
 
     InstallFontSubstitutions();
-    QFont font(lf.faceName);
+    CountLookUp(face);
+    QFont font(face);
     font.setKerning(false);
     // Unhinted outlines: measurements then scale with the resolution, so a text
     // measured on the screen takes the same share of the page on a printer.

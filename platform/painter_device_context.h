@@ -44,6 +44,9 @@ struct PicturesMade {
 };
 // What was made since the last call (or since the program started), counting anew.
 PicturesMade TakePicturesMade();
+// How many face names the font system was asked to look up since the last call,
+// counting anew: each new name costs a search of every installed family.
+qint64 TakeFacesLookedUp();
 
 class PainterDeviceContext : public DeviceContext {
 public:

@@ -1186,8 +1186,9 @@ qint64 ViewPictureBytes(const Form3& doc)
 // number, every Int16 at its top, noise, short texts in fonts beyond any sheet)
 // opens making no picture larger than the view; where the fields stand off the
 // view or their sizes are measured again from their texts the pictures take no
-// more than twice the bytes the sound document's do. Pictures are counted as the
-// device contexts make them.
+// more than twice the bytes the sound document's do, and faces of names no font
+// answers to are looked up once, not once a field. Pictures and face look-ups are
+// counted as the device contexts make them.
 TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
 {
     constexpr int kRecords = 40;
@@ -1208,10 +1209,13 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         main().comun(1, 3);
     };
     platform::TakePicturesMade();
+    platform::TakeFacesLookedUp();
     Form3* doc = Open(Path(QStringLiteral("peer.dv0")));
     ASSERT_TRUE(doc);
     ASSERT_TRUE(services().messages->shown.empty());
     const platform::PicturesMade peer = platform::TakePicturesMade();
+    // The peer's faces, looked up now or before (the counter counts a name once).
+    const qint64 peerFaces = std::max<qint64>(platform::TakeFacesLookedUp(), 3);
     const qint64 view = ViewPictureBytes(*doc);
     close(*doc);
 
@@ -1247,10 +1251,13 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         services().messages->shown.clear();
         services().messages->expect(vbOK);
         platform::TakePicturesMade();
+        platform::TakeFacesLookedUp();
         doc = Open(Path(QStringLiteral("damaged.dv0")));
         ASSERT_TRUE(doc);
         const platform::PicturesMade made = platform::TakePicturesMade();
         EXPECT_EQ(services().messages->shown.size(), 1u);
+        // Only names a font might answer to are looked up one by one: in noise, few.
+        EXPECT_LE(platform::TakeFacesLookedUp(), peerFaces + kRecords / 4) << "names no font answers to looked up once";
         EXPECT_LE(made.largest, view) << "no picture larger than the view";
         if (c.asCheapAsThePeer) {
             EXPECT_LE(made.bytes, 2 * peer.bytes) << "pictures of " << made.bytes << " bytes, the peer's " << peer.bytes;
