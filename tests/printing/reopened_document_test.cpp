@@ -117,6 +117,17 @@ protected:
         return OpenWithKeys(path);
     }
 
+    // SaveCloseAndReopen, and the open says nothing and leaves the document unchanged.
+    Form3* ReopenedSilently(const QString& path)
+    {
+        Form3* doc = SaveCloseAndReopen(path);
+        if (doc) {
+            ExpectNothingSaid();
+            EXPECT_FALSE(doc->Modificado);
+        }
+        return doc;
+    }
+
     // The mouse moved to a point of a widget, then its left button pressed and let
     // go there.
     static void ClickAt(QWidget* widget, QPointF at)
@@ -318,10 +329,8 @@ TEST_F(ReopenedDocument, ADocumentSavedAfterTheOriginToolReopensAsItWasAndPrints
     const printtest::PdfPage before = PrintFirstSheet(QStringLiteral("origen-antes.pdf"));
     ASSERT_EQ(before.words.size(), 12u) << "three texts in each of four clones";
 
-    doc = SaveCloseAndReopen(path);
+    doc = ReopenedSilently(path);
     ASSERT_TRUE(doc);
-    ExpectNothingSaid();
-    EXPECT_FALSE(doc->Modificado);
     EXPECT_EQ(doc->Pref.sangriaizq, pref.sangriaizq);
     EXPECT_EQ(doc->Pref.sangriasup, pref.sangriasup);
     EXPECT_EQ(doc->Pref.guiash, pref.guiash);
@@ -603,10 +612,8 @@ TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
         }
 
         services().messages->shown.clear();
-        doc = SaveCloseAndReopen(path);
+        doc = ReopenedSilently(path);
         ASSERT_TRUE(doc);
-        ExpectNothingSaid();
-        EXPECT_FALSE(doc->Modificado);
         EXPECT_EQ(SavedRecords(doc->Campos), saved);
         if (c.onPaper)
             ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
@@ -693,10 +700,8 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
         const printtest::PdfPage before = PrintFirstSheet(name + QStringLiteral("-antes.pdf"));
         ASSERT_FALSE(before.words.empty());
         services().messages->shown.clear();
-        doc = SaveCloseAndReopen(path);
+        doc = ReopenedSilently(path);
         ASSERT_TRUE(doc);
-        ExpectNothingSaid();
-        EXPECT_FALSE(doc->Modificado);
         EXPECT_EQ(doc->Pref.aliasnumero, c.mask);
         EXPECT_NEAR(doc->Campos[1].tamano, -QString::fromLatin1(c.points).toDouble(), 0.01);
         EXPECT_EQ(SavedRecords(doc->Campos), saved);
