@@ -1,6 +1,6 @@
 // A document at the field limit (32,767 fields) against the same page of 500
 // fields, measured in the same run, each figure per field so the growth shows:
-// - opening (reading the three files, placing and drawing every box);
+// - opening (reading the three files, placing and drawing every box, painting the page);
 // - a zoom step (100 % and 160 % in turn);
 // - a full repaint of the page canvas with every box shown;
 // goal for each: the time per field at 32,767 fields at most 2 times the time per
@@ -186,7 +186,9 @@ void OpenEach(benchmark::State& state, const QString& path)
         state.PauseTiming();
         std::unique_ptr<Form3> w = EmptyWindow();
         state.ResumeTiming();
+        // Until the page shows: the canvas paints what the view shows.
         w->AbreDocumento(path);
+        QApplication::processEvents();
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -221,10 +223,13 @@ void OpenAndScroll(benchmark::State& state, const QString& path)
         std::unique_ptr<Form3> w = EmptyWindow();
         state.ResumeTiming();
         w->AbreDocumento(path);
-        for (QScrollBar* bar : {w->HScroll1.data(), w->VScroll1.data()})
-            for (int v = bar->minimum(); v <= bar->maximum(); v += std::max(bar->pageStep(), 1))
-                bar->setValue(v);
         QApplication::processEvents();
+        // Each step shown, as the user sees it.
+        for (QScrollBar* bar : {w->HScroll1.data(), w->VScroll1.data()})
+            for (int v = bar->minimum(); v <= bar->maximum(); v += std::max(bar->pageStep(), 1)) {
+                bar->setValue(v);
+                QApplication::processEvents();
+            }
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();

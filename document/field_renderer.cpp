@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <optional>
 
 using platform::DeviceContext;
 using platform::FontHandle;
@@ -24,6 +25,41 @@ double Radians(Integer tenths)
 {
     return tenths / 10.0 * std::numbers::pi / 180.0;
 }
+
+// The pixels a box takes at a size in millimetres, as its resizing rounds them; none
+// where they are past what a size can hold (the stretch then reports it).
+std::optional<QSize> SizeInPixels(const platform::PictureBox& box, double widthMm, double heightMm)
+{
+    const double w = platform::MmToPixels(widthMm, box.DpiX());
+    const double h = platform::MmToPixels(heightMm, box.DpiY());
+    constexpr double kMost = 1e9;
+    if (!(std::abs(w) < kMost) || !(std::abs(h) < kMost))
+        return std::nullopt;
+    return QSize(std::max(static_cast<int>(rt::CLng(w)), 1), std::max(static_cast<int>(rt::CLng(h)), 1));
+}
+
+// The part of a picture of `source` size that stretching it to `target` size takes
+// `part` of the stretched picture from, with two pixels about it for the rounding.
+QRect StretchedFrom(const QRect& part, QSize target, QSize source)
+{
+    const double kx = source.width() / static_cast<double>(target.width());
+    const double ky = source.height() / static_cast<double>(target.height());
+    return QRectF(part.x() * kx, part.y() * ky, part.width() * kx, part.height() * ky)
+        .toAlignedRect()
+        .adjusted(-2, -2, 2, 2);
+}
+
+// While a field is drawn to be stretched, its box draws only what the stretch takes.
+class DrawnPart {
+public:
+    explicit DrawnPart(platform::PictureBox& box) : box_(box) {}
+    ~DrawnPart() { box_.SetDrawnPart(QRect()); }
+    DrawnPart(const DrawnPart&) = delete;
+    DrawnPart& operator=(const DrawnPart&) = delete;
+
+private:
+    platform::PictureBox& box_;
+};
 
 // One font of a rendering: created, selected over the font the box had, and on every
 // exit (normal or not) that font selected back and this one deleted.
@@ -166,7 +202,19 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         if (!font.Create(lf))
             return;
         font.Select();
+        // A box holding only part of its picture (a large one) is stretched into that
+        // part alone: the text is drawn only where that part is stretched from.
+        const DrawnPart drawnPart(box);
+        const std::optional<QSize> stretched =
+            stretch ? SizeInPixels(box, zoom * campo.anchonominal, zoom * campo.altonominal) : std::nullopt;
+        const QRect kept = stretched ? box.WindowFor(*stretched) : QRect();
+        if (!kept.isNull())
+            box.SetDrawnPart(QRect(0, 0, 1, 1));
         Fit(box, ansiText, tenths);
+        if (!kept.isNull()) {
+            box.SetDrawnPart(StretchedFrom(kept, *stretched, box.SizePx()));
+            box.Cls();
+        }
         font.Select();
         // An empty text has no first character: it takes no left bearing and draws nothing.
         int a = 0;
@@ -214,6 +262,7 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
 
         if (stretch)
             EstiraImagenCampo(index, zoom * campo.anchonominal, zoom * campo.altonominal);
+        box.EndDrawing();
         box.Refresh();
     } catch (const rt::RuntimeError& e) {
         report_(e);
@@ -258,6 +307,7 @@ void FieldRenderer::EstiraImagenCampo(Integer index, double width, double height
                                platform::SRCCOPY);
     COMPRESS->Refresh();
 
+    box.SetDrawnPart(QRect());
     box.SetSizeMm(width, height);
     const QSize fitted = box.SizePx();
     box.Cls();

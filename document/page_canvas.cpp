@@ -113,8 +113,6 @@ void FieldBox::setVisible(bool visible)
     if (visible == visible_)
         return;
     visible_ = visible;
-    if (visible_ && canvas_ && canvas_->renderAgain_ && index_ > 0 && Uncovered())
-        canvas_->renderAgain_(index_);
     Repaint();
 }
 
@@ -183,39 +181,48 @@ QRect FieldBox::ShownPart(QSize size) const
 {
     if (!canvas_)
         return QRect(QPoint(), size);
-    // What the canvas's parent shows of it: the canvas moves under it to scroll.
-    const QWidget* view = canvas_->parentWidget();
-    QRect shown = canvas_->rect();
-    if (view)
-        shown &= QRect(-canvas_->pos(), view->size());
-    const double kx = canvas_->PxPerMmX() * platform::kMmPerInch / DpiX();
-    const double ky = canvas_->PxPerMmY() * platform::kMmPerInch / DpiY();
-    if (shown.isEmpty() || !(kx > 0) || !(ky > 0))
-        return QRect();
-    const QPoint at = pos();
-    const QRectF part((shown.x() - at.x()) / kx, (shown.y() - at.y()) / ky, shown.width() / kx, shown.height() / ky);
-    return part.toAlignedRect().intersected(QRect(QPoint(), size));
+    return PartIn(canvas_->ViewRect(), size);
 }
 
-bool FieldBox::Uncovered() const
+QRect FieldBox::PartIn(const QRect& onCanvas, QSize size) const
 {
-    const QRect shown = ShownPart(SizePx());
-    return !shown.isEmpty() && !PictureWindow().contains(shown);
+    if (!canvas_)
+        return QRect(QPoint(), size);
+    const double kx = canvas_->PxPerMmX() * platform::kMmPerInch / DpiX();
+    const double ky = canvas_->PxPerMmY() * platform::kMmPerInch / DpiY();
+    if (onCanvas.isEmpty() || !(kx > 0) || !(ky > 0))
+        return QRect();
+    const QPoint at = pos();
+    const QRectF part((onCanvas.x() - at.x()) / kx, (onCanvas.y() - at.y()) / ky, onCanvas.width() / kx,
+                      onCanvas.height() / ky);
+    return part.toAlignedRect().intersected(QRect(QPoint(), size));
 }
 
 // A few sound fields' worth of pixels: a box this small keeps its whole picture.
 constexpr qint64 kWholeBoxPixels = 256 * 256;
 
+bool FieldBox::Large() const
+{
+    const QSize size = SizePx();
+    return qint64(size.width()) * size.height() > kWholeBoxPixels;
+}
+
 QRect FieldBox::WantedWindow(QSize size) const
 {
     if (!canvas_ || qint64(size.width()) * size.height() <= kWholeBoxPixels)
         return QRect();
-    const QRect shown = ShownPart(size);
-    // Nothing shown: the picture holds one pixel. A few pixels beyond the view's edge
-    // are kept, for the picture is stretched to its box after it is drawn.
+    // Nothing to show yet: the picture holds one pixel until the canvas paints the box.
+    const QRect nothing(0, 0, 1, 1);
+    // A box the canvas cannot have drawn again holds what the view shows of it.
+    const bool painted = canvas_->renderAgain_ && index_ > 0;
+    if (painted && canvas_->drawing_ != this)
+        return nothing;
+    const QRect part = painted ? PartIn(canvas_->drawingPart_, size) : ShownPart(size);
+    // A few pixels beyond the part are kept, for the picture is stretched to its box
+    // after it is drawn.
     constexpr int kMargin = 8;
-    return shown.isEmpty() ? QRect(0, 0, 1, 1)
-                           : shown.adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(QRect(QPoint(), size));
+    return part.isEmpty() ? nothing
+                          : part.adjusted(-kMargin, -kMargin, kMargin, kMargin).intersected(QRect(QPoint(), size));
 }
 
 void FieldBox::Repaint()
@@ -251,19 +258,73 @@ double PageCanvas::PxPerMmY() const
 void PageCanvas::MoveMm(double left, double top)
 {
     move(static_cast<int>(std::lround(left * PxPerMmX())), static_cast<int>(std::lround(top * PxPerMmY())));
-    RenderUncovered();
 }
 
-void PageCanvas::RenderUncovered()
+QRect PageCanvas::ViewRect() const
+{
+    // The canvas moves under its parent to scroll.
+    QRect shown = rect();
+    if (const QWidget* view = parentWidget())
+        shown &= QRect(-pos(), view->size());
+    return shown;
+}
+
+QRect PageCanvas::CutByFronts(QRect part, std::vector<FieldBox*>::const_iterator front,
+                              std::vector<FieldBox*>::const_iterator end)
+{
+    // A cut can let a box already passed over cover a full side of what is left, so
+    // the boxes are gone through again while a pass cuts; a staircase of boxes, each
+    // a step down and across from the one behind it, is cut to its step in two.
+    constexpr int kPasses = 4;
+    bool cut = true;
+    for (int pass = 0; cut && pass < kPasses && !part.isEmpty(); ++pass) {
+        cut = false;
+        for (auto it = front; it != end && !part.isEmpty(); ++it) {
+            const QRect f = (*it)->shown_;
+            if (!f.intersects(part))
+                continue;
+            if (f.contains(part))
+                return QRect();
+            const bool across = f.left() <= part.left() && f.right() >= part.right();
+            const bool down = f.top() <= part.top() && f.bottom() >= part.bottom();
+            if (across && f.top() <= part.top()) {
+                part.setTop(f.bottom() + 1);
+                cut = true;
+            } else if (across && f.bottom() >= part.bottom()) {
+                part.setBottom(f.top() - 1);
+                cut = true;
+            } else if (down && f.left() <= part.left()) {
+                part.setLeft(f.right() + 1);
+                cut = true;
+            } else if (down && f.right() >= part.right()) {
+                part.setRight(f.left() - 1);
+                cut = true;
+            }
+        }
+    }
+    return part.isEmpty() ? QRect() : part;
+}
+
+void PageCanvas::RenderLacking(const std::vector<FieldBox*>& painted, const std::vector<FieldBox*>& inView)
 {
     if (!renderAgain_)
         return;
-    std::vector<int> due;
-    for (const auto& [z, box] : boxes_)
-        if (box->visible_ && box->index_ > 0 && box->Uncovered())
-            due.push_back(box->index_);
-    for (const int index : due)
-        renderAgain_(index);
+    const QRect view = ViewRect();
+    auto front = inView.cbegin();
+    for (FieldBox* box : painted) {
+        if (box->index_ <= 0 || !box->Large())
+            continue;
+        while (front != inView.cend() && (*front)->z_ <= box->z_)
+            ++front;
+        const QRect part = CutByFronts(box->shown_ & view, front, inView.cend());
+        const QRect needed = box->PartIn(part, box->SizePx());
+        if (needed.isEmpty() || box->PictureWindow().contains(needed))
+            continue;
+        drawing_ = box;
+        drawingPart_ = part;
+        renderAgain_(box->index_);
+        drawing_ = nullptr;
+    }
 }
 
 // Items are most often taken away or brought forward just after they were added
@@ -340,8 +401,9 @@ std::vector<const FieldBox*> PageCanvas::BoxOrder() const
 
 void PageCanvas::UpdateRect(const QRect& rect)
 {
+    // A box drawn again while the canvas paints is painted by that same paint.
     constexpr int kMostRects = 256;
-    if (rect.isEmpty() || pendingRects_ > kMostRects)
+    if (painting_ || rect.isEmpty() || pendingRects_ > kMostRects)
         return;
     if (++pendingRects_ > kMostRects)
         update();
@@ -366,9 +428,22 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     for (const auto& item : items_)
         if (item->Visible && item->BoundsMm().intersects(exposedMm))
             item->Paint(p, kx, ky);
+    // The boxes to paint, and every box the view shows (which may cover them).
+    const QRect view = ViewRect();
+    std::vector<FieldBox*> painted;
+    std::vector<FieldBox*> inView;
     for (const auto& [z, box] : boxes_) {
-        if (!box->visible_ || !box->shown_.intersects(event->rect()))
+        if (!box->visible_)
             continue;
+        if (box->shown_.intersects(view))
+            inView.push_back(box);
+        if (box->shown_.intersects(event->rect()))
+            painted.push_back(box);
+    }
+    painting_ = true;
+    RenderLacking(painted, inView);
+    painting_ = false;
+    for (const FieldBox* box : painted) {
         // A picture holding part of its box is shown where that part lies.
         const QSize size = box->SizePx();
         const QRect part = box->PictureWindow();

@@ -110,8 +110,12 @@ public:
     // The part of a box of that size the canvas's view shows now, in the box's pixels
     // (empty when none is).
     QRect ShownPart(QSize size) const;
-    // Part of what the view shows of the box is not in its picture: it must be drawn again.
-    bool Uncovered() const;
+    // The part of a box of that size lying in a rectangle of the canvas (its pixels),
+    // in the box's pixels (empty when none does).
+    QRect PartIn(const QRect& onCanvas, QSize size) const;
+    // A box of more pixels than a few sound fields' holds in its picture only the
+    // part the canvas needs to paint, drawn when the canvas paints it.
+    bool Large() const;
 
 protected:
     void SizeChanged() override;
@@ -174,11 +178,12 @@ public:
     explicit PageCanvas(QWidget* parent = nullptr);
     ~PageCanvas() override;
 
-    // Draws a field box again (by its index in the array holding it); called for each
-    // shown box whose picture lacks part of what the view comes to show of it.
+    // Draws a field box again (by its index in the array holding it); called while
+    // painting for each large box whose picture lacks part of what the view shows of
+    // it where no box in front covers it.
     void SetRenderAgain(std::function<void(int index)> render) { renderAgain_ = std::move(render); }
-    // Draws again every shown box that needs it, after the view moved over the canvas.
-    void RenderUncovered();
+    // The part of the canvas its parent shows, in the canvas's pixels.
+    QRect ViewRect() const;
 
     double WidthMm() const { return kWidthMm; }
     double HeightMm() const { return kHeightMm; }
@@ -228,6 +233,15 @@ private:
     // thousands of rectangles.
     void UpdateRect(const QRect& rect);
 
+    // Draws again each large box among those (back first) whose picture lacks part of
+    // what it must show; `inView` holds every shown box the view shows, back first.
+    void RenderLacking(const std::vector<FieldBox*>& painted, const std::vector<FieldBox*>& inView);
+    // A rectangle of a box (canvas pixels) less where the boxes from `front` to `end`,
+    // each opaque and in front of it, cover it whole or along a full side: what of it
+    // may show, as a rectangle holding it (empty when all is covered).
+    static QRect CutByFronts(QRect part, std::vector<FieldBox*>::const_iterator front,
+                             std::vector<FieldBox*>::const_iterator end);
+
     std::vector<std::unique_ptr<CanvasItem>> items_;
     // The field boxes by z-order, back first.
     std::map<long long, FieldBox*> boxes_;
@@ -236,6 +250,10 @@ private:
     int pendingRects_ = 0;
     platform::ColorRef backColor_ = platform::kWhite;
     std::function<void(int)> renderAgain_;
+    // While painting: the box being drawn again, and the part of the canvas it must hold.
+    const FieldBox* drawing_ = nullptr;
+    QRect drawingPart_;
+    bool painting_ = false;
 };
 
 template <class T>

@@ -144,13 +144,15 @@ public:
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                     unsigned rop) override;
     const QImage* SourceImage() override;
+    // Lets go of the painter a picture keeps between drawings (some kilobytes); the
+    // next drawing takes one again.
+    void EndPainting();
 
 protected:
     QPainter* ActivePainter() override;
     QSize PhysicalSize() override { return size_; }
 
 private:
-    void EndPainting();
     void TakeRatio();
     void TakeWindow();
     // The picture's own size: the part the picture holds at the ratio in force.

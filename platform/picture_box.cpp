@@ -28,10 +28,18 @@ void PictureBox::SetSizePx(QSize size)
     markRow_ = markColumn_ = -1;
     const QSize before = SizePx();
     dc_.SetPixelRatio(WantedPixelRatio());
-    dc_.SetWindow(WantedWindow(QSize(std::max(size.width(), 1), std::max(size.height(), 1))));
+    dc_.SetWindow(WindowNow(QSize(std::max(size.width(), 1), std::max(size.height(), 1))));
     dc_.Resize(size, backColor_);
     if (SizePx() != before)
         SizeChanged();
+}
+
+QRect PictureBox::WindowNow(QSize size) const
+{
+    if (drawnPart_.isNull())
+        return WantedWindow(size);
+    const QRect part = drawnPart_.intersected(QRect(QPoint(), size));
+    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
 }
 
 void PictureBox::SetSizeMm(double width, double height)
@@ -43,7 +51,7 @@ void PictureBox::Cls()
 {
     markRow_ = markColumn_ = -1;
     dc_.SetPixelRatio(WantedPixelRatio());
-    dc_.SetWindow(WantedWindow(SizePx()));
+    dc_.SetWindow(WindowNow(SizePx()));
     dc_.Fill(backColor_);
 }
 

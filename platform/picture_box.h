@@ -62,6 +62,14 @@ public:
     // The part the next clearing or resizing keeps (of a box that has no say of its
     // own); a null rectangle keeps the whole box.
     void SetWindow(const QRect& window) { window_ = window; }
+    // The part of the box its picture holds from the next clearing or resizing on,
+    // whatever the box would hold, until a null rectangle is given: a field drawn at
+    // its text's size and then stretched to its box is drawn only where it maps to
+    // what the box will hold.
+    void SetDrawnPart(const QRect& part) { drawnPart_ = part; }
+    // Drawing is done: what it holds beyond the picture is let go, so a box drawn
+    // and then only shown costs its picture alone.
+    void EndDrawing() { dc_.EndPainting(); }
     // Shows what was drawn: the widget showing the picture repaints.
     virtual void Refresh() {}
 
@@ -76,11 +84,15 @@ protected:
     virtual QRect WantedWindow(QSize /*size*/) const { return window_; }
 
 private:
+    // The window the picture takes at a clearing or resizing to that size.
+    QRect WindowNow(QSize size) const;
+
     int dpiX_;
     int dpiY_;
     ColorRef backColor_;
     double ratio_ = 1.0;
     QRect window_;
+    QRect drawnPart_;
     ImageDeviceContext dc_;
     int markRow_ = -1;
     int markColumn_ = -1;

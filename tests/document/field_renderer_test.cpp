@@ -193,6 +193,45 @@ TEST_F(FieldRendererTest, WidthStretchesTheTextNotItsHeight)
     EXPECT_EQ(FontsCreated(Recorded(u).recorder).back().width, 0);
 }
 
+// A box that holds only part of its picture (a large one, of which the view shows a
+// part) holds there what the whole picture has, whether the text is drawn larger or
+// smaller than the box it is stretched to, and turned or not.
+TEST_F(FieldRendererTest, APartOfAStretchedFieldHoldsWhatTheWholeHasThere)
+{
+    struct Case {
+        double drawnPoints; // the field is measured at 40 points
+        Integer angle;
+    };
+    for (const Case c : {Case{80, 0}, Case{20, 0}, Case{80, 90}, Case{60, 30}}) {
+        SCOPED_TRACE(testing::Message() << c.drawnPoints << " points at " << c.angle);
+        Campo field = Field(QStringLiteral("Times New Roman"), 40, 96, c.angle);
+        const auto render = [&](Integer k) {
+            renderer.PintaCampo(true, true, false, k, 0, -c.drawnPoints, c.angle, field.fuente,
+                                QStringLiteral("Nº 0012345"), 0, 0, 0);
+        };
+        const Integer whole = Add(field);
+        render(whole);
+        const QImage all = fields.boxes[whole]->Picture();
+        const QSize size = fields.boxes[whole]->SizePx();
+        ASSERT_GT(size.width(), 40);
+        const QRect part(size.width() / 2, size.height() / 3, size.width() / 3, size.height() / 2);
+
+        const Integer k = Add(field);
+        fields.boxes[k]->SetWindow(part);
+        render(k);
+        ASSERT_EQ(fields.boxes[k]->SizePx(), size);
+        ASSERT_EQ(fields.boxes[k]->PictureWindow(), part);
+        const QImage held = fields.boxes[k]->Picture();
+        ASSERT_EQ(held.size(), part.size());
+        int differing = 0;
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x)
+                differing += held.pixel(x, y) != all.pixel(part.x() + x, part.y() + y);
+        EXPECT_EQ(differing, 0) << "of " << part.width() * part.height() << " pixels, "
+                                << InkOf(all.copy(part)).pixels << " of them ink";
+    }
+}
+
 TEST_F(FieldRendererTest, CompensationMovesAnUnrotatedStartByBearingAndLeading)
 {
     struct Case {

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegion>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -1212,6 +1213,7 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
     platform::TakeFacesLookedUp();
     Form3* doc = Open(Path(QStringLiteral("peer.dv0")));
     ASSERT_TRUE(doc);
+    QCoreApplication::processEvents(); // the page painted, as the user sees it
     ASSERT_TRUE(services().messages->shown.empty());
     const platform::PicturesMade peer = platform::TakePicturesMade();
     // The peer's faces, looked up now or before (the counter counts a name once).
@@ -1254,6 +1256,7 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         platform::TakeFacesLookedUp();
         doc = Open(Path(QStringLiteral("damaged.dv0")));
         ASSERT_TRUE(doc);
+        QCoreApplication::processEvents();
         const platform::PicturesMade made = platform::TakePicturesMade();
         EXPECT_EQ(services().messages->shown.size(), 1u);
         // Only names a font might answer to are looked up one by one: in noise, few.
@@ -1277,12 +1280,15 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
 }
 
 // A sound document whose fields are as large as the tools make them (the largest
-// font, a box of 4000 x 400 mm) opens and scrolls drawing no picture larger than
-// the view, and what the view comes to show of a box is drawn as it comes.
+// font, a box of 4000 x 400 mm), laid as a staircase, each a step across and down
+// from the one behind it, opens and scrolls drawing no picture larger than the view:
+// each box holds what the view shows of it where no box in front covers it, and a
+// scroll step draws about as many pixels as the view shows, not a view a box.
 TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLargerThanTheView)
 {
+    constexpr int kFields = 6;
     std::vector<StoredField> fields{StoredField{}};
-    for (int i = 1; i <= 6; ++i) {
+    for (int i = 1; i <= kFields; ++i) {
         Campo c = doctest::LabelField(QString(i % 3 + 1, u'W'), 10 + 20 * i, 20 + 30 * i);
         c.tamano = c.tamanooriginal = -kMaxFontSizePoints;
         c.altopx = c.altopx0 = -kMaxFontSizePoints / 72 * 96;
@@ -1298,24 +1304,38 @@ TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLarger
     ASSERT_TRUE(doc);
     EXPECT_TRUE(services().messages->shown.empty()) << "the document is sound";
     const qint64 view = ViewPictureBytes(*doc);
-    EXPECT_LE(platform::TakePicturesMade().largest, view);
-    const auto eachBoxShowsWhatTheViewShowsOfIt = [&] {
-        for (int i = 1; i <= 6; ++i) {
+    const auto shownAndPainted = [&] {
+        QCoreApplication::processEvents();
+        return platform::TakePicturesMade();
+    };
+    EXPECT_LE(shownAndPainted().largest, view);
+    const auto eachBoxHoldsWhatShowsOfIt = [&] {
+        const PageCanvas& canvas = *doc->Picture2;
+        for (int i = 1; i <= kFields; ++i) {
             SCOPED_TRACE(i);
             const FieldBox& box = (*doc->PICTEXT)[i];
             EXPECT_NEAR(box.Width(), 4000, 1);
-            const QRect shown = box.ShownPart(box.SizePx());
-            EXPECT_TRUE(shown.isEmpty() || box.PictureWindow().contains(shown));
+            QRegion shows = QRegion(box.geometry()) & canvas.ViewRect();
+            for (int j = i + 1; j <= kFields; ++j)
+                shows -= (*doc->PICTEXT)[j].geometry();
+            const QRect held = box.PartIn(shows.boundingRect(), box.SizePx());
+            const auto text = [](const QRect& r) {
+                return testing::Message() << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+            };
+            EXPECT_TRUE(held.isEmpty() || box.PictureWindow().contains(held))
+                << "holds " << text(box.PictureWindow()) << " of " << text(held);
         }
     };
-    eachBoxShowsWhatTheViewShowsOfIt();
-    const std::pair<double, double> scrolls[] = {{1, 1}, {0.5, 0}, {0, 0.5}};
+    eachBoxHoldsWhatShowsOfIt();
+    const std::pair<double, double> scrolls[] = {{1, 1}, {0.5, 0}, {0, 0.5}, {0.25, 0.25}};
     for (const auto& [h, v] : scrolls) {
         SCOPED_TRACE(testing::Message() << h << ", " << v);
         doc->HScroll1->setValue(int(doc->HScroll1->maximum() * h));
         doc->VScroll1->setValue(int(doc->VScroll1->maximum() * v));
-        eachBoxShowsWhatTheViewShowsOfIt();
-        EXPECT_LE(platform::TakePicturesMade().largest, view);
+        const platform::PicturesMade made = shownAndPainted();
+        eachBoxHoldsWhatShowsOfIt();
+        EXPECT_LE(made.largest, view);
+        EXPECT_LE(made.bytes, 3 * view) << made.count << " pictures for a view of " << view << " bytes";
     }
     doc->Modificado = false;
     main().comun(1, 3);
