@@ -49,13 +49,19 @@ QRect StretchedFrom(const QRect& part, QSize target, QSize source)
         .adjusted(-2, -2, 2, 2);
 }
 
-// While a field is drawn to be stretched, its box draws only what the stretch takes.
-class DrawnPart {
+// A box being drawn: on every exit (normal or not) it holds again what it would
+// (a field drawn to be stretched draws only what the stretch takes), and it lets go
+// of what drawing held, so a box drawn and then only shown costs its picture alone.
+class Drawing {
 public:
-    explicit DrawnPart(platform::PictureBox& box) : box_(box) {}
-    ~DrawnPart() { box_.SetDrawnPart(QRect()); }
-    DrawnPart(const DrawnPart&) = delete;
-    DrawnPart& operator=(const DrawnPart&) = delete;
+    explicit Drawing(platform::PictureBox& box) : box_(box) {}
+    ~Drawing()
+    {
+        box_.SetDrawnPart(QRect());
+        box_.EndDrawing();
+    }
+    Drawing(const Drawing&) = delete;
+    Drawing& operator=(const Drawing&) = delete;
 
 private:
     platform::PictureBox& box_;
@@ -141,6 +147,7 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
     try {
         Campo& campo = RecordOf(index);
         platform::PictureBox& box = BoxOf(index);
+        const Drawing drawing(box);
         DeviceContext& dc = box.hDC();
         const Single zoom = fields_.FactorZoom();
 
@@ -204,7 +211,6 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         font.Select();
         // A box holding only part of its picture (a large one) is stretched into that
         // part alone: the text is drawn only where that part is stretched from.
-        const DrawnPart drawnPart(box);
         const std::optional<QSize> stretched =
             stretch ? SizeInPixels(box, zoom * campo.anchonominal, zoom * campo.altonominal) : std::nullopt;
         const QRect kept = stretched ? box.WindowFor(*stretched) : QRect();
@@ -262,7 +268,6 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
 
         if (stretch)
             EstiraImagenCampo(index, zoom * campo.anchonominal, zoom * campo.altonominal);
-        box.EndDrawing();
         box.Refresh();
     } catch (const rt::RuntimeError& e) {
         report_(e);

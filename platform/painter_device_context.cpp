@@ -686,6 +686,13 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
 
 } // namespace
 
+std::atomic<qint64> paintersHeld{0};
+
+qint64 PaintersHeld()
+{
+    return paintersHeld.load();
+}
+
 PicturesMade TakePicturesMade()
 {
     return {picturesMade.exchange(0), pictureBytesMade.exchange(0), largestPictureMade.exchange(0)};
@@ -709,10 +716,17 @@ const QImage& ImageDeviceContext::image() const
     return image_;
 }
 
+ImageDeviceContext::~ImageDeviceContext()
+{
+    EndPainting();
+}
+
 void ImageDeviceContext::EndPainting()
 {
-    if (painter_.isActive())
+    if (painter_.isActive()) {
         painter_.end();
+        --paintersHeld;
+    }
 }
 
 void ImageDeviceContext::Resize(QSize size, ColorRef fill)
@@ -784,6 +798,7 @@ QPainter* ImageDeviceContext::ActivePainter()
         image();
         if (!painter_.begin(&image_))
             return nullptr;
+        ++paintersHeld;
         // Drawing stays in the device's pixels: the picture's first pixel is the window's.
         if (window_.topLeft() != QPoint())
             painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));

@@ -44,6 +44,9 @@ struct PicturesMade {
 };
 // What was made since the last call (or since the program started), counting anew.
 PicturesMade TakePicturesMade();
+// How many pictures hold a painter now, some kilobytes each: a picture keeps one
+// while it is being drawn, and lets it go once drawing is done.
+qint64 PaintersHeld();
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
 qint64 TakeFacesLookedUp();
@@ -111,6 +114,9 @@ private:
 class ImageDeviceContext : public PainterDeviceContext {
 public:
     ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
+    ~ImageDeviceContext() override;
+    ImageDeviceContext(const ImageDeviceContext&) = delete;
+    ImageDeviceContext& operator=(const ImageDeviceContext&) = delete;
 
     // The picture as drawn so far.
     const QImage& image() const;
