@@ -686,11 +686,11 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
 
 } // namespace
 
-std::atomic<qint64> paintersHeld{0};
+std::atomic<qint64> enginesHeld{0};
 
-qint64 PaintersHeld()
+qint64 PaintEnginesHeld()
 {
-    return paintersHeld.load();
+    return enginesHeld.load();
 }
 
 PicturesMade TakePicturesMade()
@@ -707,8 +707,10 @@ const QImage& ImageDeviceContext::image() const
 {
     if (pending_) {
         // Reuse the pixels when they are this picture's own and of the right size.
-        if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached())
+        if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached()) {
+            Replacing();
             image_ = NewPicture(PixelSize(), dpiX_, dpiY_, ratio_);
+        }
         image_.setOffset(window_.topLeft());
         image_.fill(ToQColor(pendingColor_));
         pending_ = false;
@@ -719,14 +721,33 @@ const QImage& ImageDeviceContext::image() const
 ImageDeviceContext::~ImageDeviceContext()
 {
     EndPainting();
+    Replacing();
 }
 
 void ImageDeviceContext::EndPainting()
 {
-    if (painter_.isActive()) {
+    if (painter_.isActive())
         painter_.end();
-        --paintersHeld;
+}
+
+void ImageDeviceContext::Replacing() const
+{
+    if (drawnOn_) {
+        drawnOn_ = false;
+        --enginesHeld;
     }
+}
+
+void ImageDeviceContext::LetGo()
+{
+    EndPainting();
+    if (!drawnOn_ || pending_)
+        return;
+    // A copy of the pixels is a picture no engine was ever made for.
+    const QPoint at = image_.offset();
+    Replacing();
+    image_ = image_.copy();
+    image_.setOffset(at);
 }
 
 void ImageDeviceContext::Resize(QSize size, ColorRef fill)
@@ -798,7 +819,10 @@ QPainter* ImageDeviceContext::ActivePainter()
         image();
         if (!painter_.begin(&image_))
             return nullptr;
-        ++paintersHeld;
+        if (!drawnOn_) {
+            drawnOn_ = true;
+            ++enginesHeld;
+        }
         // Drawing stays in the device's pixels: the picture's first pixel is the window's.
         if (window_.topLeft() != QPoint())
             painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));
@@ -832,8 +856,13 @@ bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, c
     const QSize pixels = PixelSize();
     const double k = picture->devicePixelRatio();
     const auto at = [](QPoint p, double r) { return QPoint(Round(p.x() * r), Round(p.y() * r)); };
+    Replacing();
     if (picture->size() == pixels && k == ratio_ && part == window_ && from.size() == size_) {
-        image_ = *picture;
+        // Pixels drawn on keep the paint engine that drew them: a copy of the pixels
+        // alone is kept rather than the engine with them.
+        const auto* drawn = dynamic_cast<const ImageDeviceContext*>(&source);
+        image_ = drawn && drawn->drawnOn_ ? picture->copy() : *picture;
+        image_.setOffset(picture->offset());
     } else {
         image_ = ScaledToNearest(*picture, at(part.topLeft(), k), whole ? picture->size() : AtRatio(from.size(), k), pixels,
                                  at(window_.topLeft(), ratio_), AtRatio(size_, ratio_), ratio_,

@@ -44,9 +44,10 @@ struct PicturesMade {
 };
 // What was made since the last call (or since the program started), counting anew.
 PicturesMade TakePicturesMade();
-// How many pictures hold a painter now, some kilobytes each: a picture keeps one
-// while it is being drawn, and lets it go once drawing is done.
-qint64 PaintersHeld();
+// How many pictures keep a paint engine now, some kilobytes each beyond their
+// pixels: a picture takes one when it is first drawn on, and lets it go once
+// drawing is done.
+qint64 PaintEnginesHeld();
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
 qint64 TakeFacesLookedUp();
@@ -150,15 +151,19 @@ public:
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                     unsigned rop) override;
     const QImage* SourceImage() override;
-    // Lets go of the painter a picture keeps between drawings (some kilobytes); the
-    // next drawing takes one again.
-    void EndPainting();
+    // Drawing is done: the painter and the paint engine the picture keeps between
+    // drawings (some kilobytes) are let go, the picture keeping its pixels alone;
+    // the next drawing takes them again.
+    void LetGo();
 
 protected:
     QPainter* ActivePainter() override;
     QSize PhysicalSize() override { return size_; }
 
 private:
+    void EndPainting();
+    // The picture's pixels are about to be replaced: the engine they kept goes with them.
+    void Replacing() const;
     void TakeRatio();
     void TakeWindow();
     // The picture's own size: the part the picture holds at the ratio in force.
@@ -177,6 +182,7 @@ private:
     QRect window_;
     QRect wantedWindow_;
     QPainter painter_;
+    mutable bool drawnOn_ = false; // the pixels keep a paint engine
 };
 
 // Draws on a printer page through the print job's painter (begun on the printer,

@@ -69,7 +69,7 @@ public:
     void SetDrawnPart(const QRect& part) { drawnPart_ = part; }
     // Drawing is done: what it holds beyond the picture is let go, so a box drawn
     // and then only shown costs its picture alone.
-    void EndDrawing() { dc_.EndPainting(); }
+    void EndDrawing() { dc_.LetGo(); }
     // Shows what was drawn: the widget showing the picture repaints.
     virtual void Refresh() {}
 

@@ -1216,7 +1216,7 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
     QCoreApplication::processEvents(); // the page painted, as the user sees it
     ASSERT_TRUE(services().messages->shown.empty());
     const platform::PicturesMade peer = platform::TakePicturesMade();
-    const qint64 peerPainters = platform::PaintersHeld();
+    const qint64 peerEngines = platform::PaintEnginesHeld();
     // The peer's faces, looked up now or before (the counter counts a name once).
     const qint64 peerFaces = std::max<qint64>(platform::TakeFacesLookedUp(), 3);
     const qint64 view = ViewPictureBytes(*doc);
@@ -1263,7 +1263,7 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         // Only names a font might answer to are looked up one by one: in noise, few.
         EXPECT_LE(platform::TakeFacesLookedUp(), peerFaces + kRecords / 4) << "names no font answers to looked up once";
         EXPECT_LE(made.largest, view) << "no picture larger than the view";
-        EXPECT_LE(platform::PaintersHeld(), peerPainters) << "boxes drawn keep no painter";
+        EXPECT_LE(platform::PaintEnginesHeld(), peerEngines) << "boxes drawn keep no paint engine";
         if (c.asCheapAsThePeer) {
             EXPECT_LE(made.bytes, 2 * peer.bytes) << "pictures of " << made.bytes << " bytes, the peer's " << peer.bytes;
         }
