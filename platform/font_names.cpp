@@ -161,8 +161,6 @@ bool Answers(const QString& name)
 
 bool NoFontAnswersTo(const QString& family)
 {
-    if (family.isEmpty())
-        return false;
     static QHash<QString, bool> known;
     if (const auto it = known.constFind(family); it != known.cend())
         return *it;
