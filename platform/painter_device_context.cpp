@@ -1,5 +1,6 @@
 #include "platform/painter_device_context.h"
 
+#include "platform/font_names.h"
 #include "runtime/errors.h"
 
 #include <QFontDatabase>
@@ -70,27 +71,20 @@ bool IsOutlineFamily(const QString& family)
 
 // A family no font answers to is looked up by the font system through every family
 // it has, a costly search made again for each new name, to answer with its default
-// face. A family name holding a control character (once the blanks about it and
-// its quotes are taken off, before any "[foundry]") is one: no installed family is
-// named so, and the font system's configuration, written in XML, cannot name such
-// an alias. The name a face is asked by has each such family (between its commas)
-// as one stand-in, looked up once, which the font system answers alike; the
-// document keeps the name it read.
+// face. The name a face is asked by has each such family (between its commas) as
+// one stand-in, looked up once, which the font system answers alike; the document
+// keeps the name it read.
 QString FaceToAsk(const QString& face)
 {
     static const QString unknown(QChar(0x01));
-    static const QStringList installed = QFontDatabase::families();
-    const auto control = [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; };
     QStringList families = face.split(u',');
     bool any = false;
     for (QString& family : families) {
+        // The family as the font database takes it: a lone quote is an empty pair.
         QString name = family.trimmed();
-        if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\'') && name.back() == name.front())
-            name = name.sliced(1, name.size() - 2);
-        if (const qsizetype foundry = name.indexOf(u'['); foundry >= 0)
-            name.truncate(foundry);
-        name = name.trimmed();
-        if (std::any_of(name.cbegin(), name.cend(), control) && !installed.contains(name, Qt::CaseInsensitive)) {
+        if (!name.isEmpty() && (name.front() == u'"' || name.front() == u'\'') && name.back() == name.front())
+            name = name.size() >= 2 ? name.sliced(1, name.size() - 2) : QString();
+        if (NoFontAnswersTo(name)) {
             family = unknown;
             any = true;
         }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace platform;
 
 namespace {
@@ -65,6 +67,80 @@ TEST(DeviceContext, WindowsFaceNamesMeasureLikeTheirLiberationTwins)
         EXPECT_EQ(a.GetTextExtentPoint32(QStringLiteral("Nº 123 Serie")), b.GetTextExtentPoint32(QStringLiteral("Nº 123 Serie")))
             << f.face;
         EXPECT_EQ(QFontInfo(QFont(QString::fromLatin1(f.face))).family(), QString::fromLatin1(f.twin));
+    }
+}
+
+namespace {
+
+// What a face draws through a device context: a text's extent, the font's metrics
+// and the picture of the text.
+struct Drawn {
+    QSize extent;
+    TextMetrics metrics;
+    QImage picture;
+};
+
+Drawn Draw(const QString& face)
+{
+    const QString text = QStringLiteral("Nº 123 Serie Wmq");
+    ImageDeviceContext dc(QSize(260, 40), 96, 96);
+    Selected s(dc, Font(-20, 0, 0, face));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(4, 4, text);
+    return {dc.GetTextExtentPoint32(text), dc.GetTextMetrics(), dc.image()};
+}
+
+void ExpectSameDrawing(const Drawn& a, const Drawn& b)
+{
+    EXPECT_EQ(a.extent, b.extent);
+    EXPECT_EQ(a.metrics.ascent, b.metrics.ascent);
+    EXPECT_EQ(a.metrics.descent, b.metrics.descent);
+    EXPECT_EQ(a.metrics.aveCharWidth, b.metrics.aveCharWidth);
+    EXPECT_EQ(a.metrics.maxCharWidth, b.metrics.maxCharWidth);
+    EXPECT_TRUE(a.picture == b.picture) << "the same glyphs in the same places";
+}
+
+// The family the toolkit itself draws a face name with.
+QString FamilyTheToolkitDraws(const QString& face)
+{
+    QFont font(face);
+    font.setStyleStrategy(QFont::PreferOutline);
+    font.setPixelSize(20);
+    return QFontInfo(font).family();
+}
+
+} // namespace
+
+// A face name nothing answers to is drawn with the face the font system falls back
+// to for any such name, and is asked as one stand-in, so that a new name costs no
+// search of every installed family. A name something answers to (an installed
+// family in another case or spacing, quoted or with a foundry, a substitution of
+// ours, an alias or a generic family of the font system's configuration) draws the
+// family the toolkit draws for it.
+TEST(DeviceContext, FaceNamesNoFontAnswersToAreLookedUpAsOneAndTheOthersDrawTheirOwnFamily)
+{
+    InstallFontSubstitutions();
+    const char* const answered[] = {
+        "liberation serif", "LIBERATION MONO", "LiberationSans", "\"Liberation Serif\"", "Liberation Mono [1ASC]",
+        "Arial", "times new roman", "Courier New", "Helvetica", "Times", "Courier", "Nimbus Mono",
+        "serif", "monospace", "sans-serif", "Mono", "Luxi Mono",
+    };
+    for (const char* name : answered) {
+        SCOPED_TRACE(name);
+        const QString face = QString::fromUtf8(name);
+        ExpectSameDrawing(Draw(face), Draw(FamilyTheToolkitDraws(face)));
+    }
+
+    const char* const unanswered[] = {"Zqxv Grotesk", "Fuente Ñandú 77", "Lucida Consola", "W#1!", "'Nada'",
+                                      "Nada [fundición]"};
+    TakeFacesLookedUp();
+    std::vector<Drawn> drawn;
+    for (const char* name : unanswered)
+        drawn.push_back(Draw(QString::fromUtf8(name)));
+    EXPECT_LE(TakeFacesLookedUp(), 1) << "looked up as one";
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(unanswered[i]);
+        ExpectSameDrawing(drawn[i], Draw(FamilyTheToolkitDraws(QString::fromUtf8(unanswered[i]))));
     }
 }
 

@@ -1260,8 +1260,11 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         QCoreApplication::processEvents();
         const platform::PicturesMade made = platform::TakePicturesMade();
         EXPECT_EQ(services().messages->shown.size(), 1u);
-        // Only names a font might answer to are looked up one by one: in noise, few.
-        EXPECT_LE(platform::TakeFacesLookedUp(), peerFaces + kRecords / 4) << "names no font answers to looked up once";
+        // Only names a font might answer to are looked up one by one. The damaged files
+        // name the peer's faces; noise names none a font answers to, each asked as the
+        // one stand-in (alone, or between commas).
+        EXPECT_LE(platform::TakeFacesLookedUp(), c.mv0 == random ? 2 : peerFaces)
+            << "names no font answers to looked up once";
         EXPECT_LE(made.largest, view) << "no picture larger than the view";
         EXPECT_LE(platform::PaintEnginesHeld(), peerEngines) << "boxes drawn keep no paint engine";
         if (c.asCheapAsThePeer) {
