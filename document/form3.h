@@ -246,7 +246,8 @@ public:
     void HScroll1_Change();
     void VScroll1_Change();
     // Scrolls the view to the work area, in its middle, and to the whole paper where it
-    // fits: how a document shows its page once its preferences are read.
+    // fits: how a document shows its page once its preferences are read. The view
+    // keeps showing the page so through later sizes of the window until it is moved.
     void ShowWorkArea();
     void REGH_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
     void REGV_MouseDown(Integer Button, Integer Shift, Single X, Single Y);
@@ -607,6 +608,14 @@ private:
         double origenx = 0, origeny = 0;
     };
     std::optional<OpenedView> openedView_;
+    // Where ShowWorkArea last put the scroll bars, and the work area's place on the
+    // canvas then: while the view stays there (nothing scrolled or zoomed since), a
+    // new size of the window shows the page the same way again.
+    struct PageStartView {
+        Integer h = 0, v = 0;
+        Single left = 0, top = 0;
+    };
+    std::optional<PageStartView> pageStartView_;
     // The origin the preferences file held, when it could be read.
     std::optional<std::pair<double, double>> originRead_;
     // Zoom := zoom less the zoom step, so that a step in lands on zoom; false when

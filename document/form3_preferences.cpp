@@ -226,9 +226,16 @@ void Form3::AdoptaPreferenciasActivas()
         Line6->UnloadAbove(std::max<int>(0, Pref.clonesh));
         PlaceCloneLines(area, z, true);
         PlaceCloneZones(area, z);
-        if (TakeZoomLessStep(Zoom))
+        // A page not yet laid out at the document's zoom (a new document's starting
+        // zoom) has no place of the user's to keep: it shows as an opened page does,
+        // from the work area's start where the paper is taller than the view.
+        const bool firstAtThisZoom = Zoom != ZoomAnterior;
+        if (TakeZoomLessStep(Zoom)) {
             AplicaZoom(static_cast<Single>(HScroll1->value() + Picture1Width / 2.0),
                        static_cast<Single>(VScroll1->value() + Picture1Height / 2.0), 1);
+            if (firstAtThisZoom)
+                ShowWorkArea();
+        }
     });
 }
 

@@ -80,6 +80,11 @@ void Form3::Form_Resize()
         in.hMaxBefore = MaxAnteriorH;
         in.vMaxBefore = MaxAnteriorV;
         const ViewportLayout out = LayOutViewport(in);
+        // A view still where ShowWorkArea put it shows the page as it did: the bars'
+        // relative place would move the page's start out of a view that changed size.
+        const bool pageStartShown = pageStartView_ && pageStartView_->h == HScroll1->value() &&
+                                    pageStartView_->v == VScroll1->value() && pageStartView_->left == Shape1->Left &&
+                                    pageStartView_->top == Shape1->Top;
 
         Picture1Left = static_cast<Single>(out.left);
         Picture1Top = static_cast<Single>(out.top);
@@ -94,8 +99,12 @@ void Form3::Form_Resize()
         VScroll1->setGeometry(PxX(out.left + out.width), PxY(out.top), VScroll1->sizeHint().width(), PxY(out.height));
         HScroll1->setMaximum(out.hMax);
         VScroll1->setMaximum(out.vMax);
-        HScroll1->setValue(out.hValue);
-        VScroll1->setValue(out.vValue);
+        if (pageStartShown) {
+            ShowWorkArea();
+        } else {
+            HScroll1->setValue(out.hValue);
+            VScroll1->setValue(out.vValue);
+        }
         VScroll1->setVisible(out.vVisible);
         HScroll1->setVisible(out.hVisible);
         MaxAnteriorH = out.hMax;
@@ -140,6 +149,8 @@ void Form3::ShowWorkArea()
                                             Shape14->Top, Shape14->Height, Picture1Height));
         HScroll1->setValue(ScrollToShowPage(static_cast<Integer>(HScroll1->maximum()), Shape1->Left, Shape1->Width,
                                             Shape14->Left, Shape14->Width, Picture1Width));
+        pageStartView_ = PageStartView{static_cast<Integer>(HScroll1->value()), static_cast<Integer>(VScroll1->value()),
+                                       Shape1->Left, Shape1->Top};
     });
 }
 

@@ -2,6 +2,7 @@
 // New up to the limit, the deferred preferences dialog, Open, Save and Save as with
 // their refusals, close all, the View toggles and every pair of comun.
 
+#include "page_in_view.h"
 #include "window_fixture.h"
 
 #include "document/document_window_fixture.h"
@@ -1448,21 +1449,54 @@ TEST_F(DocumentCommandsTest, AnOpenedDocumentShowsItsWholePageOrItsWorkAreaFromI
 
 // A new document in a window lower than its paper (a small screen, or a large desktop
 // scale) shows its page from the top, as it will once saved and opened again, not the
-// blank middle of it; across, where the paper fits, the whole paper is in view.
+// blank middle of it; across, where the paper fits, the whole paper is in view. So
+// also once its own preferences dialog, accepted or not, has laid the page out at the
+// document's starting zoom, and after the window grows and shrinks again; the ruler
+// shows the place the canvas shows.
 TEST_F(DocumentCommandsTest, ANewDocumentLowerThanItsViewShowsItsPageFromTheTop)
 {
+    const struct {
+        const char* way;
+        std::function<void()> make;
+    } ways[] = {
+        {"Ventana > Nueva ventana", [this] { m->comun(5, 1); }},
+        {"Archivo > Nuevo, its preferences accepted",
+         [this] {
+             m->comun(1, 1);
+             Services().dialogs->expect([](QWidget* w) { static_cast<frmprefs*>(w)->cmdOK_Click(); });
+             m->Timer2.tick();
+         }},
+        {"Archivo > Nuevo, its preferences cancelled",
+         [this] {
+             m->comun(1, 1);
+             Services().dialogs->expect([](QWidget* w) { static_cast<frmprefs*>(w)->cmdCancel_Click(); });
+             m->Timer2.tick();
+         }},
+    };
     // The main window's logical size on a 1280 x 720 screen at twice the pixel.
     m->resize(640, 360);
-    m->comun(5, 1);
-    Form3* doc = ActiveDocument();
-    ASSERT_TRUE(doc);
-    const QRectF view(doc->HScroll1->value(), doc->VScroll1->value(), doc->Picture1Width, doc->Picture1Height);
-    const QRectF area(doc->Shape1->Left, doc->Shape1->Top, doc->Shape1->Width, doc->Shape1->Height);
-    const QRectF paper(doc->Shape14->Left, doc->Shape14->Top, doc->Shape14->Width, doc->Shape14->Height);
-    ASSERT_LT(view.height(), paper.height());
-    ASSERT_GE(view.width(), paper.width());
-    EXPECT_TRUE(view.y() <= area.y() + 0.01 && area.y() < view.y() + 1) << view.y() << " " << area.y();
-    EXPECT_TRUE(view.x() <= paper.x() && paper.right() <= view.right()) << view.x() << " " << paper.x();
+    // Each way makes one more document; the new one is the active one.
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        w.make();
+        Form3* doc = ActiveDocument();
+        ASSERT_TRUE(doc);
+        const QRectF view(doc->HScroll1->value(), doc->VScroll1->value(), doc->Picture1Width, doc->Picture1Height);
+        const QRectF area(doc->Shape1->Left, doc->Shape1->Top, doc->Shape1->Width, doc->Shape1->Height);
+        const QRectF paper(doc->Shape14->Left, doc->Shape14->Top, doc->Shape14->Width, doc->Shape14->Height);
+        ASSERT_LT(view.height(), paper.height());
+        ASSERT_GE(view.width(), paper.width());
+        EXPECT_TRUE(view.y() <= area.y() + 0.01 && area.y() < view.y() + 1) << view.y() << " " << area.y();
+        EXPECT_TRUE(view.x() <= paper.x() && paper.right() <= view.right()) << view.x() << " " << paper.x();
+        EXPECT_EQ(PageNotShownFromItsTop(*doc), "");
+        // Larger (the window maximised) and back: the untouched view still shows the
+        // page from its top, not the bars' old relative place.
+        for (const QSize size : {QSize(800, 420), QSize(640, 360)}) {
+            m->resize(size);
+            ASSERT_LT(doc->Picture1Height, paper.height());
+            EXPECT_EQ(PageNotShownFromItsTop(*doc), "") << size.width() << "x" << size.height();
+        }
+    }
 }
 
 // On a screen of 1.25 pixels to the pixel, an opened page's fields are drawn at the

@@ -4,6 +4,7 @@
 // What the user typed scrolls in its box, and the title is the window manager's.
 
 #include "frame_documents.h"
+#include "page_in_view.h"
 #include "window_fixture.h"
 
 #include "platform/printer_service.h"
@@ -1472,6 +1473,51 @@ TEST_F(MainWindowStartOnASmallScreen, TheRestoredWindowLiesWithinTheWorkArea)
         EXPECT_TRUE(testsupport::WorkAreaOnServer().contains(frame)) << FrameSaid(main);
         TearDown();
     }
+}
+
+// A new document from the welcome window on a small screen: once the window manager
+// holds the main window maximised and the document's own preferences dialog, opened
+// on the timer's tick, is accepted, the view shows the page from its top, the ruler
+// agreeing, whenever the window manager's maximising comes. Restored and maximised
+// again, the untouched view still shows the page from its top.
+TEST_F(MainWindowStartOnASmallScreen, ANewDocumentShowsItsPageFromTheTop)
+{
+    testsupport::Services().dialogs->expect([](QWidget* w) {
+        auto* welcome = qobject_cast<asistente*>(w);
+        ASSERT_NE(welcome, nullptr);
+        welcome->Command1[0]->click();
+    });
+    bool answered = false;
+    testsupport::Services().dialogs->expect([&answered](QWidget* w) {
+        auto* prefs = qobject_cast<frmprefs*>(w);
+        ASSERT_NE(prefs, nullptr);
+        prefs->cmdOK_Click();
+        answered = true;
+    });
+    Main();
+    frmMain* main = PeekInstance<frmMain>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([&] { return answered && HeldMaximised(main); })) << FrameSaid(main);
+    Form3* doc = ActiveDocument();
+    ASSERT_TRUE(doc);
+    ASSERT_LT(doc->Picture1Height, doc->Shape14->Height); // the paper is taller than the view
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([doc] { return PageNotShownFromItsTop(*doc).empty(); }))
+        << PageNotShownFromItsTop(*doc);
+
+    const int maximisedHeight = doc->Picture1->height();
+    RestoreByTheWindowManager(main);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main, doc, maximisedHeight] {
+        return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main) &&
+               doc->Picture1->height() != maximisedHeight;
+    })) << FrameSaid(main);
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([doc] { return PageNotShownFromItsTop(*doc).empty(); }))
+        << PageNotShownFromItsTop(*doc);
+    main->showMaximized();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main, doc, maximisedHeight] {
+        return HeldMaximised(main) && doc->Picture1->height() == maximisedHeight;
+    })) << FrameSaid(main);
+    EXPECT_TRUE(testsupport::ProcessEventsUntil([doc] { return PageNotShownFromItsTop(*doc).empty(); }))
+        << PageNotShownFromItsTop(*doc);
 }
 
 TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
