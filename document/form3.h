@@ -597,6 +597,8 @@ private:
     // Where the fields' drawing failures go: the error reporter, or, while the
     // document is opened, the open's record, against the field file.
     void ReportFieldFailure(const rt::RuntimeError& e);
+    // While the canvas draws a box again as it paints: failures go unsaid there.
+    bool quietFieldFailures_ = false;
     // The open under way, and its hold on the error reporter.
     OpenRecord* opening_ = nullptr;
     std::unique_ptr<GatheredErrors> openingErrors_;

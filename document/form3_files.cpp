@@ -267,6 +267,8 @@ void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const s
 
 void Form3::ReportFieldFailure(const rt::RuntimeError& e)
 {
+    if (quietFieldFailures_)
+        return;
     if (opening_)
         opening_->report(DocumentFile::Fields, e);
     else

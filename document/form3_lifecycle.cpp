@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -141,9 +142,11 @@ void Form3::CreateControls()
     Picture2 = new PageCanvas(Picture1);
     PICTEXT = std::make_unique<FieldBoxArray>(Picture2.data());
     PICTEXT->Load(0).SetBackColor(platform::kWhite);
-    // A large box holds only what the view shows of it: when the view comes to show
-    // more, the field is drawn again (as it was, without measuring).
+    // A large box holds only what the view shows of it, drawn when the canvas paints
+    // it (as it was, without measuring). What fails in that drawing failed, and was
+    // said, when the field was drawn with these values; a paint opens no message.
     Picture2->SetRenderAgain([this](int i) {
+        const QScopedValueRollback<bool> quiet(quietFieldFailures_, true);
         rt::ReportFailure([this](const rt::RuntimeError& e) { ReportFieldFailure(e); }, [this, i] {
             if (static_cast<size_t>(i) < Campos.size())
                 RenderField(static_cast<Integer>(i), true);

@@ -215,8 +215,11 @@ QRect FieldBox::WantedWindow(QSize size) const
     const QRect nothing(0, 0, 1, 1);
     // A box the canvas cannot have drawn again holds what the view shows of it.
     const bool painted = canvas_->renderAgain_ && index_ > 0;
-    if (painted && canvas_->drawing_ != this)
+    if (painted && canvas_->drawing_ != this) {
+        // Drawn anew: the next paint may draw what an earlier one could not.
+        undrawn_ = QRect();
         return nothing;
+    }
     const QRect part = painted ? PartIn(canvas_->drawingPart_, size) : ShownPart(size);
     // A few pixels beyond the part are kept, for the picture is stretched to its box
     // after it is drawn.
@@ -318,12 +321,14 @@ void PageCanvas::RenderLacking(const std::vector<FieldBox*>& painted, const std:
             ++front;
         const QRect part = CutByFronts(box->shown_ & view, front, inView.cend());
         const QRect needed = box->PartIn(part, box->SizePx());
-        if (needed.isEmpty() || box->PictureWindow().contains(needed))
+        if (needed.isEmpty() || box->PictureWindow().contains(needed) || box->undrawn_ == needed)
             continue;
         drawing_ = box;
         drawingPart_ = part;
         renderAgain_(box->index_);
         drawing_ = nullptr;
+        // A drawing that failed is not tried again at every paint.
+        box->undrawn_ = box->PictureWindow().contains(needed) ? QRect() : needed;
     }
 }
 

@@ -135,6 +135,9 @@ private:
     Single top_ = 0;
     bool visible_ = false;
     QRect shown_;       // where it was last painted, empty when hidden
+    // The part a drawing while the canvas painted could not put in the picture: not
+    // tried again while that part is wanted and nothing else draws the box.
+    mutable QRect undrawn_;
     long long z_ = 0;   // its place in the canvas's z-order, larger in front
     int index_ = 0;     // its index in the array holding it
 };

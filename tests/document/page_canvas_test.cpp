@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -210,5 +212,80 @@ TEST(PageCanvas, AChangedBoxRepaintsWhereItStoodAndWhereItStandsAndAHiddenOneNot
         t[2].SetSizePx(QSize(5, 5));
         QApplication::processEvents();
         EXPECT_TRUE(spy.painted.isEmpty());
+    }
+}
+
+// A box larger than a few sound fields' is drawn as the canvas paints it, only where
+// the view shows it: whatever a change uncovers of it is drawn then, so the screen
+// stays as a whole paint would leave it. A drawing that puts nothing in the picture
+// is not tried again at every paint, and is tried again once the box is drawn anew.
+TEST(PageCanvas, ALargeBoxIsDrawnWhereAChangeUncoversIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(PageCanvas&, FieldBoxArray&)> change;
+        QPoint at; // on the canvas
+        platform::ColorRef shows;
+    } cases[] = {
+        {"the front one hidden", [](PageCanvas&, FieldBoxArray& b) { b[2].hide(); }, {100, 100}, kGreen},
+        {"the front one moved away", [](PageCanvas&, FieldBoxArray& b) { b[2].Move(70, 70); }, {100, 100}, kGreen},
+        {"the front one sent back", [](PageCanvas&, FieldBoxArray& b) { b[2].lower(); }, {100, 100}, kGreen},
+        {"the canvas moved under its view", [](PageCanvas& c, FieldBoxArray&) { c.MoveMm(-20, -20); }, {350, 350},
+         kBlue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget view;
+        view.resize(300, 300);
+        PageCanvas canvas(&view);
+        canvas.resize(600, 600);
+        FieldBoxArray boxes(&canvas);
+        bool draws = true;
+        std::map<int, int> drawn;
+        canvas.SetRenderAgain([&](int i) {
+            ++drawn[i];
+            if (draws)
+                boxes[i].Cls();
+        });
+        // Green box 1 at the corner, blue box 2 over most of it: 400 pixels square each.
+        const std::tuple<int, platform::ColorRef, Single> laid[] = {{1, kGreen, 0}, {2, kBlue, 10}};
+        for (const auto& [i, colour, at] : laid) {
+            FieldBox& box = boxes.Load(i);
+            box.SetBackColor(colour);
+            box.SetSizePx(QSize(400, 400));
+            box.Move(at, at);
+            box.show();
+        }
+        view.show();
+        testsupport::ScreenMirror screen(&canvas);
+        const int shown = 300 - boxes[2].pos().x();
+        EXPECT_EQ(boxes[2].PictureWindow(), QRect(0, 0, shown + 8, shown + 8)) << "what the view shows, and 8 pixels";
+        c.change(canvas, boxes);
+        screen.Settle();
+        EXPECT_EQ(screen.Stale(), 0);
+        EXPECT_EQ(canvas.grab().toImage().pixelColor(c.at), platform::ToQColor(c.shows));
+
+        // A drawing that fails is tried once for the part it must hold.
+        draws = false;
+        drawn.clear();
+        for (FieldBox* box : {&boxes[1], &boxes[2]}) {
+            box->Cls();
+            box->Refresh();
+        }
+        screen.Settle();
+        canvas.repaint();
+        const std::map<int, int> once = drawn;
+        EXPECT_LE(once.size(), 2u);
+        for (const auto& [i, n] : once)
+            EXPECT_EQ(n, 1) << "box " << i;
+        draws = true;
+        for (FieldBox* box : {&boxes[1], &boxes[2]}) {
+            box->Cls();
+            box->Refresh();
+        }
+        screen.Settle();
+        for (const auto& [i, n] : once)
+            EXPECT_EQ(drawn[i], 2) << "box " << i;
+        EXPECT_EQ(screen.Stale(), 0);
     }
 }

@@ -1342,6 +1342,19 @@ TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLarger
         EXPECT_LE(made.largest, view);
         EXPECT_LE(made.bytes, 3 * view) << made.count << " pictures for a view of " << view << " bytes";
     }
+    // A field that can no longer be drawn (a face name longer than any font's) opens no
+    // message from a paint, however often the canvas paints.
+    doc->ShowWorkArea();
+    QCoreApplication::processEvents();
+    doc->Campos[1].fuente = QString(40, u'F');
+    FieldBox& back = (*doc->PICTEXT)[1];
+    back.Cls();
+    back.Refresh();
+    for (int i = 0; i < 3; ++i) {
+        doc->Picture2->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(services().messages->shown.empty());
     doc->Modificado = false;
     main().comun(1, 3);
 }
