@@ -38,6 +38,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,8 +48,25 @@ using bench::Page;
 constexpr int kSmall = 500;
 constexpr int kLimit = 32767;
 
-// Fields of the five kinds, in the faces and sizes of a numbering sheet, laid out
-// in a grid over the work block whatever their number.
+// Fields of the five kinds, in the faces of a numbering sheet, laid out in a grid
+// over the work block whatever their number, in the sizes and boxes given.
+bench::FieldGrid SheetGrid(int count, std::vector<double> sizes, double width, double height)
+{
+    bench::FieldGrid grid;
+    grid.faces = {"Arial", "Times New Roman", "Courier New"};
+    grid.sizes = std::move(sizes);
+    grid.label = QStringLiteral("SORTEO");
+    grid.prefix = QStringLiteral("Nº ");
+    grid.columns = 40;
+    grid.rows = (count + grid.columns - 1) / grid.columns;
+    grid.stepX = Page().H / grid.columns;
+    grid.stepY = Page().V / grid.rows;
+    grid.widths = {width};
+    grid.heights = {height};
+    return grid;
+}
+
+// The sheet's fields in the sizes of a numbering sheet.
 QString Document(int count)
 {
     static QTemporaryDir dir;
@@ -56,17 +74,7 @@ QString Document(int count)
     QString& path = written[count];
     if (!path.isEmpty())
         return path;
-    bench::FieldGrid grid;
-    grid.faces = {"Arial", "Times New Roman", "Courier New"};
-    grid.sizes = {7, 8, 9, 10, 12};
-    grid.label = QStringLiteral("SORTEO");
-    grid.prefix = QStringLiteral("Nº ");
-    grid.columns = 40;
-    grid.rows = (count + grid.columns - 1) / grid.columns;
-    grid.stepX = Page().H / grid.columns;
-    grid.stepY = Page().V / grid.rows;
-    grid.widths = {12};
-    grid.heights = {4};
+    const bench::FieldGrid grid = SheetGrid(count, {7, 8, 9, 10, 12}, 12, 4);
     path = dir.filePath(QStringLiteral("large_%1.dv0").arg(count));
     bench::WriteDocument(path, Page(), bench::GridFields(grid, count), bench::PricedTable(1, 100, 10, 500, 5));
     return path;
@@ -153,17 +161,7 @@ QString BoundsDocument()
     static QString path;
     if (!path.isEmpty())
         return path;
-    bench::FieldGrid grid;
-    grid.faces = {"Arial", "Times New Roman", "Courier New"};
-    grid.sizes = {kMaxFontSizePoints};
-    grid.label = QStringLiteral("SORTEO");
-    grid.prefix = QStringLiteral("Nº ");
-    grid.columns = 40;
-    grid.rows = (kSmall + grid.columns - 1) / grid.columns;
-    grid.stepX = Page().H / grid.columns;
-    grid.stepY = Page().V / grid.rows;
-    grid.widths = {4000};
-    grid.heights = {400};
+    const bench::FieldGrid grid = SheetGrid(kSmall, {kMaxFontSizePoints}, 4000, 400);
     path = dir.filePath(QStringLiteral("bounds.dv0"));
     bench::WriteDocument(path, Page(), bench::GridFields(grid, kSmall), bench::PricedTable(1, 100, 10, 500, 5));
     return path;

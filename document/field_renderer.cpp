@@ -26,16 +26,15 @@ double Radians(Integer tenths)
     return tenths / 10.0 * std::numbers::pi / 180.0;
 }
 
-// The pixels a box takes at a size in millimetres, as its resizing rounds them; none
+// The pixels a box takes at a size in millimetres, as its resizing takes them; none
 // where they are past what a size can hold (the stretch then reports it).
 std::optional<QSize> SizeInPixels(const platform::PictureBox& box, double widthMm, double heightMm)
 {
-    const double w = platform::MmToPixels(widthMm, box.DpiX());
-    const double h = platform::MmToPixels(heightMm, box.DpiY());
     constexpr double kMost = 1e9;
-    if (!(std::abs(w) < kMost) || !(std::abs(h) < kMost))
+    if (!(std::abs(platform::MmToPixels(widthMm, box.DpiX())) < kMost) ||
+        !(std::abs(platform::MmToPixels(heightMm, box.DpiY())) < kMost))
         return std::nullopt;
-    return QSize(std::max(static_cast<int>(rt::CLng(w)), 1), std::max(static_cast<int>(rt::CLng(h)), 1));
+    return box.PixelsOf(widthMm, heightMm).expandedTo(QSize(1, 1));
 }
 
 // The part of a picture of `source` size that stretching it to `target` size takes

@@ -198,18 +198,24 @@ QRect FieldBox::PartIn(const QRect& onCanvas, QSize size) const
     return part.toAlignedRect().intersected(QRect(QPoint(), size));
 }
 
-// A few sound fields' worth of pixels: a box this small keeps its whole picture.
-constexpr qint64 kWholeBoxPixels = 256 * 256;
+namespace {
+
+// More than a few sound fields' worth of pixels: a smaller box keeps its whole picture.
+bool LargeSize(QSize size)
+{
+    return qint64(size.width()) * size.height() > 256 * 256;
+}
+
+} // namespace
 
 bool FieldBox::Large() const
 {
-    const QSize size = SizePx();
-    return qint64(size.width()) * size.height() > kWholeBoxPixels;
+    return LargeSize(SizePx());
 }
 
 QRect FieldBox::WantedWindow(QSize size) const
 {
-    if (!canvas_ || qint64(size.width()) * size.height() <= kWholeBoxPixels)
+    if (!canvas_ || !LargeSize(size))
         return QRect();
     // Nothing to show yet: the picture holds one pixel until the canvas paints the box.
     const QRect nothing(0, 0, 1, 1);

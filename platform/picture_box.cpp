@@ -44,7 +44,12 @@ QRect PictureBox::WindowNow(QSize size) const
 
 void PictureBox::SetSizeMm(double width, double height)
 {
-    SetSizePx(QSize(rt::CLng(MmToPixels(width, dpiX_)), rt::CLng(MmToPixels(height, dpiY_))));
+    SetSizePx(PixelsOf(width, height));
+}
+
+QSize PictureBox::PixelsOf(double width, double height) const
+{
+    return QSize(rt::CLng(MmToPixels(width, dpiX_)), rt::CLng(MmToPixels(height, dpiY_)));
 }
 
 void PictureBox::Cls()

@@ -36,6 +36,8 @@ public:
     void SetSizePx(QSize size);
     // Size given in millimetres, taken to the nearest whole pixels.
     void SetSizeMm(double width, double height);
+    // The whole pixels a size in millimetres takes (error 6 past what a size holds).
+    QSize PixelsOf(double width, double height) const;
     // Clears the picture to the back colour.
     void Cls();
     // A mark over the picture: a whole row (horizontal) or column at the pixel
