@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -278,54 +279,39 @@ QRect PageCanvas::ViewRect() const
     return shown;
 }
 
-QRect PageCanvas::CutByFronts(QRect part, std::vector<FieldBox*>::const_iterator front,
-                              std::vector<FieldBox*>::const_iterator end)
+std::vector<PageCanvas::Showing> PageCanvas::BoxesShowing(const QRect& view, const QRect& exposed) const
 {
-    // A cut can let a box already passed over cover a full side of what is left, so
-    // the boxes are gone through again while a pass cuts; a staircase of boxes, each
-    // a step down and across from the one behind it, is cut to its step in two.
-    constexpr int kPasses = 4;
-    bool cut = true;
-    for (int pass = 0; cut && pass < kPasses && !part.isEmpty(); ++pass) {
-        cut = false;
-        for (auto it = front; it != end && !part.isEmpty(); ++it) {
-            const QRect f = (*it)->shown_;
-            if (!f.intersects(part))
-                continue;
-            if (f.contains(part))
-                return QRect();
-            const bool across = f.left() <= part.left() && f.right() >= part.right();
-            const bool down = f.top() <= part.top() && f.bottom() >= part.bottom();
-            if (across && f.top() <= part.top()) {
-                part.setTop(f.bottom() + 1);
-                cut = true;
-            } else if (across && f.bottom() >= part.bottom()) {
-                part.setBottom(f.top() - 1);
-                cut = true;
-            } else if (down && f.left() <= part.left()) {
-                part.setLeft(f.right() + 1);
-                cut = true;
-            } else if (down && f.right() >= part.right()) {
-                part.setRight(f.left() - 1);
-                cut = true;
-            }
-        }
+    std::vector<Showing> showing;
+    // What of the view no large box in front covers, met front first. A large box
+    // is opaque over the part of it the view shows; a small one hides little, and a
+    // page of them would make this a rectangle a box, so it is passed over.
+    QRegion uncovered(view);
+    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+        FieldBox* box = it->second;
+        if (!box->visible_)
+            continue;
+        const QRect shown = box->shown_;
+        const QRect reach = uncovered.boundingRect() & shown;
+        const QRect part = reach.isEmpty() || uncovered.rectCount() == 1 ? reach : (uncovered & shown).boundingRect();
+        // What the paint asks for outside the view is painted as it is.
+        const QRect outside = shown & exposed;
+        if (part.isEmpty() && (outside.isEmpty() || view.contains(outside)))
+            continue;
+        showing.push_back({box, part});
+        if (!part.isEmpty() && box->Large())
+            uncovered -= shown;
     }
-    return part.isEmpty() ? QRect() : part;
+    std::reverse(showing.begin(), showing.end());
+    return showing;
 }
 
-void PageCanvas::RenderLacking(const std::vector<FieldBox*>& painted, const std::vector<FieldBox*>& inView)
+void PageCanvas::RenderLacking(const std::vector<Showing>& showing)
 {
     if (!renderAgain_)
         return;
-    const QRect view = ViewRect();
-    auto front = inView.cbegin();
-    for (FieldBox* box : painted) {
+    for (const auto& [box, part] : showing) {
         if (box->index_ <= 0 || !box->Large())
             continue;
-        while (front != inView.cend() && (*front)->z_ <= box->z_)
-            ++front;
-        const QRect part = CutByFronts(box->shown_ & view, front, inView.cend());
         const QRect needed = box->PartIn(part, box->SizePx());
         if (needed.isEmpty() || box->PictureWindow().contains(needed) || box->undrawn_ == needed)
             continue;
@@ -439,33 +425,24 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     for (const auto& item : items_)
         if (item->Visible && item->BoundsMm().intersects(exposedMm))
             item->Paint(p, kx, ky);
-    // The boxes to paint, and every box the view shows (which may cover them).
-    const QRect view = ViewRect();
-    std::vector<FieldBox*> painted;
-    std::vector<FieldBox*> inView;
-    for (const auto& [z, box] : boxes_) {
-        if (!box->visible_)
-            continue;
-        if (box->shown_.intersects(view))
-            inView.push_back(box);
-        if (box->shown_.intersects(event->rect()))
-            painted.push_back(box);
-    }
+    const std::vector<Showing> showing = BoxesShowing(ViewRect(), event->rect());
     painting_ = true;
-    RenderLacking(painted, inView);
+    RenderLacking(showing);
     painting_ = false;
-    for (const FieldBox* box : painted) {
+    for (const auto& [box, part] : showing) {
+        if (!box->shown_.intersects(event->rect()))
+            continue;
         // A picture holding part of its box is shown where that part lies.
         const QSize size = box->SizePx();
-        const QRect part = box->PictureWindow();
-        if (part == QRect(QPoint(), size)) {
+        const QRect held = box->PictureWindow();
+        if (held == QRect(QPoint(), size)) {
             p.drawImage(box->shown_, box->Picture());
             continue;
         }
         const double sx = box->shown_.width() / static_cast<double>(size.width());
         const double sy = box->shown_.height() / static_cast<double>(size.height());
-        p.drawImage(QRectF(box->shown_.x() + part.x() * sx, box->shown_.y() + part.y() * sy, part.width() * sx,
-                           part.height() * sy),
+        p.drawImage(QRectF(box->shown_.x() + held.x() * sx, box->shown_.y() + held.y() * sy, held.width() * sx,
+                           held.height() * sy),
                     box->Picture());
     }
     pendingRects_ = 0;

@@ -236,14 +236,18 @@ private:
     // thousands of rectangles.
     void UpdateRect(const QRect& rect);
 
-    // Draws again each large box among those (back first) whose picture lacks part of
-    // what it must show; `inView` holds every shown box the view shows, back first.
-    void RenderLacking(const std::vector<FieldBox*>& painted, const std::vector<FieldBox*>& inView);
-    // A rectangle of a box (canvas pixels) less where the boxes from `front` to `end`,
-    // each opaque and in front of it, cover it whole or along a full side: what of it
-    // may show, as a rectangle holding it (empty when all is covered).
-    static QRect CutByFronts(QRect part, std::vector<FieldBox*>::const_iterator front,
-                             std::vector<FieldBox*>::const_iterator end);
+    // A box a paint shows, and the rectangle holding what of it the view shows where
+    // no large box in front covers it (empty when none of it is in view).
+    struct Showing {
+        FieldBox* box;
+        QRect part;
+    };
+    // The shown boxes a paint of `exposed` must draw, back first: every one in view
+    // or in `exposed`, but those the large boxes in front cover wherever the view
+    // shows them.
+    std::vector<Showing> BoxesShowing(const QRect& view, const QRect& exposed) const;
+    // Draws again each large box among those whose picture lacks part of what it must show.
+    void RenderLacking(const std::vector<Showing>& showing);
 
     std::vector<std::unique_ptr<CanvasItem>> items_;
     // The field boxes by z-order, back first.

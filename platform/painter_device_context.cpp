@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -581,10 +583,107 @@ std::atomic<qint64> picturesMade{0};
 std::atomic<qint64> pictureBytesMade{0};
 std::atomic<qint64> largestPictureMade{0};
 
+// The pixels of pictures gone, kept a while for the next ones. Fresh memory costs
+// the system a fault for each page of it, more than the drawing into it, and a
+// scroll makes and drops pictures of some hundred kilobytes at every step.
+class PixelStore {
+public:
+    static PixelStore& Get()
+    {
+        // Never destroyed: pictures may be let go after every other static is gone.
+        static auto* store = new PixelStore;
+        return *store;
+    }
+
+    // Smaller pictures are the allocator's to reuse, and a larger one would put out
+    // all the others.
+    static bool Keeps(size_t bytes) { return bytes >= kLeast && bytes <= kMost; }
+
+    // Room for `bytes` of pixels, 64-byte aligned, given back by Give(block) once
+    // the picture is gone; null when there is no memory for it.
+    void* Take(size_t bytes, uchar** pixels)
+    {
+        Block* block = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto best = kept_.end();
+            for (auto it = kept_.begin(); it != kept_.end(); ++it)
+                if ((*it)->capacity >= bytes && (*it)->capacity / 2 <= bytes
+                    && (best == kept_.end() || (*it)->capacity < (*best)->capacity))
+                    best = it;
+            if (best != kept_.end()) {
+                block = *best;
+                keptBytes_ -= block->capacity;
+                kept_.erase(best);
+            }
+        }
+        if (!block) {
+            void* memory = std::aligned_alloc(kHeader, kHeader + RoundUp(bytes));
+            if (!memory)
+                return nullptr;
+            block = new (memory) Block{RoundUp(bytes)};
+        }
+        *pixels = reinterpret_cast<uchar*>(block) + kHeader;
+        return block;
+    }
+
+    static void Give(void* info)
+    {
+        Get().Keep(static_cast<Block*>(info));
+    }
+
+private:
+    struct Block {
+        size_t capacity;
+    };
+    static constexpr size_t kHeader = 64;
+    static constexpr size_t kLeast = size_t(64) << 10;
+    static constexpr size_t kMost = size_t(8) << 20;
+    // A few screens' worth.
+    static constexpr size_t kMostKept = size_t(24) << 20;
+
+    static size_t RoundUp(size_t bytes) { return (bytes + kHeader - 1) / kHeader * kHeader; }
+
+    void Keep(Block* block)
+    {
+        std::vector<Block*> gone;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            kept_.push_back(block);
+            keptBytes_ += block->capacity;
+            // The longest kept go first.
+            while (keptBytes_ > kMostKept) {
+                keptBytes_ -= kept_.front()->capacity;
+                gone.push_back(kept_.front());
+                kept_.erase(kept_.begin());
+            }
+        }
+        for (Block* b : gone)
+            std::free(b);
+    }
+
+    std::mutex mutex_;
+    std::vector<Block*> kept_;
+    size_t keptBytes_ = 0;
+};
+
 // A new picture of 32-bit pixels, counted with those made before.
 QImage MadePicture(QSize size)
 {
-    QImage image(size, QImage::Format_RGB32);
+    const size_t line = size_t(size.width()) * sizeof(QRgb);
+    QImage image;
+    if (PixelStore::Keeps(line * size_t(size.height()))) {
+        uchar* pixels = nullptr;
+        void* block = PixelStore::Get().Take(line * size_t(size.height()), &pixels);
+        if (!block)
+            rt::Raise(rt::ErrCannotCreateImage);
+        image = QImage(pixels, size.width(), size.height(), qsizetype(line), QImage::Format_RGB32, &PixelStore::Give,
+                       block);
+        if (image.isNull())
+            PixelStore::Give(block);
+    } else {
+        image = QImage(size, QImage::Format_RGB32);
+    }
     if (image.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
     const qint64 bytes = image.sizeInBytes();
@@ -618,9 +717,10 @@ QSize DeviceSize(const QImage& picture)
     return QSize(Round(picture.width() / k), Round(picture.height() / k));
 }
 
-// Each target pixel takes the source pixel under its centre. Pictures are stretched by
-// little (a zoomed font against its nominal size), so a row is mostly runs of
-// neighbouring pixels, copied whole, and many rows repeat the row above.
+// Each target pixel takes the source pixel under its centre. A row is built from
+// runs of neighbouring source pixels copied whole where the stretch is slight, and
+// pixel by pixel where it is not (a widened picture repeats each source pixel, so
+// its runs are one pixel long); rows under the same source row copy the row above.
 // Either picture may hold only part of its device: `source` holds the part of a
 // whole sourceWhole pixels beginning at sourceAt, and the result holds the part of
 // a whole targetWhole pixels beginning at targetAt; what of it falls outside the
@@ -641,10 +741,15 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
         int to, from, length;
     };
     std::vector<Run> runs;
+    std::vector<int> columns(size.width());
+    int first = size.width(), last = -1;
     for (int x = 0; x < size.width(); ++x) {
         const int from = under(x, targetAt.x(), targetWhole.width(), sourceWhole.width(), sourceAt.x(), source.width());
+        columns[x] = from;
         if (from < 0)
             continue;
+        first = std::min(first, x);
+        last = x;
         if (!runs.empty() && runs.back().from + runs.back().length == from && runs.back().to + runs.back().length == x)
             ++runs.back().length;
         else
@@ -654,6 +759,8 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
     for (const Run& r : runs)
         runLength += r.length;
     const bool covered = runLength == size.width();
+    // Columns inside the source's part are one stretch of the row.
+    const bool byPixel = runLength > 0 && runLength == last - first + 1 && runLength < 16 * qsizetype(runs.size());
     uchar* to = out.bits();
     const uchar* pixels = source.constBits();
     const qsizetype toLine = out.bytesPerLine();
@@ -670,8 +777,13 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
             std::fill(line, line + size.width(), fill);
         if (row >= 0) {
             const auto* from = reinterpret_cast<const QRgb*>(pixels + row * fromLine);
-            for (const Run& r : runs)
-                std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+            if (byPixel) {
+                for (int x = first; x <= last; ++x)
+                    line[x] = from[columns[x]];
+            } else {
+                for (const Run& r : runs)
+                    std::memcpy(line + r.to, from + r.from, r.length * sizeof(QRgb));
+            }
         }
         previousRow = row;
     }
