@@ -1285,78 +1285,103 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
 }
 
 // A sound document whose fields are as large as the tools make them (the largest
-// font, a box of 4000 x 400 mm), laid as a staircase, each a step across and down
-// from the one behind it, opens and scrolls drawing no picture larger than the view:
-// each box holds what the view shows of it where no box in front covers it, and a
-// scroll step draws about as many pixels as the view shows, not a view a box.
+// font, a box of 4000 x 400 mm) opens and scrolls drawing no picture larger than
+// the view: each box holds what the view shows of it where no box in front covers
+// it, and a scroll step draws about as many pixels as the view shows, not a view a
+// box. Laid as a staircase, each box a step across and down from the one behind
+// it, what shows of a box is an L; laid as a sheet's grid, each box in front of
+// those before it in its row and the rows above, what shows is its cell.
 TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLargerThanTheView)
 {
-    constexpr int kFields = 6;
-    std::vector<StoredField> fields{StoredField{}};
-    for (int i = 1; i <= kFields; ++i) {
-        Campo c = doctest::LabelField(QString(i % 3 + 1, u'W'), 10 + 20 * i, 20 + 30 * i);
-        c.tamano = c.tamanooriginal = -kMaxFontSizePoints;
-        c.altopx = c.altopx0 = -kMaxFontSizePoints / 72 * 96;
-        c.anchonominal = c.anchomm = 4000;
-        c.altonominal = c.altomm = 400;
-        fields.push_back(doctest::Stored(c));
-    }
-    const QString path = Path(QStringLiteral("bounds.dv0"));
-    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
-                                                  NinetySixRows(), std::vector<Imagen>(1), 0});
-    platform::TakePicturesMade();
-    Form3* doc = Open(path);
-    ASSERT_TRUE(doc);
-    EXPECT_TRUE(services().messages->shown.empty()) << "the document is sound";
-    const qint64 view = ViewPictureBytes(*doc);
-    const auto shownAndPainted = [&] {
-        QCoreApplication::processEvents();
-        return platform::TakePicturesMade();
+    struct Layout {
+        const char* name;
+        int fields;
+        int columns; // boxes a row; the staircase's rows hold one box
+        double stepX, stepY;
+        double views; // the most the open or a scroll step may draw, in views
     };
-    EXPECT_LE(shownAndPainted().largest, view);
-    const auto eachBoxHoldsWhatShowsOfIt = [&] {
-        const PageCanvas& canvas = *doc->Picture2;
-        for (int i = 1; i <= kFields; ++i) {
-            SCOPED_TRACE(i);
-            const FieldBox& box = (*doc->PICTEXT)[i];
-            EXPECT_NEAR(box.Width(), 4000, 1);
-            QRegion shows = QRegion(box.geometry()) & canvas.ViewRect();
-            for (int j = i + 1; j <= kFields; ++j)
-                shows -= (*doc->PICTEXT)[j].geometry();
-            const QRect held = box.PartIn(shows.boundingRect(), box.SizePx());
-            const auto text = [](const QRect& r) {
-                return testing::Message() << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
-            };
-            EXPECT_TRUE(held.isEmpty() || box.PictureWindow().contains(held))
-                << "holds " << text(box.PictureWindow()) << " of " << text(held);
+    const Layout layouts[] = {{"staircase", 6, 1, 20, 30, 3}, {"grid", 16, 4, 40, 12, 1.5}};
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::vector<StoredField> fields{StoredField{}};
+        for (int i = 0; i < layout.fields; ++i) {
+            const int across = layout.columns == 1 ? i : i % layout.columns;
+            const int down = i / layout.columns;
+            Campo c = doctest::LabelField(QString(i % 3 + 1, u'W'), 30 + layout.stepX * across,
+                                          50 + layout.stepY * down);
+            c.tamano = c.tamanooriginal = -kMaxFontSizePoints;
+            c.altopx = c.altopx0 = -kMaxFontSizePoints / 72 * 96;
+            c.anchonominal = c.anchomm = 4000;
+            c.altonominal = c.altomm = 400;
+            fields.push_back(doctest::Stored(c));
         }
-    };
-    eachBoxHoldsWhatShowsOfIt();
-    const std::pair<double, double> scrolls[] = {{1, 1}, {0.5, 0}, {0, 0.5}, {0.25, 0.25}};
-    for (const auto& [h, v] : scrolls) {
-        SCOPED_TRACE(testing::Message() << h << ", " << v);
-        doc->HScroll1->setValue(int(doc->HScroll1->maximum() * h));
-        doc->VScroll1->setValue(int(doc->VScroll1->maximum() * v));
-        const platform::PicturesMade made = shownAndPainted();
+        const QString path = Path(QStringLiteral("%1.dv0").arg(QLatin1String(layout.name)));
+        SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(),
+                                                      NinetySixRows(), std::vector<Imagen>(1), 0});
+        platform::TakePicturesMade();
+        Form3* doc = Open(path);
+        ASSERT_TRUE(doc);
+        EXPECT_TRUE(services().messages->shown.empty()) << "the document is sound";
+        const qint64 view = ViewPictureBytes(*doc);
+        const auto shownAndPainted = [&] {
+            QCoreApplication::processEvents();
+            return platform::TakePicturesMade();
+        };
+        const platform::PicturesMade opened = shownAndPainted();
+        EXPECT_LE(opened.largest, view);
+        EXPECT_LE(opened.bytes, layout.views * view) << opened.count << " pictures for a view of " << view << " bytes";
+        const auto eachBoxHoldsWhatShowsOfIt = [&] {
+            const PageCanvas& canvas = *doc->Picture2;
+            for (int i = 1; i <= layout.fields; ++i) {
+                SCOPED_TRACE(i);
+                const FieldBox& box = (*doc->PICTEXT)[i];
+                EXPECT_NEAR(box.Width(), 4000, 1);
+                QRegion shows = QRegion(box.geometry()) & canvas.ViewRect();
+                for (int j = i + 1; j <= layout.fields; ++j)
+                    shows -= (*doc->PICTEXT)[j].geometry();
+                const QRect held = box.PartIn(shows.boundingRect(), box.SizePx());
+                const auto text = [](const QRect& r) {
+                    return testing::Message() << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+                };
+                EXPECT_TRUE(held.isEmpty() || box.PictureWindow().contains(held))
+                    << "holds " << text(box.PictureWindow()) << " of " << text(held);
+            }
+        };
         eachBoxHoldsWhatShowsOfIt();
-        EXPECT_LE(made.largest, view);
-        EXPECT_LE(made.bytes, 3 * view) << made.count << " pictures for a view of " << view << " bytes";
+        // A page step across and down from where the document opened, then far and wide.
+        const auto step = [&](QScrollBar& bar) { return bar.value() + bar.pageStep(); };
+        const std::pair<int, int> scrolls[] = {{step(*doc->HScroll1), step(*doc->VScroll1)},
+                                               {doc->HScroll1->maximum(), doc->VScroll1->maximum()},
+                                               {doc->HScroll1->maximum() / 2, 0},
+                                               {0, doc->VScroll1->maximum() / 2},
+                                               {doc->HScroll1->maximum() / 4, doc->VScroll1->maximum() / 4}};
+        for (const auto& [h, v] : scrolls) {
+            SCOPED_TRACE(testing::Message() << h << ", " << v);
+            doc->HScroll1->setValue(h);
+            doc->VScroll1->setValue(v);
+            const platform::PicturesMade made = shownAndPainted();
+            eachBoxHoldsWhatShowsOfIt();
+            EXPECT_LE(made.largest, view);
+            EXPECT_LE(made.bytes, layout.views * view) << made.count << " pictures for a view of " << view << " bytes";
+        }
+        if (layout.columns == 1) {
+            // A field that can no longer be drawn (a face name longer than any font's)
+            // opens no message from a paint, however often the canvas paints.
+            doc->ShowWorkArea();
+            QCoreApplication::processEvents();
+            doc->Campos[1].fuente = QString(40, u'F');
+            FieldBox& back = (*doc->PICTEXT)[1];
+            back.Cls();
+            back.Refresh();
+            for (int i = 0; i < 3; ++i) {
+                doc->Picture2->repaint();
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(services().messages->shown.empty());
+        }
+        doc->Modificado = false;
+        main().comun(1, 3);
     }
-    // A field that can no longer be drawn (a face name longer than any font's) opens no
-    // message from a paint, however often the canvas paints.
-    doc->ShowWorkArea();
-    QCoreApplication::processEvents();
-    doc->Campos[1].fuente = QString(40, u'F');
-    FieldBox& back = (*doc->PICTEXT)[1];
-    back.Cls();
-    back.Refresh();
-    for (int i = 0; i < 3; ++i) {
-        doc->Picture2->repaint();
-        QCoreApplication::processEvents();
-    }
-    EXPECT_TRUE(services().messages->shown.empty());
-    doc->Modificado = false;
-    main().comun(1, 3);
 }
 
 // A file damaged all through is said as briefly as one damaged in a few places:
