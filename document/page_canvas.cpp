@@ -286,7 +286,10 @@ std::vector<PageCanvas::Showing> PageCanvas::BoxesShowing(const QRect& view, con
     // is opaque over the part of it the view shows; a small one hides little, and a
     // page of them would make this a rectangle a box, so it is passed over.
     QRegion uncovered(view);
-    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+    // Once the view is covered, the boxes behind show only where the paint asks for
+    // more than the view.
+    const bool viewOnly = view.contains(exposed);
+    for (auto it = boxes_.rbegin(); it != boxes_.rend() && !(viewOnly && uncovered.isEmpty()); ++it) {
         FieldBox* box = it->second;
         if (!box->visible_)
             continue;

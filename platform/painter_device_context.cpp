@@ -2,6 +2,7 @@
 
 #include "platform/font_names.h"
 #include "runtime/errors.h"
+#include "runtime/fresh_pages.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -621,6 +622,7 @@ public:
             void* memory = std::aligned_alloc(kHeader, kHeader + RoundUp(bytes));
             if (!memory)
                 return nullptr;
+            rt::MakePagesNow(memory, kHeader + RoundUp(bytes));
             block = new (memory) Block{RoundUp(bytes)};
         }
         *pixels = reinterpret_cast<uchar*>(block) + kHeader;

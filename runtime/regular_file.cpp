@@ -1,6 +1,7 @@
 #include "runtime/regular_file.h"
 
 #include "runtime/errors.h"
+#include "runtime/fresh_pages.h"
 
 #include <QFile>
 
@@ -54,6 +55,7 @@ QByteArray ReadOpenFile(int fd, qint64 maxBytes)
 
     // The file may grow while it is read: never take more than the limit allows.
     QByteArray data(static_cast<qsizetype>(info.st_size), Qt::Uninitialized);
+    MakePagesNow(data.data(), static_cast<std::size_t>(data.size()));
     qint64 used = 0;
     for (;;) {
         if (used == data.size()) {
