@@ -10,15 +10,15 @@
 //   of the boxes' pictures plus 3 KiB a field;
 // - opening a damaged field file of the reader's largest size (records of one
 //   byte over and over, 32,767 fields taken) against opening the 32,767-field
-//   document, in the same run: goal at most its time, and its heap at most the
-//   sound document's;
+//   document, the two opened in turn: goal at most its time (the median of the
+//   pairs' ratios), and its heap at most the sound document's;
 // - opening field files damaged in each of the ways a disk or a bad copy leaves
 //   them (sizes at 1e300, every Double at 1e300, -1e300, 1000 with every Int16 at
 //   its top, or not a number, noise) against their sound peer of as many fields,
 //   in the same run: goal at most twice its time and twice its heap;
 // - opening and scrolling a sound document whose fields are as large as the tools
 //   make them (the largest font, boxes of 4000 x 400 mm) against the same document
-//   of plain fields: goal at most twice its time.
+//   of plain fields, the two in turn: goal at most twice its time.
 
 #include "median_reporter.h"
 #include "window_benchmarks.h"
@@ -27,6 +27,7 @@
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QtEndian>
 
@@ -178,15 +179,20 @@ std::unique_ptr<Form3> EmptyWindow()
     return w;
 }
 
+void OpenUntilShown(Form3& w, const QString& path)
+{
+    // Until the page shows: the canvas paints what the view shows.
+    w.AbreDocumento(path);
+    QApplication::processEvents();
+}
+
 void OpenEach(benchmark::State& state, const QString& path)
 {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<Form3> w = EmptyWindow();
         state.ResumeTiming();
-        // Until the page shows: the canvas paints what the view shows.
-        w->AbreDocumento(path);
-        QApplication::processEvents();
+        OpenUntilShown(*w, path);
         state.PauseTiming();
         w.reset();
         state.ResumeTiming();
@@ -196,11 +202,6 @@ void OpenEach(benchmark::State& state, const QString& path)
 void BM_Open(benchmark::State& state)
 {
     OpenEach(state, Document(static_cast<int>(state.range(0))));
-}
-
-void BM_OpenDamaged(benchmark::State& state)
-{
-    OpenEach(state, DamagedDocument());
 }
 
 void BM_OpenPeer(benchmark::State& state)
@@ -214,34 +215,70 @@ void BM_OpenDamagedPeer(benchmark::State& state)
 }
 
 // Opening, then scrolling the view over the whole canvas a step at a time.
-void OpenAndScroll(benchmark::State& state, const QString& path)
+void OpenAndScroll(Form3& w, const QString& path)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
+    OpenUntilShown(w, path);
+    // Each step shown, as the user sees it.
+    for (QScrollBar* bar : {w.HScroll1.data(), w.VScroll1.data()})
+        for (int v = bar->minimum(); v <= bar->maximum(); v += std::max(bar->pageStep(), 1)) {
+            bar->setValue(v);
+            QApplication::processEvents();
+        }
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A document against its peer, opened in turn, a pair at a time and each pair in
+// the other order from the one before, so that a machine whose speed drifts over
+// seconds slows both alike. Counters named after `name`: the median of each one's
+// times (ms) and the median of the pairs' ratios.
+void InTurn(benchmark::State& state, const std::string& name, const QString& path, const QString& peer,
+            void (*step)(Form3&, const QString&))
+{
+    constexpr int kPairs = 7;
+    const auto timed = [step](const QString& p) {
         std::unique_ptr<Form3> w = EmptyWindow();
-        state.ResumeTiming();
-        w->AbreDocumento(path);
-        QApplication::processEvents();
-        // Each step shown, as the user sees it.
-        for (QScrollBar* bar : {w->HScroll1.data(), w->VScroll1.data()})
-            for (int v = bar->minimum(); v <= bar->maximum(); v += std::max(bar->pageStep(), 1)) {
-                bar->setValue(v);
-                QApplication::processEvents();
-            }
-        state.PauseTiming();
+        QElapsedTimer clock;
+        clock.start();
+        step(*w, p);
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         w.reset();
-        state.ResumeTiming();
+        return ms;
+    };
+    for (auto _ : state) {
+        std::vector<double> mine, peers, ratios;
+        for (int k = 0; k < kPairs; ++k) {
+            double a = 0, b = 0;
+            if (k % 2 == 0) {
+                a = timed(path);
+                b = timed(peer);
+            } else {
+                b = timed(peer);
+                a = timed(path);
+            }
+            mine.push_back(a);
+            peers.push_back(b);
+            ratios.push_back(a / b);
+        }
+        state.counters[name + "_ms"] = Median(mine);
+        state.counters[name + "_peer_ms"] = Median(peers);
+        state.counters[name + "_ratio"] = Median(ratios);
     }
 }
 
-void BM_OpenAndScrollPlain(benchmark::State& state)
+void BM_OpenDamagedInTurnWithTheLargest(benchmark::State& state)
 {
-    OpenAndScroll(state, Document(kSmall));
+    InTurn(state, "damaged", DamagedDocument(), Document(kLimit), OpenUntilShown);
 }
 
-void BM_OpenAndScrollBounds(benchmark::State& state)
+void BM_OpenAndScrollBoundsInTurnWithPlain(benchmark::State& state)
 {
-    OpenAndScroll(state, BoundsDocument());
+    InTurn(state, "bounds", BoundsDocument(), Document(kSmall), OpenAndScroll);
 }
 
 // The windows kept open between the runs of one size, closed before the program ends.
@@ -329,17 +366,14 @@ BENCHMARK(BM_ZoomStep)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_Repaint)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfTheLargestDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenDamaged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenDamagedInTurnWithTheLargest)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HeapOfTheLargestDamagedFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenPeer)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenDamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMillisecond)->Iterations(1)
     ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfThePeer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HeapOfADamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_OpenAndScrollPlain)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_OpenAndScrollBounds)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenAndScrollBoundsInTurnWithPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class GoalReporter : public bench::MedianReporter {
 public:
@@ -359,11 +393,11 @@ public:
         const double allowed = picturesMb + kLimit * 3.0 / 1024;
         std::printf("open %d fields: %.1f MB of heap held, %.1f MB of it the boxes' pictures (goal <= %.1f MB)%s\n",
                     kLimit, heldMb, picturesMb, allowed, heldMb <= allowed ? "" : "  ** GOAL MISSED **");
-        const double damaged = Figure("BM_OpenDamaged"), sound = Figure("BM_Open", std::to_string(kLimit));
-        std::printf("open a damaged field file of %lld bytes: %.2f ms, the %d-field document %.2f ms: %.2f times its "
-                    "time (goal <= 1)%s\n",
-                    static_cast<long long>(kMaxFieldFileBytes), damaged, kLimit, sound, damaged / sound,
-                    damaged <= sound ? "" : "  ** GOAL MISSED **");
+        const double damagedRatio = Counter("damaged_ratio");
+        std::printf("open a damaged field file of %lld bytes: %.2f ms, the %d-field document %.2f ms, opened in turn: "
+                    "%.2f times its time (goal <= 1)%s\n",
+                    static_cast<long long>(kMaxFieldFileBytes), Counter("damaged_ms"), kLimit,
+                    Counter("damaged_peer_ms"), damagedRatio, damagedRatio <= 1 ? "" : "  ** GOAL MISSED **");
         const double damagedMb = Counter("MB_held_damaged");
         std::printf("open the damaged field file: %.1f MB of heap held, %.1f MB of it the boxes' pictures; the "
                     "%d-field document %.1f MB (goal <= it)%s\n",
@@ -377,10 +411,11 @@ public:
                         "MB: %.2f times its time (goal <= 2)%s\n",
                         kPeer, kDamageNames[d], time, mb, kPeer, peer, peerMb, time / peer, met ? "" : "  ** GOAL MISSED **");
         }
-        const double plain = Figure("BM_OpenAndScrollPlain"), bounds = Figure("BM_OpenAndScrollBounds");
-        std::printf("open and scroll %d fields at the tools' bounds: %.2f ms, %d plain fields %.2f ms: %.2f times its "
-                    "time (goal <= 2)%s\n",
-                    kSmall, bounds, kSmall, plain, bounds / plain, bounds <= 2 * plain ? "" : "  ** GOAL MISSED **");
+        const double boundsRatio = Counter("bounds_ratio");
+        std::printf("open and scroll %d fields at the tools' bounds: %.2f ms, %d plain fields %.2f ms, in turn: %.2f "
+                    "times its time (goal <= 2)%s\n",
+                    kSmall, Counter("bounds_ms"), kSmall, Counter("bounds_peer_ms"), boundsRatio,
+                    boundsRatio <= 2 ? "" : "  ** GOAL MISSED **");
     }
 };
 

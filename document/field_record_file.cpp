@@ -397,7 +397,8 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
     return out;
 }
 
-FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& sink)
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& sink,
+                                  qsizetype leftOut)
 {
     FieldFileContents out;
     // Whatever is reported means the file was not taken as it stands.
@@ -407,12 +408,15 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
             sink(e);
     };
     const char* base = data.constData();
-    const qsizetype records = data.size() / R::kLongitud;
-    auto record = [&](qsizetype k) { return base + k * R::kLongitud; };
+    // Records left out sit after the first kMaxFields: they are neither fields read
+    // nor a change list's, so no record past them is looked for among them.
+    leftOut = data.size() / R::kLongitud >= kMaxFields ? std::max<qsizetype>(leftOut, 0) : 0;
+    const qsizetype records = data.size() / R::kLongitud + leftOut;
+    auto record = [&](qsizetype k) { return base + (k < kMaxFields ? k : k - leftOut) * R::kLongitud; };
 
     qsizetype header = 0;
     while (header < records && GetInteger(record(header), R::alineacion) != R::kMarcaCambios)
-        ++header;
+        header = header + 1 == kMaxFields ? kMaxFields + leftOut : header + 1;
 
     out.recordsHeld = header;
     qsizetype fieldCount = header;
@@ -498,6 +502,45 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     return out;
 }
 
+namespace {
+
+// The file's records but those past the most a document holds, up to its change
+// list's mark: no field is read from them, so they are only looked through for the
+// mark, a slice at a time, and counted in leftOut. Held, a file of the reader's
+// largest size would take twice the memory of the largest document, and fresh
+// memory costs more than the reading.
+QByteArray ReadFieldRecords(const QString& path, qsizetype& leftOut)
+{
+    constexpr qint64 kHeld = qint64(kMaxFields) * R::kLongitud;
+    constexpr qint64 kSlice = qint64(1024) * R::kLongitud;
+    const rt::FileDescriptor fd = rt::OpenRegularFile(path);
+    QByteArray data = rt::ReadOpenFilePart(fd.get(), 0, kMaxFieldFileBytes, kHeld);
+    leftOut = 0;
+    for (qint64 at = kHeld; data.size() == kHeld;) {
+        const QByteArray slice = rt::ReadOpenFilePart(fd.get(), at, kMaxFieldFileBytes, kSlice);
+        const qsizetype whole = slice.size() / R::kLongitud;
+        qsizetype r = 0;
+        while (r < whole && GetInteger(slice.constData() + r * R::kLongitud, R::alineacion) != R::kMarcaCambios)
+            ++r;
+        leftOut += r;
+        if (r < whole) {
+            // The change list and all after it.
+            data += rt::ReadOpenFilePart(fd.get(), at + r * R::kLongitud, kMaxFieldFileBytes,
+                                         std::numeric_limits<qint64>::max());
+            break;
+        }
+        if (slice.size() < kSlice) {
+            // The end of the file, with the part of a record it may end in.
+            data += slice.mid(whole * R::kLongitud);
+            break;
+        }
+        at += kSlice;
+    }
+    return data;
+}
+
+} // namespace
+
 FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, const rt::ErrorSink& report)
 {
     QByteArray data;
@@ -505,13 +548,14 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
         if (report && e.number() != rt::ErrFileNotFound)
             report(e);
     };
-    if (!rt::ReportFailure(missingIsEmpty, [&] { data = rt::ReadRegularFile(path, kMaxFieldFileBytes); })) {
+    qsizetype leftOut = 0;
+    if (!rt::ReportFailure(missingIsEmpty, [&] { data = ReadFieldRecords(path, leftOut); })) {
         FieldFileContents none;
         none.unreadable = QFileInfo::exists(path);
         none.whole = !none.unreadable;
         return none;
     }
-    return DecodeFieldFile(data, pref, report);
+    return DecodeFieldFile(data, pref, report, leftOut);
 }
 
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)

@@ -126,7 +126,10 @@ QByteArray EncodeFieldFile(const std::vector<StoredField>& fields, const ListaCa
 // nor prints a text. A text that fills its field with no end mark is taken whole,
 // less its trailing blanks, and reported as 6, since it was cut when written and
 // cannot be written whole. pref gives the masks and the key placeholder.
-FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report = {});
+// `leftOut` records stood in the file right after the first kMaxFields, none of them
+// a change list's mark, and are not in data: the file is read as if they were.
+FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pref, const rt::ErrorSink& report = {},
+                                  qsizetype leftOut = 0);
 // The same from a file. A missing file is a document without fields and nothing is
 // reported; a file that cannot be read is reported once and gives no fields.
 // Reading never creates the file.

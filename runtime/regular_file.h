@@ -25,6 +25,9 @@ private:
     int fd_;
 };
 
+// The file opened to be read, without waiting for a writer: raises 53 when there is
+// no such file, 76 when a folder of the path is missing, 75 when it cannot be opened.
+FileDescriptor OpenRegularFile(const QString& path);
 // The file's bytes. Raises 53 when there is no such file, 76 when a folder of the
 // path is missing, 75 when it is not a regular file or cannot be read, and 7 when
 // it holds more than maxBytes (nothing beyond maxBytes + 1 bytes is ever read).
@@ -32,5 +35,8 @@ QByteArray ReadRegularFile(const QString& path, qint64 maxBytes);
 // The same for a file already open (as fd), from its start: 75 when it is not a
 // regular file or cannot be read, 7 when it holds more than maxBytes.
 QByteArray ReadOpenFile(int fd, qint64 maxBytes);
+// The same for at most `atMost` of its bytes from offset `from` on (fewer at its end);
+// maxBytes bounds the whole file.
+QByteArray ReadOpenFilePart(int fd, qint64 from, qint64 maxBytes, qint64 atMost);
 
 } // namespace rt

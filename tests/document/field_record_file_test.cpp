@@ -679,6 +679,43 @@ TEST(FieldRecordFile, AtMost32767Fields)
     EXPECT_EQ(reports.numbers, std::vector<int>{rt::ErrOverflow});
 }
 
+// A file of more records than a document takes reads from the disk as its bytes
+// decode whole, though the records between the fields taken and the change list
+// are only looked through for the list's mark: the list anywhere among them (past
+// a slice of them), none with the file ending inside a record, and the list right
+// after the fields.
+TEST(FieldRecordFile, AFileOfMoreRecordsThanADocumentTakesReadsAsItsBytesDecode)
+{
+    const QByteArray field = EncodeFieldFile(Fields({DistinctField()}), ListaCambios());
+    const QByteArray list = EncodeFieldFile(Fields({DistinctField()}), TwoChanges()).mid(field.size());
+    struct Shape {
+        int beyond; // field records past the 32767 a document takes
+        QByteArray tail;
+    };
+    const Shape shapes[] = {{1500, list}, {2100, QByteArray(500, 'x')}, {0, list}};
+    QTemporaryDir dir;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.beyond);
+        const QByteArray bytes = field.repeated(32767 + shape.beyond) + shape.tail;
+        const QString path = dir.filePath(QStringLiteral("big.mv0"));
+        testsupport::WriteBytes(path, bytes);
+        Reports fromDisk, whole;
+        const FieldFileContents read = ReadFieldFile(path, Masks(), fromDisk.sink());
+        const FieldFileContents decoded = DecodeFieldFile(bytes, Masks(), whole.sink());
+        EXPECT_EQ(fromDisk.numbers, whole.numbers);
+        EXPECT_EQ(fromDisk.descriptions, whole.descriptions);
+        EXPECT_TRUE(shape.beyond == 0 || !whole.numbers.empty()) << "more field records than a document takes are said";
+        EXPECT_EQ(read.recordsHeld, 32767 + shape.beyond);
+        EXPECT_EQ(read.recordsHeld, decoded.recordsHeld);
+        EXPECT_EQ(read.whole, decoded.whole);
+        EXPECT_EQ(read.hasChangeList, decoded.hasChangeList);
+        EXPECT_EQ(read.hasChangeList, shape.tail == list);
+        EXPECT_EQ(read.cambios, decoded.cambios);
+        ASSERT_EQ(read.fields.size(), 32768u);
+        EXPECT_EQ(EncodeFieldFile(read.fields, read.cambios), EncodeFieldFile(decoded.fields, decoded.cambios));
+    }
+}
+
 TEST(FieldRecordFile, AChangeListShorterThanItsCountIsNotWritten)
 {
     ListaCambios list = TwoChanges();
