@@ -355,6 +355,12 @@ void FitDamagedSizesToSheet(Campo& c, qsizetype characters)
         Clamp(c.*f, -kMaxLengthMm, kMaxLengthMm);
 }
 
+// Whether a record is the change list's first: the records from it on are the list's.
+bool OpensChangeList(const char* record)
+{
+    return GetInteger(record, R::alineacion) == R::kMarcaCambios;
+}
+
 void Report(const rt::ErrorSink& report, int number)
 {
     if (report)
@@ -415,7 +421,7 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
     auto record = [&](qsizetype k) { return base + (k < kMaxFields ? k : k - leftOut) * R::kLongitud; };
 
     qsizetype header = 0;
-    while (header < records && GetInteger(record(header), R::alineacion) != R::kMarcaCambios)
+    while (header < records && !OpensChangeList(record(header)))
         header = header + 1 == kMaxFields ? kMaxFields + leftOut : header + 1;
 
     out.recordsHeld = header;
@@ -520,7 +526,7 @@ QByteArray ReadFieldRecords(const QString& path, qsizetype& leftOut)
         const QByteArray slice = rt::ReadOpenFilePart(fd.get(), at, kMaxFieldFileBytes, kSlice);
         const qsizetype whole = slice.size() / R::kLongitud;
         qsizetype r = 0;
-        while (r < whole && GetInteger(slice.constData() + r * R::kLongitud, R::alineacion) != R::kMarcaCambios)
+        while (r < whole && !OpensChangeList(slice.constData() + r * R::kLongitud))
             ++r;
         leftOut += r;
         if (r < whole) {

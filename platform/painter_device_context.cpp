@@ -673,10 +673,11 @@ private:
 QImage MadePicture(QSize size)
 {
     const size_t line = size_t(size.width()) * sizeof(QRgb);
+    const size_t pixelBytes = line * size_t(size.height());
     QImage image;
-    if (PixelStore::Keeps(line * size_t(size.height()))) {
+    if (PixelStore::Keeps(pixelBytes)) {
         uchar* pixels = nullptr;
-        void* block = PixelStore::Get().Take(line * size_t(size.height()), &pixels);
+        void* block = PixelStore::Get().Take(pixelBytes, &pixels);
         if (!block)
             rt::Raise(rt::ErrCannotCreateImage);
         image = QImage(pixels, size.width(), size.height(), qsizetype(line), QImage::Format_RGB32, &PixelStore::Give,

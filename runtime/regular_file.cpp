@@ -6,8 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
-#include <limits>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
