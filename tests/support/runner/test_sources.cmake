@@ -3,9 +3,11 @@
 # that every test passed. Such a file is
 #   - a C++ source of another ending than .cpp (.cc, .cxx, .c++ ...): no pattern takes it;
 #   - a .cpp at the top of tests/, where no test program's folder is;
-#   - any source or header holding a test (TEST, TEST_F, TEST_P, TYPED_TEST...) that
-#     no test program compiles: the support library's, the suite runner's, a file
-#     a folder's extra.cmake leaves out of its program, a header.
+#   - any source or header holding a test (TEST, TEST_F, TEST_P, TYPED_TEST,
+#     GTEST_TEST, an instantiation of parameterised tests..., wherever the macro
+#     stands on its line) that no test program compiles: the support library's, the
+#     suite runner's, a file a folder's extra.cmake leaves out of its program, a
+#     header no test program's source includes (itself or through other headers).
 #
 # Included by tests/CMakeLists.txt with TEST_SOURCES_ROOT (the tests folder) and
 # TEST_SOURCES_RUN (every source a test program compiles); run by the build with
@@ -34,8 +36,41 @@ file(GLOB_RECURSE candidates LIST_DIRECTORIES false ${look_again} ${globs})
 list(REMOVE_DUPLICATES candidates)
 list(SORT candidates)
 
+# Every macro of the framework that declares tests or makes them from a pattern,
+# wherever it stands on its line ("namespace { TEST(...) }"), not as the end of a
+# longer name (FRIEND_TEST, GTEST_SKIP).
+set(test_macro "(^|[^A-Za-z0-9_])(GTEST_TEST(_F)?|TYPED_TEST(_P)?|TEST(_F|_P)?|INSTANTIATE_(TYPED_)?TEST_(SUITE|CASE)_P)[ \t]*\\(")
+
+# The headers found through the quoted includes of files, and of those headers in
+# turn: an include is looked for beside its file, then at the top of tests/ (the
+# test programs' include folder).
+function(included_headers out)
+  set(found "")
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue file)
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    get_filename_component(folder "${file}" DIRECTORY)
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"([^\"]+)\"" named "${line}")
+      foreach(base IN ITEMS "${folder}" "${TEST_SOURCES_ROOT}")
+        get_filename_component(header "${base}/${CMAKE_MATCH_1}" ABSOLUTE)
+        if(EXISTS "${header}" AND NOT IS_DIRECTORY "${header}")
+          if(NOT header IN_LIST found)
+            list(APPEND found "${header}")
+            list(APPEND queue "${header}")
+          endif()
+          break()
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(unrun "")
 set(looked_at "")
+set(header_tests "")
 foreach(file IN LISTS candidates)
   file(RELATIVE_PATH relative "${TEST_SOURCES_ROOT}" "${file}")
   string(REGEX MATCH "[^.]+$" ending "${file}")
@@ -45,13 +80,26 @@ foreach(file IN LISTS candidates)
     string(APPEND unrun "  ${relative}: a source at the top of tests/, in no test program's folder\n")
   elseif(NOT file IN_LIST TEST_SOURCES_RUN)
     list(APPEND looked_at "${file}")
-    # A test macro at the start of a line, as the framework's tests are declared.
-    file(STRINGS "${file}" tests REGEX "^[ \t]*(TYPED_)?TEST(_F|_P)?[ \t]*\\(" LIMIT_COUNT 1)
-    if(tests)
+    file(STRINGS "${file}" tests REGEX "${test_macro}" LIMIT_COUNT 1)
+    if(tests AND ending IN_LIST header_endings)
+      list(APPEND header_tests "${file}")
+    elseif(tests)
       string(APPEND unrun "  ${relative}: holds tests that no test program compiles\n")
     endif()
   endif()
 endforeach()
+# A header of tests runs where a test program's source includes it. Since an include
+# written or dropped changes that, the build looks again when such a source changes.
+list(APPEND looked_at ${TEST_SOURCES_RUN})
+if(header_tests)
+  included_headers(compiled ${TEST_SOURCES_RUN})
+  foreach(file IN LISTS header_tests)
+    if(NOT file IN_LIST compiled)
+      file(RELATIVE_PATH relative "${TEST_SOURCES_ROOT}" "${file}")
+      string(APPEND unrun "  ${relative}: holds tests that no test program compiles\n")
+    endif()
+  endforeach()
+endif()
 if(unrun)
   message(FATAL_ERROR "Test sources that would never run:\n${unrun}"
                       "Move the tests into a *_test.cpp in a folder of tests/ (support/ excepted).")
