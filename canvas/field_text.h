@@ -11,7 +11,7 @@
 
 // The shown text of a field: number, series and fraction the field number behind
 // the leading characters of the kind's mask that pad it to the mask's length (with
-// an empty mask, the number with a blank or a minus sign before it); key the number
+// an empty mask, the bare digits, as the number prints); key the number
 // with a blank or a minus sign before it and the key placeholder; label the texts
 // before and after. Nothing for any other kind, whose text stays as it was.
 std::optional<QString> TextoCampo(const Campo& campo, const Preferencias& pref);

@@ -2,6 +2,7 @@
 
 #include "document/binary_fields.h"
 #include "document/overloaded.h"
+#include "document/padded_number.h"
 #include "document/preferences_file.h"
 #include "runtime/cp1252.h"
 #include "runtime/errors.h"
@@ -566,21 +567,19 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
 
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref)
 {
-    const int n = campo.numcampo;
-    const QString digits = QString::number(std::abs(n));
-    const QString signedNumber = rt::Str(n);
+    const Long n = campo.numcampo;
+    // The mask only pads: a number with more digits than the mask shows them all,
+    // and an empty mask the bare digits, as the number prints.
     auto masked = [&](const QString& mask) {
-        if (mask.isEmpty())
-            return campo.anterior + signedNumber + campo.posterior;
-        // The mask only pads: a number with more digits than the mask shows them all.
-        const qsizetype keep = std::max<qsizetype>(0, mask.size() - digits.size());
-        return campo.anterior + mask.left(keep) + digits + campo.posterior;
+        QString text = campo.anterior;
+        AppendPaddedNumber(text, std::abs(n), mask);
+        return text + campo.posterior;
     };
     switch (campo.tipo) {
     case CampoNumero: return masked(pref.aliasnumero);
     case CampoSerie: return masked(pref.aliasserifrac);
     case CampoFraccion: return masked(pref.aliasfrac);
-    case CampoClave: return campo.anterior + signedNumber + pref.calias + campo.posterior;
+    case CampoClave: return campo.anterior + rt::Str(n) + pref.calias + campo.posterior;
     case CampoEtiqueta: return campo.anterior + campo.posterior;
     default: return std::nullopt;
     }

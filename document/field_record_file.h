@@ -136,8 +136,9 @@ FieldFileContents DecodeFieldFile(const QByteArray& data, const Preferencias& pr
 FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, const rt::ErrorSink& report);
 
 // The text a field of kinds 1 to 5 shows, from its texts, its number and the
-// document's masks; nothing for any other kind. A mask pads the number with zeros
-// on the left and never cuts it.
+// document's masks; nothing for any other kind. A number, series or fraction shows
+// its digits without a sign, padded on the left by its kind's mask, which never cuts
+// them; an empty mask gives the bare digits, as they print.
 std::optional<QString> ShownText(const Campo& campo, const Preferencias& pref);
 
 // The text before the last "|" of TEXTO, also written back into TEXTO. A text

@@ -1,5 +1,6 @@
 #include "printing/clone_drawer.h"
 
+#include "document/padded_number.h"
 #include "runtime/numbers.h"
 
 #include <QHash>
@@ -39,23 +40,16 @@ FontHandle CloneFontCache::Get(const LogFont& font)
 namespace {
 
 // Appends the digits of value, at least as many as the alias has "0" characters.
-// Built in place: a job makes a text for every field of every clone of every page.
 void AppendWithMask(QString& out, Long value, const QString& alias)
 {
-    char16_t digits[10];
-    qsizetype n = 0;
-    for (quint64 v = value < 0 ? quint64(-qint64(value)) : quint64(value); n == 0 || v != 0; v /= 10)
-        digits[n++] = char16_t(u'0' + v % 10);
-    const qsizetype width = std::max(n, alias.count(u'0'));
-    const qsizetype at = out.size();
-    out.resize(at + (value < 0) + width);
-    QChar* p = out.data() + at;
-    if (value < 0)
-        *p++ = u'-';
-    for (qsizetype i = n; i < width; ++i)
-        *p++ = u'0';
-    while (n > 0)
-        *p++ = digits[--n];
+    // The zeros that pad a number, taken as a view: no text is made for them.
+    static const QString kZeros(256, u'0');
+    const qsizetype zeros = alias.count(u'0');
+    if (zeros <= kZeros.size()) {
+        AppendPaddedNumber(out, value, QStringView(kZeros).left(zeros));
+        return;
+    }
+    AppendPaddedNumber(out, value, QString(zeros, u'0'));
 }
 
 } // namespace

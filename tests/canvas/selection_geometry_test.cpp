@@ -43,7 +43,7 @@ TEST(FieldText, EachKindShowsItsMaskedDigitsBetweenItsTexts)
         const char* shown;
     } cases[] = {
         {CampoNumero, 7, "<007>"},   {CampoNumero, 1234, "<1234>"}, {CampoNumero, -5, "<005>"},
-        {CampoSerie, 3, "<A3>"},     {CampoSerie, 12, "<12>"},      {CampoFraccion, 42, "< 42>"},
+        {CampoSerie, 3, "<A3>"},     {CampoSerie, 12, "<12>"},      {CampoFraccion, 42, "<42>"},
         {CampoClave, 9, "< 9 X X>"}, {CampoClave, -9, "<-9 X X>"},  {CampoEtiqueta, 4, "<>"},
     };
     for (const auto& c : cases) {

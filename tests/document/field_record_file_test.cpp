@@ -530,7 +530,7 @@ TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
     };
     const Case cases[] = {
         {CampoNumero, 5, u"<005>"},    {CampoNumero, 123, u"<123>"}, {CampoNumero, -5, u"<005>"},
-        {CampoSerie, 5, u"<05>"},      {CampoFraccion, 5, u"< 5>"},  {CampoFraccion, -5, u"<-5>"},
+        {CampoSerie, 5, u"<05>"},      {CampoFraccion, 5, u"<5>"},   {CampoFraccion, -5, u"<5>"},
         {CampoClave, 5, u"< 5 X X>"},  {CampoClave, -5, u"<-5 X X>"}, {CampoEtiqueta, 5, u"<>"},
     };
     for (const Case& c : cases) {
@@ -546,7 +546,7 @@ TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
     number.numcampo = 5;
     Preferencias noMask = p;
     noMask.aliasnumero.clear();
-    EXPECT_EQ(ShownText(number, noMask), QStringLiteral(" 5"));
+    EXPECT_EQ(ShownText(number, noMask), QStringLiteral("5")) << "the bare digits, as they print";
     number.tipo = 9;
     EXPECT_EQ(ShownText(number, p), std::nullopt);
     // The mask only pads: more digits than it has are all shown, never cut or refused.

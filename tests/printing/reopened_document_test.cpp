@@ -24,6 +24,7 @@
 #include "tools/transformation_panel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
@@ -35,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -485,7 +487,8 @@ QByteArray SavedRecords(std::vector<Campo> fields)
 // leaves lies on the sheet, its first sheet prints the same texts at the same places.
 TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
 {
-    const QString overflow = rt::DefaultDescription(rt::ErrOverflow);
+    const QString panelBeyond = QStringLiteral("El campo 1 quedaría mayor de lo que su archivo puede guardar tal como "
+                                               "queda; se deja como estaba. Escriba un valor menor.");
     const QString fieldBeyond = QStringLiteral(" 6: El campo 1 quedaría mayor de lo que su archivo puede guardar tal "
                                                "como queda; se deja como estaba");
     // The transformation panel, as the field strip's tool buttons open it on the
@@ -519,11 +522,11 @@ TEST_F(ReopenedDocument, WhatTheFieldToolsWriteAtTheirLimitsReadsBackAsWritten)
          },
          {},
          false},
-        {"a font rescaled to 20000 points", 100, panel("REESCALAR", "20000", ""), {overflow}},
-        {"a scale of 100000 %", 100, panel("ESCALA", "100000", "100"), {overflow}},
-        {"a size of 10000 by 10 millimetres", 100, panel("TAMAÑO", "10000", "10"), {overflow}},
-        {"a compensation of 5000", 100, panel("COMPENSAR", "5000", "0"), {overflow}},
-        {"a reset to 5000 degrees", 100, panel("BORRAR", "12", "5000"), {overflow}},
+        {"a font rescaled to 20000 points", 100, panel("REESCALAR", "20000", ""), {panelBeyond}},
+        {"a scale of 100000 %", 100, panel("ESCALA", "100000", "100"), {panelBeyond}},
+        {"a size of 10000 by 10 millimetres", 100, panel("TAMAÑO", "10000", "10"), {panelBeyond}},
+        {"a compensation of 5000", 100, panel("COMPENSAR", "5000", "0"), {panelBeyond}},
+        {"a reset to 5000 degrees", 100, panel("BORRAR", "12", "5000"), {panelBeyond}},
         // A label of one wide letter may be that wide: at 160 % the canvas shows it
         // 5120 mm wide.
         {"a label 3200 millimetres wide at 160 %", 160,
@@ -739,7 +742,7 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
                      QPointF((doc.OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc.OrigenLienzoY + 80) * canvas.PxPerMmY()));
              Herramienta = HerrSeleccion;
              ASSERT_GT(doc.PICTEXT->UBound(), 3);
-             EXPECT_EQ((*doc.PICTEXT)[4].Tag, QStringLiteral("Nº 1"));
+             EXPECT_EQ((*doc.PICTEXT)[4].Tag, QStringLiteral("Nº1"));
          }},
         {"a number field made a label in the field editor, with a question in Spanish", {},
          [this](Form3& doc) {
@@ -788,4 +791,85 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
         EXPECT_EQ(again.readAll(), saved);
         main().comun(1, 3);
     }
+}
+
+// A number field's text is one under any number mask, an empty one included (the
+// bare digits): the box inserted shows it, the document reopened shows it again and
+// the sheet prints it; so the boxes inserted beside the number stand, on the page and
+// on paper, under an empty mask where they stand under "0".
+TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAnyMask)
+{
+    const struct {
+        const char* mask;
+        const char* text;
+    } cases[] = {{"", "Nº1"}, {"0", "Nº1"}, {"000", "Nº001"}};
+    struct Inserted {
+        std::vector<double> besideX; // of the series, fraction and key boxes
+        printtest::PdfPage sheet;
+    };
+    std::vector<Inserted> inserted;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask \"" << c.mask << "\"");
+        const QString name = QStringLiteral("mascara%1").arg(++n);
+        const QString path = WriteDocument(name, 0, [](Preferencias& p) {
+            p.cabezanumero = QStringLiteral("Nº");
+            p.POSTERIOR.clear();
+        });
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TableFromWizard(RangeOneToNine);
+        services().messages->shown.clear();
+        // The mask, and a group of a number, its series, its fraction and its key,
+        // each printed as a word of its own.
+        services().dialogs->expect([&c](QWidget* w) {
+            frmprefs& d = *static_cast<frmprefs*>(w);
+            d.aliasnumero->setText(QString::fromLatin1(c.mask));
+            d.autom->setChecked(true);
+            d.AUTOCLAVE->setChecked(true);
+            d.anteriorSerie->setText(QStringLiteral("S"));
+            d.anteriorFraccion->setText(QStringLiteral("F"));
+            d.canterior->setText(QStringLiteral("C"));
+            d.hor->setText(QStringLiteral("5"));
+            d.cmdOK_Click();
+        });
+        main().comun(1, 7);
+        ASSERT_EQ(doc->Pref.aliasnumero, QString::fromLatin1(c.mask));
+        // The field strip's picture of the series below the number: a click puts it beside.
+        if (!doc->Pref.serieenlinea)
+            main().Image3_Click(1);
+        ASSERT_TRUE(doc->Pref.serieenlinea);
+        main().Text4->setText(QStringLiteral("1"));
+        Herramienta = HerrNumero;
+        PageCanvas& canvas = *doc->Picture2;
+        ClickAt(&canvas, QPointF((doc->OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc->OrigenLienzoY + 80) * canvas.PxPerMmY()));
+        Herramienta = HerrSeleccion;
+        ASSERT_EQ(doc->PICTEXT->UBound(), 4);
+        const QString text = QString::fromUtf8(c.text);
+        EXPECT_EQ((*doc->PICTEXT)[1].Tag, text);
+        Inserted group;
+        for (size_t k = 2; k <= 4; ++k)
+            group.besideX.push_back(doc->Campos.at(k).x);
+
+        doc = ReopenedSilently(path);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ((*doc->PICTEXT)[1].Tag, text);
+        group.sheet = PrintFirstSheet(name + QStringLiteral(".pdf"));
+        ExpectNothingSaid();
+        EXPECT_TRUE(std::any_of(group.sheet.words.begin(), group.sheet.words.end(),
+                                [&](const printtest::PlacedWord& w) { return w.text == text; }));
+        inserted.push_back(group);
+        main().comun(1, 3);
+    }
+    ASSERT_EQ(inserted.size(), 3u);
+    EXPECT_EQ(inserted[0].besideX, inserted[1].besideX);
+    const printtest::PdfPage& empty = inserted[0].sheet;
+    const printtest::PdfPage& zero = inserted[1].sheet;
+    ASSERT_EQ(empty.words.size(), zero.words.size());
+    for (size_t i = 0; i < empty.words.size(); ++i) {
+        SCOPED_TRACE(zero.words[i].text.toStdString());
+        EXPECT_NEAR(empty.words[i].x, zero.words[i].x, 0.01);
+        EXPECT_NEAR(empty.words[i].y, zero.words[i].y, 0.01);
+    }
+    EXPECT_GT(inserted[2].besideX.front(), inserted[1].besideX.front()) << "a wider number pushes its series along";
 }
