@@ -72,6 +72,12 @@ Integer Form3::FieldBeyondFileAfter(const Campo& current, double scaleX, double 
     return 0;
 }
 
+QString Form3::TransformRefusal(Integer k, bool typedPositive)
+{
+    return BeyondFieldFile(k).description()
+           + (typedPositive ? QStringLiteral(". Escriba un valor menor.") : QStringLiteral(". Escriba un valor mayor."));
+}
+
 void Form3::AplicaTransformacion()
 {
     // With nothing selected there is nothing to change, nor anything to undo.
@@ -117,8 +123,13 @@ void Form3::AplicaTransformacion()
             }
         });
         if (beyond != 0) {
+            // A value to correct, not a failure: the panel stays for it. Only the
+            // tools that measure the text again get here, each with its sizes
+            // positive.
             CampoActual = published;
-            throw BeyondFieldFile(beyond);
+            platform::MsgBox(TransformRefusal(beyond, true), platform::vbExclamation | platform::vbOKOnly,
+                             QStringLiteral("Velantrio"));
+            return;
         }
         Picture2->update();
         ColocaTiradoresSeleccion();

@@ -353,6 +353,11 @@ public:
     // angle mode, would leave beyond what its record carries back (as the tool sets
     // it, before any measuring of its text); 0 when none would be.
     Integer FieldBeyondFileAfter(const Campo& current, double scaleX, double scaleY, Integer relative);
+    // What the user is told when a value of the transformation panel would leave
+    // field k beyond what its record carries back: the field, and that a value
+    // nearer 0 (smaller when the value typed is positive, larger when negative) is
+    // taken.
+    static QString TransformRefusal(Integer k, bool typedPositive);
     // Aligns (0, 1, 2) or distributes (4) the selected boxes across by h and down by v.
     void alinea_objetos(Integer h, Integer v);
 

@@ -125,16 +125,23 @@ struct PanelValues {
 };
 
 // The box whose value would take a selected field of the active document beyond
-// what its record carries back, or none.
-QLineEdit* BoxBeyondFieldFile(QLineEdit* text1, QLineEdit* text2, int id, const PanelValues& r)
+// what its record carries back, and that field; no box when none would be.
+struct FieldBeyond {
+    QLineEdit* box = nullptr;
+    Integer field = 0;
+};
+
+FieldBeyond BoxBeyondFieldFile(QLineEdit* text1, QLineEdit* text2, int id, const PanelValues& r)
 {
     Form3* doc = ActiveDocument();
     if (!doc || id <= 0)
-        return nullptr;
+        return {};
+    Integer field = 0;
     const auto beyond = [&](const PanelValues& v) {
         Campo current = v.actual;
         current.persiana = KeywordOf(id);
-        return doc->FieldBeyondFileAfter(current, v.scaleX, v.scaleY, v.relative) != 0;
+        field = doc->FieldBeyondFileAfter(current, v.scaleX, v.scaleY, v.relative);
+        return field != 0;
     };
     // The first row alone, with the second at a value that cannot enlarge a field,
     // then both: the box refused is the one whose value takes a field too far.
@@ -148,10 +155,10 @@ QLineEdit* BoxBeyondFieldFile(QLineEdit* text1, QLineEdit* text2, int id, const 
     default: break;
     }
     if (beyond(first))
-        return text1;
+        return {text1, field};
     if (beyond(r))
-        return id == kCompensar || id == kBorrar || id == kEscala || id == kTamano ? text2 : text1;
-    return nullptr;
+        return {id == kCompensar || id == kBorrar || id == kEscala || id == kTamano ? text2 : text1, field};
+    return {};
 }
 
 // The angle box of the rotation folded into 0..360: the text the box then shows
@@ -580,8 +587,8 @@ void Form2::Command2_Click()
         RefuseNumber(refused.box, refused.error);
         return;
     }
-    if (QLineEdit* box = BoxBeyondFieldFile(Text1, Text2, id, r)) {
-        RefuseNumber(box, rt::ErrOverflow);
+    if (const FieldBeyond beyond = BoxBeyondFieldFile(Text1, Text2, id, r); beyond.box) {
+        RefuseText(beyond.box, Form3::TransformRefusal(beyond.field, rt::Val(beyond.box->text()) >= 0));
         return;
     }
 

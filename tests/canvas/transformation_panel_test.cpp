@@ -26,6 +26,16 @@ QString SelectedText(const Form2& p)
     return items.isEmpty() ? QString() : items.front()->text();
 }
 
+// What the panel says of a value that would take field k beyond what its record
+// carries back: the field, and which way to correct the value.
+QString Beyond(int k, const char* correction)
+{
+    return QStringLiteral("El campo %1 quedaría mayor de lo que su archivo puede guardar tal como queda; se deja como "
+                          "estaba. Escriba un valor %2.")
+        .arg(k)
+        .arg(QLatin1String(correction));
+}
+
 void Type(Form2& p, const QString& keyword, const QString& text1, const QString& text2 = QString())
 {
     p.selecciona(keyword);
@@ -167,6 +177,7 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         const char* text2;
         int error;
         bool onText1;
+        const char* beyond = nullptr; // a value beyond the field's record: which way to correct it
     } cases[] = {
         {"COMPENSAR", "abc", "1", 13, true},
         {"COMPENSAR", "1", "", 13, false},
@@ -187,14 +198,15 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         {"POSICION", "7001", "0", 6, true},
         {"POSICION", "0", "-5001", 6, false},
         // Beyond what the field's record carries back: the box that takes it there.
-        {"COMPENSAR", "5000", "0", 6, true},
-        {"COMPENSAR", "0", "-1000.5", 6, false},
-        {"REESCALAR", "20000", "", 6, true},
-        {"ESCALA", "100000", "100", 6, true},
-        {"ESCALA", "100", "100000", 6, false},
-        {"TAMAÑO", "10000", "10", 6, true},
-        {"TAMAÑO", "10", "10000", 6, false},
-        {"BORRAR", "12", "5000", 6, false}, // the angle 4640 a font escapement cannot hold
+        {"COMPENSAR", "5000", "0", 6, true, "menor"},
+        {"COMPENSAR", "0", "-1000.5", 6, false, "mayor"},
+        {"REESCALAR", "20000", "", 6, true, "menor"},
+        {"REESCALAR", "1500", "", 6, true, "menor"}, // a number's text at 1500 points
+        {"ESCALA", "100000", "100", 6, true, "menor"},
+        {"ESCALA", "100", "100000", 6, false, "menor"},
+        {"TAMAÑO", "10000", "10", 6, true, "menor"},
+        {"TAMAÑO", "10", "10000", 6, false, "menor"},
+        {"BORRAR", "12", "5000", 6, false, "menor"}, // the angle 4640 a font escapement cannot hold
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.keyword << " " << k.text1 << " / " << k.text2);
@@ -211,7 +223,7 @@ TEST_F(CanvasTest, PanelRefusesBoxesItCannotApplyAndSendsNothing)
         services().messages->expect(platform::vbOK);
         p.Command2_Click();
         ASSERT_EQ(services().messages->shown.size(), 1u);
-        EXPECT_EQ(services().messages->shown.at(0).text, rt::DefaultDescription(k.error));
+        EXPECT_EQ(services().messages->shown.at(0).text, k.beyond ? Beyond(1, k.beyond) : rt::DefaultDescription(k.error));
         EXPECT_EQ(CampoActual, before);
         EXPECT_EQ(EscalaX, 100);
         EXPECT_EQ(EscalaY, 100);
@@ -415,12 +427,13 @@ TEST_F(CanvasTest, PanelAppliesUpToWhatTheFieldsRecordsCarryBack)
         const char* beyond2;
         double Campo::* field; // nullptr: compx and compy
         double value;
+        const char* correction; // which way the value beyond is to be corrected
     } cases[] = {
-        {"COMPENSAR", "1000", "-1000", "1000", "-1001", nullptr, 1000},
-        {"TAMAÑO", "5000", "6", "5001", "6", &Campo::anchonominal, 5000},
+        {"COMPENSAR", "1000", "-1000", "1000", "-1001", nullptr, 1000, "mayor"},
+        {"TAMAÑO", "5000", "6", "5001", "6", &Campo::anchonominal, 5000, "menor"},
         // Six hundred millimetres high, "Nº 007" in a font of about 1200 points; a
         // metre high its six characters no longer fit the largest picture.
-        {"TAMAÑO", "20", "600", "20", "1000", &Campo::altonominal, 600},
+        {"TAMAÑO", "20", "600", "20", "1000", &Campo::altonominal, 600, "menor"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << k.keyword << " " << k.at1 << " / " << k.at2);
@@ -430,7 +443,7 @@ TEST_F(CanvasTest, PanelAppliesUpToWhatTheFieldsRecordsCarryBack)
         Type(p, QString::fromUtf8(k.keyword), QString::fromUtf8(k.beyond1), QString::fromUtf8(k.beyond2));
         services().messages->expect(platform::vbOK);
         p.Command2_Click();
-        EXPECT_EQ(Messages(), std::vector<QString>{rt::DefaultDescription(6)});
+        EXPECT_EQ(Messages(), std::vector<QString>{Beyond(1, k.correction)});
         services().messages->shown.clear();
         for (Integer i : {1, 3}) {
             SCOPED_TRACE(i);
@@ -448,7 +461,8 @@ TEST_F(CanvasTest, PanelAppliesUpToWhatTheFieldsRecordsCarryBack)
 
 // A tool that measures the field's text again can find it too wide for its font only
 // once measured (a fixed-width face is wider than the panel can tell): every selected
-// field then keeps what it had, and the document says so as it says any failure.
+// field then keeps what it had, and the document names the field and says what to
+// type instead, the panel left open for it.
 TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
 {
     std::vector<StoredField> fields = canvastest::ThreeFields();
@@ -467,11 +481,11 @@ TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
     services().messages->expect(platform::vbOK);
     p.Command2_Click();
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], Texto(966) + rt::Str(6));
+    EXPECT_EQ(Messages()[0], Beyond(3, "menor"));
     for (Integer i : {1, 2, 3})
         EXPECT_EQ(w.Campos.at(i), before.at(i)) << i;
     EXPECT_EQ(CampoActual.tamano, -656) << "the panel's values were sent";
-    EXPECT_FALSE(p.isVisible());
+    EXPECT_TRUE(p.isVisible());
     for (Integer i : {1, 3})
         EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
 }
