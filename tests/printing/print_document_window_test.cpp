@@ -509,8 +509,16 @@ TEST_F(PrintDocumentWindow, ATextWiderFromSomePageOnIsSaidForThosePages)
         return Stored(c);
     };
     const StoredField number = field(CampoNumero, 6, 20, QStringLiteral("N"), QString());
+    const StoredField nearTheEdge = field(CampoNumero, 210 - 16, 20, QStringLiteral("N"), QString());
     Tabla toOneHundredThousand = Table(10); // "N99995" to "N100004", one a page: 17.2 mm from page 6 on
     toOneHundredThousand.base = 99995;
+    // The same numbers in two series of five fractions, as a generated table has them:
+    // "N100000" shares its fraction with "N99995".
+    Tabla twoSeries = toOneHundredThousand;
+    for (Long r = 1; r <= twoSeries.filas; ++r) {
+        twoSeries.fila[size_t(r)].serie = (r - 1) / 5 + 1;
+        twoSeries.fila[size_t(r)].fraccion = (r - 1) % 5 + 1;
+    }
     Tabla oneSeries = Table(10); // fractions 1 to 10 of series 1: "F10", 7.3 mm, on page 10
     for (FilaTabla& row : oneSeries.fila)
         row.serie = 1;
@@ -521,8 +529,10 @@ TEST_F(PrintDocumentWindow, ATextWiderFromSomePageOnIsSaidForThosePages)
         Long wideFrom;
         const char* said;
     } cases[] = {
-        {"a number that gains a digit", {StoredField{}, field(CampoNumero, 210 - 16, 20, QStringLiteral("N"), QString())},
-         toOneHundredThousand, 6, "En las páginas 6 a 10, el campo de la hoja queda"},
+        {"a number that gains a digit", {StoredField{}, nearTheEdge}, toOneHundredThousand, 6,
+         "En las páginas 6 a 10, el campo de la hoja queda"},
+        {"a number that gains a digit where fractions repeat every series", {StoredField{}, nearTheEdge}, twoSeries, 6,
+         "En las páginas 6 a 10, el campo de la hoja queda"},
         {"a fraction of a series that stays", {StoredField{}, number, field(CampoFraccion, 210 - 6.1, 30, QStringLiteral("F"), QString())},
          oneSeries, 10, "En la página 10, 1 de los 2 campos de la hoja queda"},
         {"a number like the one before it but for its text after",
