@@ -56,24 +56,27 @@ void TablePanel::Command2_Click(Integer Index)
     const std::optional<QString> path = platform::Files().open(TableFileRequest(129));
     if (!path || path->isEmpty())
         return;
-    platform::HourglassGuard reloj;
-    MSFlexGrid1->hide();
-    ProgressBar1->show();
     // The whole file is read into a table of its own first, and the masks it sets
     // are judged together: a file that fails, or whose masks are refused, leaves the
     // document's table, masks, boxes and grid as they were.
     Tabla nueva;
+    std::optional<platform::HourglassGuard> reloj(std::in_place);
+    MSFlexGrid1->hide();
+    ProgressBar1->show();
     const bool read = Trapped([&] { ReadTableFile(*path, nueva); });
-    const TableMasks masks = read ? MasksOfTable(nueva) : TableMasks();
-    if (read && TableMasksAllowed(masks)) {
-        *doc_.Tbl = std::move(nueva);
-        MuestraTablaDocumento(masks);
-        MarcaModificado();
-        NotifyTableReplaced();
-    }
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     MSFlexGrid1->show();
+    reloj.reset();
+    // A refusal is said over the panel as it stands, which it leaves so.
+    const TableMasks masks = read ? MasksOfTable(nueva) : TableMasks();
+    if (!read || !TableMasksAllowed(masks))
+        return;
+    reloj.emplace();
+    *doc_.Tbl = std::move(nueva);
+    MuestraTablaDocumento(masks);
+    MarcaModificado();
+    NotifyTableReplaced();
 }
 
 void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool ordena)
