@@ -643,8 +643,7 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
             if (refused)
                 d.cmdCancel_Click();
         });
-        // The main window's "Preferencias" button.
-        main().Command2_Click(1);
+        main().comun(1, 7);
     };
     // The wizard's range of numbers, then the generation it asks for.
     const auto range = [this](const char* hasta) {
