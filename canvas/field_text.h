@@ -16,14 +16,6 @@
 // before and after. Nothing for any other kind, whose text stays as it was.
 std::optional<QString> TextoCampo(const Campo& campo, const Preferencias& pref);
 
-class Form3;
-
-// Rebuilds the shown text of every field of a kind (1 number, 2 series, 3 fraction,
-// 4 key) of the document from its masks, into its box and its record, and draws it
-// again; number boxes are measured again, their sizes follow the text. (Defined
-// with the table panel's document steps, printing/form3_table.cpp.)
-void RedibujaCamposTipo(Form3& f, Integer tipo);
-
 // Rebuilds the shown text of a field of kinds 1 to 5 into its record's text and into
 // tag (its box's); false, with both untouched, for any other kind.
 bool TakeShownText(Campo& campo, QString& tag, const Preferencias& pref);

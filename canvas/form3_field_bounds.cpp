@@ -5,8 +5,8 @@
 #include "document/field_limits.h"
 #include "document/form3.h"
 
+#include "platform/services.h"
 #include "runtime/errors.h"
-#include "shell/error_reporter.h"
 
 bool Form3::FieldStorable(Integer k) const
 {
@@ -42,7 +42,7 @@ bool Form3::MasksKeepFields(const Preferencias& masks) const
     const Integer k = FieldBeyondWithMasks(masks);
     if (k == 0)
         return true;
-    GestionErrores(rt::RuntimeError(rt::ErrOverflow, MasksRefusalText(k)));
+    platform::MsgBox(MasksRefusalText(k), platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
     return false;
 }
 

@@ -377,8 +377,10 @@ public:
     // would grow beyond what its record carries back); 0 when none would. Every
     // change of masks asks this before it changes anything.
     Integer FieldBeyondWithMasks(const Preferencias& masks) const;
-    // True when masks leave every field as the field file reads it back; otherwise
-    // the refusal (6), naming the field, goes to the error reporter.
+    // The one judge of every change of masks (the preferences window, a template,
+    // the table panel's generation and table file): true when masks, every kind of
+    // them at once, leave every field as the field file reads it back; otherwise
+    // the refusal, naming the field, is said.
     bool MasksKeepFields(const Preferencias& masks) const;
     std::vector<Integer> SelectedFields() const;
 
@@ -403,6 +405,10 @@ public:
     void mnuarchivo_generate_Click();
     // The panel's duplicates label, written by the preferences dialog.
     void PonRepelab(const QString& caption);
+    // Rebuilds the shown text of every field of a kind (1 number, 2 series,
+    // 3 fraction, 4 key) from the masks, into its box and its record, and draws it
+    // again; number boxes are measured again, their sizes follow the text.
+    void RedrawFieldsOfKind(Integer tipo);
     // The panel's own table menu at the pointer; false when there is no panel.
     bool MenuTablaPanel();
     // The panel's file buttons (0 save, 1 open) and the erase item.

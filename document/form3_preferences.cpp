@@ -2,7 +2,6 @@
 // window's shared bars and the page), adopting the dialogs' copy, the orientation
 // command, and reading and writing the preferences file.
 
-#include "canvas/field_text.h"
 #include "document/checked_index.h"
 #include "document/field_limits.h"
 #include "document/form3.h"
@@ -198,7 +197,7 @@ void Form3::AplicaPreferenciasActivas()
     // document shows them when it is opened again.
     for (const Integer tipo : {CampoNumero, CampoSerie, CampoFraccion, CampoClave})
         if (*ShownMask(before, tipo) != *ShownMask(Pref, tipo))
-            Trapped([this, tipo] { RedibujaCamposTipo(*this, tipo); });
+            Trapped([this, tipo] { RedrawFieldsOfKind(tipo); });
 }
 
 void Form3::AdoptaPreferenciasActivas()

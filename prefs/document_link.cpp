@@ -41,10 +41,10 @@ public:
         if (Form3* doc = ActiveDocument())
             doc->ORIENTACION = landscape;
     }
-    Integer FieldBeyondWithMasks(const Preferencias& masks) override
+    bool MasksKeepFields(const Preferencias& masks) override
     {
         const Form3* doc = ActiveDocument();
-        return doc ? doc->FieldBeyondWithMasks(masks) : 0;
+        return !doc || doc->MasksKeepFields(masks);
     }
     bool NuevoDocumento() override
     {

@@ -25,9 +25,9 @@ public:
     virtual void SetORIENTACION(bool landscape) = 0;
     // Creates a new document (it becomes the active one); false when none could be made.
     virtual bool NuevoDocumento() = 0;
-    // The first field of the document that masks would leave beyond what its record
-    // carries back; 0 when none would.
-    virtual Integer FieldBeyondWithMasks(const Preferencias& /*masks*/) { return 0; }
+    // True when masks leave every field of the document as its record carries it
+    // back; otherwise the document has said which field would not be.
+    virtual bool MasksKeepFields(const Preferencias& /*masks*/) { return true; }
 };
 
 PrefsDocumentLink& DocumentoActivo();

@@ -1150,6 +1150,11 @@ QWidget* frmprefs::TypedBoxFor(QWidget* control) const
 void frmprefs::RefuseBox(QWidget* box, const QString& refusal)
 {
     platform::MsgBox(refusal, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Velantrio"));
+    PointAt(box);
+}
+
+void frmprefs::PointAt(QWidget* box)
+{
     // Show the page that holds the box, from the outside in.
     for (QWidget* w = box; w && w != this; w = w->parentWidget()) {
         if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr)) {
@@ -1262,7 +1267,7 @@ bool frmprefs::aplica_preferencias()
     TakeChangedFields(p, edited, shown_);
     DerivePageAtClick(p, PrefsActivo, edited);
     PrefsDocumentLink& doc = DocumentoActivo();
-    if (const Integer k = doc.Active() ? doc.FieldBeyondWithMasks(p) : 0) {
+    if (doc.Active() && !doc.MasksKeepFields(p)) {
         // The box of the first mask the user changed, where the refusal points.
         const std::pair<QLineEdit*, Integer> masks[] = {
             {aliasnumero, CampoNumero}, {aliasserifrac, CampoSerie}, {aliasfrac, CampoFraccion}};
@@ -1272,7 +1277,7 @@ bool frmprefs::aplica_preferencias()
                 box = mask;
                 break;
             }
-        RefuseBox(box, MasksRefusalText(k));
+        PointAt(box);
         return false;
     }
     PrefsActivo = p;

@@ -181,6 +181,8 @@ private:
     bool aplica_preferencias();
     // Reports refusal and shows the page and the box it names, its text selected.
     void RefuseBox(QWidget* box, const QString& refusal);
+    // Shows the page that holds box and the box, its text selected.
+    void PointAt(QWidget* box);
     // The box to correct for a refusal of control: the page box the user changed
     // for a side of the block (the left or top indent when none), else control itself.
     QWidget* TypedBoxFor(QWidget* control) const;

@@ -20,20 +20,20 @@
 
 #include <optional>
 
-void RedibujaCamposTipo(Form3& f, Integer tipo)
+void Form3::RedrawFieldsOfKind(Integer tipo)
 {
-    for (Long i = 1; i <= f.PICTEXT->UBound(); ++i) {
-        if (!f.PICTEXT->Loaded(i))
+    for (Long i = 1; i <= PICTEXT->UBound(); ++i) {
+        if (!PICTEXT->Loaded(i))
             continue;
-        Campo& record = Elemento(f.Campos, i);
-        QString& tag = (*f.PICTEXT)[i].Tag;
+        Campo& record = Elemento(Campos, i);
+        QString& tag = (*PICTEXT)[i].Tag;
         // The record's text goes with the box's, so the next save writes the new one.
-        if (record.tipo != tipo || !TakeShownText(record, tag, f.Pref))
+        if (record.tipo != tipo || !TakeShownText(record, tag, Pref))
             continue;
         const Campo c = record;
         const QString shown = tag;
-        f.PintaCampo(true, tipo == CampoNumero, false, i, c.anchofuente, c.tamano, c.angulo, c.fuente, shown, 0,
-                     c.compx, c.compy);
+        PintaCampo(true, tipo == CampoNumero, false, i, c.anchofuente, c.tamano, c.angulo, c.fuente, shown, 0, c.compx,
+                   c.compy);
     }
 }
 
@@ -47,8 +47,8 @@ void Form3::CreaPanelTabla()
     d.TableReplaced = [this] {
         std::erase_if(filesToKeep_, [](const FileToKeep& f) { return f.kind == DocumentFile::Table; });
     };
-    d.RedibujaCamposTipo = [this](Integer tipo) { RedibujaCamposTipo(*this, tipo); };
-    d.CampoFueraConMascaras = [this](const Preferencias& masks) { return FieldBeyondWithMasks(masks); };
+    d.RedrawFieldsOfKind = [this](Integer tipo) { RedrawFieldsOfKind(tipo); };
+    d.MasksKeepFields = [this](const Preferencias& masks) { return MasksKeepFields(masks); };
     d.AnchoInteriorMm = [this] { return ScaleWidth(); };
     d.Form_Resize = [this] { Form_Resize(); };
     d.PlegandoPanel = [this] { return PlegandoPanel; };
@@ -136,10 +136,13 @@ void Form3::ShowTableInPanel(const QStringList& fromPreferences)
     // mask the file could not give is taken from the table, as the panel's own open
     // takes it; a table of no rows gives none.
     TablePanel::MasksFromTable fromTable{};
-    const char* const masks[] = {"aliasnumero", "aliasserifrac", "aliasfrac"};
+    const char* const items[] = {"aliasnumero", "aliasserifrac", "aliasfrac"};
     for (size_t k = 0; k < fromTable.size(); ++k)
-        fromTable[k] = Tbl.filas > 0 && !fromPreferences.contains(QLatin1String(masks[k]));
-    p->MuestraTablaDocumento(fromTable);
+        fromTable[k] = Tbl.filas > 0 && !fromPreferences.contains(QLatin1String(items[k]));
+    TablePanel::TableMasks masks = TablePanel::MasksOfTable(Tbl, fromTable);
+    if (!p->TableMasksAllowed(masks))
+        masks.clear();
+    p->MuestraTablaDocumento(masks);
 }
 
 void Form3::WriteOwnTableFile(const QString& path) const

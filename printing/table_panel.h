@@ -22,9 +22,9 @@
 #include <array>
 #include <chrono>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QGroupBox;
@@ -35,6 +35,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class TableGridModel;
+struct LecturaCajasTabla;
 
 // What the panel needs of its document window.
 struct TablePanelDocument {
@@ -49,10 +50,11 @@ struct TablePanelDocument {
     std::function<void()> TableReplaced;
     // Redraws the sample text of every field box of a kind (1 number, 2 series,
     // 3 fraction) after that kind's zero mask changed.
-    std::function<void(Integer tipo)> RedibujaCamposTipo;
-    // The first field these masks would leave beyond what its record carries back;
-    // 0 when none would (or the document has no fields to judge).
-    std::function<Integer(const Preferencias& masks)> CampoFueraConMascaras;
+    std::function<void(Integer tipo)> RedrawFieldsOfKind;
+    // True when these masks leave every field as its record carries it back;
+    // otherwise the refusal, naming the field, has been said. Without it every
+    // mask is taken.
+    std::function<bool(const Preferencias& masks)> MasksKeepFields;
     // The window's inner width in millimetres, its layout step, and whether the
     // layout itself is folding the panel.
     std::function<double()> AnchoInteriorMm;
@@ -144,11 +146,24 @@ public:
     // Generation.
     void gen_Click();
     void canceled();
+    // A zero mask a table sets: as many zeros as count has digits, for the fields
+    // of kind (1 number, 2 series, 3 fraction).
+    struct TableMask {
+        Long count;
+        Integer kind;
+    };
+    using TableMasks = std::vector<TableMask>;
+    // Sets one zero mask and redraws its kind's fields; the caller has judged it
+    // together with the other masks it sets (TableMasksAllowed).
     void ajusta_campos_tabla(Long count, Integer kind);
-    // True when the zero masks a table of these counts (row count for numbers, and
-    // so on, by kind) sets leave every field readable; otherwise says which field
-    // would not be and returns false, with nothing changed.
-    bool MascarasAdmitidas(std::initializer_list<std::pair<Long, Integer>> masks) const;
+    // Every way a table changes masks judges all the masks it sets here, together
+    // and before anything changes: true when they leave every field as its record
+    // carries it back; otherwise the field that would not be has been named and
+    // nothing changed.
+    bool TableMasksAllowed(const TableMasks& masks) const;
+    // The masks a generation from these boxes sets: the row count, the number of
+    // series plus one and the fractions per series plus one; none for no rows.
+    static TableMasks GenerationMasks(const LecturaCajasTabla& lectura);
     bool Generando() const { return generando_; }
 
     // The table file and erasing.
@@ -156,11 +171,13 @@ public:
     void e220_Click();
     // Which masks a table shown rebuilds: number, series, fraction.
     using MasksFromTable = std::array<bool, 3>;
+    // The masks a table shown sets, those fromTable names: from its row count, its
+    // last series and its fractions per series.
+    static TableMasks MasksOfTable(const Tabla& t, MasksFromTable fromTable = {true, true, true});
     // Shows the document's table: the header into the boxes (the range boxes end
     // holding exactly its first and last series), the rows in the grid, the green
-    // indicator, and the masks fromTable names rebuilt from the table (its row
-    // count, last series and fractions per series).
-    void MuestraTablaDocumento(MasksFromTable fromTable = {true, true, true});
+    // indicator, and sets masks, judged by the caller (TableMasksAllowed).
+    void MuestraTablaDocumento(const TableMasks& masks);
     // Sets the range boxes with the exchange held back until both hold their new
     // texts; with `ordena` the range check then runs once.
     void FijaRango(const QString& desde, const QString& hasta, bool ordena);

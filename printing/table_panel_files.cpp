@@ -56,21 +56,27 @@ void TablePanel::Command2_Click(Integer Index)
     const std::optional<QString> path = platform::Files().open(TableFileRequest(129));
     if (!path || path->isEmpty())
         return;
-    platform::HourglassGuard reloj;
+    // The whole file is read into a table of its own first, and the masks it sets
+    // are judged together: a file that fails, or whose masks are refused, leaves the
+    // document's table, masks, boxes and grid as they were.
+    Tabla nueva;
+    std::optional<platform::HourglassGuard> reloj(std::in_place);
     MSFlexGrid1->hide();
     ProgressBar1->show();
-    // The whole file is read into a table of its own first: a file that fails
-    // leaves the document's table, boxes and grid as they were.
-    Tabla nueva;
-    if (Trapped([&] { ReadTableFile(*path, nueva); })) {
-        *doc_.Tbl = std::move(nueva);
-        MuestraTablaDocumento();
-        MarcaModificado();
-        NotifyTableReplaced();
-    }
+    const bool read = Trapped([&] { ReadTableFile(*path, nueva); });
     ProgressBar1->hide();
     ProgressBar1->setValue(0);
     MSFlexGrid1->show();
+    reloj.reset();
+    // A refusal is said over the panel as it stands, which it leaves so.
+    const TableMasks masks = read ? MasksOfTable(nueva) : TableMasks();
+    if (!read || !TableMasksAllowed(masks))
+        return;
+    reloj.emplace();
+    *doc_.Tbl = std::move(nueva);
+    MuestraTablaDocumento(masks);
+    MarcaModificado();
+    NotifyTableReplaced();
 }
 
 void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool ordena)
@@ -85,10 +91,20 @@ void TablePanel::FijaRango(const QString& desde, const QString& hasta, bool orde
         Desde_Change();
 }
 
-void TablePanel::MuestraTablaDocumento(MasksFromTable fromTable)
+TablePanel::TableMasks TablePanel::MasksOfTable(const Tabla& t, MasksFromTable fromTable)
+{
+    const TableMask all[] = {{t.filas, CampoNumero}, {t.hasta, CampoSerie}, {t.fracserie, CampoFraccion}};
+    TableMasks masks;
+    for (size_t i = 0; i < std::size(all); ++i)
+        if (fromTable[i])
+            masks.push_back(all[i]);
+    return masks;
+}
+
+void TablePanel::MuestraTablaDocumento(const TableMasks& masks)
 {
     mostrandoDocumento_ = true;
-    Trapped([this, fromTable] {
+    Trapped([this, &masks] {
         const Tabla& t = *doc_.Tbl;
         const Long desde = t.desde, hasta = t.hasta;
         Text4->setText(rt::NumberText(t.base));
@@ -98,10 +114,8 @@ void TablePanel::MuestraTablaDocumento(MasksFromTable fromTable)
         FijaRango(rt::NumberText(desde), rt::NumberText(hasta), false);
         inicializa_grid();
         model_->MuestraFilas(t.filas);
-        const std::pair<Long, Integer> masks[] = {{t.filas, CampoNumero}, {t.hasta, CampoSerie}, {t.fracserie, CampoFraccion}};
-        for (size_t i = 0; i < std::size(masks); ++i)
-            if (fromTable[i])
-                ajusta_campos_tabla(masks[i].first, masks[i].second);
+        for (const TableMask& m : masks)
+            ajusta_campos_tabla(m.count, m.kind);
         MuestraIndicadorTabla();
     });
     mostrandoDocumento_ = false;

@@ -99,11 +99,8 @@ void TablePanel::gen_Click()
     if (!valido)
         return;
     // The masks the new table sets are judged before the table is touched.
-    const bool hayFilas = lectura.cifras.PARTTOTAL > 0 && lectura.cifras.series > 0 && lectura.fracserie > 0 &&
-                          lectura.cifras.partfrac >= 1;
-    if (hayFilas && !MascarasAdmitidas({{lectura.cifras.PARTTOTAL, CampoNumero},
-                                        {lectura.cifras.series + 1, CampoSerie},
-                                        {lectura.fracserie + 1, CampoFraccion}}))
+    const TableMasks masks = GenerationMasks(lectura);
+    if (!TableMasksAllowed(masks))
         return;
 
     generando_ = true;
@@ -132,8 +129,7 @@ void TablePanel::gen_Click()
     Tabla& tbl = *doc_.Tbl;
     FinGeneracion fin = FinGeneracion::Completa;
     const bool completo = Trapped([&] {
-        const bool hayFilas = PARTTOTAL > 0 && series > 0 && lectura.fracserie > 0 && partfrac >= 1;
-        if (!hayFilas) {
+        if (masks.empty()) {
             VaciaFilas(tbl);
             return;
         }
@@ -145,9 +141,8 @@ void TablePanel::gen_Click()
         fin = GeneraFilas(p, *Aleatorio, tbl, progreso, IntervaloCesion);
         if (fin == FinGeneracion::Cancelada)
             return;
-        ajusta_campos_tabla(tbl.filas, 1);
-        ajusta_campos_tabla(series + 1, 2);
-        ajusta_campos_tabla(lectura.fracserie + 1, 3);
+        for (const TableMask& m : masks)
+            ajusta_campos_tabla(m.count, m.kind);
         ventana.ProgressBar1->setValue(0);
     });
     model_->MuestraFilas(tbl.filas);
@@ -187,7 +182,7 @@ namespace {
 
 // Sets the zero mask of kind (1 number, 2 series, 3 fraction) as long as count's
 // digits; false for any other kind, which has none.
-bool PonMascaraTabla(Preferencias& pref, Long count, Integer kind)
+bool SetTableMask(Preferencias& pref, Long count, Integer kind)
 {
     const QString mascara(rt::NumberText(count).size(), u'0');
     switch (kind) {
@@ -200,26 +195,30 @@ bool PonMascaraTabla(Preferencias& pref, Long count, Integer kind)
 
 } // namespace
 
-bool TablePanel::MascarasAdmitidas(std::initializer_list<std::pair<Long, Integer>> masks) const
+TablePanel::TableMasks TablePanel::GenerationMasks(const LecturaCajasTabla& lectura)
 {
-    if (!doc_.Pref || !doc_.CampoFueraConMascaras)
+    const CifrasParticipacion& c = lectura.cifras;
+    if (!(c.PARTTOTAL > 0 && c.series > 0 && lectura.fracserie > 0 && c.partfrac >= 1))
+        return {};
+    return {{c.PARTTOTAL, CampoNumero}, {c.series + 1, CampoSerie}, {lectura.fracserie + 1, CampoFraccion}};
+}
+
+bool TablePanel::TableMasksAllowed(const TableMasks& masks) const
+{
+    if (masks.empty() || !doc_.Pref || !doc_.MasksKeepFields)
         return true;
     Preferencias pref = *doc_.Pref;
-    for (const auto& [count, kind] : masks)
-        PonMascaraTabla(pref, count, kind);
-    const Integer campo = doc_.CampoFueraConMascaras(pref);
-    if (campo == 0)
-        return true;
-    platform::MsgBox(MasksRefusalText(campo), platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
-    return false;
+    for (const TableMask& m : masks)
+        SetTableMask(pref, m.count, m.kind);
+    return doc_.MasksKeepFields(pref);
 }
 
 void TablePanel::ajusta_campos_tabla(Long count, Integer kind)
 {
     Trapped([&] {
-        if (!MascarasAdmitidas({{count, kind}}) || !PonMascaraTabla(*doc_.Pref, count, kind))
+        if (!SetTableMask(*doc_.Pref, count, kind))
             return;
-        if (doc_.RedibujaCamposTipo)
-            doc_.RedibujaCamposTipo(kind);
+        if (doc_.RedrawFieldsOfKind)
+            doc_.RedrawFieldsOfKind(kind);
     });
 }

@@ -171,45 +171,50 @@ bool asistlot2::Acepta()
     TablePanel* doc = ActiveTablePanel();
     if (!doc)
         return true;
+    // The texts the panel's boxes are to hold: DESDE, HASTA, COSTESERIE, FRACSERIE,
+    // COSTEPART, BASEAL and Text4.
+    std::array<QString, 7> cajas;
     if (LOTEROS->isChecked()) {
-        // Every value is checked before the document's boxes are touched.
-        LecturaCajasTabla lectura;
-        if (!LeeCajasTabla(DESDE->text(), HASTA->text(), COSTESERIE->text(), FRACSERIE->text(), COSTEPART->text(),
-                           BASEAL->text(), Text4->text(), lectura))
-            return false;
-        doc->FijaRango(DESDE->text(), HASTA->text(), true);
-        doc->COSTESERIE->setText(COSTESERIE->text());
-        doc->FRACSERIE->setText(FRACSERIE->text());
-        doc->COSTEPART->setText(COSTEPART->text());
-        doc->BASEAL->setText(BASEAL->text());
-        doc->Text4->setText(Text4->text());
-        return true;
-    }
-    // A box without a number would start or end the run at 0: shares numbered from
-    // a number nobody typed. The wizard stays open for the number instead.
-    for (QLineEdit* box : {Text1.data(), TEXT2.data()}) {
-        if (!rt::StartsWithNumber(box->text())) {
-            platform::MsgBox(QStringLiteral("Escriba el primer número de la numeración en «Número inicial» y el último "
-                                            "en «Número final»."),
-                             platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
-            box->setFocus();
-            box->selectAll();
-            return false;
+        cajas = {DESDE->text(),     HASTA->text(),  COSTESERIE->text(), FRACSERIE->text(),
+                 COSTEPART->text(), BASEAL->text(), Text4->text()};
+    } else {
+        // A box without a number would start or end the run at 0: shares numbered
+        // from a number nobody typed. The wizard stays open for the number instead.
+        for (QLineEdit* box : {Text1.data(), TEXT2.data()}) {
+            if (!rt::StartsWithNumber(box->text())) {
+                platform::MsgBox(QStringLiteral("Escriba el primer número de la numeración en «Número inicial» y el "
+                                                "último en «Número final»."),
+                                 platform::vbExclamation | platform::vbOKOnly, QStringLiteral("Velantrio"));
+                box->setFocus();
+                box->selectAll();
+                return false;
+            }
         }
+        double f = rt::Int(rt::Val(Text1->text()));
+        double l = rt::Int(rt::Val(TEXT2->text()));
+        // A run typed from its last number to its first is the same run.
+        if (l < f)
+            std::swap(f, l);
+        const Long primero = rt::CLng(f);
+        rt::CLng(l);
+        const Long cuantos = rt::CLng(l + 1 - f);
+        const QString uno = QStringLiteral("1");
+        cajas = {uno, rt::NumberText(cuantos), uno, uno, uno, doc->BASEAL->text(), rt::NumberText(primero)};
     }
-    double f = rt::Int(rt::Val(Text1->text()));
-    double l = rt::Int(rt::Val(TEXT2->text()));
-    // A run typed from its last number to its first is the same run.
-    if (l < f)
-        std::swap(f, l);
-    const Long primero = rt::CLng(f);
-    rt::CLng(l);
-    const Long cuantos = rt::CLng(l + 1 - f);
-    doc->FijaRango(QStringLiteral("1"), rt::NumberText(cuantos), true);
-    doc->COSTESERIE->setText(QStringLiteral("1"));
-    doc->FRACSERIE->setText(QStringLiteral("1"));
-    doc->COSTEPART->setText(QStringLiteral("1"));
-    doc->Text4->setText(rt::NumberText(primero));
+    // Every value, and the masks the table would set, are checked before the
+    // document's boxes are touched: a refused table leaves them as they were.
+    LecturaCajasTabla lectura;
+    if (!LeeCajasTabla(cajas[0], cajas[1], cajas[2], cajas[3], cajas[4], cajas[5], cajas[6], lectura) ||
+        !doc->TableMasksAllowed(TablePanel::GenerationMasks(lectura)))
+        return false;
+    doc->FijaRango(cajas[0], cajas[1], true);
+    doc->COSTESERIE->setText(cajas[2]);
+    doc->FRACSERIE->setText(cajas[3]);
+    doc->COSTEPART->setText(cajas[4]);
+    // A plain run keeps the panel's key base.
+    if (LOTEROS->isChecked())
+        doc->BASEAL->setText(cajas[5]);
+    doc->Text4->setText(cajas[6]);
     return true;
 }
 

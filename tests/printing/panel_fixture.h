@@ -28,7 +28,7 @@ protected:
         d.Tbl = &tbl;
         d.Pref = &pref;
         d.MarcaModificado = [this] { ++modified; };
-        d.RedibujaCamposTipo = [this](Integer tipo) { redrawn.push_back(tipo); };
+        d.RedrawFieldsOfKind = [this](Integer tipo) { redrawn.push_back(tipo); };
         d.AnchoInteriorMm = [this] { return innerWidthMm; };
         d.Form_Resize = [this] { ++resizes; };
         d.PlegandoPanel = [this] { return folding; };

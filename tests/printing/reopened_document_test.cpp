@@ -28,11 +28,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -711,6 +713,186 @@ TEST_F(ReopenedDocument, AChangeOfMasksThatWouldLeaveAFieldUnreadableIsRefusedNa
         services().messages->expect(platform::vbOK);
         ExpectTheSamePrint(PrintFirstSheet(name + QStringLiteral("-despues.pdf")), before);
         main().comun(1, 3);
+        DropInstance<Form2>();
+        DropInstance<frmprefs>();
+    }
+}
+
+// Every way that changes masks, each with a field of each kind that the new masks
+// would leave beyond what its record carries back: the preferences window's
+// Aceptar, the wizard, "Generar Tabla", the panel's Abrir of a table file and a
+// template's preferences. Each way would set the masks of every kind at once, so
+// the one refusal names that field whichever kind it is, and the table, every
+// mask, the panel's boxes, the fields and the document's modified state stay as
+// they were.
+TEST_F(ReopenedDocument, EveryWayThatChangesMasksIsRefusedWholeForAFieldOfAnyKind)
+{
+    // Ten series of ten fractions, one share each: masks "000", "00" and "00".
+    const auto rows = [](Long series, Long fractions) {
+        Tabla t;
+        t.desde = t.base = 1;
+        t.hasta = series;
+        t.costeserie = static_cast<double>(fractions);
+        t.fracserie = fractions;
+        t.costepart = 1;
+        t.fila.assign(1, FilaTabla());
+        for (Long s = 1; s <= series; ++s)
+            for (Long f = 1; f <= fractions; ++f) {
+                ++t.filas;
+                t.fila.push_back(FilaTabla{t.filas, QStringLiteral("ABC%1").arg(t.filas, 5, 10, QChar(u'0')), s, f});
+            }
+        return t;
+    };
+    // A document of one field of each kind over a table of nine rows, its masks of
+    // one digit and no key placeholder: "N1", "S1", "F1" and " 1".
+    Preferencias pref = doctest::RoundPreferences();
+    pref.aliasnumero = pref.aliasserifrac = pref.aliasfrac = QStringLiteral("0");
+    pref.calias.clear();
+    std::vector<StoredField> fields(1);
+    const std::pair<Integer, const char*> kinds[] = {
+        {CampoNumero, "N"}, {CampoSerie, "S"}, {CampoFraccion, "F"}, {CampoClave, ""}};
+    for (const auto& [kind, before] : kinds) {
+        Campo c = doctest::NumberField(1, 20, 20 + 20 * double(fields.size()));
+        c.tipo = kind;
+        c.anterior = QString::fromLatin1(before);
+        fields.push_back(doctest::Stored(c));
+    }
+    Preferencias longer = pref;
+    longer.aliasnumero = QStringLiteral("000");
+    longer.aliasserifrac = longer.aliasfrac = QStringLiteral("00");
+    longer.calias = QStringLiteral("XX");
+    const QString tableFile = Path(QStringLiteral("cien.tv0"));
+    WriteTableFile(tableFile, rows(10, 10));
+    const QString templateFile = Path(QStringLiteral("plantilla.dv0"));
+    WritePreferencesFile(templateFile, longer);
+
+    // Each way as the user takes it, up to the refusal.
+    const auto preferences = [this] {
+        services().dialogs->expect([](QWidget* w) {
+            frmprefs& d = *static_cast<frmprefs*>(w);
+            d.aliasnumero->setText(QStringLiteral("000"));
+            d.aliasserifrac->setText(QStringLiteral("00"));
+            d.aliasfrac->setText(QStringLiteral("00"));
+            d.cmdOK_Click();
+            EXPECT_FALSE(d.cok) << "a refused change leaves the window open to mend it";
+            d.cmdCancel_Click();
+        });
+        // The main window's "Preferencias" button.
+        main().Command2_Click(1);
+    };
+    const auto wizard = [this] {
+        services().dialogs->expect([](QWidget* w) {
+            asistlot2& wizard = *static_cast<asistlot2*>(w);
+            wizard.LOTEROS->click();
+            wizard.DESDE->setText(QStringLiteral("1"));
+            wizard.HASTA->setText(QStringLiteral("10"));
+            wizard.COSTESERIE->setText(QStringLiteral("10"));
+            wizard.FRACSERIE->setText(QStringLiteral("10"));
+            wizard.COSTEPART->setText(QStringLiteral("1"));
+            wizard.Command1[0]->click();
+            EXPECT_TRUE(wizard.isVisible()) << "a refused table leaves the wizard open to mend it";
+            if (wizard.isVisible())
+                wizard.Command1[1]->click();
+        });
+        main().Command2_Click(0);
+    };
+    const auto typeIntoPanel = [](TablePanel& panel) {
+        panel.FijaRango(QStringLiteral("1"), QStringLiteral("10"), true);
+        panel.COSTESERIE->setText(QStringLiteral("10"));
+        panel.FRACSERIE->setText(QStringLiteral("10"));
+        panel.COSTEPART->setText(QStringLiteral("1"));
+    };
+    const auto generate = [](TablePanel& panel) { panel.gen->click(); };
+    const auto openTable = [this, &tableFile](TablePanel& panel) {
+        services().files->expectPath(tableFile);
+        panel.Command2[1]->click();
+    };
+    const auto applyTemplate = [this, &templateFile] {
+        services().dialogs->expect([&templateFile](QWidget* w) {
+            auto& chooser = static_cast<Form1&>(*w);
+            chooser.archivo->setText(templateFile);
+            chooser.Command1_Click(0);
+        });
+        main().Command2_Click(3);
+    };
+    struct Way {
+        const char* what;
+        std::function<void(TablePanel&)> before, act;
+        bool setsKey; // also the key's placeholder
+    };
+    const Way ways[] = {
+        {"the preferences window's Aceptar", {}, [&](TablePanel&) { preferences(); }, false},
+        {"the wizard", {}, [&](TablePanel&) { wizard(); }, false},
+        {"Generar Tabla", typeIntoPanel, generate, false},
+        {"the panel's Abrir of a table file", {}, openTable, false},
+        {"a template's preferences", {}, [&](TablePanel&) { applyTemplate(); }, true},
+    };
+
+    // What the panel shows: its boxes, its figures, its grid and its indicator.
+    const auto shown = [](const TablePanel& p) {
+        QStringList t;
+        for (const QLineEdit* box : {p.DESDE.data(), p.HASTA.data(), p.COSTESERIE.data(), p.FRACSERIE.data(),
+                                     p.COSTEPART.data(), p.BASEAL.data(), p.Text4.data()})
+            t << box->text();
+        for (const QLabel* label : {p.NUMSERIESlab.data(), p.COSTEFRAClab.data(), p.PARTFRAClab.data(),
+                                    p.PARTSERIElab.data(), p.TOTALPARTlab.data(), p.repelab.data()})
+            t << label->text();
+        t << QString::number(p.MSFlexGrid1->model()->rowCount()) << QString::number(p.Shape11[1].Visible);
+        return t;
+    };
+
+    for (size_t k = 1; k <= std::size(kinds); ++k) {
+        const Integer kind = kinds[k - 1].first;
+        const QString path = Path(QStringLiteral("mascaras-%1.dv0").arg(kind));
+        SaveDocumentFiles(path, DocumentFilesContents{pref, fields, ListaCambios(), rows(9, 1),
+                                                      std::vector<Imagen>(1), 0});
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TablePanel& panel = *doc->PanelTabla();
+        // The transformation panel's font rescaling makes field k as large as its
+        // record carries back with the masks it has, but not with the longer ones.
+        doc->VISUAL(static_cast<Integer>(k), 0);
+        main().Toolbar2_ButtonClick(QStringLiteral("REESCALAR"));
+        Form2& rescale = Instance<Form2>();
+        rescale.Text1->setText(QStringLiteral("2000"));
+        rescale.Command2_Click();
+        ASSERT_NEAR(doc->Campos[k].tamano, -2000, 0.01);
+        ASSERT_TRUE(doc->FieldStorable(static_cast<Integer>(k)));
+        ASSERT_FALSE(FieldFileKeeps(doc->Campos[k], longer));
+        PressCtrl(Qt::Key_S);
+        ASSERT_FALSE(doc->Modificado);
+
+        for (const Way& way : ways) {
+            if (kind == CampoClave && !way.setsKey)
+                continue;
+            SCOPED_TRACE(QStringLiteral("field %1 of kind %2, %3").arg(k).arg(kind).arg(QString::fromLatin1(way.what))
+                             .toStdString());
+            if (way.before)
+                way.before(panel);
+            const Preferencias prefBefore = doc->Pref;
+            const Tabla tableBefore = doc->Tbl;
+            const std::vector<Campo> fieldsBefore = doc->Campos;
+            const QStringList panelBefore = shown(panel);
+            const bool modifiedBefore = doc->Modificado;
+            services().messages->shown.clear();
+            services().messages->expect(platform::vbOK);
+            way.act(panel);
+            ASSERT_EQ(ActiveDocument(), doc);
+            ASSERT_EQ(services().messages->shown.size(), 1u);
+            EXPECT_EQ(services().messages->shown[0].text, MasksRefusalText(static_cast<Integer>(k)));
+            EXPECT_EQ(services().messages->shown[0].style, platform::vbExclamation | platform::vbOKOnly);
+            EXPECT_EQ(services().messages->shown[0].title, QStringLiteral("Velantrio"));
+            EXPECT_EQ(doc->Pref.aliasnumero, prefBefore.aliasnumero);
+            EXPECT_EQ(doc->Pref.aliasserifrac, prefBefore.aliasserifrac);
+            EXPECT_EQ(doc->Pref.aliasfrac, prefBefore.aliasfrac);
+            EXPECT_EQ(doc->Pref.calias, prefBefore.calias);
+            EXPECT_EQ(doc->Pref, prefBefore);
+            EXPECT_EQ(doc->Tbl, tableBefore);
+            EXPECT_EQ(doc->Campos, fieldsBefore);
+            EXPECT_EQ(shown(panel), panelBefore);
+            EXPECT_EQ(doc->Modificado, modifiedBefore);
+        }
+        CloseWithoutSaving();
         DropInstance<Form2>();
         DropInstance<frmprefs>();
     }
