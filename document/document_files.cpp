@@ -301,10 +301,11 @@ QList<QByteArray> HiddenFilesOf(const CommitRecord& record)
 // The failure of a save while the record of a save cut short is beside its files:
 // the document cannot be saved under that name until it goes, and the message
 // says so, naming the hidden files the record names that are there.
-[[noreturn]] void RaiseRecordLeft(const QByteArray& record)
+// dir: the folder of the record, when a save has it open.
+[[noreturn]] void RaiseRecordLeft(const QByteArray& record, int dir = AT_FDCWD)
 {
     QStringList hidden;
-    if (const std::optional<CommitRecord> r = ReadCommitRecordAt(record))
+    if (const std::optional<CommitRecord> r = ReadCommitRecordIn(dir, dir == AT_FDCWD ? record : NameOf(record)))
         for (const QByteArray& file : HiddenFilesOf(*r))
             if (IdOf(file))
                 hidden << QFile::decodeName(file);
@@ -347,18 +348,23 @@ void RemoveLeftSiblings(int dir, const QByteArray& path)
                 for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
                     if (IdOf(record))
                         records.push_back(ReadCommitRecordAt(record));
+    // A hidden file a record names is spared as a file wherever its path leads, and
+    // by its name in this folder whatever its path leads to by now.
     std::set<FileId> spared;
+    std::set<QByteArray> sparedNames;
     for (const std::optional<CommitRecord>& record : records) {
         if (!record)
             return;
-        for (const QByteArray& file : HiddenFilesOf(*record))
+        for (const QByteArray& file : HiddenFilesOf(*record)) {
+            sparedNames.insert(NameOf(file));
             if (const std::optional<FileId> id = IdOf(file))
                 spared.insert(*id);
+        }
     }
     for (const QByteArray& name : left) {
         struct stat info {};
         if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && !spared.count(IdOf(info)))
+            && !spared.count(IdOf(info)) && !sparedNames.count(name))
             ::unlinkat(dir, name.constData(), 0);
     }
 }
@@ -741,7 +747,7 @@ void AtomicFileSet::commitNamed(QString& failing)
         struct stat info {};
         if (::fstatat(staged_.front().folder, NameOf(record).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             failing.clear(); // the failure names it and says why
-            RaiseRecordLeft(record);
+            RaiseRecordLeft(record, staged_.front().folder);
         }
     }
     keepTargets(failing);
