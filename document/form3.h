@@ -300,10 +300,9 @@ public:
     // could not read whole is first kept beside it by that same set, in the folder
     // it writes in, and the user told once write has succeeded. When write raises,
     // the set removes the copies from that folder and the files are still to be
-    // kept. ownName: the targets are the document's own files, so that a folder the
-    // set found changed refuses the next save under the name (GuardaDocumento).
-    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, bool ownName,
-                                 const std::function<void(AtomicFileSet&)>& write);
+    // kept; a folder the set found changed refuses the next save of files there
+    // under the document's name (GuardaDocumento).
+    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write);
     // The next GuardaDocumento saves under a name the user has just picked in a save
     // dialog: a name refused since a save found its folder changed is taken again.
     void NamePickedForNextSave() { namePicked_ = true; }
@@ -561,12 +560,12 @@ private:
     void WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body);
     void EndOpen();
     QString ownFilesBase_;
-    // The folder a save of this document's files found changed by another program:
-    // a save under the document's name is refused (75) until the user picks a name
+    // The folder a save of this document found changed by another program: a save
+    // under a name whose files are there is refused (75) until the user picks a name
     // again or the folder's path leads to the folder the save opened.
     std::optional<AtomicFileSet::ChangedFolder> changedFolder_;
     bool namePicked_ = false;
-    void RefuseSaveUnderChangedFolder();
+    void RefuseSaveUnderChangedFolder(const DocumentFileSet& files);
     DocumentFileSet ownFiles_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();

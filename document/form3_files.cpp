@@ -214,14 +214,14 @@ void Form3::GuardaDocumento(const QString& path)
         const std::vector<QString> targets(files.begin(), files.end());
         const bool keepsTable = MustKeep(targets[2]);
         if (!picked)
-            RefuseSaveUnderChangedFolder();
+            RefuseSaveUnderChangedFolder(files);
         // A save that cannot write its files says so before it promises anything.
         CheckDocumentFilesCanBeSaved(files);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        WriteKeepingUnreadFiles(targets, true, [&](AtomicFileSet& set) {
+        WriteKeepingUnreadFiles(targets, [&](AtomicFileSet& set) {
             SaveDocumentFiles(set, files, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
             Modificado = false;
             ownFilesBase_ = ::cogenombre(path);
@@ -231,7 +231,7 @@ void Form3::GuardaDocumento(const QString& path)
     });
 }
 
-void Form3::RefuseSaveUnderChangedFolder()
+void Form3::RefuseSaveUnderChangedFolder(const DocumentFileSet& files)
 {
     if (!changedFolder_)
         return;
@@ -240,10 +240,16 @@ void Form3::RefuseSaveUnderChangedFolder()
         changedFolder_.reset();
         return;
     }
-    // Its path leads elsewhere now: a save under the name would write over whatever
-    // files of these names another program has put in the document's way.
+    // Its path leads elsewhere now: a save of files there, spelt as the folder was
+    // or reached another way, would write over whatever files of these names
+    // another program has put in the document's way.
     const QString& folder = changedFolder_->path;
-    rt::Raise(rt::ErrPathFileAccess, ChangedFolderRefusesSaveText(folder.size() > 1 ? folder.chopped(1) : folder));
+    const bool there = std::any_of(files.begin(), files.end(), [&](const QString& file) {
+        const QString own = file.left(file.lastIndexOf(u'/') + 1);
+        return own == folder || SameFile(own.isEmpty() ? QStringLiteral(".") : own, folder);
+    });
+    if (there)
+        rt::Raise(rt::ErrPathFileAccess, ChangedFolderRefusesSaveText(folder.size() > 1 ? folder.chopped(1) : folder));
 }
 
 DocumentFileSet Form3::FilesToSaveTo(const QString& path) const
@@ -259,8 +265,7 @@ bool Form3::MustKeep(const QString& target) const
                        [&](const FileToKeep& f) { return SameFile(target, f.path); });
 }
 
-void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, bool ownName,
-                                    const std::function<void(AtomicFileSet&)>& write)
+void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write)
 {
     // Which files are to be kept is settled before the save opens a folder; from
     // then on every file is reached through the set, in the folder it opened.
@@ -285,7 +290,7 @@ void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, bool ow
         write(set);
     } catch (const rt::RuntimeError&) {
         // The copies go with the set, from the folder they were made in.
-        if (ownName && set.changedFolder())
+        if (set.changedFolder())
             changedFolder_ = set.changedFolder();
         throw;
     }

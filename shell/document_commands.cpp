@@ -257,7 +257,7 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<QB
         return false;
     // Its own table file gets what the document's save writes there, the table and
     // the pictures: the table alone would drop the pictures the file holds.
-    doc.WriteKeepingUnreadFiles({path}, owner != nullptr, [&](AtomicFileSet& set) {
+    doc.WriteKeepingUnreadFiles({path}, [&](AtomicFileSet& set) {
         set.stage(path, owner ? doc.OwnTableFileContents() : contents());
         set.commit();
     });

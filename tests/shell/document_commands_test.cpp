@@ -1742,7 +1742,8 @@ TEST_F(DocumentCommandsTest, ASavePutsInTheDocumentsPlaceOnlyWhatItWrote)
 // place, where files of the same names are; or moves the document's folder once
 // every file is written. The save fails and says which folder changed: the
 // document's files stay together as they were in the folder moved, and the folder
-// the link leads to is left as it was, byte for byte.
+// the link leads to is left as it was, byte for byte. Ctrl+S under the document's
+// name is then refused, naming the folder, whichever save found it changed.
 TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
 {
     // Every entry under folder, a file with its bytes, links not followed.
@@ -1824,6 +1825,18 @@ TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
         EXPECT_EQ(snapshot(movedFolder), before);
         EXPECT_EQ(snapshot(base + QStringLiteral("/casa")), home);
         EXPECT_TRUE(doc->Modificado);
+
+        // Ctrl+S under the document's name, in that folder: refused, naming it.
+        Services().messages->shown.clear();
+        Services().messages->expect(vbOK);
+        m->comun(1, 4);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const QString refused = Services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 ").arg(folder),
+                                    QStringLiteral("«Guardar como»")})
+            EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+        EXPECT_EQ(snapshot(movedFolder), before);
+        EXPECT_EQ(snapshot(base + QStringLiteral("/casa")), home);
 
         doc->Modificado = false;
         m->comun(1, 3);
