@@ -88,6 +88,13 @@ rt::FileDescriptor OpenFolderOf(const QByteArray& path)
     return dir;
 }
 
+// A link at a file's name that leads to no file a save could write (a loop of
+// links, or one that cannot be read).
+[[noreturn]] void RaiseLinkToNoFile()
+{
+    rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(QStringLiteral("un enlace simbólico que no lleva a ningún archivo")));
+}
+
 // The file a save to path writes: a symbolic link is followed to the file it
 // points to (which may not exist yet), so the link itself stays.
 QByteArray FinalTarget(QByteArray path)
@@ -99,23 +106,24 @@ QByteArray FinalTarget(QByteArray path)
         QByteArray link(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(path.constData(), link.data(), static_cast<size_t>(link.size()));
         if (n <= 0 || n >= link.size())
-            rt::Raise(rt::ErrPathFileAccess);
+            RaiseLinkToNoFile();
         link.truncate(n);
         if (!link.startsWith('/'))
             link.prepend(FolderOf(path));
         path = link;
     }
-    rt::Raise(rt::ErrPathFileAccess); // a loop of links
+    RaiseLinkToNoFile(); // a loop of links
 }
 
 // The name of every hidden sibling of path, less its tag: the folder, a dot, as
 // much of the file name as fits the folder's limit (never cutting a character in
-// two) and ".~". The tag is a 32-bit number in base 36.
-QByteArray SiblingPrefix(const QByteArray& path)
+// two) and ".~". The tag is a 32-bit number in base 36. dir: the folder, when it
+// is open, so that the limit is the folder's whatever its path leads to by now.
+QByteArray SiblingPrefix(const QByteArray& path, int dir = AT_FDCWD)
 {
     const QByteArray folder = FolderOf(path);
     QByteArray file = path.mid(path.lastIndexOf('/') + 1);
-    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const long limit = dir == AT_FDCWD ? ::pathconf(folder.constData(), _PC_NAME_MAX) : ::fpathconf(dir, _PC_NAME_MAX);
     constexpr qsizetype kAdded = 1 + 2 + 7; // ".", ".~", a 32-bit tag in base 36
     const qsizetype room = std::max<qsizetype>((limit > 0 ? limit : NAME_MAX) - kAdded, 0);
     if (file.size() > room) {
@@ -129,11 +137,12 @@ QByteArray SiblingPrefix(const QByteArray& path)
 
 // A hidden sibling of path (SiblingPrefix and a random tag). make(candidate)
 // returns 0 once it has made the file, EEXIST to try another name, or the error
-// that stops. With raising false, a failure gives an empty name.
+// that stops. With raising false, a failure gives an empty name. dir: as for
+// SiblingPrefix.
 template <class Make>
-QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true)
+QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = true, int dir = AT_FDCWD)
 {
-    const QByteArray prefix = SiblingPrefix(path);
+    const QByteArray prefix = SiblingPrefix(path, dir);
     int error = EEXIST;
     for (int attempt = 0; error == EEXIST && attempt < 100; ++attempt) {
         const QByteArray candidate = prefix + SiblingTag(QRandomGenerator::global()->generate());
@@ -150,9 +159,9 @@ QByteArray CreateSibling(const QByteArray& path, Make&& make, bool raising = tru
 // tag CreateSibling gives (beyond 32 bits), so no leftover is ever taken for it.
 constexpr char kRecordTag[] = "journal";
 
-QByteArray RecordNameOf(const QByteArray& first)
+QByteArray RecordNameOf(const QByteArray& first, int dir = AT_FDCWD)
 {
-    return SiblingPrefix(first) + kRecordTag;
+    return SiblingPrefix(first, dir) + kRecordTag;
 }
 
 bool IsRecordName(const QByteArray& name)
@@ -292,10 +301,11 @@ QList<QByteArray> HiddenFilesOf(const CommitRecord& record)
 // The failure of a save while the record of a save cut short is beside its files:
 // the document cannot be saved under that name until it goes, and the message
 // says so, naming the hidden files the record names that are there.
-[[noreturn]] void RaiseRecordLeft(const QByteArray& record)
+// dir: the folder of the record, when a save has it open.
+[[noreturn]] void RaiseRecordLeft(const QByteArray& record, int dir = AT_FDCWD)
 {
     QStringList hidden;
-    if (const std::optional<CommitRecord> r = ReadCommitRecordAt(record))
+    if (const std::optional<CommitRecord> r = ReadCommitRecordIn(dir, dir == AT_FDCWD ? record : NameOf(record)))
         for (const QByteArray& file : HiddenFilesOf(*r))
             if (IdOf(file))
                 hidden << QFile::decodeName(file);
@@ -310,7 +320,7 @@ QList<QByteArray> HiddenFilesOf(const CommitRecord& record)
 // nothing is removed.
 void RemoveLeftSiblings(int dir, const QByteArray& path)
 {
-    const QByteArray start = NameOf(SiblingPrefix(path));
+    const QByteArray start = NameOf(SiblingPrefix(path, dir));
     QList<QByteArray> left;
     std::vector<std::optional<CommitRecord>> records;
     // A reading of the folder's own, so dir's offset stays as it is.
@@ -338,18 +348,23 @@ void RemoveLeftSiblings(int dir, const QByteArray& path)
                 for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
                     if (IdOf(record))
                         records.push_back(ReadCommitRecordAt(record));
+    // A hidden file a record names is spared as a file wherever its path leads, and
+    // by its name in this folder whatever its path leads to by now.
     std::set<FileId> spared;
+    std::set<QByteArray> sparedNames;
     for (const std::optional<CommitRecord>& record : records) {
         if (!record)
             return;
-        for (const QByteArray& file : HiddenFilesOf(*record))
+        for (const QByteArray& file : HiddenFilesOf(*record)) {
+            sparedNames.insert(NameOf(file));
             if (const std::optional<FileId> id = IdOf(file))
                 spared.insert(*id);
+        }
     }
     for (const QByteArray& name : left) {
         struct stat info {};
         if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
-            && !spared.count(IdOf(info)))
+            && !spared.count(IdOf(info)) && !sparedNames.count(name))
             ::unlinkat(dir, name.constData(), 0);
     }
 }
@@ -439,7 +454,7 @@ bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
 {
     if (::stat(name.constData(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode))
-            rt::Raise(rt::ErrPathFileAccess);
+            rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(WhatIsThere(existing.st_mode)));
         // A file without any write permission was made read-only on purpose; the
         // permission bits count even for a user whom the system would let write.
         if ((existing.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)
@@ -568,6 +583,24 @@ AtomicFileSet::~AtomicFileSet()
         if (!s.replaced)
             ::unlinkat(s.folder, NameOf(s.temporary).constData(), 0);
     }
+    // The files they copy are still in place: the copies are not needed. Whatever
+    // else bears a copy's name by now is not the set's to remove.
+    if (!committed_)
+        for (const Kept& k : kept_)
+            if (Bears(k.folder, k.name, k.id))
+                ::unlinkat(k.folder, k.name.constData(), 0);
+}
+
+bool AtomicFileSet::ChangedFolder::isBack() const
+{
+    struct stat now {};
+    return ::stat(QFile::encodeName(path).constData(), &now) == 0 && IdOf(now) == opened;
+}
+
+void AtomicFileSet::raiseFolderChanged(const QByteArray& folder, const FileId& opened)
+{
+    changed_ = ChangedFolder{QFile::decodeName(folder), opened};
+    RaiseFolderChanged(folder);
 }
 
 void AtomicFileSet::stage(const QString& target, const QByteArray& contents)
@@ -601,27 +634,25 @@ const AtomicFileSet::Folder& AtomicFileSet::folderOf(const QByteArray& path)
     const std::optional<QByteArray> canonical = CanonicalFolder(folder);
     const std::optional<FileId> resolved = canonical ? IdOf(*canonical) : std::nullopt;
     if (!resolved || *resolved != opened.id)
-        RaiseFolderChanged(folder);
+        raiseFolderChanged(folder, opened.id);
     opened.canonical = *canonical;
     folders_.push_back(std::move(opened));
     checkFolders();
     return folders_.back();
 }
 
-void AtomicFileSet::checkFolders() const
+void AtomicFileSet::checkFolders()
 {
     for (const Folder& f : folders_) {
         // Followed as the path of a file in it is, through any link.
         struct stat now {};
         if (::stat(f.path.constData(), &now) != 0 || IdOf(now) != f.id)
-            RaiseFolderChanged(f.path);
+            raiseFolderChanged(f.path, f.id);
     }
 }
 
-void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
+std::pair<QByteArray, const AtomicFileSet::Folder*> AtomicFileSet::finalTarget(const QString& target)
 {
-    // A symbolic link at the name is followed, read in the folder opened, to the
-    // file it points to (which may not exist yet), so the link itself stays.
     QByteArray name = QFile::encodeName(target);
     const Folder* folder = &folderOf(name);
     for (int hops = 0;; ++hops) {
@@ -633,13 +664,21 @@ void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents
         const ssize_t n = ::readlinkat(folder->fd.get(), NameOf(name).constData(), link.data(),
                                        static_cast<size_t>(link.size()));
         if (hops == 40 || n <= 0 || n >= link.size())
-            rt::Raise(rt::ErrPathFileAccess); // a loop of links, or one unreadable
+            RaiseLinkToNoFile(); // a loop of links, or one unreadable
         link.truncate(n);
         if (!link.startsWith('/'))
             link.prepend(FolderOf(name));
         name = link;
         folder = &folderOf(name);
     }
+    return {name, folder};
+}
+
+void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
+{
+    // A symbolic link at the name is followed to the file it points to, so the link
+    // itself stays.
+    const auto [name, folder] = finalTarget(target);
     const int dir = folder->fd.get();
     const QByteArray canonical = folder->canonical + NameOf(name);
     struct stat existing {};
@@ -648,7 +687,7 @@ void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents
         RaiseForErrno(errno);
     if (exists) {
         if (!S_ISREG(existing.st_mode))
-            rt::Raise(rt::ErrPathFileAccess);
+            rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(WhatIsThere(existing.st_mode)));
         // A file without any write permission was made read-only on purpose; the
         // permission bits count even for a user whom the system would let write.
         if ((existing.st_mode & 0222) == 0 || ::faccessat(dir, NameOf(name).constData(), W_OK, 0) != 0)
@@ -659,7 +698,7 @@ void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents
     const QByteArray temporary = CreateSibling(name, [&](const QByteArray& candidate) {
         fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
-    });
+    }, true, dir);
     Staged staged;
     staged.target = name;
     staged.shown = target;
@@ -704,11 +743,11 @@ void AtomicFileSet::commitNamed(QString& failing)
     if (staged_.size() > 1) {
         // The hidden files of a commit cut short are the only copies of what they
         // hold: they wait for the next open of their document.
-        const QByteArray record = RecordNameOf(staged_.front().target);
+        const QByteArray record = RecordNameOf(staged_.front().target, staged_.front().folder);
         struct stat info {};
         if (::fstatat(staged_.front().folder, NameOf(record).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             failing.clear(); // the failure names it and says why
-            RaiseRecordLeft(record);
+            RaiseRecordLeft(record, staged_.front().folder);
         }
     }
     keepTargets(failing);
@@ -755,6 +794,7 @@ void AtomicFileSet::commitNamed(QString& failing)
     for (const Staged& s : staged_)
         RemoveLeftSiblings(s.folder, s.target);
     staged_.clear();
+    committed_ = true;
 }
 
 // Keeps every target that is there under a hidden name, before anything visible
@@ -784,7 +824,7 @@ void AtomicFileSet::keepTargets(QString& failing)
                 return 0;
             linkError = errno;
             return linkError == EEXIST ? EEXIST : linkError;
-        }, false);
+        }, false, dir);
         if (!s.kept.isEmpty()) {
             // The second link is of the file checked, or the target changed meanwhile.
             if (!Bears(dir, s.kept, s.keptId))
@@ -798,7 +838,7 @@ void AtomicFileSet::keepTargets(QString& failing)
         s.kept = CreateSibling(s.target, [dir](const QByteArray& candidate) {
             struct stat taken {};
             return ::fstatat(dir, NameOf(candidate).constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : 0;
-        }, false);
+        }, false, dir);
         if (s.kept.isEmpty())
             RaiseForErrno(linkError);
         s.keptByRename = true;
@@ -810,7 +850,7 @@ void AtomicFileSet::writeRecord()
 {
     CommitRecord record;
     for (const Staged& s : staged_) {
-        const qsizetype prefix = SiblingPrefix(s.target).size();
+        const qsizetype prefix = SiblingPrefix(s.target, s.folder).size();
         record.entries.push_back({s.canonical, s.temporary.mid(prefix),
                                   s.kept.isEmpty() ? QByteArray() : s.kept.mid(prefix), s.size, s.sha256});
     }
@@ -821,11 +861,11 @@ void AtomicFileSet::writeRecord()
     const QByteArray temporary = CreateSibling(first, [&](const QByteArray& candidate) {
         fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
-    });
+    }, true, dir);
     bool ok = WriteAll(fd, bytes.constData(), static_cast<size_t>(bytes.size())) && ::fsync(fd) == 0;
     int error = errno;
     ok = ::close(fd) == 0 && ok;
-    const QByteArray name = RecordNameOf(first);
+    const QByteArray name = RecordNameOf(first, dir);
     if (ok && ::renameat(dir, NameOf(temporary).constData(), dir, NameOf(name).constData()) != 0) {
         ok = false;
         error = errno;
@@ -890,6 +930,7 @@ template class ScopedWatch<Watched::Commit>;
 template class ScopedWatch<Watched::Recovery>;
 template class ScopedWatch<Watched::RecoveryEntry>;
 template class ScopedWatch<Watched::Stage>;
+template class ScopedWatch<Watched::Keep>;
 
 void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source)
 {
@@ -986,8 +1027,9 @@ int MakeFileOf(int fd, qint64 size, int dir, const QByteArray& name, MadeFile& m
 }
 
 // Keeps the regular file open as fd, of which size bytes were checked, under a new
-// name beside path, in path's folder open as dir (see KeepFileBeside); its name.
-QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, const QString& mark)
+// name beside path, in path's folder open as dir (see AtomicFileSet::keepBeside);
+// its name, with made the file made.
+QString KeepOpenFileAs(int dir, int fd, qint64 size, const QString& path, const QString& mark, MadeFile& made)
 {
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
@@ -1001,7 +1043,6 @@ QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, co
                QFile::encodeName(stem.mid(slash + 1) + added).size() > (limit > 0 ? limit : NAME_MAX))
             stem.chop(stem.size() > slash + 2 && stem.back().isLowSurrogate() ? 2 : 1);
         const QString kept = stem + added;
-        MadeFile made;
         const int error = MakeFileOf(fd, size, dir, NameOf(QFile::encodeName(kept)), made);
         if (error == 0) {
             SyncFolder(dir);
@@ -1013,27 +1054,44 @@ QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, co
     rt::Raise(rt::ErrPathFileAccess);
 }
 
-QString KeepBeside(const QString& path, const QString& mark)
+QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, const QString& mark)
 {
-    const QByteArray named = QFile::encodeName(path);
-    const QByteArray file = FinalTarget(named);
-    // Never waiting on a pipe; a file that cannot be read is still there to link.
-    int fd = ::open(file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(file.constData(), O_PATH | O_CLOEXEC);
-    const rt::FileDescriptor opened(fd);
-    struct stat info {};
-    if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return QString();
-    const rt::FileDescriptor dir = OpenFolderOf(named);
-    return KeepOpenFileBeside(dir.get(), opened.get(), info.st_size, path, mark);
+    MadeFile made;
+    return KeepOpenFileAs(dir, fd, size, path, mark, made);
 }
 
 } // namespace
 
-QString KeepFileBeside(const QString& path, const QString& mark)
+QString AtomicFileSet::keepBeside(const QString& target, const QString& mark)
 {
-    return rt::NamingFailures(path, [&] { return KeepBeside(path, mark); });
+    return rt::NamingFailures(target, [&] { return keepNamed(target, mark); });
+}
+
+QString AtomicFileSet::keepNamed(const QString& target, const QString& mark)
+{
+    // The file a link at the name leads to is what is kept, read in the folder
+    // opened; the copy goes beside the name, in the folder the save writes it in.
+    const auto [file, folder] = finalTarget(target);
+    const int from = folder->fd.get();
+    // Never waiting on a pipe; a file that cannot be read is still there to link.
+    int fd = ::openat(from, NameOf(file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES)
+        fd = ::openat(from, NameOf(file).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    const rt::FileDescriptor opened(fd);
+    struct stat info {};
+    if (opened.get() < 0 || ::fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return QString();
+    const int dir = folderOf(QFile::encodeName(target)).fd.get();
+    MadeFile made;
+    const QString kept = KeepOpenFileAs(dir, opened.get(), info.st_size, target, mark, made);
+    const QByteArray name = NameOf(QFile::encodeName(kept));
+    // What bears the copy's name must be the copy made; anything else is no one's
+    // copy of this file, and not the set's to remove.
+    if (!Bears(dir, name, made.id))
+        rt::Raise(rt::ErrPathFileAccess, ReplacedBeforeItsPlaceText());
+    kept_.push_back(Kept{dir, name, made.id, std::move(made.copy)});
+    Watch<Watched::Keep>(static_cast<int>(kept_.size()));
+    return kept;
 }
 
 namespace {
@@ -1403,12 +1461,17 @@ InterruptedCommit FinishInterruptedSave(const QString& path)
 
 void SaveDocumentFiles(const DocumentFileSet& files, const DocumentFilesContents& contents)
 {
-    // Every content is built before anything touches the disk: a record that
-    // cannot be encoded stops the save with every file as it was.
+    AtomicFileSet set;
+    SaveDocumentFiles(set, files, contents);
+}
+
+void SaveDocumentFiles(AtomicFileSet& set, const DocumentFileSet& files, const DocumentFilesContents& contents)
+{
+    // Every content is built before anything else changes: a record that cannot
+    // be encoded stops the save with every file as it was.
     const QByteArray preferences = EncodePreferences(contents.pref);
     const QByteArray fields = EncodeFieldFile(contents.fields, contents.cambios);
     const QByteArray table = EncodeTableFile(contents.tabla, contents.imagenes, contents.IMGS);
-    AtomicFileSet set;
     set.stage(files[0], preferences);
     set.stage(files[1], fields);
     set.stage(files[2], table);

@@ -102,9 +102,29 @@ public:
     void stage(const QString& target, const QByteArray& contents);
     // Puts every staged file in place, or none (above). Raises as stage().
     void commit();
+    // Keeps the file at target, as it now is, under a new name beside target: the
+    // name with mark (then "-2", "-3"...) before its extension, never an existing
+    // file's name. A link is followed, read in the folder opened, and the file it
+    // points to is kept. The copy is made in the folder the set opens for target,
+    // once the folders are checked as before a stage, and checked there; unless the
+    // set is then committed, it is removed from that folder again when the set ends.
+    // Returns its name, or an empty text when there is no regular file at target.
+    // Raises as stage(), naming target.
+    QString keepBeside(const QString& target, const QString& mark);
+
+    using FileId = std::pair<dev_t, ino_t>;
+    // A folder whose path a set found leading elsewhere than to the folder it had
+    // opened there.
+    struct ChangedFolder {
+        QString path; // as the targets spell it
+        FileId opened{};
+        // The path leads to the folder opened again.
+        bool isBack() const;
+    };
+    // The folder this set found changed, once it raised for it.
+    const std::optional<ChangedFolder>& changedFolder() const { return changed_; }
 
 private:
-    using FileId = std::pair<dev_t, ino_t>;
     // A folder the set writes in, opened once.
     struct Folder {
         QByteArray path;      // as the targets in it spell it, with its final "/"
@@ -131,12 +151,25 @@ private:
         bool movedAside = false;   // kept by rename, and renamed
         bool replaced = false;
     };
+    // A copy keepBeside made, removed again unless the set is committed.
+    struct Kept {
+        int folder = -1; // one of folders_
+        QByteArray name; // in it
+        FileId id{};
+        rt::FileDescriptor copy; // a copy rather than a second link, held open as staged files are
+    };
     void stageNamed(const QString& target, const QByteArray& contents);
+    QString keepNamed(const QString& target, const QString& mark);
+    // The file a save to target writes, and the folder it is in: a symbolic link at
+    // the name is followed, read in the folder opened, to the file it points to
+    // (which may not exist yet).
+    std::pair<QByteArray, const Folder*> finalTarget(const QString& target);
     // The folder of path, opened once for the set; raises 75 when path's folder is
     // no longer the one opened.
     const Folder& folderOf(const QByteArray& path);
     // Raises 75, naming the folder, when a folder's path leads elsewhere now.
-    void checkFolders() const;
+    void checkFolders();
+    [[noreturn]] void raiseFolderChanged(const QByteArray& folder, const FileId& opened);
     // failing: the file being put in place, for the failure to name.
     void commitNamed(QString& failing);
     void keepTargets(QString& failing);
@@ -144,6 +177,9 @@ private:
     void putBack();
     std::vector<Folder> folders_; // declared first, so closed last
     std::vector<Staged> staged_;
+    std::vector<Kept> kept_;
+    bool committed_ = false;
+    std::optional<ChangedFolder> changed_;
     QByteArray record_; // once written
 };
 
@@ -156,7 +192,8 @@ private:
 // found to be a regular file, before it renames the hidden file it made into a
 // document's place, and before it checks what then bears the document's name. A
 // set's staging (Stage): k once k files are written beside their targets.
-enum class Watched { Commit, Recovery, RecoveryEntry, Stage };
+// A set's copies (Keep): k once k files are kept beside their targets.
+enum class Watched { Commit, Recovery, RecoveryEntry, Stage, Keep };
 struct EntryStep {
     enum Kind { Open, Rename, Check };
     Kind kind;
@@ -186,6 +223,7 @@ using ScopedCommitWatch = ScopedWatch<Watched::Commit>;
 using ScopedRecoveryWatch = ScopedWatch<Watched::Recovery>;
 using ScopedRecoveryEntryWatch = ScopedWatch<Watched::RecoveryEntry>;
 using ScopedStageWatch = ScopedWatch<Watched::Stage>;
+using ScopedKeepWatch = ScopedWatch<Watched::Keep>;
 
 // The documents open now, as the window layer knows them (the files of each):
 // every save's clean-up spares the hidden files that a commit record beside any of
@@ -271,14 +309,10 @@ struct DocumentFilesContents {
 
 // Writes the three files as one AtomicFileSet: all three contents are built, then
 // written beside their targets, then put in place together. On any failure (raised
-// as rt::RuntimeError) no target has changed.
+// as rt::RuntimeError) no target has changed. The set given may already hold the
+// copies kept of the files replaced (AtomicFileSet::keepBeside).
+void SaveDocumentFiles(AtomicFileSet& set, const DocumentFileSet& files, const DocumentFilesContents& contents);
 void SaveDocumentFiles(const DocumentFileSet& files, const DocumentFilesContents& contents);
 // The same for the files of path, as DocumentFilesAsSpelt finds them.
 void SaveDocumentFiles(const QString& path, const DocumentFilesContents& contents);
 
-// Keeps the file at path, as it now is, under a new name beside it: the name with
-// mark (then "-2", "-3"...) before its extension, never an existing file's name. A
-// link is followed: the file it points to is kept. Returns that name, or an empty
-// text when there is no regular file at path. Raises 61 when the disk is full and
-// 75 when it cannot be kept otherwise, naming path.
-QString KeepFileBeside(const QString& path, const QString& mark);

@@ -367,6 +367,19 @@ QString FolderChangedText(const QString& folder)
         .arg(folder);
 }
 
+QString ChangedFolderRefusesSaveText(const QString& folder)
+{
+    return QStringLiteral("Otro programa ha cambiado la carpeta %1 mientras se guardaba el documento: ya no es la "
+                          "carpeta en la que se empezó a guardar, así que el documento no se guarda ahí con este "
+                          "nombre. Elija dónde guardarlo con «Guardar como».")
+        .arg(folder);
+}
+
+QString OddEntryThereText(const QString& kind)
+{
+    return QStringLiteral("En el lugar del archivo hay %1, no un archivo").arg(kind);
+}
+
 QString OddEntryLeftText(const QString& kind)
 {
     return QStringLiteral("Otro programa ha puesto %1 en el lugar del archivo mientras se guardaba, así que no se ha "

@@ -78,6 +78,11 @@ QString RecordBlocksSaveText(const QString& record, const QStringList& hidden);
 // Why a save failed when what came to bear a file's name was not the file it had
 // written (another program changed the folder meanwhile).
 QString ReplacedBeforeItsPlaceText();
+// Why a save under the document's name is refused once a save found that another
+// program had changed its folder, and what the user can do.
+QString ChangedFolderRefusesSaveText(const QString& folder);
+// What a save found at a file's name that is no regular file (kind: WhatIsThere's).
+QString OddEntryThereText(const QString& kind);
 // Why a save failed when the folder it writes in, opened once for all its files, is
 // no longer the one its path leads to (another program moved or replaced it).
 QString FolderChangedText(const QString& folder);

@@ -295,11 +295,17 @@ public:
     // path names them (their base or one of them), else those of path as they are
     // spelt on disk.
     DocumentFileSet FilesToSaveTo(const QString& path) const;
-    // Runs write, which writes over targets (the document's save, the table panel's
-    // own save): each of them this document could not read whole is first kept
-    // beside it, and the user told once write has succeeded. When write raises, the
-    // copies go and the files are still to be kept.
-    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void()>& write);
+    // Runs write, which stages the contents of targets in the set given and commits
+    // it (the document's save, the table panel's save): each target this document
+    // could not read whole is first kept beside it by that same set, in the folder
+    // it writes in, and the user told once write has succeeded. When write raises,
+    // the set removes the copies from that folder and the files are still to be
+    // kept; a folder the set found changed refuses the next save of files there
+    // under the document's name (GuardaDocumento).
+    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write);
+    // The next GuardaDocumento saves under a name the user has just picked in a save
+    // dialog: a name refused since a save found its folder changed is taken again.
+    void NamePickedForNextSave() { namePicked_ = true; }
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
@@ -313,9 +319,9 @@ public:
     // untouched document prints and saves back as it did; a mask it did not give
     // is taken from a table of rows.
     void ShowTableInPanel(const QStringList& fromPreferences);
-    // Writes this document's own table file at path as its save writes it: the
-    // table as TableToSave gives it, then the pictures.
-    void WriteOwnTableFile(const QString& path) const;
+    // This document's own table file as its save writes it: the table as
+    // TableToSave gives it, then the pictures.
+    QByteArray OwnTableFileContents() const;
     // The path chosen in the file chooser.
     QString ChosenFile() const;
     // Opens a path as a new document window.
@@ -565,6 +571,12 @@ private:
     void WithinOpen(bool ownFiles, const std::function<void(OpenRecord&)>& body);
     void EndOpen();
     QString ownFilesBase_;
+    // The folder a save of this document found changed by another program: a save
+    // under a name whose files are there is refused (75) until the user picks a name
+    // again or the folder's path leads to the folder the save opened.
+    std::optional<AtomicFileSet::ChangedFolder> changedFolder_;
+    bool namePicked_ = false;
+    void RefuseSaveUnderChangedFolder(const DocumentFileSet& files);
     DocumentFileSet ownFiles_;
     // Canvas editing helpers (canvas/).
     void CreateSelectionItems();

@@ -186,7 +186,8 @@ void Form3::ReadTableOfDocument(const QString& path)
 
 void Form3::GuardaDocumento(const QString& path)
 {
-    Trapped([this, &path] {
+    const bool picked = std::exchange(namePicked_, false);
+    Trapped([this, &path, picked] {
         const int n = PICTEXT->UBound();
         Pref.zoom = Zoom;
         // The origin is where the layout puts the page: while the view is the one the
@@ -212,19 +213,43 @@ void Form3::GuardaDocumento(const QString& path)
         // does: before the save replaces it, it is kept beside the document.
         const std::vector<QString> targets(files.begin(), files.end());
         const bool keepsTable = MustKeep(targets[2]);
+        if (!picked)
+            RefuseSaveUnderChangedFolder(files);
         // A save that cannot write its files says so before it promises anything.
         CheckDocumentFilesCanBeSaved(files);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        WriteKeepingUnreadFiles(targets, [&] {
-            SaveDocumentFiles(files, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
+        WriteKeepingUnreadFiles(targets, [&](AtomicFileSet& set) {
+            SaveDocumentFiles(set, files, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
             Modificado = false;
             ownFilesBase_ = ::cogenombre(path);
             ownFiles_ = files;
+            changedFolder_.reset();
         });
     });
+}
+
+void Form3::RefuseSaveUnderChangedFolder(const DocumentFileSet& files)
+{
+    if (!changedFolder_)
+        return;
+    // Put back as it was: the document's folder again.
+    if (changedFolder_->isBack()) {
+        changedFolder_.reset();
+        return;
+    }
+    // Its path leads elsewhere now: a save of files there, spelt as the folder was
+    // or reached another way, would write over whatever files of these names
+    // another program has put in the document's way.
+    const QString& folder = changedFolder_->path;
+    const bool there = std::any_of(files.begin(), files.end(), [&](const QString& file) {
+        const QString own = file.left(file.lastIndexOf(u'/') + 1);
+        return own == folder || SameFile(own.isEmpty() ? QStringLiteral(".") : own, folder);
+    });
+    if (there)
+        rt::Raise(rt::ErrPathFileAccess, ChangedFolderRefusesSaveText(folder.size() > 1 ? folder.chopped(1) : folder));
 }
 
 DocumentFileSet Form3::FilesToSaveTo(const QString& path) const
@@ -240,27 +265,38 @@ bool Form3::MustKeep(const QString& target) const
                        [&](const FileToKeep& f) { return SameFile(target, f.path); });
 }
 
-void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void()>& write)
+void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write)
 {
+    // Which files are to be kept is settled before the save opens a folder; from
+    // then on every file is reached through the set, in the folder it opened.
+    std::vector<QString> keep;
+    std::vector<bool> replaced(filesToKeep_.size(), false);
+    for (const QString& target : targets) {
+        bool unread = false;
+        for (size_t k = 0; k < filesToKeep_.size(); ++k)
+            if (SameFile(target, filesToKeep_[k].path))
+                unread = replaced[k] = true;
+        if (unread)
+            keep.push_back(target);
+    }
     std::vector<std::pair<QString, QString>> kept;
+    AtomicFileSet set;
     try {
-        for (const QString& target : targets) {
-            if (!MustKeep(target))
-                continue;
-            const QString name = KeepFileBeside(target, QStringLiteral("-dañada"));
+        for (const QString& target : keep) {
+            const QString name = set.keepBeside(target, QStringLiteral("-dañada"));
             if (!name.isEmpty())
                 kept.emplace_back(target, name);
         }
-        write();
-    } catch (...) {
-        // The old files are still in place: the copies beside them are not needed.
-        for (const auto& k : kept)
-            QFile::remove(k.second);
+        write(set);
+    } catch (const rt::RuntimeError&) {
+        // The copies go with the set, from the folder they were made in.
+        if (set.changedFolder())
+            changedFolder_ = set.changedFolder();
         throw;
     }
-    std::erase_if(filesToKeep_, [&](const FileToKeep& f) {
-        return std::any_of(targets.begin(), targets.end(), [&](const QString& t) { return SameFile(t, f.path); });
-    });
+    for (size_t k = filesToKeep_.size(); k-- > 0;)
+        if (replaced[k])
+            filesToKeep_.erase(filesToKeep_.begin() + static_cast<std::ptrdiff_t>(k));
     if (!kept.empty())
         ShowFileMessage(KeptFilesText(kept));
 }

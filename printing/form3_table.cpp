@@ -57,8 +57,8 @@ void Form3::CreaPanelTabla()
         if (frmMain* m = PeekInstance<frmMain>())
             m->Command2_Click(0);
     };
-    d.WriteFile = [this](const QString& path, const std::function<void()>& write) {
-        return WriteFileOfDocument(*this, path, write);
+    d.WriteFile = [this](const QString& path, const std::function<QByteArray()>& contents) {
+        return WriteFileOfDocument(*this, path, contents);
     };
     auto* panel = new TablePanel(std::move(d), this);
     Picture8 = panel;
@@ -145,9 +145,9 @@ void Form3::ShowTableInPanel(const QStringList& fromPreferences)
     p->MuestraTablaDocumento(masks);
 }
 
-void Form3::WriteOwnTableFile(const QString& path) const
+QByteArray Form3::OwnTableFileContents() const
 {
-    WriteTableFile(path, TableToSave(), Imagenes, IMGS);
+    return EncodeTableFile(TableToSave(), Imagenes, IMGS);
 }
 
 Tabla Form3::TableToSave() const

@@ -62,11 +62,11 @@ struct TablePanelDocument {
     std::function<bool()> PlegandoPanel;
     // The table wizard, then generation when it was accepted.
     std::function<void()> EditarTabla;
-    // Writes a table file the panel saves (write writes it) under the document's
-    // rule for writing over files, which asks before replacing one; false when
-    // refused or answered No. Without it the save dialog asks and the file is
-    // written at once.
-    std::function<bool(const QString& path, const std::function<void()>& write)> WriteFile;
+    // Writes a table file the panel saves (contents gives what it holds) under the
+    // document's rule for writing over files, which asks before replacing one;
+    // false when refused or answered No. Without it the save dialog asks and the
+    // file is written at once.
+    std::function<bool(const QString& path, const std::function<QByteArray()>& contents)> WriteFile;
 };
 
 // A line or round mark the panel paints itself (no window of its own).

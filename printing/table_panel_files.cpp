@@ -2,6 +2,7 @@
 #include "printing/table_generation.h"
 #include "printing/table_panel.h"
 
+#include "document/document_files.h"
 #include "document/table_file.h"
 #include "platform/cursors.h"
 #include "platform/services.h"
@@ -43,11 +44,11 @@ void TablePanel::Command2_Click(Integer Index)
             const std::optional<QString> path = platform::Files().save(TableFileRequest(127, !doc_.WriteFile));
             if (!path || path->isEmpty())
                 return;
-            const auto write = [&] { WriteTableFile(*path, *doc_.Tbl); };
+            const auto contents = [&] { return EncodeTableFile(*doc_.Tbl); };
             if (doc_.WriteFile)
-                doc_.WriteFile(*path, write);
+                doc_.WriteFile(*path, contents);
             else
-                write();
+                WriteFileAtomically(*path, contents());
         });
         return;
     }

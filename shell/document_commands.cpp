@@ -203,6 +203,7 @@ bool SaveUnderNewName(Form3& doc, int titleId)
     const QString before = doc.Caption();
     RenameDocumentEntry(before, *nom);
     doc.SetCaption(*nom);
+    doc.NamePickedForNextSave();
     doc.Deflector(OrdGuardaDocumento, *nom);
     // A save that failed (it has said why) leaves the document with the files it
     // had: its caption and entry go back to them, so they name what it owns.
@@ -234,7 +235,7 @@ bool RefusedAsOpenDocumentsFile(const QString& path)
     return true;
 }
 
-bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write)
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<QByteArray()>& contents)
 {
     QString extension;
     const Form3* owner = DocumentOwningFile(path, extension);
@@ -256,10 +257,10 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<vo
         return false;
     // Its own table file gets what the document's save writes there, the table and
     // the pictures: the table alone would drop the pictures the file holds.
-    if (owner)
-        doc.WriteKeepingUnreadFiles({path}, [&] { doc.WriteOwnTableFile(path); });
-    else
-        doc.WriteKeepingUnreadFiles({path}, write);
+    doc.WriteKeepingUnreadFiles({path}, [&](AtomicFileSet& set) {
+        set.stage(path, owner ? doc.OwnTableFileContents() : contents());
+        set.commit();
+    });
     return true;
 }
 

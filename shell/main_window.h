@@ -305,15 +305,16 @@ bool SaveUnderNewName(Form3& doc, int titleId);
 // True when the files of nom are those of an open document other than doc, by
 // name or as files (a link, another spelling of the path).
 bool IsAnotherDocumentsName(const QString& nom, const Form3& doc);
-// Writes path for doc outside its save (the table panel's Guardar como) through
-// write, under the rule of Save As: a file of another open document, and one of
-// doc's own but its table file, is refused with string 141; doc's table file and
-// any other existing file are replaced only when the user answers Yes to a
-// question naming them (and the open document); a file doc could not read whole
-// is kept beside it first. Doc's table file is written as doc's save writes it
-// (the table and its pictures), any other file through write. False when refused
-// or answered No; a failure to write is raised.
-bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<void()>& write);
+// Writes path for doc outside its save (the table panel's Guardar como) with what
+// contents gives, under the rule of Save As: a file of another open document, and
+// one of doc's own but its table file, is refused with string 141; doc's table
+// file and any other existing file are replaced only when the user answers Yes to
+// a question naming them (and the open document); a file doc could not read whole
+// is kept beside it first, by the same set of files that writes it. Doc's table
+// file is written as doc's save writes it (the table and its pictures), any other
+// file with contents. False when refused or answered No; a failure to write is
+// raised.
+bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<QByteArray()>& contents);
 // Has every save's clean-up heed the commit records beside the open documents,
 // wherever it writes (SetOpenDocumentsSource).
 void HeedRecordsOfOpenDocuments();

@@ -250,7 +250,8 @@ TEST_F(DocumentWindowTest, ADamagedFieldFileGivesOneMessageNamingIt)
              QDir().mkdir(mv0);
          }, 0,
          QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos. Además, el "
-                        "archivo no se puede escribir (75: Error de acceso a la ruta o al archivo): el documento no se "
+                        "archivo no se puede escribir (75: En el lugar del archivo hay una carpeta, no un archivo): el "
+                        "documento no se "
                         "podrá guardar con este nombre, pero sí con otro mediante «Guardar como».")
              .arg(mv0)},
     };

@@ -481,7 +481,10 @@ TEST(DocumentFiles, KeepingAFileBesideOnAFullDiskSaysTheDiskIsFull)
         for (int n = 0; n < 100; ++n)
             if (!QFile(dir.filePath(QStringLiteral("f%1").arg(n))).open(QIODevice::WriteOnly))
                 break;
-        ::_exit(ErrorOf([&] { KeepFileBeside(file, QStringLiteral("-dañada")); }) == 61 ? 0 : 1);
+        ::_exit(ErrorOf([&] {
+            AtomicFileSet set;
+            set.keepBeside(file, QStringLiteral("-dañada"));
+        }) == 61 ? 0 : 1);
     });
     if (code == 2)
         GTEST_SKIP() << "no file system of its own can be made here";

@@ -2529,3 +2529,146 @@ TEST_F(InterruptedSaveTest, ASaveInAnotherFolderKeepsTheHiddenFilesAnOpenDocumen
     doc->Modificado = false;
     main().comun(1, 3);
 }
+
+// A document whose field and table files the open could not read whole, in a
+// folder another program can change; the user keeps a folder of the same files
+// (the kept copies' names too) elsewhere. The other program swaps the document's
+// folder for a link to the user's once the save has kept the first damaged file
+// beside the document, once it has written its first hidden file, or once it has
+// put its first file in place. The save (Ctrl+S, or the table panel's Guardar onto
+// the document's table file) says the folder changed and that nothing was saved:
+// the folder moved holds what it held before, byte for byte, no copy left in it,
+// and the user's folder is untouched. Ctrl+S under that name is then refused,
+// naming the folder, until the user picks a name with Guardar como, or the folder
+// is put back.
+TEST_F(DamagedFilesTest, ASaveKeepsAndWritesInTheOneFolderItOpenedAndThenRefusesTheNameWhoseFolderChanged)
+{
+    enum Moment { CopyKept, FirstWritten, FirstInPlace };
+    const struct {
+        const char* what;
+        bool panel; // the table panel's Guardar, else Ctrl+S
+        Moment moment;
+        bool putBack; // the folder put back in the end, else Guardar como to a new name
+    } cases[] = {
+        {"Ctrl+S, swapped once the damaged field file is kept", false, CopyKept, false},
+        {"Ctrl+S, swapped once the first hidden file is written", false, FirstWritten, true},
+        {"Ctrl+S, swapped once the first file is in place", false, FirstInPlace, false},
+        {"Guardar, swapped once the damaged table file is kept", true, CopyKept, true},
+        {"Guardar, swapped once its hidden file is written", true, FirstWritten, false},
+        {"Guardar, swapped once its file is in place", true, FirstInPlace, true},
+    };
+    const std::vector<StoredField> fields{StoredField{}, doctest::Stored(doctest::NumberField(7, 20, 30)),
+                                          doctest::Stored(doctest::NumberField(8, 60, 30))};
+    const auto encoded = [](const QString& path) { return QFile::encodeName(path); };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString base = Path(QStringLiteral("carpeta%1").arg(++n));
+        const QString folder = base + QStringLiteral("/lote");
+        const QString moved = folder + QStringLiteral("-movida");
+        const QString home = base + QStringLiteral("/casa");
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(home));
+        const QString dv0 = folder + QStringLiteral("/doc.dv0");
+        const QString mv0 = folder + QStringLiteral("/doc.mv0");
+        const QString tv0 = folder + QStringLiteral("/doc.tv0");
+        SaveDocumentFiles(dv0, DocumentFilesContents{doctest::RoundPreferences(), fields, ListaCambios(), NinetySixRows(),
+                                                     std::vector<Imagen>(1), 0});
+        testsupport::WriteBytes(mv0, Bytes(mv0).left(RegistroCampoDisco::kLongitud + 509));
+        testsupport::WriteBytes(tv0, WithLine(Bytes(tv0), 7, "-1"));
+        for (const char* name : {"doc.dv0", "doc.mv0", "doc.tv0", "doc-dañada.mv0", "doc-dañada.tv0"})
+            testsupport::WriteBytes(home + u'/' + QString::fromUtf8(name), QByteArray("de la casa: ") + name);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        services().messages->expect(vbOK);
+        Form3* doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 2u) << "the field and table files are to be kept";
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        const auto before = Snapshot(folder);
+        const auto homeBefore = Snapshot(home);
+
+        int swaps = 0;
+        const auto swap = [&](Moment now) {
+            if (now != c.moment)
+                return;
+            ASSERT_EQ(::rename(encoded(folder).constData(), encoded(moved).constData()), 0);
+            ASSERT_TRUE(QFile::link(home, folder));
+            ++swaps;
+        };
+        {
+            const ScopedKeepWatch kept([&](int k) {
+                if (k == 1)
+                    swap(CopyKept);
+            });
+            const ScopedStageWatch staged([&](int k) {
+                if (k == 1)
+                    swap(FirstWritten);
+            });
+            const ScopedCommitWatch committed([&](int step) {
+                if (step == 2)
+                    swap(FirstInPlace);
+            });
+            services().messages->shown.clear();
+            if (c.panel) {
+                services().files->expectPath(tv0);
+                services().messages->expect(platform::vbYes); // the document's own table file
+            }
+            services().messages->expect(vbOK);
+            if (c.panel)
+                doc->PanelTabla()->Command2[0]->click();
+            else
+                Save();
+        }
+        ASSERT_EQ(swaps, 1);
+        ASSERT_EQ(services().messages->shown.size(), c.panel ? 2u : 1u);
+        const QString said = services().messages->shown.back().text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 mientras se guardaba").arg(folder),
+                                    QStringLiteral("no se ha guardado nada")})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        EXPECT_EQ(Snapshot(moved), before) << "the folder moved holds what it held, no copy left";
+        EXPECT_EQ(Snapshot(home), homeBefore) << "the user's folder is untouched";
+        EXPECT_TRUE(doc->Modificado);
+
+        // Ctrl+S under the name: refused, naming the folder; nothing changes.
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString refused = services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 ").arg(folder),
+                                    QStringLiteral("«Guardar como»")})
+            EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+        EXPECT_EQ(Snapshot(moved), before);
+        EXPECT_EQ(Snapshot(home), homeBefore);
+        EXPECT_TRUE(doc->Modificado);
+
+        services().messages->shown.clear();
+        if (c.putBack) {
+            // The folder back where it was: Ctrl+S saves there, keeping the damaged
+            // files beside the document.
+            ASSERT_TRUE(QFile::remove(folder));
+            ASSERT_EQ(::rename(encoded(moved).constData(), encoded(folder).constData()), 0);
+            services().messages->expect(vbOK);
+            Save();
+            ASSERT_EQ(services().messages->shown.size(), 1u);
+            for (const char* ext : {".mv0", ".tv0"}) {
+                const QString kept = folder + QStringLiteral("/doc-dañada") + QLatin1String(ext);
+                EXPECT_TRUE(services().messages->shown[0].text.contains(kept)) << services().messages->shown[0].text.toStdString();
+                EXPECT_EQ(Bytes(kept), before.at(QStringLiteral("doc") + QLatin1String(ext)));
+            }
+        } else {
+            // A name picked again with Guardar como: saved there.
+            const QString other = base + QStringLiteral("/nueva/otro.dv0");
+            ASSERT_TRUE(QDir().mkpath(base + QStringLiteral("/nueva")));
+            services().files->expectPath(other);
+            main().comun(1, 5);
+            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+            EXPECT_EQ(doc->Caption(), other);
+            EXPECT_EQ(AllEntries(base + QStringLiteral("/nueva")), (QStringList{"otro.dv0", "otro.mv0", "otro.tv0"}));
+            EXPECT_EQ(Snapshot(moved), before);
+        }
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(Snapshot(home), homeBefore);
+        main().comun(1, 3);
+    }
+}

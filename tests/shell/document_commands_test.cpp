@@ -1538,7 +1538,8 @@ TEST_F(DocumentCommandsTest, AnOpenedPageIsDrawnAtTheScreensPixelRatio)
     m->comun(1, 3);
 }
 
-// A save that cannot write one of the document's files names that file; the old
+// A save that cannot write one of the document's files names that file, and says
+// what is at its name when that is no file, at this save and the next; the old
 // files stay whole. What the save can tell before it writes, it tells before it
 // promises anything (the no-table message); a file that fails while the files are
 // put in place is named too.
@@ -1572,15 +1573,19 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         std::function<std::unique_ptr<ScopedCommitWatch>(const QString&)> during = {};
         const char* error = " 75: ";
     } cases[] = {
-        {"a preferences file that is a pipe", dv0, fifo},
-        {"a preferences file that links to /dev/zero", dv0, link(QStringLiteral("/dev/zero"))},
+        {"a preferences file that is a pipe", dv0, fifo, {}, " 75: En el lugar del archivo hay una tubería, no un archivo"},
+        {"a preferences file that links to /dev/zero", dv0, link(QStringLiteral("/dev/zero")), {},
+         " 75: En el lugar del archivo hay un dispositivo, no un archivo"},
         {"a table file that is a folder", tv0,
          [](const QString& file) {
              QFile::remove(file);
              ASSERT_TRUE(QDir().mkdir(file));
-         }},
-        {"a table file that is a pipe", tv0, fifo},
-        {"a table file that links to a device", tv0, link(QStringLiteral("/dev/null"))},
+         }, {}, " 75: En el lugar del archivo hay una carpeta, no un archivo"},
+        {"a table file that is a pipe", tv0, fifo, {}, " 75: En el lugar del archivo hay una tubería, no un archivo"},
+        {"a table file that links to a device", tv0, link(QStringLiteral("/dev/null")), {},
+         " 75: En el lugar del archivo hay un dispositivo, no un archivo"},
+        {"a table file that is a link in a loop", tv0, link(tv0), {},
+         " 75: En el lugar del archivo hay un enlace simbólico que no lleva a ningún archivo"},
         {"a table file that links into a folder not there", tv0, link(Path(QStringLiteral("no-hay/guardar.tv0"))), {},
          " 76: "},
         {"a new table file that vanishes while the files are put in place", tv0, [](const QString&) {}, vanishing,
@@ -1604,12 +1609,20 @@ TEST_F(DocumentCommandsTest, ASaveThatCannotWriteAFileNamesIt)
         m->comun(1, 4);
         ASSERT_EQ(Services().messages->shown.size(), c.during ? 2u : 1u);
         const QString message = Services().messages->shown.back().text;
-        EXPECT_TRUE(message.startsWith(QString::fromLatin1(c.error))) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QString::fromUtf8(c.error))) << message.toStdString();
         EXPECT_TRUE(message.contains(c.file)) << message.toStdString();
         for (auto file = before.cbegin(); file != before.cend(); ++file)
             EXPECT_EQ(testsupport::ReadBytes(Path(file.key())), file.value()) << file.key().toStdString();
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
                   3) << "no temporary left";
+        if (!c.during) {
+            // Until it goes, every save says the same.
+            Services().messages->shown.clear();
+            Services().messages->expect(vbOK);
+            m->comun(1, 4);
+            ASSERT_EQ(Services().messages->shown.size(), 1u);
+            EXPECT_EQ(Services().messages->shown[0].text, message);
+        }
 
         m->comun(1, 3);
         ASSERT_EQ(m->docment, 0);
@@ -1729,7 +1742,8 @@ TEST_F(DocumentCommandsTest, ASavePutsInTheDocumentsPlaceOnlyWhatItWrote)
 // place, where files of the same names are; or moves the document's folder once
 // every file is written. The save fails and says which folder changed: the
 // document's files stay together as they were in the folder moved, and the folder
-// the link leads to is left as it was, byte for byte.
+// the link leads to is left as it was, byte for byte. Ctrl+S under the document's
+// name is then refused, naming the folder, whichever save found it changed.
 TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
 {
     // Every entry under folder, a file with its bytes, links not followed.
@@ -1811,6 +1825,18 @@ TEST_F(DocumentCommandsTest, ASaveWritesEveryFileInTheOneFolderItOpened)
         EXPECT_EQ(snapshot(movedFolder), before);
         EXPECT_EQ(snapshot(base + QStringLiteral("/casa")), home);
         EXPECT_TRUE(doc->Modificado);
+
+        // Ctrl+S under the document's name, in that folder: refused, naming it.
+        Services().messages->shown.clear();
+        Services().messages->expect(vbOK);
+        m->comun(1, 4);
+        ASSERT_EQ(Services().messages->shown.size(), 1u);
+        const QString refused = Services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 ").arg(folder),
+                                    QStringLiteral("«Guardar como»")})
+            EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+        EXPECT_EQ(snapshot(movedFolder), before);
+        EXPECT_EQ(snapshot(base + QStringLiteral("/casa")), home);
 
         doc->Modificado = false;
         m->comun(1, 3);
