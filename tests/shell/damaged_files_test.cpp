@@ -694,6 +694,16 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              QFile tv0(Path(name + QStringLiteral(".tv0")));
              ASSERT_TRUE(tv0.resize(kMaxTableFileBytes + 1));
          }},
+        {"a field file just past its size bound", asWritten, {Mv0},
+         {"No se pueden leer los campos del archivo",
+          QStringLiteral(".mv0: ocupa más de %1 bytes, lo que ocupa el mayor archivo de campos que escribe el programa "
+                         "(32767 campos y una lista de 32767 cambios). El documento se abre sin campos.")
+              .arg(kMaxFieldFileBytes)},
+         asWritten, {Dv0, Tv0},
+         [this](const QString& name) {
+             QFile mv0(Path(name + QStringLiteral(".mv0")));
+             ASSERT_TRUE(mv0.resize(kMaxFieldFileBytes + 1));
+         }},
         // Three damaged files: their messages in file order, one save keeping all.
         {"all three files", [&](Files& f) {
              f[Dv0] = WithLine(f[Dv0], line("MARGENI"), "6,25");
@@ -989,8 +999,13 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         row.damage(damaged);
         for (int f : {Dv0, Mv0, Tv0})
             testsupport::WriteBytes(pathOf(f), damaged[size_t(f)]);
-        if (row.onDisk)
+        // A file made too large to read is kept as it is, never read whole here.
+        std::array<qint64, 3> sizeOnDisk{};
+        if (row.onDisk) {
             row.onDisk(name);
+            for (int f : {Dv0, Mv0, Tv0})
+                sizeOnDisk[size_t(f)] = QFileInfo(pathOf(f)).size();
+        }
         if (row.around)
             row.around();
 
@@ -1037,8 +1052,8 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                 << services().messages->shown[noTableMessages].text.toStdString();
             const QFileInfo info(kept);
             ASSERT_TRUE(info.isFile()) << kept.toStdString();
-            if (info.size() > kMaxTableFileBytes)
-                EXPECT_EQ(info.size(), kMaxTableFileBytes + 1); // the file too large to read, kept without a copy
+            if (row.onDisk)
+                EXPECT_EQ(info.size(), sizeOnDisk[size_t(f)]); // the file too large to read, kept without a copy
             else
                 EXPECT_EQ(Bytes(kept), damaged[size_t(f)]) << "the kept file, as it was";
         }
@@ -2114,8 +2129,10 @@ TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByT
                 ::_exit(1);
             });
             ASSERT_TRUE(code == 0 || code == 1) << code;
-            if (code == 1)
+            if (code == 1) {
+                EXPECT_GT(step, 0) << "the open changed nothing: the save is not ended";
                 break; // no change left to cut before
+            }
 
             const bool told = doc.recordThere();
             services().messages->shown.clear();
