@@ -2208,12 +2208,18 @@ TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocu
     testsupport::WriteBytes(mine, homeFile);
     // A completion that puts three files in place, and rollbacks that put files back
     // and take one away.
+    // Also with the table file the user's link into another folder, whose hidden
+    // files are there.
     const CutSave raced[] = {kCutSaves[0], kCutSaves[6], kCutSaves[7]};
     int n = 0;
+    for (const bool linked : {false, true})
     for (const CutSave& cut : raced)
         for (int step = 0;; ++step) {
-            SCOPED_TRACE(testing::Message() << cut.what << "; swapped before change " << step);
-            const CutDocument doc(Path(QStringLiteral("carrera%1").arg(++n)), cut);
+            SCOPED_TRACE(testing::Message() << cut.what << (linked ? "; the table a link into another folder" : "")
+                                            << "; swapped before change " << step);
+            ++n;
+            const CutDocument doc(Path(QStringLiteral("carrera%1").arg(n)), cut,
+                                  linked ? Path(QStringLiteral("tablas%1").arg(n)) : QString());
             const QStringList hidden = doc.hidden();
             ASSERT_FALSE(hidden.isEmpty());
             bool swapped = false;
@@ -2240,8 +2246,10 @@ TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocu
             EXPECT_EQ(Bytes(mine), homeFile);
             SaveAndClose(doc, opened);
             EXPECT_EQ(Bytes(mine), homeFile);
-            if (!swapped)
+            if (!swapped) {
+                EXPECT_GT(step, 0) << "the open changed nothing: the save is not ended";
                 break;
+            }
         }
 }
 
