@@ -1990,13 +1990,13 @@ const CutSave kCutSaves[] = {
 };
 
 // A document in a folder of its own (WriteDocument) whose save of another version
-// was cut short as cut says. With a folder of tables, its table file is the user's
-// link to t.tv0 there ("../<tables>/t.tv0" when the two folders are siblings), which
-// the save wrote through.
+// was cut short as cut says. With a folder of tables, one of its files (the table
+// file, or the one given) is the user's link to t.<ext> there ("../<tables>/t.tv0"
+// when the two folders are siblings), which the save wrote through.
 class CutDocument {
 public:
-    CutDocument(const QString& folder, const CutSave& cut, const QString& tables = QString())
-        : folder_(folder), tables_(tables), cut_(cut)
+    CutDocument(const QString& folder, const CutSave& cut, const QString& tables = QString(), int linkedFile = Tv0)
+        : folder_(folder), tables_(tables), linkedFile_(linkedFile), cut_(cut)
     {
         EXPECT_TRUE(QDir().mkpath(folder));
         dv0_ = WriteDocument(folder);
@@ -2004,25 +2004,29 @@ public:
             EXPECT_TRUE(QFile::remove(file(Mv0)));
         }
         if (linked()) {
-            EXPECT_TRUE(QDir().mkpath(tables) && QFile::rename(file(Tv0), table()));
-            const QByteArray to = QFile::encodeName(QDir(folder).relativeFilePath(table()));
-            EXPECT_EQ(::symlink(to.constData(), QFile::encodeName(file(Tv0)).constData()), 0);
+            EXPECT_TRUE(QDir().mkpath(tables) && QFile::rename(file(linkedFile), leadsTo(linkedFile)));
+            const QByteArray to = QFile::encodeName(QDir(folder).relativeFilePath(leadsTo(linkedFile)));
+            EXPECT_EQ(::symlink(to.constData(), QFile::encodeName(file(linkedFile)).constData()), 0);
         }
         old_ = current();
         EXPECT_TRUE(SaveOfAnotherVersionKilledAt(dv0_, cut.step));
         const QByteArray newTable = AnotherVersion().bytes()[Tv0];
-        const QDir tableFolder(linked() ? tables : folder);
+        const QFileInfo table(leadsTo(Tv0));
         if (cut.tableCut)
             for (const QString& name :
-                 tableFolder.entryList({QStringLiteral(".%1.~*").arg(QFileInfo(table()).fileName())}, QDir::Hidden | QDir::Files))
-                if (Bytes(tableFolder.filePath(name)) == newTable)
-                    testsupport::WriteBytes(tableFolder.filePath(name), newTable.left(newTable.size() / 2));
+                 table.dir().entryList({QStringLiteral(".%1.~*").arg(table.fileName())}, QDir::Hidden | QDir::Files))
+                if (Bytes(table.dir().filePath(name)) == newTable)
+                    testsupport::WriteBytes(table.dir().filePath(name), newTable.left(newTable.size() / 2));
         EXPECT_TRUE(recordThere());
     }
 
     bool linked() const { return !tables_.isEmpty(); }
-    // The table file the document's name leads to.
-    QString table() const { return linked() ? QDir(tables_).filePath(QStringLiteral("t.tv0")) : file(Tv0); }
+    // The file the document's name of file f leads to.
+    QString leadsTo(int f) const
+    {
+        return linked() && f == linkedFile_ ? QDir(tables_).filePath(QStringLiteral("t") + QLatin1String(kExtension[f]))
+                                            : file(f);
+    }
     // The hidden entries of the document's folder and of the folder of tables.
     QStringList hiddenEntries() const
     {
@@ -2036,7 +2040,12 @@ public:
 
     const QString& dv0() const { return dv0_; }
     QString file(int f) const { return QDir(folder_).filePath(QStringLiteral("doc") + QLatin1String(kExtension[f])); }
-    QString record() const { return QDir(folder_).filePath(QStringLiteral(".doc.dv0.~journal")); }
+    // Beside the file the preferences file's name leads to, where the save put it.
+    QString record() const
+    {
+        const QFileInfo dv0(leadsTo(Dv0));
+        return dv0.dir().filePath(QStringLiteral(".%1.~journal").arg(dv0.fileName()));
+    }
     bool recordThere() const { return QFileInfo(record()).isFile(); }
     // The hidden files the record names that are there.
     QStringList hidden() const { return HiddenFilesNamedBy(record()); }
@@ -2053,9 +2062,9 @@ public:
         const Files now = current();
         for (int f : {Dv0, Mv0, Tv0}) {
             const QFileInfo info(file(f));
-            EXPECT_EQ(info.isSymLink(), f == Tv0 && linked()) << kExtension[f];
+            EXPECT_EQ(info.isSymLink(), f == linkedFile_ && linked()) << kExtension[f];
             if (info.isSymLink()) {
-                EXPECT_EQ(info.symLinkTarget(), table()) << "the user's link as it was";
+                EXPECT_EQ(info.symLinkTarget(), leadsTo(f)) << "the user's link as it was";
             }
             // The save writes the texts the field boxes show, which the document as
             // written here lacks, and a field file where the undone save had made one.
@@ -2076,6 +2085,7 @@ public:
 private:
     QString folder_;
     QString tables_;
+    int linkedFile_;
     CutSave cut_;
     QString dv0_;
     Files old_;
@@ -2148,11 +2158,12 @@ TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByT
     }
 }
 
-// The table file is the user's link to a file in another folder, which saves write
-// through. A save cut between placing its record and its last rename, at each step:
-// the next open ends it through the link, all new, or all old when a new file is not
-// whole, and says so once, truly; nothing hidden is left in either folder and the
-// link stays. Ctrl+S then saves under the name, through the link, with no refusal.
+// The table file (or the preferences file, beside which the save puts its record)
+// is the user's link to a file in another folder, which saves write through. A save
+// cut between placing its record and its last rename, at each step: the next open
+// ends it through the link, all new, or all old when a new file is not whole, and
+// says so once, truly; nothing hidden is left in either folder and the link stays.
+// Ctrl+S then saves under the name, through the link, with no refusal.
 TEST_F(InterruptedSaveTest, ASaveCutWhileWritingThroughTheUsersLinkIsEndedByTheNextOpen)
 {
     const QString completed = QStringLiteral("Se ha terminado de guardar: el documento se abre tal como se guardó.");
@@ -2160,10 +2171,12 @@ TEST_F(InterruptedSaveTest, ASaveCutWhileWritingThroughTheUsersLinkIsEndedByTheN
                                            "aquel guardado.");
     const QString undone = QStringLiteral("así que se ha deshecho aquel guardado");
     int n = 0;
+    for (const int linkedFile : {Tv0, Dv0})
     for (const CutSave& cut : kCutSaves) {
-        SCOPED_TRACE(cut.what);
+        SCOPED_TRACE(testing::Message() << cut.what << "; the link at " << kExtension[linkedFile]);
         ++n;
-        const CutDocument doc(Path(QStringLiteral("doc%1").arg(n)), cut, Path(QStringLiteral("tablas%1").arg(n)));
+        const CutDocument doc(Path(QStringLiteral("doc%1").arg(n)), cut, Path(QStringLiteral("tablas%1").arg(n)),
+                              linkedFile);
         services().messages->shown.clear();
         services().messages->expect(vbOK);
         Form3* opened = Open(doc.dv0());
@@ -2179,15 +2192,17 @@ TEST_F(InterruptedSaveTest, ASaveCutWhileWritingThroughTheUsersLinkIsEndedByTheN
         EXPECT_EQ(opened->Pref.etiqueta1 == AnotherVersion().pref.etiqueta1, !cut.tableCut);
         EXPECT_EQ(opened->Tbl.costepart == AnotherVersion().table.costepart, !cut.tableCut);
 
-        // Ctrl+S of a new cost per share writes through the link.
+        // Ctrl+S of a new label and cost per share writes through the link.
+        opened->Pref.etiqueta1 = QStringLiteral("Tercer sorteo");
         opened->Tbl.costepart = 7.25;
         opened->Modificado = true;
         services().messages->shown.clear();
         Save();
         EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
         EXPECT_FALSE(opened->Modificado);
-        EXPECT_EQ(Bytes(doc.table()), EncodeTableFile(opened->Tbl, opened->Imagenes, opened->IMGS));
-        EXPECT_EQ(QFileInfo(doc.file(Tv0)).symLinkTarget(), doc.table());
+        EXPECT_EQ(Bytes(doc.leadsTo(Tv0)), EncodeTableFile(opened->Tbl, opened->Imagenes, opened->IMGS));
+        EXPECT_EQ(ReadPreferencesFile(doc.leadsTo(Dv0), Preferencias()).pref.etiqueta1, QStringLiteral("Tercer sorteo"));
+        EXPECT_EQ(QFileInfo(doc.file(linkedFile)).symLinkTarget(), doc.leadsTo(linkedFile));
         EXPECT_TRUE(doc.hiddenEntries().isEmpty()) << doc.hiddenEntries().join(u' ').toStdString();
         main().comun(1, 3);
     }
