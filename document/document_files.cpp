@@ -209,6 +209,31 @@ QByteArray NameOf(const QByteArray& path)
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
+// The file a save to name writes: a symbolic link at the name is followed, read in
+// the folder that holds it (folderOf(path) opens the folder of path and gives its
+// descriptor), to the file it points to, which may not exist yet. A save and the
+// recovery of a save cut short follow a document's names so, and only so. Raises 75,
+// naming what is there, for a loop of links or a link that cannot be read.
+template <class OpenFolder>
+QByteArray FollowInFolders(QByteArray name, OpenFolder&& folderOf)
+{
+    int dir = folderOf(name);
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::fstatat(dir, NameOf(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlinkat(dir, NameOf(name).constData(), link.data(), static_cast<size_t>(link.size()));
+        if (hops == 40 || n <= 0 || n >= link.size())
+            RaiseLinkToNoFile(); // a loop of links, or one unreadable
+        link.truncate(n);
+        if (!link.startsWith('/'))
+            link.prepend(FolderOf(name));
+        name = link;
+        dir = folderOf(name);
+    }
+}
+
 // The entry of path (its name) in the folder open as dir is the file id, not a link
 // to it.
 bool Bears(int dir, const QByteArray& path, const FileId& id)
@@ -653,31 +678,18 @@ void AtomicFileSet::checkFolders()
 
 std::pair<QByteArray, const AtomicFileSet::Folder*> AtomicFileSet::finalTarget(const QString& target)
 {
-    QByteArray name = QFile::encodeName(target);
-    const Folder* folder = &folderOf(name);
-    for (int hops = 0;; ++hops) {
-        struct stat info {};
-        if (::fstatat(folder->fd.get(), NameOf(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISLNK(info.st_mode))
-            break;
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlinkat(folder->fd.get(), NameOf(name).constData(), link.data(),
-                                       static_cast<size_t>(link.size()));
-        if (hops == 40 || n <= 0 || n >= link.size())
-            RaiseLinkToNoFile(); // a loop of links, or one unreadable
-        link.truncate(n);
-        if (!link.startsWith('/'))
-            link.prepend(FolderOf(name));
-        name = link;
-        folder = &folderOf(name);
-    }
+    // A symbolic link at the name is followed, read in the folder opened, to the
+    // file it points to (which may not exist yet), so the link itself stays.
+    const Folder* folder = nullptr;
+    const QByteArray name = FollowInFolders(QFile::encodeName(target), [&](const QByteArray& path) {
+        folder = &folderOf(path);
+        return folder->fd.get();
+    });
     return {name, folder};
 }
 
 void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
 {
-    // A symbolic link at the name is followed to the file it points to, so the link
-    // itself stays.
     const auto [name, folder] = finalTarget(target);
     const int dir = folder->fd.get();
     const QByteArray canonical = folder->canonical + NameOf(name);
@@ -1173,6 +1185,8 @@ struct RecordedFile {
     const CommitRecord::Entry* entry = nullptr;
     qint64 bound = 0;     // the most its reader takes
     QString named;        // the document's file, as the document names it
+    QString file;         // the file the name leads to, as a message names it
+    int dir = -1;         // the folder open that holds it and its hidden siblings
     QByteArray temporary; // the hidden sibling with the new content
     QByteArray kept;      // the hidden sibling with the old one; empty: there was none
     FoundEntry inPlace, fresh, old;
@@ -1190,6 +1204,25 @@ public:
     void run();
 
 private:
+    // A folder the recovery acts in, opened once.
+    struct Folder {
+        QByteArray canonical; // its path resolved, with its final "/"
+        rt::FileDescriptor fd;
+        FileId id{};
+    };
+    // One of the document's names followed as a save follows it: the file it leads
+    // to, that file's path with its folder resolved (as a record names it), and
+    // that folder, open.
+    struct Followed {
+        QByteArray file;
+        QByteArray canonical;
+        int dir = -1;
+    };
+    // The folder of path, opened as a save opens it, once; raises 75 when path's
+    // resolved folder is not the folder opened (another program moved it).
+    size_t folderOf(const QByteArray& path);
+    // Nothing when the name cannot be followed (a folder not there, a loop of links).
+    std::optional<Followed> follow(const QString& named);
     // Left alone for why, naming odd; nothing was done.
     void distrust(InterruptedCommit::Distrust why, const QByteArray& odd);
     // The record's entries as the document's files, found and checked, none read;
@@ -1211,7 +1244,9 @@ private:
 
     const DocumentFileSet& files_;
     InterruptedCommit& result_;
-    rt::FileDescriptor dir_;
+    std::vector<Folder> folders_; // declared before what is opened in them
+    std::array<std::optional<Followed>, 3> followed_;
+    int recordDir_ = -1;
     QByteArray recordName_;
     std::optional<CommitRecord> record_;
     std::vector<RecordedFile> recorded_;
@@ -1225,32 +1260,74 @@ void Recovery::distrust(InterruptedCommit::Distrust why, const QByteArray& odd)
     result_.odd = QFile::decodeName(odd);
 }
 
+size_t Recovery::folderOf(const QByteArray& path)
+{
+    Folder opened;
+    opened.fd = OpenFolderOf(path);
+    struct stat info {};
+    if (::fstat(opened.fd.get(), &info) != 0)
+        RaiseForErrno(errno);
+    opened.id = IdOf(info);
+    for (size_t k = 0; k < folders_.size(); ++k)
+        if (folders_[k].id == opened.id)
+            return k;
+    const std::optional<QByteArray> canonical = CanonicalFolder(FolderOf(path));
+    if (!canonical || IdOf(*canonical) != opened.id)
+        RaiseFolderChanged(FolderOf(path));
+    opened.canonical = *canonical;
+    folders_.push_back(std::move(opened));
+    return folders_.size() - 1;
+}
+
+std::optional<Recovery::Followed> Recovery::follow(const QString& named)
+{
+    try {
+        size_t last = 0;
+        Followed followed;
+        followed.file = FollowInFolders(QFile::encodeName(named), [&](const QByteArray& path) {
+            last = folderOf(path);
+            return folders_[last].fd.get();
+        });
+        followed.canonical = folders_[last].canonical + NameOf(followed.file);
+        followed.dir = folders_[last].fd.get();
+        return followed;
+    } catch (const rt::RuntimeError&) {
+        return std::nullopt;
+    }
+}
+
 void Recovery::run()
 {
+    // Each name is followed as the save followed it, through a link the user keeps
+    // at it, and everything is then done relative to the folders opened so.
+    for (size_t k = 0; k < files_.size(); ++k)
+        followed_[k] = follow(files_[k]);
+    // The record lies where a save puts it, beside the file the preferences file's
+    // name leads to. One beside that name itself, when it is a link, is no save's of
+    // these files: it is read all the same, and its entries then match none of them.
     const QByteArray named = QFile::encodeName(files_[0]);
-    recordName_ = RecordNameOf(named);
-    // Everything is done relative to the folder, opened once.
-    dir_ = rt::FileDescriptor(::open(FolderOf(named).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat info {};
-    if (dir_.get() < 0 || ::fstatat(dir_.get(), NameOf(recordName_).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        // A record beside the file a link leads to is another folder's: said, never
-        // followed from here.
-        QByteArray followed;
+    std::vector<std::pair<int, QByteArray>> places;
+    if (followed_[0])
+        places.emplace_back(followed_[0]->dir, RecordNameOf(followed_[0]->file));
+    if (!followed_[0] || followed_[0]->file != named) {
         try {
-            followed = FinalTarget(named);
+            places.emplace_back(folders_[folderOf(named)].fd.get(), RecordNameOf(named));
         } catch (const rt::RuntimeError&) {
-            return;
         }
-        const QByteArray elsewhere = RecordNameOf(followed);
-        if (followed == named || !IdOf(elsewhere))
-            return;
-        result_.record = QFile::decodeName(elsewhere);
-        distrust(InterruptedCommit::OtherFiles, followed);
-        return;
     }
+    for (const auto& [dir, name] : places) {
+        struct stat info {};
+        if (::fstatat(dir, NameOf(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            recordDir_ = dir;
+            recordName_ = name;
+            break;
+        }
+    }
+    if (recordDir_ < 0)
+        return;
     result_.record = QFile::decodeName(recordName_);
     try {
-        const FoundEntry record = Find(dir_.get(), recordName_);
+        const FoundEntry record = Find(recordDir_, recordName_);
         if (record.odd)
             return distrust(InterruptedCommit::OddFile, recordName_);
         if (record.info.st_size > kMaxCommitRecordBytes)
@@ -1281,16 +1358,14 @@ void Recovery::run()
 
 bool Recovery::take()
 {
-    std::array<QByteArray, 3> own;
-    for (size_t k = 0; k < own.size(); ++k) {
-        try {
-            own[k] = CanonicalTarget(QFile::encodeName(files_[k]));
-        } catch (const rt::RuntimeError&) {
-        }
-    }
     for (const CommitRecord::Entry& e : record_->entries) {
-        const auto k = static_cast<size_t>(std::find(own.begin(), own.end(), e.target) - own.begin());
-        if (k == own.size()) {
+        // Only a file that one of the document's names leads to counts, and its
+        // hidden siblings are sought in the folder that holds it.
+        const auto k = static_cast<size_t>(
+            std::find_if(followed_.begin(), followed_.end(),
+                         [&](const std::optional<Followed>& f) { return f && f->canonical == e.target; })
+            - followed_.begin());
+        if (k == followed_.size()) {
             distrust(InterruptedCommit::OtherFiles, e.target);
             return false;
         }
@@ -1298,6 +1373,8 @@ bool Recovery::take()
         f.entry = &e;
         f.bound = kReaderBounds[k];
         f.named = files_[k];
+        f.file = followed_[k]->file == QFile::encodeName(f.named) ? f.named : QFile::decodeName(e.target);
+        f.dir = followed_[k]->dir;
         if (e.size > f.bound) {
             distrust(InterruptedCommit::SizeBeyondBound, QFile::encodeName(f.named));
             return false;
@@ -1306,11 +1383,12 @@ bool Recovery::take()
         f.temporary = prefix + e.temporary;
         if (!e.kept.isEmpty())
             f.kept = prefix + e.kept;
-        // A link in the document's place leads elsewhere: it is not the file named.
+        // A link found in the place of the file followed, or of a hidden file, was
+        // put there since: it is no file the save wrote.
         for (const auto& [found, path] : {std::pair{&f.inPlace, &e.target}, {&f.fresh, &f.temporary}, {&f.old, &f.kept}}) {
             if (path->isEmpty())
                 continue;
-            *found = Find(dir_.get(), *path);
+            *found = Find(f.dir, *path);
             if (found->odd) {
                 distrust(InterruptedCommit::OddFile, *path);
                 return false;
@@ -1352,11 +1430,10 @@ bool Recovery::weigh(bool& whole)
 void Recovery::keepAside(const RecordedFile& f)
 {
     step();
-    const QString as =
-        rt::NamingFailures(f.named, [&] {
-            return KeepOpenFileBeside(dir_.get(), f.inPlace.fd.get(), f.inPlace.info.st_size, f.named, kKeptByRecovery);
-        });
-    result_.keptBeside.emplace_back(f.named, as);
+    const QString as = rt::NamingFailures(f.file, [&] {
+        return KeepOpenFileBeside(f.dir, f.inPlace.fd.get(), f.inPlace.info.st_size, f.file, kKeptByRecovery);
+    });
+    result_.keptBeside.emplace_back(f.file, as);
 }
 
 void Recovery::complete()
@@ -1368,7 +1445,7 @@ void Recovery::complete()
         if (f.inPlace.there && !f.keptIsTarget())
             keepAside(f);
         step();
-        PutInPlace(dir_.get(), f.entry->target, f.fresh.fd.get(), f.fresh.info.st_size);
+        PutInPlace(f.dir, f.entry->target, f.fresh.fd.get(), f.fresh.info.st_size);
     }
     finish(InterruptedCommit::Completed);
 }
@@ -1387,15 +1464,15 @@ void Recovery::rollBack()
             if (f->inPlace.there && !f->renewed)
                 keepAside(*f);
             step();
-            PutInPlace(dir_.get(), f->entry->target, f->old.fd.get(), f->old.info.st_size);
+            PutInPlace(f->dir, f->entry->target, f->old.fd.get(), f->old.info.st_size);
         } else if (f->kept.isEmpty() && f->renewed) {
             // There was no file before: the new one is kept beside, never removed.
             keepAside(*f);
-            result_.setAside << f->named;
+            result_.setAside << f->file;
             step();
-            if (!Bears(dir_.get(), f->entry->target, f->inPlace.id()))
+            if (!Bears(f->dir, f->entry->target, f->inPlace.id()))
                 rt::Raise(rt::ErrPathFileAccess); // no longer the file kept beside
-            if (::unlinkat(dir_.get(), NameOf(f->entry->target).constData(), 0) != 0)
+            if (::unlinkat(f->dir, NameOf(f->entry->target).constData(), 0) != 0)
                 RaiseForErrno(errno);
         }
     }
@@ -1407,16 +1484,17 @@ void Recovery::finish(InterruptedCommit::Outcome outcome)
     // The files in place last before the record goes, and the hidden files go
     // after it: a finish cut short leaves the record as it was, or leftovers that
     // the next save removes.
-    ::fsync(dir_.get());
+    for (const Folder& folder : folders_)
+        SyncFolder(folder.fd.get());
     step();
-    if (::unlinkat(dir_.get(), NameOf(recordName_).constData(), 0) != 0 && errno != ENOENT)
+    if (::unlinkat(recordDir_, NameOf(recordName_).constData(), 0) != 0 && errno != ENOENT)
         RaiseForErrno(errno);
-    ::fsync(dir_.get());
+    SyncFolder(recordDir_);
     result_.outcome = outcome;
     for (const RecordedFile& f : recorded_)
         for (const QByteArray& hidden : {f.temporary, f.kept})
             if (!hidden.isEmpty())
-                ::unlinkat(dir_.get(), NameOf(hidden).constData(), 0);
+                ::unlinkat(f.dir, NameOf(hidden).constData(), 0);
 }
 
 void Recovery::tellMix()

@@ -244,7 +244,7 @@ struct InterruptedCommit {
         Trusted,
         TooLarge,   // larger than any record a save writes
         Damaged,    // not a record as a save writes one
-        OtherFiles, // it names a file (odd) that is not one of the document's own, as named
+        OtherFiles, // it names a file (odd) that none of the document's names leads to
         OddFile,    // the record or a file it names (odd) is no regular file
         Missing,    // a hidden file it names (odd) is not there, so it cannot be acted on
         SizeBeyondBound, // it gives the document's file odd a new size its reader refuses
@@ -269,14 +269,16 @@ struct InterruptedCommit {
 };
 
 // Finishes or undoes the commit of a save of the document's files (those of path,
-// as DocumentFilesAsSpelt finds them) whose record is beside its preferences file.
-// A record is anyone's to leave there, so it is followed only when it names the
-// document's own files in their own folder, as named (never one a link leads to),
-// and hidden siblings of them that are regular files, all there as it says, and
+// as DocumentFilesAsSpelt finds them) whose record is where that save put it,
+// beside the file the preferences file's name leads to. A record is anyone's to
+// leave there, so it is followed only when it names the files the document's own
+// names lead to, a link at a name followed as a save follows it (a table file the
+// user keeps in another folder), and hidden siblings of them in the folders that
+// hold them that are regular files, all there as it says, and
 // when every size it gives and every file it names is within what the reader of
 // that file takes; else it is left with everything it names, no file read. A file
-// in place that no kept copy can put back is never removed: it is kept beside the
-// document. Another program may change the folder meanwhile: each file is opened
+// in place that no kept copy can put back is never removed: it is kept beside it,
+// in its folder. Another program may change the folder meanwhile: each file is opened
 // without following links and checked as opened, and what is put in place is the
 // file checked, never whatever bears its name by then. After each step the record
 // still describes what the next open can finish. Raises nothing.

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -556,10 +557,18 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
             report(e);
     };
     qsizetype leftOut = 0;
-    if (!rt::ReportFailure(missingIsEmpty, [&] { data = ReadFieldRecords(path, leftOut); })) {
+    std::optional<int> failure;
+    const auto noted = [&](const rt::RuntimeError& e) {
+        failure = e.number();
+        missingIsEmpty(e);
+    };
+    if (!rt::ReportFailure(noted, [&] { data = ReadFieldRecords(path, leftOut); })) {
         FieldFileContents none;
-        none.unreadable = QFileInfo::exists(path);
+        const QFileInfo file(path);
+        none.unreadable = file.exists();
         none.whole = !none.unreadable;
+        // The reading refuses a file beyond the largest one the program writes.
+        none.beyondBound = none.unreadable && failure == rt::ErrOutOfMemory && file.size() > kMaxFieldFileBytes;
         return none;
     }
     return DecodeFieldFile(data, pref, report, leftOut);

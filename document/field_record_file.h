@@ -93,6 +93,7 @@ struct FieldFileContents {
     bool hasChangeList = false; // without one the document keeps its own list
     ListaCambios cambios;
     bool unreadable = false; // the file exists but could not be read: no field was
+    bool beyondBound = false; // unreadable for being larger than kMaxFieldFileBytes
     // The field records the file holds, which may be more than a document takes.
     qsizetype recordsHeld = 0;
     // Every record was taken as the file holds it: nothing was reported, no record

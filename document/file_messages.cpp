@@ -164,9 +164,14 @@ QString PageNotShownText(const QString& path, const QString& firstFailure)
         .arg(path, firstFailure);
 }
 
-QString UnreadableFieldsText(const QString& path)
+QString UnreadableFieldsText(const QString& path, bool beyondBound)
 {
-    return QStringLiteral("No se pueden leer los campos del archivo %1. El documento se abre sin campos.").arg(path);
+    const QString why = beyondBound ? QStringLiteral(": ocupa más de %1 bytes, lo que ocupa el mayor archivo de campos "
+                                                     "que escribe el programa (%2 campos y una lista de %2 cambios)")
+                                          .arg(kMaxFieldFileBytes)
+                                          .arg(kMaxFields)
+                                    : QString();
+    return QStringLiteral("No se pueden leer los campos del archivo %1%2. El documento se abre sin campos.").arg(path, why);
 }
 
 QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held, const QString& firstFailure,

@@ -36,8 +36,9 @@ QString DamagedPreferencesText(const QString& path, const PreferencesReading& re
 // The page the preferences file describes could not be shown whole.
 QString PageNotShownText(const QString& path, const QString& firstFailure);
 
-// Nothing of the field file could be read.
-QString UnreadableFieldsText(const QString& path);
+// Nothing of the field file could be read; beyondBound: for being larger than any
+// field file the program writes, which the message says.
+QString UnreadableFieldsText(const QString& path, bool beyondBound = false);
 // The field file was read or first drawn with failures (the first one given); the
 // document opens with fields of the held records the file holds. The damaged
 // fields the reading found are named, the first few, then counted.

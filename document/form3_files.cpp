@@ -351,7 +351,7 @@ void Form3::LeeCampos(const QString& path)
         opened.fields = n;
         opened.recordsHeld = std::max<qsizetype>(file.recordsHeld, n);
         if (file.unreadable)
-            record.notWhole(DocumentFile::Fields, UnreadableFieldsText(path));
+            record.notWhole(DocumentFile::Fields, UnreadableFieldsText(path, file.beyondBound));
         else if (!file.whole || failures.count > 0)
             record.notWhole(DocumentFile::Fields,
                             DamagedFieldsText(path, n, opened.recordsHeld, failures.first, file.damaged));

@@ -694,6 +694,16 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              QFile tv0(Path(name + QStringLiteral(".tv0")));
              ASSERT_TRUE(tv0.resize(kMaxTableFileBytes + 1));
          }},
+        {"a field file just past its size bound", asWritten, {Mv0},
+         {"No se pueden leer los campos del archivo",
+          QStringLiteral(".mv0: ocupa más de %1 bytes, lo que ocupa el mayor archivo de campos que escribe el programa "
+                         "(32767 campos y una lista de 32767 cambios). El documento se abre sin campos.")
+              .arg(kMaxFieldFileBytes)},
+         asWritten, {Dv0, Tv0},
+         [this](const QString& name) {
+             QFile mv0(Path(name + QStringLiteral(".mv0")));
+             ASSERT_TRUE(mv0.resize(kMaxFieldFileBytes + 1));
+         }},
         // Three damaged files: their messages in file order, one save keeping all.
         {"all three files", [&](Files& f) {
              f[Dv0] = WithLine(f[Dv0], line("MARGENI"), "6,25");
@@ -989,8 +999,13 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         row.damage(damaged);
         for (int f : {Dv0, Mv0, Tv0})
             testsupport::WriteBytes(pathOf(f), damaged[size_t(f)]);
-        if (row.onDisk)
+        // A file made too large to read is kept as it is, never read whole here.
+        std::array<qint64, 3> sizeOnDisk{};
+        if (row.onDisk) {
             row.onDisk(name);
+            for (int f : {Dv0, Mv0, Tv0})
+                sizeOnDisk[size_t(f)] = QFileInfo(pathOf(f)).size();
+        }
         if (row.around)
             row.around();
 
@@ -1037,8 +1052,8 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
                 << services().messages->shown[noTableMessages].text.toStdString();
             const QFileInfo info(kept);
             ASSERT_TRUE(info.isFile()) << kept.toStdString();
-            if (info.size() > kMaxTableFileBytes)
-                EXPECT_EQ(info.size(), kMaxTableFileBytes + 1); // the file too large to read, kept without a copy
+            if (row.onDisk)
+                EXPECT_EQ(info.size(), sizeOnDisk[size_t(f)]); // the file too large to read, kept without a copy
             else
                 EXPECT_EQ(Bytes(kept), damaged[size_t(f)]) << "the kept file, as it was";
         }
@@ -1801,11 +1816,12 @@ TEST_F(DamagedFilesTest, ARecordBesideADocumentTouchesOnlyTheDocumentsOwnFilesAn
         QStringList says;
         QStringList keptBeside = {}; // the files the open kept beside, as they are then named
     } rows[] = {
-        {"the table a link to a file at home, the record naming that file",
+        {"a link beside the document to a file at home, the record naming that file, its hidden files whole",
          [&](const Layout& l) {
-             ASSERT_TRUE(QFile::remove(l.tv0));
-             ASSERT_TRUE(QFile::link(l.inHome("datos.txt"), l.tv0));
-             l.write({Recorded(l.inHome("datos.txt"), "1", "", homeFile), Recorded(l.dv0, "2", "", "otras")});
+             ASSERT_TRUE(QFile::link(l.inHome("datos.txt"), l.file("otra.tv0")));
+             testsupport::WriteBytes(l.inHome(".datos.txt.~1"), "nuevo");
+             testsupport::WriteBytes(l.file(".doc.dv0.~2"), "otras");
+             l.write({Recorded(l.inHome("datos.txt"), "1", "", "nuevo"), Recorded(l.dv0, "2", "", "otras")});
          },
          {"que no se ha seguido: es de", "datos.txt", "No se ha tocado ningún archivo"}},
         {"the record naming the document's table, new, beside preferences not whole",
@@ -1850,7 +1866,7 @@ TEST_F(DamagedFilesTest, ARecordBesideADocumentTouchesOnlyTheDocumentsOwnFilesAn
              ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(l.dv0));
              WriteFileAtomically(l.inHome("tabla.tv0"), table);
          },
-         {"que no se ha seguido: es de", "tabla.tv0",
+         {"que no se ha seguido: el archivo oculto", "/.tabla.tv0.~", "que nombra no está",
           QStringLiteral("está mezclado: del guardado interrumpido, %1; de antes, %2 y %3.")
               .arg(Path(QStringLiteral("r7/doc.dv0")), Path(QStringLiteral("r7/doc.mv0")),
                    Path(QStringLiteral("r7/doc.tv0")))}},
@@ -1974,29 +1990,62 @@ const CutSave kCutSaves[] = {
 };
 
 // A document in a folder of its own (WriteDocument) whose save of another version
-// was cut short as cut says.
+// was cut short as cut says. With a folder of tables, one of its files (the table
+// file, or the one given) is the user's link to t.<ext> there ("../<tables>/t.tv0"
+// when the two folders are siblings), which the save wrote through.
 class CutDocument {
 public:
-    CutDocument(const QString& folder, const CutSave& cut) : folder_(folder), cut_(cut)
+    CutDocument(const QString& folder, const CutSave& cut, const QString& tables = QString(), int linkedFile = Tv0)
+        : folder_(folder), tables_(tables), linkedFile_(linkedFile), cut_(cut)
     {
         EXPECT_TRUE(QDir().mkpath(folder));
         dv0_ = WriteDocument(folder);
         if (cut.newFields) {
             EXPECT_TRUE(QFile::remove(file(Mv0)));
         }
+        if (linked()) {
+            EXPECT_TRUE(QDir().mkpath(tables) && QFile::rename(file(linkedFile), leadsTo(linkedFile)));
+            const QByteArray to = QFile::encodeName(QDir(folder).relativeFilePath(leadsTo(linkedFile)));
+            EXPECT_EQ(::symlink(to.constData(), QFile::encodeName(file(linkedFile)).constData()), 0);
+        }
         old_ = current();
         EXPECT_TRUE(SaveOfAnotherVersionKilledAt(dv0_, cut.step));
         const QByteArray newTable = AnotherVersion().bytes()[Tv0];
+        const QFileInfo table(leadsTo(Tv0));
         if (cut.tableCut)
-            for (const QString& name : QDir(folder).entryList({QStringLiteral(".doc.tv0.~*")}, QDir::Hidden | QDir::Files))
-                if (Bytes(QDir(folder).filePath(name)) == newTable)
-                    testsupport::WriteBytes(QDir(folder).filePath(name), newTable.left(newTable.size() / 2));
+            for (const QString& name :
+                 table.dir().entryList({QStringLiteral(".%1.~*").arg(table.fileName())}, QDir::Hidden | QDir::Files))
+                if (Bytes(table.dir().filePath(name)) == newTable)
+                    testsupport::WriteBytes(table.dir().filePath(name), newTable.left(newTable.size() / 2));
         EXPECT_TRUE(recordThere());
+    }
+
+    bool linked() const { return !tables_.isEmpty(); }
+    // The file the document's name of file f leads to.
+    QString leadsTo(int f) const
+    {
+        return linked() && f == linkedFile_ ? QDir(tables_).filePath(QStringLiteral("t") + QLatin1String(kExtension[f]))
+                                            : file(f);
+    }
+    // The hidden entries of the document's folder and of the folder of tables.
+    QStringList hiddenEntries() const
+    {
+        QStringList hidden;
+        for (const QString& f : {folder_, tables_})
+            if (!f.isEmpty())
+                for (const QString& name : AllEntries(f).filter(QRegularExpression(QStringLiteral("^\\."))))
+                    hidden << QDir(f).filePath(name);
+        return hidden;
     }
 
     const QString& dv0() const { return dv0_; }
     QString file(int f) const { return QDir(folder_).filePath(QStringLiteral("doc") + QLatin1String(kExtension[f])); }
-    QString record() const { return QDir(folder_).filePath(QStringLiteral(".doc.dv0.~journal")); }
+    // Beside the file the preferences file's name leads to, where the save put it.
+    QString record() const
+    {
+        const QFileInfo dv0(leadsTo(Dv0));
+        return dv0.dir().filePath(QStringLiteral(".%1.~journal").arg(dv0.fileName()));
+    }
     bool recordThere() const { return QFileInfo(record()).isFile(); }
     // The hidden files the record names that are there.
     QStringList hidden() const { return HiddenFilesNamedBy(record()); }
@@ -2013,7 +2062,10 @@ public:
         const Files now = current();
         for (int f : {Dv0, Mv0, Tv0}) {
             const QFileInfo info(file(f));
-            EXPECT_FALSE(info.isSymLink()) << kExtension[f];
+            EXPECT_EQ(info.isSymLink(), f == linkedFile_ && linked()) << kExtension[f];
+            if (info.isSymLink()) {
+                EXPECT_EQ(info.symLinkTarget(), leadsTo(f)) << "the user's link as it was";
+            }
             // The save writes the texts the field boxes show, which the document as
             // written here lacks, and a field file where the undone save had made one.
             if (saved && (f == Mv0 || expected()[size_t(f)].isEmpty()))
@@ -2023,8 +2075,7 @@ public:
         }
         EXPECT_FALSE(recordThere());
         if (saved) {
-            EXPECT_TRUE(AllEntries(folder_).filter(QRegularExpression(QStringLiteral("^\\."))).isEmpty())
-                << AllEntries(folder_).join(u' ').toStdString();
+            EXPECT_TRUE(hiddenEntries().isEmpty()) << hiddenEntries().join(u' ').toStdString();
         }
         // The field file a save had made and its undoing took away is kept beside.
         for (const QString& name : QDir(folder_).entryList({QStringLiteral("doc-guardado-interrumpido*")}))
@@ -2033,6 +2084,8 @@ public:
 
 private:
     QString folder_;
+    QString tables_;
+    int linkedFile_;
     CutSave cut_;
     QString dv0_;
     Files old_;
@@ -2061,14 +2114,19 @@ class InterruptedRecoveryTest : public CutSaveTest {};
 
 // A save cut short between its renames, then the open that ends it cut short too,
 // before each change it makes: the open after that ends the save, all new or all
-// old, the record goes and the document is saved under its name again.
+// old, the record goes and the document is saved under its name again; also when
+// the table file is the user's link into another folder.
 TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByTheNextOpen)
 {
     int n = 0;
+    for (const bool linked : {false, true})
     for (const CutSave& cut : kCutSaves) {
         for (int step = 0;; ++step) {
-            SCOPED_TRACE(testing::Message() << cut.what << "; the open cut before its change " << step);
-            const CutDocument doc(Path(QStringLiteral("corte%1").arg(++n)), cut);
+            SCOPED_TRACE(testing::Message() << cut.what << (linked ? "; the table a link into another folder" : "")
+                                            << "; the open cut before its change " << step);
+            ++n;
+            const CutDocument doc(Path(QStringLiteral("corte%1").arg(n)), cut,
+                                  linked ? Path(QStringLiteral("tablas%1").arg(n)) : QString());
             // The open, in a child process killed before that change; 1 when it ran
             // to its end.
             const int code = testsupport::ExitCodeOfChild([&] {
@@ -2081,8 +2139,10 @@ TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByT
                 ::_exit(1);
             });
             ASSERT_TRUE(code == 0 || code == 1) << code;
-            if (code == 1)
+            if (code == 1) {
+                EXPECT_GT(step, 0) << "the open changed nothing: the save is not ended";
                 break; // no change left to cut before
+            }
 
             const bool told = doc.recordThere();
             services().messages->shown.clear();
@@ -2095,6 +2155,56 @@ TEST_F(InterruptedRecoveryTest, AnOpenCutShortWhileItEndsASaveCutShortIsEndedByT
             EXPECT_EQ(opened->Pref.etiqueta1 == QStringLiteral("Segundo sorteo"), !cut.tableCut);
             SaveAndClose(doc, opened);
         }
+    }
+}
+
+// The table file (or the preferences file, beside which the save puts its record)
+// is the user's link to a file in another folder, which saves write through. A save
+// cut between placing its record and its last rename, at each step: the next open
+// ends it through the link, all new, or all old when a new file is not whole, and
+// says so once, truly; nothing hidden is left in either folder and the link stays.
+// Ctrl+S then saves under the name, through the link, with no refusal.
+TEST_F(InterruptedSaveTest, ASaveCutWhileWritingThroughTheUsersLinkIsEndedByTheNextOpen)
+{
+    const QString completed = QStringLiteral("Se ha terminado de guardar: el documento se abre tal como se guardó.");
+    const QString putBack = QStringLiteral("se han repuesto los anteriores: el documento se abre tal como estaba antes de "
+                                           "aquel guardado.");
+    const QString undone = QStringLiteral("así que se ha deshecho aquel guardado");
+    int n = 0;
+    for (const int linkedFile : {Tv0, Dv0})
+    for (const CutSave& cut : kCutSaves) {
+        SCOPED_TRACE(testing::Message() << cut.what << "; the link at " << kExtension[linkedFile]);
+        ++n;
+        const CutDocument doc(Path(QStringLiteral("doc%1").arg(n)), cut, Path(QStringLiteral("tablas%1").arg(n)),
+                              linkedFile);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3* opened = Open(doc.dv0());
+        ASSERT_TRUE(opened);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString message = services().messages->shown[0].text;
+        const QString says = !cut.tableCut ? completed : cut.newFields ? undone : putBack;
+        EXPECT_TRUE(message.contains(says)) << message.toStdString();
+        EXPECT_FALSE(message.contains(QStringLiteral("no se ha seguido"))) << message.toStdString();
+        doc.expectEnded(false);
+        EXPECT_TRUE(doc.hiddenEntries().isEmpty()) << doc.hiddenEntries().join(u' ').toStdString();
+        // Not a mix: the labels and the table are of one save.
+        EXPECT_EQ(opened->Pref.etiqueta1 == AnotherVersion().pref.etiqueta1, !cut.tableCut);
+        EXPECT_EQ(opened->Tbl.costepart == AnotherVersion().table.costepart, !cut.tableCut);
+
+        // Ctrl+S of a new label and cost per share writes through the link.
+        opened->Pref.etiqueta1 = QStringLiteral("Tercer sorteo");
+        opened->Tbl.costepart = 7.25;
+        opened->Modificado = true;
+        services().messages->shown.clear();
+        Save();
+        EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+        EXPECT_FALSE(opened->Modificado);
+        EXPECT_EQ(Bytes(doc.leadsTo(Tv0)), EncodeTableFile(opened->Tbl, opened->Imagenes, opened->IMGS));
+        EXPECT_EQ(ReadPreferencesFile(doc.leadsTo(Dv0), Preferencias()).pref.etiqueta1, QStringLiteral("Tercer sorteo"));
+        EXPECT_EQ(QFileInfo(doc.file(linkedFile)).symLinkTarget(), doc.leadsTo(linkedFile));
+        EXPECT_TRUE(doc.hiddenEntries().isEmpty()) << doc.hiddenEntries().join(u' ').toStdString();
+        main().comun(1, 3);
     }
 }
 
@@ -2113,12 +2223,18 @@ TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocu
     testsupport::WriteBytes(mine, homeFile);
     // A completion that puts three files in place, and rollbacks that put files back
     // and take one away.
+    // Also with the table file the user's link into another folder, whose hidden
+    // files are there.
     const CutSave raced[] = {kCutSaves[0], kCutSaves[6], kCutSaves[7]};
     int n = 0;
+    for (const bool linked : {false, true})
     for (const CutSave& cut : raced)
         for (int step = 0;; ++step) {
-            SCOPED_TRACE(testing::Message() << cut.what << "; swapped before change " << step);
-            const CutDocument doc(Path(QStringLiteral("carrera%1").arg(++n)), cut);
+            SCOPED_TRACE(testing::Message() << cut.what << (linked ? "; the table a link into another folder" : "")
+                                            << "; swapped before change " << step);
+            ++n;
+            const CutDocument doc(Path(QStringLiteral("carrera%1").arg(n)), cut,
+                                  linked ? Path(QStringLiteral("tablas%1").arg(n)) : QString());
             const QStringList hidden = doc.hidden();
             ASSERT_FALSE(hidden.isEmpty());
             bool swapped = false;
@@ -2145,8 +2261,10 @@ TEST_F(InterruptedSaveTest, AFileSwappedWhileTheOpenEndsASaveIsNeverPutInTheDocu
             EXPECT_EQ(Bytes(mine), homeFile);
             SaveAndClose(doc, opened);
             EXPECT_EQ(Bytes(mine), homeFile);
-            if (!swapped)
+            if (!swapped) {
+                EXPECT_GT(step, 0) << "the open changed nothing: the save is not ended";
                 break;
+            }
         }
 }
 
@@ -2495,9 +2613,9 @@ TEST_F(InterruptedSaveTest, ARecordBeyondTheReadersBoundsIsLeftWithoutReadingAFi
 }
 
 // A document whose table file is a link into another folder, whose save was cut
-// short: the open leaves the record, which names hidden files in that other folder.
-// While the document is open, the table panel's own save writes there: it removes
-// none of them.
+// short: the open leaves the record (a new file it names is gone from the document's
+// folder), which names hidden files in that other folder. While the document is
+// open, the table panel's own save writes there: it removes none of them.
 TEST_F(InterruptedSaveTest, ASaveInAnotherFolderKeepsTheHiddenFilesAnOpenDocumentsRecordNames)
 {
     const QString folder = Path(QStringLiteral("documento"));
@@ -2510,6 +2628,12 @@ TEST_F(InterruptedSaveTest, ASaveInAnotherFolderKeepsTheHiddenFilesAnOpenDocumen
     ASSERT_TRUE(SaveOfAnotherVersionKilledAfterItsFirstRename(dv0));
     const QStringList hidden = AllEntries(other).filter(QRegularExpression(QStringLiteral("^\\.tabla\\.tv0\\.~")));
     ASSERT_EQ(hidden.size(), 2) << "its new content and its old one";
+    for (const QString& name : AllEntries(folder)) {
+        const QString file = QDir(folder).filePath(name);
+        if (name.startsWith(QStringLiteral(".doc.mv0.~")) && Bytes(file) == AnotherVersion().bytes()[Mv0]) {
+            ASSERT_TRUE(QFile::remove(file));
+        }
+    }
 
     services().messages->shown.clear();
     services().messages->expect(vbOK);
