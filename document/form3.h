@@ -271,6 +271,9 @@ public:
     // The same without marking the document modified, for a document that takes
     // back preferences it already holds (one just opened from its files).
     void AdoptaPreferenciasActivas();
+    // The boxes of each kind whose mask differs between before and Pref show, and
+    // their records carry, the texts Pref's masks make.
+    void RedrawFieldsWhoseMaskChanged(const Preferencias& before);
     void CambiaOrientacion(Integer valor);
     void LeePreferencias(const QString& path);
     void GuardaEntorno(const QString& nom);

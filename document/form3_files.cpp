@@ -416,6 +416,7 @@ void Form3::OpenFileAs(Integer modo, const QString& p)
             // go with the work block, and their boxes with them.
             if (MoveFieldsWithBlock(before, Pref))
                 PlaceFieldBoxes();
+            RedrawFieldsWhoseMaskChanged(before);
         } else if (ext == QStringLiteral("MV0")) {
             Campos.assign(1, Campo{});
             LimpiaSeleccion();

@@ -193,6 +193,11 @@ void Form3::AplicaPreferenciasActivas()
     Modificado = true;
     const Preferencias before = Pref;
     AdoptaPreferenciasActivas();
+    RedrawFieldsWhoseMaskChanged(before);
+}
+
+void Form3::RedrawFieldsWhoseMaskChanged(const Preferencias& before)
+{
     // The boxes show, and their records carry, the texts the new masks make, as the
     // document shows them when it is opened again.
     for (const Integer tipo : {CampoNumero, CampoSerie, CampoFraccion, CampoClave})

@@ -5,6 +5,7 @@
 #include "print_test_document.h"
 
 #include "shell/frame_documents.h"
+#include "canvas/field_text.h"
 
 #include "document/field_limits.h"
 #include "document/field_record_file.h"
@@ -939,6 +940,22 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
              doc.PICTEXT_DblClick(first);
              EXPECT_EQ(doc.Campos[1].tipo, CampoEtiqueta);
              EXPECT_EQ((*doc.PICTEXT)[1].Tag, QStringLiteral("¿Premiado?"));
+         }},
+        {"a template whose preferences hold other masks, taken through the template chooser", {},
+         [this](Form3& doc) {
+             Preferencias other = doc.Pref;
+             other.aliasnumero = QStringLiteral("0000");
+             const QString templateFile = Path(QStringLiteral("otras-mascaras.dv0"));
+             WritePreferencesFile(templateFile, other);
+             services().dialogs->expect([&templateFile](QWidget* w) {
+                 auto& chooser = static_cast<Form1&>(*w);
+                 chooser.archivo->setText(templateFile);
+                 chooser.Command1_Click(0);
+             });
+             main().Command2_Click(3);
+             ASSERT_EQ(doc.Pref.aliasnumero, QStringLiteral("0000"));
+             EXPECT_EQ((*doc.PICTEXT)[1].Tag, *TextoCampo(doc.Campos[1], doc.Pref));
+             EXPECT_EQ(doc.Campos[1].texto, *TextoCampo(doc.Campos[1], doc.Pref));
          }},
     };
     int n = 0;
