@@ -11,6 +11,7 @@
 #include "support/document_fixtures.h"
 #include "tools/guide_file.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
