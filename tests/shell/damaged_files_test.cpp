@@ -1275,6 +1275,13 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         const bool boxSize = name == "anchonominal" || name == "altonominal";
         cases.push_back({name + " at its bound", EncodeFieldFile(atBound, ListaCambios()), !boxSize, true});
     }
+    // Boxes far wider than their texts, each short of a view's pixels.
+    std::vector<StoredField> strips = deformed;
+    for (size_t i = 1; i < strips.size(); ++i) {
+        strips[i].campo.anchonominal = 1000;
+        strips[i].campo.altonominal = 4;
+    }
+    cases.push_back({"boxes of 1000 x 4 mm", EncodeFieldFile(strips, ListaCambios()), true, true});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bool damaged = !c.sound;
