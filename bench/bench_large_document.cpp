@@ -16,10 +16,14 @@
 //   them (sizes at 1e300, every Double at 1e300, -1e300, 1000 with every Int16 at
 //   its top, or not a number, noise) against their sound peer of as many fields,
 //   in the same run: goal at most twice its time and twice its heap;
+// - opening the peer with one member of every field alone at its bound (the largest
+//   value the reader takes as it stands, a text at the most characters), one row a
+//   member, against the sound peer: goal at most twice its time and twice its heap;
 // - opening and scrolling a sound document whose fields are as large as the tools
 //   make them (the largest font, boxes of 4000 x 400 mm) against the same document
 //   of plain fields, the two in turn: goal at most twice its time.
 
+#include "../tests/support/field_bounds.h"
 #include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document_builder.h"
@@ -34,6 +38,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -155,6 +160,52 @@ QString DamagedPeer(int damage)
     return path;
 }
 
+// The sound peer's fields drawn in their stored width (as the font command leaves
+// them, so that the drawn font's width counts), and each member of them alone at
+// its bound for every field: one document a member.
+constexpr int kMembers = 33;
+
+std::vector<StoredField> DeformedPeerFields()
+{
+    std::vector<StoredField> fields = bench::GridFields(SheetGrid(kPeer, {7, 8, 9, 10, 12}, 12, 4), kPeer);
+    for (size_t i = 1; i < fields.size(); ++i) {
+        Campo& c = fields[i].campo;
+        c.sindeformar = false;
+        c.anchofuente = std::abs(c.tamano) / 2;
+    }
+    return fields;
+}
+
+const std::vector<testsupport::MemberAtBound>& Members()
+{
+    static const std::vector<testsupport::MemberAtBound> members = [] {
+        const std::vector<StoredField> fields = DeformedPeerFields();
+        // A whole turn of the grid's faces, sizes, kinds and numbers.
+        std::vector<Campo> sample;
+        for (size_t i = 1; i <= 90 && i < fields.size(); ++i)
+            sample.push_back(fields[i].campo);
+        return testsupport::MembersAtTheirBounds(sample, Page());
+    }();
+    if (members.size() != kMembers)
+        qFatal("%d members at their bounds, not %d", int(members.size()), kMembers);
+    return members;
+}
+
+QString AtBoundPeer(int member)
+{
+    static QTemporaryDir dir;
+    static std::map<int, QString> written;
+    QString& path = written[member];
+    if (path.isEmpty()) {
+        std::vector<StoredField> fields = DeformedPeerFields();
+        for (size_t i = 1; i < fields.size(); ++i)
+            Members()[static_cast<size_t>(member)].set(fields[i].campo);
+        path = dir.filePath(QStringLiteral("bound_%1.dv0").arg(member));
+        bench::WriteDocument(path, Page(), fields, bench::PricedTable(1, 100, 10, 500, 5));
+    }
+    return path;
+}
+
 // The plain document of kSmall fields with every field as large as the tools make it.
 QString BoundsDocument()
 {
@@ -212,6 +263,11 @@ void BM_OpenPeer(benchmark::State& state)
 void BM_OpenDamagedPeer(benchmark::State& state)
 {
     OpenEach(state, DamagedPeer(static_cast<int>(state.range(0))));
+}
+
+void BM_OpenAtBoundPeer(benchmark::State& state)
+{
+    OpenEach(state, AtBoundPeer(static_cast<int>(state.range(0))));
 }
 
 // Opening, then scrolling the view over the whole canvas a step at a time.
@@ -359,6 +415,11 @@ void BM_HeapOfADamagedPeer(benchmark::State& state)
     HeapOf(state, DamagedPeer(static_cast<int>(state.range(0))), "_damaged_" + std::to_string(state.range(0)));
 }
 
+void BM_HeapOfAnAtBoundPeer(benchmark::State& state)
+{
+    HeapOf(state, AtBoundPeer(static_cast<int>(state.range(0))), "_bound_" + std::to_string(state.range(0)));
+}
+
 BENCHMARK(BM_Open)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZoomStep)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)
@@ -373,6 +434,9 @@ BENCHMARK(BM_OpenDamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMil
     ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfThePeer)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_HeapOfADamagedPeer)->DenseRange(0, kDamages - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenAtBoundPeer)->DenseRange(0, kMembers - 1)->Unit(benchmark::kMillisecond)->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeapOfAnAtBoundPeer)->DenseRange(0, kMembers - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndScrollBoundsInTurnWithPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class GoalReporter : public bench::MedianReporter {
@@ -403,14 +467,24 @@ public:
                     "%d-field document %.1f MB (goal <= it)%s\n",
                     damagedMb, Counter("MB_pictures_damaged"), kLimit, heldMb, damagedMb <= heldMb ? "" : "  ** GOAL MISSED **");
         const double peer = Figure("BM_OpenPeer"), peerMb = Counter("MB_held_peer");
-        for (int d = 0; d < kDamages; ++d) {
-            const double time = Figure("BM_OpenDamagedPeer", std::to_string(d));
-            const double mb = Counter("MB_held_damaged_" + std::to_string(d));
+        const auto againstPeer = [&](const std::string& what, const std::string& row, const std::string& args,
+                                     const std::string& heap) {
+            if (!Has(row, args))
+                return;
+            const double time = Figure(row, args);
+            const double mb = Counter(heap);
             const bool met = time <= 2 * peer && mb <= 2 * std::max(peerMb, 1.0);
             std::printf("open %d fields, %s: %.2f ms and %.1f MB of heap held, the sound %d fields %.2f ms and %.1f "
-                        "MB: %.2f times its time (goal <= 2)%s\n",
-                        kPeer, kDamageNames[d], time, mb, kPeer, peer, peerMb, time / peer, met ? "" : "  ** GOAL MISSED **");
-        }
+                        "MB: %.2f times its time, %.2f times its heap (goal <= 2)%s\n",
+                        kPeer, what.c_str(), time, mb, kPeer, peer, peerMb, time / peer, mb / std::max(peerMb, 1.0),
+                        met ? "" : "  ** GOAL MISSED **");
+        };
+        for (int d = 0; d < kDamages; ++d)
+            againstPeer(kDamageNames[d], "BM_OpenDamagedPeer", std::to_string(d),
+                        "MB_held_damaged_" + std::to_string(d));
+        for (int m = 0; m < kMembers; ++m)
+            againstPeer(std::string(Members()[static_cast<size_t>(m)].name) + " at its bound", "BM_OpenAtBoundPeer",
+                        std::to_string(m), "MB_held_bound_" + std::to_string(m));
         const double boundsRatio = Counter("bounds_ratio");
         std::printf("open and scroll %d fields at the tools' bounds: %.2f ms, %d plain fields %.2f ms, in turn: %.2f "
                     "times its time (goal <= 2)%s\n",

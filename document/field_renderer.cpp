@@ -48,6 +48,38 @@ QRect StretchedFrom(const QRect& part, QSize target, QSize source)
         .adjusted(-2, -2, 2, 2);
 }
 
+// The size a text fitted to `fitted` pixels is drawn at before it is stretched to
+// `target`: its own, unless that is more than twice the target's either way, where
+// it takes the target's that way.
+QSize DrawnSize(QSize fitted, QSize target)
+{
+    return QSize(fitted.width() > 2 * target.width() ? target.width() : fitted.width(),
+                 fitted.height() > 2 * target.height() ? target.height() : fitted.height());
+}
+
+// Texts drawn on a device while it lives are scaled from the size they were laid
+// out at to the size they are drawn at.
+class TextScale {
+public:
+    TextScale(DeviceContext& dc, QSize drawn, QSize laidOut) : dc_(dc), scaled_(drawn != laidOut)
+    {
+        if (scaled_)
+            dc_.ScaleText(drawn.width() / static_cast<double>(laidOut.width()),
+                          drawn.height() / static_cast<double>(laidOut.height()));
+    }
+    ~TextScale()
+    {
+        if (scaled_)
+            dc_.ScaleText(1, 1);
+    }
+    TextScale(const TextScale&) = delete;
+    TextScale& operator=(const TextScale&) = delete;
+
+private:
+    DeviceContext& dc_;
+    bool scaled_;
+};
+
 // A box being drawn: on every exit (normal or not) it holds again what it would
 // (a field drawn to be stretched draws only what the stretch takes), and it lets go
 // of what drawing held, so a box drawn and then only shown costs its picture alone.
@@ -216,8 +248,16 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         if (!kept.isNull())
             box.SetDrawnPart(QRect(0, 0, 1, 1));
         Fit(box, ansiText, tenths);
+        const QSize client = box.SizePx();
+        // A text drawn far larger than the box it is stretched to (a font wider or
+        // higher than the box was measured for) is drawn at that box's size instead:
+        // the stretch would keep one pixel in many of it, and drawing it whole costs
+        // what its whole size does.
+        const QSize drawn = stretched ? DrawnSize(client, *stretched) : client;
+        if (drawn != client)
+            box.SetSizePx(drawn);
         if (!kept.isNull()) {
-            box.SetDrawnPart(StretchedFrom(kept, *stretched, box.SizePx()));
+            box.SetDrawnPart(StretchedFrom(kept, *stretched, drawn));
             box.Cls();
         }
         font.Select();
@@ -234,7 +274,6 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         const QSize extent = dc.GetTextExtentPoint32(ansiText);
         const int leading = dc.GetTextMetrics().internalLeading;
         const double cy = extent.height();
-        const QSize client = box.SizePx();
         const double left = 0, top = 0, right = client.width(), bottom = client.height();
 
         // The text's top-left corner in its own frame, so that the rotated text fills the box.
@@ -261,8 +300,10 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
             rt::Raise(rt::ErrDivisionByZero);
         campo.despx = rt::CLng(x / zoom);
         campo.despy = rt::CLng(y / zoom);
-        if (!ansiText.isEmpty())
+        if (!ansiText.isEmpty()) {
+            const TextScale scale(dc, drawn, client);
             dc.TextOut(rt::CLng(x), rt::CLng(y), ansiText);
+        }
         font.Release();
 
         if (stretch)

@@ -201,10 +201,13 @@ QRect FieldBox::PartIn(const QRect& onCanvas, QSize size) const
 
 namespace {
 
-// More than a few sound fields' worth of pixels: a smaller box keeps its whole picture.
+// More than a few sound fields' worth of pixels, or a strip longer than any sound
+// field's of more than a sound field's pixels (a box stretched far beyond its text,
+// of which a page holds thousands): a smaller box keeps its whole picture.
 bool LargeSize(QSize size)
 {
-    return qint64(size.width()) * size.height() > 256 * 256;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return pixels > 256 * 256 || (pixels > 128 * 128 && std::max(size.width(), size.height()) > 2048);
 }
 
 } // namespace

@@ -113,8 +113,9 @@ public:
     // The part of a box of that size lying in a rectangle of the canvas (its pixels),
     // in the box's pixels (empty when none does).
     QRect PartIn(const QRect& onCanvas, QSize size) const;
-    // A box of more pixels than a few sound fields' holds in its picture only the
-    // part the canvas needs to paint, drawn when the canvas paints it.
+    // A box of more pixels than a few sound fields' (or a long strip of more than one
+    // sound field's) holds in its picture only the part the canvas needs to paint,
+    // drawn when the canvas paints it.
     bool Large() const;
 
 protected:

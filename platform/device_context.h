@@ -146,6 +146,10 @@ public:
     // counter-clockwise about it. With an opaque background the rotated cell is first
     // filled with the background colour.
     virtual bool TextOut(int x, int y, const QString& text) = 0;
+    // Texts drawn from now on are drawn scaled by sx across and sy down about the
+    // device's origin, their reference points with them; (1, 1) draws them as they
+    // are. Measurements are not scaled.
+    virtual void ScaleText(double sx, double sy) = 0;
 
     // Lines and rectangles with the current pen (solid, 1 pixel, black at first) and
     // brush (solid white at first; hollow draws no inside).

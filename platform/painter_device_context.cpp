@@ -424,7 +424,7 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
         t.rotate(-selected_->lf.escapement / 10.0); // counter-clockwise on a y-down device
     if (r.scaleX != 1.0)
         t.scale(r.scaleX, 1.0);
-    p->setWorldTransform(t);
+    p->setWorldTransform(t * textScale_);
     if (bkMode_ == OPAQUE)
         p->fillRect(QRectF(dx, baseline - r.tm.ascent, width, r.tm.height), ToQColor(bkColor_));
     p->setPen(ToQColor(textColor_));
@@ -476,6 +476,11 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
     }
     p->setWorldTransform(QTransform());
     return true;
+}
+
+void PainterDeviceContext::ScaleText(double sx, double sy)
+{
+    textScale_ = QTransform::fromScale(sx, sy);
 }
 
 void PainterDeviceContext::SetPen(ColorRef color, int width)
@@ -584,9 +589,13 @@ std::atomic<qint64> picturesMade{0};
 std::atomic<qint64> pictureBytesMade{0};
 std::atomic<qint64> largestPictureMade{0};
 
-// The pixels of pictures gone, kept a while for the next ones. Fresh memory costs
-// the system a fault for each page of it, more than the drawing into it, and a
-// scroll makes and drops pictures of some hundred kilobytes at every step.
+std::atomic<qint64> enginesHeld{0};
+
+// The pixels of every picture, each with a note of whether a paint engine was made
+// for them (it lives as long as they do, whichever pictures share them). The pixels
+// of pictures gone are kept a while for the next ones: fresh memory costs the system
+// a fault for each page of it, more than the drawing into it, and a scroll makes and
+// drops pictures of some hundred kilobytes at every step.
 class PixelStore {
 public:
     static PixelStore& Get()
@@ -605,7 +614,7 @@ public:
     void* Take(size_t bytes, uchar** pixels)
     {
         Block* block = nullptr;
-        {
+        if (Keeps(bytes)) {
             std::lock_guard<std::mutex> lock(mutex_);
             auto best = kept_.end();
             for (auto it = kept_.begin(); it != kept_.end(); ++it)
@@ -622,8 +631,9 @@ public:
             void* memory = std::aligned_alloc(kHeader, kHeader + RoundUp(bytes));
             if (!memory)
                 return nullptr;
-            rt::MakePagesNow(memory, kHeader + RoundUp(bytes));
-            block = new (memory) Block{RoundUp(bytes)};
+            if (Keeps(bytes))
+                rt::MakePagesNow(memory, kHeader + RoundUp(bytes));
+            block = new (memory) Block{RoundUp(bytes), false};
         }
         *pixels = reinterpret_cast<uchar*>(block) + kHeader;
         return block;
@@ -631,13 +641,32 @@ public:
 
     static void Give(void* info)
     {
-        Get().Keep(static_cast<Block*>(info));
+        auto* block = static_cast<Block*>(info);
+        if (std::exchange(block->engine, false))
+            --enginesHeld;
+        if (Keeps(block->capacity))
+            Get().Keep(block);
+        else
+            std::free(block);
     }
+
+    // Notes that a paint engine was made for the pixels of a picture made here.
+    static void NoteEngine(const QImage& picture)
+    {
+        if (!std::exchange(BlockOf(picture).engine, true))
+            ++enginesHeld;
+    }
+    static bool HasEngine(const QImage& picture) { return BlockOf(picture).engine; }
 
 private:
     struct Block {
         size_t capacity;
+        bool engine; // a paint engine was made for these pixels
     };
+    static Block& BlockOf(const QImage& picture)
+    {
+        return *reinterpret_cast<Block*>(const_cast<uchar*>(picture.constBits()) - kHeader);
+    }
     static constexpr size_t kHeader = 64;
     static constexpr size_t kLeast = size_t(64) << 10;
     static constexpr size_t kMost = size_t(8) << 20;
@@ -669,24 +698,20 @@ private:
     size_t keptBytes_ = 0;
 };
 
-// A new picture of 32-bit pixels, counted with those made before.
+// A new picture of 32-bit pixels, counted with those made before. Every picture a
+// device context holds is made here, so its pixels say whether an engine was made
+// for them.
 QImage MadePicture(QSize size)
 {
     const size_t line = size_t(size.width()) * sizeof(QRgb);
     const size_t pixelBytes = line * size_t(size.height());
-    QImage image;
-    if (PixelStore::Keeps(pixelBytes)) {
-        uchar* pixels = nullptr;
-        void* block = PixelStore::Get().Take(pixelBytes, &pixels);
-        if (!block)
-            rt::Raise(rt::ErrCannotCreateImage);
-        image = QImage(pixels, size.width(), size.height(), qsizetype(line), QImage::Format_RGB32, &PixelStore::Give,
-                       block);
-        if (image.isNull())
-            PixelStore::Give(block);
-    } else {
-        image = QImage(size, QImage::Format_RGB32);
-    }
+    uchar* pixels = nullptr;
+    void* block = PixelStore::Get().Take(pixelBytes, &pixels);
+    if (!block)
+        rt::Raise(rt::ErrCannotCreateImage);
+    QImage image(pixels, size.width(), size.height(), qsizetype(line), QImage::Format_RGB32, &PixelStore::Give, block);
+    if (image.isNull())
+        PixelStore::Give(block);
     if (image.isNull())
         rt::Raise(rt::ErrCannotCreateImage);
     const qint64 bytes = image.sizeInBytes();
@@ -696,6 +721,22 @@ QImage MadePicture(QSize size)
     while (bytes > largest && !largestPictureMade.compare_exchange_weak(largest, bytes)) {
     }
     return image;
+}
+
+// A picture of pixels of its own, made here, holding what `picture` holds.
+QImage CopyOf(const QImage& picture)
+{
+    const QImage source =
+        picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    QImage out = MadePicture(source.size());
+    out.setDotsPerMeterX(source.dotsPerMeterX());
+    out.setDotsPerMeterY(source.dotsPerMeterY());
+    out.setDevicePixelRatio(source.devicePixelRatio());
+    out.setOffset(source.offset());
+    const size_t line = size_t(source.width()) * sizeof(QRgb);
+    for (int y = 0; y < source.height(); ++y)
+        std::memcpy(out.scanLine(y), source.constScanLine(y), line);
+    return out;
 }
 
 QImage NewPicture(QSize size, int dpiX, int dpiY, double ratio)
@@ -795,8 +836,6 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
 
 } // namespace
 
-std::atomic<qint64> enginesHeld{0};
-
 qint64 PaintEnginesHeld()
 {
     return enginesHeld.load();
@@ -816,10 +855,8 @@ const QImage& ImageDeviceContext::image() const
 {
     if (pending_) {
         // Reuse the pixels when they are this picture's own and of the right size.
-        if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached()) {
-            Replacing();
+        if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached())
             image_ = NewPicture(PixelSize(), dpiX_, dpiY_, ratio_);
-        }
         image_.setOffset(window_.topLeft());
         image_.fill(ToQColor(pendingColor_));
         pending_ = false;
@@ -830,7 +867,6 @@ const QImage& ImageDeviceContext::image() const
 ImageDeviceContext::~ImageDeviceContext()
 {
     EndPainting();
-    Replacing();
 }
 
 void ImageDeviceContext::EndPainting()
@@ -839,24 +875,19 @@ void ImageDeviceContext::EndPainting()
         painter_.end();
 }
 
-void ImageDeviceContext::Replacing() const
+void ImageDeviceContext::Own()
 {
-    if (drawnOn_) {
-        drawnOn_ = false;
-        --enginesHeld;
-    }
+    if (!image_.isDetached())
+        image_ = CopyOf(image_);
 }
 
 void ImageDeviceContext::LetGo()
 {
     EndPainting();
-    if (!drawnOn_ || pending_)
+    if (pending_ || image_.isNull() || !PixelStore::HasEngine(image_))
         return;
     // A copy of the pixels is a picture no engine was ever made for.
-    const QPoint at = image_.offset();
-    Replacing();
-    image_ = image_.copy();
-    image_.setOffset(at);
+    image_ = CopyOf(image_);
 }
 
 void ImageDeviceContext::Resize(QSize size, ColorRef fill)
@@ -910,6 +941,7 @@ void ImageDeviceContext::InvertRect(const QRect& rect)
         return;
     EndPainting();
     image();
+    Own();
     // The picture's pixels under the device's: the same ones each time, so inverting twice restores them.
     const auto at = [this](int v) { return Round(v * ratio_); };
     const QRect r = QRect(QPoint(at(inside.left()), at(inside.top())),
@@ -926,12 +958,11 @@ QPainter* ImageDeviceContext::ActivePainter()
 {
     if (!painter_.isActive()) {
         image();
+        // Drawn on pixels of its own, so that the engine made for them is theirs alone.
+        Own();
         if (!painter_.begin(&image_))
             return nullptr;
-        if (!drawnOn_) {
-            drawnOn_ = true;
-            ++enginesHeld;
-        }
+        PixelStore::NoteEngine(image_);
         // Drawing stays in the device's pixels: the picture's first pixel is the window's.
         if (window_.topLeft() != QPoint())
             painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));
@@ -965,13 +996,12 @@ bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, c
     const QSize pixels = PixelSize();
     const double k = picture->devicePixelRatio();
     const auto at = [](QPoint p, double r) { return QPoint(Round(p.x() * r), Round(p.y() * r)); };
-    Replacing();
     if (picture->size() == pixels && k == ratio_ && part == window_ && from.size() == size_) {
-        // Pixels drawn on keep the paint engine that drew them: a copy of the pixels
-        // alone is kept rather than the engine with them.
-        const auto* drawn = dynamic_cast<const ImageDeviceContext*>(&source);
-        image_ = drawn && drawn->drawnOn_ ? picture->copy() : *picture;
-        image_.setOffset(picture->offset());
+        // The pixels are shared where they are this kind's own and no engine was made
+        // for them; pixels drawn on keep the engine that drew them, so a copy of the
+        // pixels alone is kept rather than the engine with them.
+        const bool ours = dynamic_cast<const ImageDeviceContext*>(&source) != nullptr;
+        image_ = ours && !PixelStore::HasEngine(*picture) ? *picture : CopyOf(*picture);
     } else {
         image_ = ScaledToNearest(*picture, at(part.topLeft(), k), whole ? picture->size() : AtRatio(from.size(), k), pixels,
                                  at(window_.topLeft(), ratio_), AtRatio(size_, ratio_), ratio_,

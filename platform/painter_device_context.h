@@ -44,9 +44,9 @@ struct PicturesMade {
 };
 // What was made since the last call (or since the program started), counting anew.
 PicturesMade TakePicturesMade();
-// How many pictures keep a paint engine now, some kilobytes each beyond their
-// pixels: a picture takes one when it is first drawn on, and lets it go once
-// drawing is done.
+// How many paint engines the pictures' pixels keep now, some kilobytes each: the
+// pixels of a picture take one when they are first drawn on, and it goes with
+// them, whichever pictures share them.
 qint64 PaintEnginesHeld();
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
@@ -70,6 +70,7 @@ public:
     ColorRef SetBkColor(ColorRef color) override;
     bool SetTextJustification(int extra, int count) override;
     bool TextOut(int x, int y, const QString& text) override;
+    void ScaleText(double sx, double sy) override;
     void SetPen(ColorRef color, int width) override;
     void SetBrush(ColorRef color, bool hollow) override;
     bool MoveToEx(int x, int y) override;
@@ -109,6 +110,7 @@ private:
     ColorRef brushColor_ = kWhite;
     bool brushHollow_ = false;
     QPoint position_;
+    QTransform textScale_;
 };
 
 // Draws into a picture of its own (opaque RGB) at the given resolution.
@@ -162,8 +164,8 @@ protected:
 
 private:
     void EndPainting();
-    // The picture's pixels are about to be replaced: the engine they kept goes with them.
-    void Replacing() const;
+    // The picture's pixels are its own before it writes into them.
+    void Own();
     void TakeRatio();
     void TakeWindow();
     // The picture's own size: the part the picture holds at the ratio in force.
@@ -182,7 +184,6 @@ private:
     QRect window_;
     QRect wantedWindow_;
     QPainter painter_;
-    mutable bool drawnOn_ = false; // the pixels keep a paint engine
 };
 
 // Draws on a printer page through the print job's painter (begun on the printer,

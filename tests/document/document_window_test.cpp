@@ -11,6 +11,7 @@
 #include "support/document_fixtures.h"
 #include "tools/guide_file.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
@@ -822,4 +823,49 @@ TEST_F(DocumentWindowTest, GuidesAndTheZoomRectangleShowAboveTheCloneZones)
     w.Deflector(9);
     w.Deflector(2);
     expectUnder("applied again");
+}
+
+// A text field far larger than the view, scrolled down and across so that the view
+// begins inside it: the screen shows there what the field's whole picture has, its
+// ink where its ink is.
+TEST_F(DocumentWindowTest, ALargeTextFieldScrolledIntoShowsWhatItsWholePictureHasThere)
+{
+    Campo field = LabelField(QStringLiteral("WMW"), 20, 20);
+    field.tamano = field.tamanooriginal = -720;
+    field.altopx = -960;
+    // Measured and drawn whole at 100 %, as the tools leave it.
+    FieldBoxList alone;
+    alone.Add(field, std::make_unique<platform::PictureBox>());
+    FieldRenderer renderer(alone, [](const rt::RuntimeError& e) { ADD_FAILURE() << e.number(); });
+    renderer.PintaCampo(true, true, false, 1, 0, field.tamano, 0, field.fuente, field.anterior, 0, 0, 0);
+    field = alone.campos[1];
+    const QImage whole = alone.boxes[1]->Picture().convertToFormat(QImage::Format_RGB32);
+
+    const QString path =
+        WriteDocument(QStringLiteral("grande.dv0"), RoundPreferences(), {StoredField{}, Stored(field)});
+    Form3& w = NewWindow(900, 700);
+    w.AbreDocumento(path);
+    QApplication::processEvents();
+    FieldBox& box = (*w.PICTEXT)[1];
+    ASSERT_TRUE(box.Large());
+    ASSERT_EQ(box.SizePx(), whole.size());
+    ASSERT_EQ(box.ShownSize(), whole.size());
+    // A third of the box down and across.
+    w.HScroll1->setValue(static_cast<int>(box.Left() + box.Width() / 3));
+    w.VScroll1->setValue(static_cast<int>(box.Top() + box.Height() / 3));
+    QApplication::processEvents();
+    const QRect view = w.Picture2->ViewRect();
+    ASSERT_TRUE(box.geometry().contains(view.topLeft()));
+
+    const QRect compared = view & box.geometry();
+    const QImage screen = w.Picture2->grab(compared).toImage().convertToFormat(QImage::Format_RGB32);
+    int ink = 0, differing = 0;
+    for (int y = 0; y < compared.height(); ++y)
+        for (int x = 0; x < compared.width(); ++x) {
+            const QRgb expected = whole.pixel(compared.topLeft() - box.pos() + QPoint(x, y));
+            ink += expected != qRgb(255, 255, 255);
+            differing += screen.pixel(x, y) != expected;
+        }
+    ASSERT_GT(ink, compared.width() * compared.height() / 20) << "the view shows ink of the text";
+    EXPECT_EQ(differing, 0) << "of " << compared.width() * compared.height() << " pixels, " << ink << " of them ink";
 }

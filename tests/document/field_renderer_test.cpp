@@ -1,4 +1,5 @@
 #include "document/field_renderer.h"
+#include "platform/painter_device_context.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "support/recording_device_context.h"
@@ -343,6 +344,24 @@ TEST_F(FieldRendererTest, CallsFollowMeasureFitDrawStretchAndLeaveNoFontBehind)
         for (int x = 0; x < p.width() && !red; ++x)
             red = qRed(p.pixel(x, y)) > 200 && qGreen(p.pixel(x, y)) < 60;
     EXPECT_TRUE(red);
+}
+
+// A box done drawing keeps its pixels alone, whether its picture is stretched to its
+// box (as the page's boxes are), drawn at its text's size (as the table's sample
+// texts are) or held only in part: no paint engine stays while the boxes live.
+TEST_F(FieldRendererTest, ABoxDoneDrawingKeepsNoPaintEngine)
+{
+    ASSERT_EQ(platform::PaintEnginesHeld(), 0);
+    for (const bool stretch : {true, false})
+        for (const QRect part : {QRect(), QRect(10, 5, 40, 20)}) {
+            SCOPED_TRACE(testing::Message() << (stretch ? "stretched" : "at its text's size") << ", part "
+                                            << part.width());
+            const Integer k = Add(Field(QStringLiteral("Times New Roman"), 40, 96));
+            fields.boxes[k]->SetWindow(part);
+            Render(k, QStringLiteral("Nº 0012345"), stretch);
+            EXPECT_GT(InkOf(fields.boxes[k]->Picture()).pixels, 0);
+            EXPECT_EQ(platform::PaintEnginesHeld(), 0);
+        }
 }
 
 TEST_F(FieldRendererTest, EmptyTextDrawsNothingAndKeepsAMinimalBox)

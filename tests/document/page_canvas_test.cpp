@@ -275,6 +275,10 @@ TEST(PageCanvas, ALargeBoxIsDrawnWhereAChangeUncoversIt)
         screen.Settle();
         canvas.repaint();
         const std::map<int, int> once = drawn;
+        // The box that shows where the change uncovered the canvas is among those tried.
+        const int uncovered = boxes.IndexAt(c.at);
+        ASSERT_GT(uncovered, 0);
+        EXPECT_EQ(once.count(uncovered), 1u) << "box " << uncovered << " tried";
         EXPECT_LE(once.size(), 2u);
         for (const auto& [i, n] : once)
             EXPECT_EQ(n, 1) << "box " << i;
@@ -287,5 +291,6 @@ TEST(PageCanvas, ALargeBoxIsDrawnWhereAChangeUncoversIt)
         for (const auto& [i, n] : once)
             EXPECT_EQ(drawn[i], 2) << "box " << i;
         EXPECT_EQ(screen.Stale(), 0);
+        EXPECT_EQ(screen.Kept().pixelColor(c.at), platform::ToQColor(c.shows)) << "drawn again where it shows";
     }
 }

@@ -404,9 +404,12 @@ TEST(PictureBox, WidgetShowsItsPictureAtItsSize)
 
 // A picture holding part of its device (as a box larger than the view holds what
 // the view shows) takes there the pixels the whole picture has, drawn or stretched,
-// at any density, and what it makes is no larger than that part.
+// at any density, and what it makes is no larger than that part; where a stretch
+// reaches beyond the part its source holds, the picture takes its own back colour.
 TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
 {
+    constexpr ColorRef kYellow = 0x00FFFF;
+    int margins = 0;
     const struct {
         double ratio;
         QRect window;
@@ -437,14 +440,17 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
         const auto pixels = [&](const QRect& r) { return QRect(r.topLeft() * c.ratio, r.size() * c.ratio); };
         EXPECT_EQ(part.image(), whole.image().copy(pixels(held)).convertToFormat(QImage::Format_RGB32));
 
-        // Stretched into a buffer that holds the part of its larger device the window scales to.
-        const QRect stretchedWindow(c.window.x() * 13 / 10, c.window.y() * 14 / 10, c.window.width(), c.window.height());
+        // Stretched into a buffer that holds the part of its larger device the window
+        // scales to, and some pixels beyond it, on a yellow ground.
+        const QRect stretchedWindow =
+            QRect(c.window.x() * 13 / 10, c.window.y() * 14 / 10, c.window.width(), c.window.height())
+                .adjusted(-24, -24, 24, 24);
         ImageDeviceContext wholeStretch(stretchedDevice, 96, 96);
         ImageDeviceContext partStretch(stretchedDevice, 96, 96);
         partStretch.SetWindow(stretchedWindow);
         for (ImageDeviceContext* dc : {&wholeStretch, &partStretch}) {
             dc->SetPixelRatio(c.ratio);
-            dc->Fill(kWhite);
+            dc->Fill(kYellow);
         }
         ASSERT_TRUE(wholeStretch.StretchBlt(0, 0, stretchedDevice.width(), stretchedDevice.height(), whole, 0, 0,
                                             device.width(), device.height(), SRCCOPY));
@@ -459,5 +465,19 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
         ASSERT_FALSE(inside.isEmpty());
         EXPECT_EQ(partStretch.image().copy(inside), expected.copy(inside));
         EXPECT_EQ(partStretch.image().size(), pixels(got).size());
+        // Beyond where the source's part reaches, the yellow ground; the whole source
+        // has no yellow, so each other pixel is the whole stretch's.
+        const QImage partImage = partStretch.image();
+        int wrong = 0;
+        for (int y = 0; y < partImage.height(); ++y)
+            for (int x = 0; x < partImage.width(); ++x) {
+                const QRgb pixel = partImage.pixel(x, y);
+                if (pixel == ToQColor(kYellow).rgb())
+                    wrong += inside.contains(x, y) ? 1 : (++margins, 0);
+                else
+                    wrong += pixel != expected.pixel(x, y);
+            }
+        EXPECT_EQ(wrong, 0);
     }
+    EXPECT_GT(margins, 0) << "some stretch reaches beyond its source's part";
 }

@@ -17,6 +17,7 @@
 #include "shell/localisation.h"
 #include "support/child_process.h"
 #include "support/document_fixtures.h"
+#include "support/field_bounds.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,6 +43,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -1200,11 +1202,15 @@ qint64 ViewPictureBytes(const Form3& doc)
 // field file of the sound document's numbers and short labels with its records
 // damaged (sizes beyond any sheet, every value at 1e300, -1e300, 1000 or not a
 // number, every Int16 at its top, noise, short texts in fonts beyond any sheet)
-// opens making no picture larger than the view; where the fields stand off the
-// view or their sizes are measured again from their texts the pictures take no
-// more than twice the bytes the sound document's do, and faces of names no font
-// answers to are looked up once, not once a field. Pictures and face look-ups are
-// counted as the device contexts make them.
+// opens making no picture larger than the view, and so does the sound document
+// with any one member of every field alone at the largest value its record holds
+// (a drawn font a thousand points wide in boxes of its sound size, a text at the
+// most characters); where the fields stand off the view, their boxes keep their
+// sound size or their sizes are measured again from their texts the pictures take
+// no more than twice the bytes the sound document's do, and faces of names no font
+// answers to are looked up once, not once a field. No picture keeps a paint engine
+// once the document shows. Pictures, engines and face look-ups are counted as the
+// device contexts make them.
 TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
 {
     constexpr int kRecords = 40;
@@ -1231,7 +1237,7 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
     QCoreApplication::processEvents(); // the page painted, as the user sees it
     ASSERT_TRUE(services().messages->shown.empty());
     const platform::PicturesMade peer = platform::TakePicturesMade();
-    const qint64 peerEngines = platform::PaintEnginesHeld();
+    EXPECT_EQ(platform::PaintEnginesHeld(), 0) << "the sound document's boxes keep no paint engine";
     // The peer's faces, looked up now or before (the counter counts a name once).
     const qint64 peerFaces = std::max<qint64>(platform::TakeFacesLookedUp(), 3);
     const qint64 view = ViewPictureBytes(*doc);
@@ -1246,11 +1252,13 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
     QByteArray random(sound.size(), '\0');
     for (char& b : random)
         b = static_cast<char>(noise() & 0xFF);
-    const struct {
-        const char* what;
+    struct Case {
+        std::string what;
         QByteArray mv0;
         bool asCheapAsThePeer; // every field off the view or at its sound size
-    } cases[] = {
+        bool sound = false;    // every value one the file keeps as it stands: no message
+    };
+    std::vector<Case> cases{
         {"sizes at 1e300", WithEvery(sound, kSizes, 1e300), true},
         {"sizes at -1e300", WithEvery(sound, kSizes, -1e300), true},
         {"every Double at 1e300", WithEvery(sound, kDoubles, 1e300), true},
@@ -1263,29 +1271,58 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
         {"short texts in fonts of 1e300", WithEvery(sound, kFonts, 1e300), false},
         {"short texts in fonts of -1e300", WithEvery(sound, kFonts, -1e300), false},
     };
+    // The sound fields drawn in their stored width (as the font command leaves them),
+    // so that the drawn font's width counts.
+    std::vector<StoredField> deformed = fields;
+    std::vector<Campo> sample;
+    for (size_t i = 1; i < deformed.size(); ++i) {
+        Campo& f = deformed[i].campo;
+        f.sindeformar = false;
+        f.anchofuente = std::abs(f.tamano) / 2;
+        sample.push_back(f);
+    }
+    for (const testsupport::MemberAtBound& member : testsupport::MembersAtTheirBounds(sample, doctest::RoundPreferences())) {
+        std::vector<StoredField> atBound = deformed;
+        for (size_t i = 1; i < atBound.size(); ++i)
+            member.set(atBound[i].campo);
+        // Boxes at their largest show as much as the view does.
+        const std::string name = member.name;
+        const bool boxSize = name == "anchonominal" || name == "altonominal";
+        cases.push_back({name + " at its bound", EncodeFieldFile(atBound, ListaCambios()), !boxSize, true});
+    }
+    // Boxes far wider than their texts, each short of a view's pixels.
+    std::vector<StoredField> strips = deformed;
+    for (size_t i = 1; i < strips.size(); ++i) {
+        strips[i].campo.anchonominal = 1000;
+        strips[i].campo.altonominal = 4;
+    }
+    cases.push_back({"boxes of 1000 x 4 mm", EncodeFieldFile(strips, ListaCambios()), true, true});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool damaged = !c.sound;
         testsupport::WriteBytes(mv0, c.mv0);
         services().messages->shown.clear();
-        services().messages->expect(vbOK);
+        if (damaged)
+            services().messages->expect(vbOK);
         platform::TakePicturesMade();
         platform::TakeFacesLookedUp();
         doc = Open(Path(QStringLiteral("damaged.dv0")));
         ASSERT_TRUE(doc);
         QCoreApplication::processEvents();
         const platform::PicturesMade made = platform::TakePicturesMade();
-        EXPECT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown.size(), damaged ? 1u : 0u);
         // Only names a font might answer to are looked up one by one. The damaged files
         // name the peer's faces; noise names none a font answers to, each asked as the
         // one stand-in (alone, or between commas).
         EXPECT_LE(platform::TakeFacesLookedUp(), c.mv0 == random ? 2 : peerFaces)
             << "names no font answers to looked up once";
         EXPECT_LE(made.largest, view) << "no picture larger than the view";
-        EXPECT_LE(platform::PaintEnginesHeld(), peerEngines) << "boxes drawn keep no paint engine";
+        EXPECT_EQ(platform::PaintEnginesHeld(), 0) << "boxes drawn keep no paint engine";
         if (c.asCheapAsThePeer) {
             EXPECT_LE(made.bytes, 2 * peer.bytes) << "pictures of " << made.bytes << " bytes, the peer's " << peer.bytes;
         }
-        for (int i = 1; i <= doc->PICTEXT->UBound(); ++i) {
+        // A damaged field is held to what a sheet shows; a sound one is taken as it stands.
+        for (int i = 1; damaged && i <= doc->PICTEXT->UBound(); ++i) {
             SCOPED_TRACE(i);
             const Campo& f = doc->Campos[size_t(i)];
             EXPECT_LE(std::abs(f.tamano), kMaxFontSizePoints);

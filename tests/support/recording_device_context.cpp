@@ -1,5 +1,7 @@
 #include "support/recording_device_context.h"
 
+#include <cmath>
+
 namespace testsupport {
 
 namespace {
@@ -138,6 +140,13 @@ bool RecordingDeviceContext::TextOut(int x, int y, const QString& text)
 {
     Record("TextOut", {x, y}, text);
     return inner_.TextOut(x, y, text);
+}
+
+void RecordingDeviceContext::ScaleText(double sx, double sy)
+{
+    // In thousandths, as the calls keep whole numbers.
+    Record("ScaleText", {std::llround(sx * 1000), std::llround(sy * 1000)});
+    inner_.ScaleText(sx, sy);
 }
 
 void RecordingDeviceContext::SetPen(platform::ColorRef color, int width)

@@ -44,6 +44,7 @@ public:
     platform::ColorRef SetBkColor(platform::ColorRef color) override;
     bool SetTextJustification(int extra, int count) override;
     bool TextOut(int x, int y, const QString& text) override;
+    void ScaleText(double sx, double sy) override;
     void SetPen(platform::ColorRef color, int width) override;
     void SetBrush(platform::ColorRef color, bool hollow) override;
     bool MoveToEx(int x, int y) override;
