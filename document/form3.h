@@ -644,6 +644,17 @@ private:
         Single left = 0, top = 0;
     };
     std::optional<PageStartView> pageStartView_;
+    // Each scroll bar's value as the user or the program last set it, and its
+    // maximum then: a new size of the window keeps the bar's relative place from
+    // there, so sizes that come and go (a switch between maximised windows) bring the
+    // view back where it was rather than each rounding it further down.
+    struct ScrollAnchor {
+        Integer value = 0, max = 0;
+    };
+    std::optional<ScrollAnchor> hAnchor_, vAnchor_;
+    // The resize step is setting the bars from their anchors.
+    bool rescalingScroll_ = false;
+    void KeepScrollAnchor(std::optional<ScrollAnchor>& anchor, const QScrollBar* bar) const;
     // The origin the preferences file held, when it could be read.
     std::optional<std::pair<double, double>> originRead_;
     // Zoom := zoom less the zoom step, so that a step in lands on zoom; false when

@@ -75,10 +75,19 @@ void Form3::Form_Resize()
         in.canvasWidth = Picture2->WidthMm();
         in.canvasHeight = Picture2->HeightMm();
         in.first = PrimeraDisposicion;
-        in.hValue = static_cast<Integer>(HScroll1->value());
-        in.vValue = static_cast<Integer>(VScroll1->value());
-        in.hMaxBefore = MaxAnteriorH;
-        in.vMaxBefore = MaxAnteriorV;
+        // An anchor serves while the bar still stands where it leads.
+        auto from = [](const std::optional<ScrollAnchor>& anchor, const QScrollBar* bar, Integer maxBefore) {
+            const auto value = static_cast<Integer>(bar->value());
+            if (anchor && RescaleScroll(anchor->value, static_cast<Integer>(bar->maximum()), anchor->max) == value)
+                return *anchor;
+            return ScrollAnchor{value, maxBefore};
+        };
+        const ScrollAnchor h = from(hAnchor_, HScroll1, MaxAnteriorH);
+        const ScrollAnchor v = from(vAnchor_, VScroll1, MaxAnteriorV);
+        in.hValue = h.value;
+        in.vValue = v.value;
+        in.hMaxBefore = h.max;
+        in.vMaxBefore = v.max;
         const ViewportLayout out = LayOutViewport(in);
         // A view still where ShowWorkArea put it shows the page as it did: the bars'
         // relative place would move the page's start out of a view that changed size.
@@ -97,14 +106,16 @@ void Form3::Form_Resize()
         }
         HScroll1->setGeometry(PxX(out.left), PxY(out.top + out.height), PxX(out.width), HScroll1->sizeHint().height());
         VScroll1->setGeometry(PxX(out.left + out.width), PxY(out.top), VScroll1->sizeHint().width(), PxY(out.height));
+        rescalingScroll_ = true;
         HScroll1->setMaximum(out.hMax);
         VScroll1->setMaximum(out.vMax);
-        if (pageStartShown) {
-            ShowWorkArea();
-        } else {
+        if (!pageStartShown) {
             HScroll1->setValue(out.hValue);
             VScroll1->setValue(out.vValue);
         }
+        rescalingScroll_ = false;
+        if (pageStartShown)
+            ShowWorkArea();
         VScroll1->setVisible(out.vVisible);
         HScroll1->setVisible(out.hVisible);
         MaxAnteriorH = out.hMax;
@@ -120,8 +131,20 @@ void Form3::Form_Resize()
     });
 }
 
+// A bar set anew (not by the resize step, nor left where its anchor leads, as a
+// refresh of the view leaves it) anchors there.
+void Form3::KeepScrollAnchor(std::optional<ScrollAnchor>& anchor, const QScrollBar* bar) const
+{
+    const auto value = static_cast<Integer>(bar->value());
+    const auto max = static_cast<Integer>(bar->maximum());
+    if (rescalingScroll_ || (anchor && RescaleScroll(anchor->value, max, anchor->max) == value))
+        return;
+    anchor = ScrollAnchor{value, max};
+}
+
 void Form3::HScroll1_Change()
 {
+    KeepScrollAnchor(hAnchor_, HScroll1);
     Trapped([this] {
         Picture2->MoveMm(-HScroll1->value(), -VScroll1->value());
         if (RulerVisible(REGH)) {
@@ -133,6 +156,7 @@ void Form3::HScroll1_Change()
 
 void Form3::VScroll1_Change()
 {
+    KeepScrollAnchor(vAnchor_, VScroll1);
     Trapped([this] {
         Picture2->MoveMm(-HScroll1->value(), -VScroll1->value());
         if (RulerVisible(REGV)) {

@@ -105,9 +105,10 @@ int WidestWord(const QFontMetrics& metrics, const QString& text)
 }
 
 // A text taller than half the screen would push the box's buttons beyond its
-// bottom: such a text scrolls, in a part of the box as wide as the box would make it
-// and half the screen high. (The box lays out its text again whenever it shows, so
-// the part holds the text's own label.)
+// bottom, and a word wider than the box (a long folder name) would be cut at its
+// edge: such a text scrolls, in a part of the box as wide as the box would make it
+// and as high as the text, half the screen at most. (The box lays out its text
+// again whenever it shows, so the part holds the text's own label.)
 void ScrollTextTallerThanHalfTheScreen(QMessageBox& box)
 {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -117,11 +118,15 @@ void ScrollTextTallerThanHalfTheScreen(QMessageBox& box)
         return;
     const QRect room = screen->availableGeometry();
     const int width = std::min(room.width() / 2, label->fontMetrics().averageCharWidth() * 60);
+    // A word wider than the part (a long path) cannot wrap: the lines are made as
+    // wide as it, and the part scrolls across to the rest of them.
+    const int widest = WidestWord(label->fontMetrics(), label->text()) + 2 * label->margin() + 2 * label->frameWidth();
     const bool wrapped = label->wordWrap();
     label->setWordWrap(true);
     const int height = label->heightForWidth(width);
+    const int heightAtWidest = label->heightForWidth(std::max(width, widest));
     label->setWordWrap(wrapped);
-    if (height <= room.height() / 2)
+    if (height <= room.height() / 2 && widest <= width)
         return;
     const int at = grid->indexOf(label);
     int row = 0, column = 0, rows = 1, columns = 1;
@@ -132,14 +137,11 @@ void ScrollTextTallerThanHalfTheScreen(QMessageBox& box)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setWidget(label);
-    // A word wider than the part (a long path) cannot wrap: the lines are made as
-    // wide as it, and the part scrolls across to the rest of them.
-    const int widest = WidestWord(label->fontMetrics(), label->text()) + 2 * label->margin() + 2 * label->frameWidth();
     if (widest > width)
         label->setMinimumWidth(widest);
     area->setHorizontalScrollBarPolicy(widest > width ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    area->setFixedSize(width + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area),
-                       room.height() / 2);
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    area->setFixedSize(width + bar, std::min(room.height() / 2, heightAtWidest + (widest > width ? bar : 0)));
     grid->addWidget(area, row, column, rows, columns);
 }
 

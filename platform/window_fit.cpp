@@ -29,6 +29,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 
 #include <algorithm>
@@ -328,6 +329,16 @@ QScrollArea* ScrollControls(QWidget* window)
 QMargins FrameMargins(const QWidget* window)
 {
     if (const QWindow* handle = window->windowHandle(); handle && handle->handle()) {
+        // As the X server shows it: the toolkit's own idea leaves out the frame
+        // window's border, and may still be the one of before the window was framed.
+        int extents[4] = {};
+        if (xcb_connection_t* connection = X11Connection();
+            connection && X11FrameExtents(connection, xcb_window_t(handle->winId()), extents)) {
+            // Whole pixels of the window that cover the frame's.
+            const qreal ratio = handle->devicePixelRatio();
+            auto covering = [ratio](int pixels) { return int(std::ceil(std::max(0, pixels) / ratio - 1e-6)); };
+            return {covering(extents[0]), covering(extents[1]), covering(extents[2]), covering(extents[3])};
+        }
         const QMargins drawn = handle->frameMargins();
         if (!drawn.isNull())
             return drawn;
@@ -417,6 +428,39 @@ void BringWithinWorkArea(QWidget* window)
     const bool placed = window->testAttribute(Qt::WA_Moved);
     window->setGeometry(to);
     window->setAttribute(Qt::WA_Moved, placed);
+}
+
+// Brings a window within the work area as the X server shows its frame: the
+// toolkit's idea of where a window stands just after a window manager has moved it
+// may lag or leave out the frame's border. Elsewhere, as the toolkit has it.
+void BringFrameShownWithinWorkArea(QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    xcb_connection_t* connection = X11Connection();
+    int extents[4] = {}, outer[4] = {};
+    if (!handle || !handle->screen() || !connection ||
+        !X11FrameExtents(connection, xcb_window_t(handle->winId()), extents, outer)) {
+        BringWithinWorkArea(window);
+        return;
+    }
+    if (!window->isVisible() ||
+        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    ShrinkToRoom(window);
+    // In the server's pixels.
+    const qreal ratio = handle->devicePixelRatio();
+    const QRect free = handle->screen()->availableGeometry();
+    const QRect area(qRound(free.x() * ratio), qRound(free.y() * ratio), qRound(free.width() * ratio),
+                     qRound(free.height() * ratio));
+    auto shift = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length)) - start;
+    };
+    const int dx = shift(outer[0], outer[2], area.x(), area.width());
+    const int dy = shift(outer[1], outer[3], area.y(), area.height());
+    // Whole pixels of the window, rounded inwards.
+    auto pixels = [ratio](int d) { return int(d > 0 ? std::ceil(d / ratio - 1e-6) : std::floor(d / ratio + 1e-6)); };
+    if (dx != 0 || dy != 0)
+        window->move(window->pos() + QPoint(pixels(dx), pixels(dy)));
 }
 
 // Only dialogs and tool windows are fitted.
@@ -807,19 +851,36 @@ Watcher* OneForTheProgram()
 }
 
 const char* const kFrameToCheckProperty = "frameToCheck";
+const char* const kRestoredProperty = "restoredToCheck";
 
 // Keeps the windows it watches within the work area, title bar and all: as each
 // shows, its frame reckoned, again when it first comes up on the screen, where a
 // window manager has framed it and the frame is known, and whenever the program
 // changes the size of a dialog or tool window that is up (one that lays out another
 // set of controls grows from where it stood, beyond the bottom of a small screen).
-// A size the user gives a window by its border is the user's.
+// A size the user gives a window by its border is the user's. A window taken out of
+// its maximised or full-screen state comes back to a rectangle the window manager
+// kept from before, framed as the window manager frames it now: it is brought within
+// once it stands there.
 class WorkAreaKeeper : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
+        if (e->type() == QEvent::WindowStateChange && watched->isWidgetType()) {
+            auto* window = static_cast<QWidget*>(watched);
+            constexpr Qt::WindowStates kWhole = Qt::WindowMaximized | Qt::WindowFullScreen;
+            if (window->isWindow() && (static_cast<QWindowStateChangeEvent*>(e)->oldState() & kWhole) &&
+                !(window->windowState() & (kWhole | Qt::WindowMinimized))) {
+                window->setProperty(kRestoredProperty, true);
+                Restored(window);
+            }
+        } else if ((e->type() == QEvent::Move || e->type() == QEvent::Resize) && e->spontaneous() &&
+                   watched->isWidgetType() && watched->property(kRestoredProperty).toBool()) {
+            watched->setProperty(kRestoredProperty, QVariant());
+            Restored(static_cast<QWidget*>(watched));
+        }
         if (e->type() == QEvent::Resize && !e->spontaneous() && watched->isWidgetType() &&
             Fitted(static_cast<QWidget*>(watched))) {
             auto* window = static_cast<QWidget*>(watched);
@@ -862,6 +923,20 @@ public:
     }
 
 private:
+    // Once the window manager's moves and sizes of the restore are in, the frame it
+    // shows is brought within.
+    static void Restored(QWidget* window)
+    {
+        QPointer<QWidget> guarded = window;
+        QMetaObject::invokeMethod(
+            window,
+            [guarded] {
+                if (guarded)
+                    BringFrameShownWithinWorkArea(guarded);
+            },
+            Qt::QueuedConnection);
+    }
+
     // Bringing a window within resizes it again.
     bool busy_ = false;
 };
@@ -988,53 +1063,157 @@ void AskMaximised(QWidget* window)
     xcb_flush(connection);
 }
 
-// Once a window shown maximised first comes up on the screen (a window manager has
-// then mapped and framed it), checks that its frame fills the work area. If not, the
-// window manager is asked again and the frame, title bar and all, is fitted to the
-// work area meanwhile: so it stays where no window manager maximises. The toolkit
-// keeps the window maximised in its own state, so a window manager that comes later
-// still maximises it.
+// A frame that fills the work area, within the pixel that rounding at a scale may take.
+bool FillsWorkArea(const QWindow* handle)
+{
+    const QRect free = handle->screen()->availableGeometry();
+    const QRect frame = handle->frameGeometry();
+    auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    return near(frame.left(), free.left()) && near(frame.top(), free.top()) && near(frame.right(), free.right()) &&
+           near(frame.bottom(), free.bottom());
+}
+
+// Puts window, not maximised, within the work area, title bar and all, as small as
+// the room there and at least its least size.
+void FitNormalRectangle(QWidget* window)
+{
+    ShrinkToRoom(window);
+    window->setGeometry(MovedWithinWorkArea(window, window->geometry()));
+}
+
+// Sees a window shown maximised through until the window manager holds it so, its
+// frame the work area. A resize the program makes meanwhile (its layout raising the
+// window's least size above the rectangle it was shown with, as it does once the
+// window shows and again as texts come in) reaches the window manager as a request
+// for a size of the window's own, which it may take, at once or once it has
+// maximised the window, as the end of the maximised state, and takes that state
+// away in the toolkit: the window manager is asked to maximise the window right
+// after each such size, and a window let go is fitted to the work area at its new
+// size and maximised again. Once the window is up on the screen, a
+// frame that does not fill the work area has the window manager asked again and is
+// fitted to the work area meanwhile: so it stays where no window manager maximises.
+// The toolkit keeps the window maximised in its own state, so a window manager that
+// comes later still maximises it. A change of state the program asks for ends the
+// watch.
 class MaximisedStart : public QObject {
 public:
-    explicit MaximisedStart(QWidget* window) : QObject(window), window_(window)
+    explicit MaximisedStart(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+
+    // Once the window is shown. A window manager that runs has the window's own
+    // state to go by: a size asked of it would take the window out of that state.
+    void Shown()
     {
-        QWindow* handle = window->windowHandle();
-        if (!handle || handle->isExposed())
+        QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        if (xcb_connection_t* connection = X11Connection(); !handle || (connection && X11WindowManagerRuns(connection)))
+            return;
+        handle->installEventFilter(this);
+        if (handle->isExposed())
             Check();
-        else
-            handle->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
+        if (done_)
+            return false;
+        if (watched == window_) {
+            if (e->type() == QEvent::WindowStateChange && !e->spontaneous() &&
+                !(window_->windowState() & Qt::WindowMaximized) && !resized_) {
+                End();
+                return false;
+            }
+            if (e->type() == QEvent::Resize && !e->spontaneous()) {
+                resized_ = true;
+                // Asked after the size, the window manager maximises the window
+                // again whatever it made of the size.
+                if (window_->isVisible())
+                    AskMaximised(window_);
+            }
+        } else if (e->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed() && !checked_) {
+            checked_ = true;
             Check();
         }
+        if (Held())
+            End();
+        else if (resized_ && !Maximised())
+            Later();
         return false;
     }
 
 private:
+    // Maximised as the program and the toolkit take the window to be.
+    bool Maximised() const
+    {
+        const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        return handle && (handle->windowStates() & Qt::WindowMaximized) &&
+               (window_->windowState() & Qt::WindowMaximized);
+    }
+
+    bool Held() const
+    {
+        const QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        return Maximised() && handle->isExposed() && handle->screen() && FillsWorkArea(handle);
+    }
+
+    void End()
+    {
+        done_ = true;
+        deleteLater();
+    }
+
+    void Later()
+    {
+        if (pending_)
+            return;
+        pending_ = true;
+        QMetaObject::invokeMethod(this, [this] { MaximiseAgain(); }, Qt::QueuedConnection);
+    }
+
+    void MaximiseAgain()
+    {
+        pending_ = false;
+        if (done_ || !window_ || !window_->isVisible() || Maximised() ||
+            (window_->windowState() & (Qt::WindowMinimized | Qt::WindowFullScreen)))
+            return;
+        QWindow* handle = window_->windowHandle();
+        // The rectangle the window comes back to is the one it is maximised from.
+        if (!handle || !(handle->windowStates() & Qt::WindowMaximized))
+            FitNormalRectangle(window_);
+        window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
+        // The toolkit may hold the window's own state maximised while the window
+        // manager has let it go.
+        if (handle && !(handle->windowStates() & Qt::WindowMaximized))
+            handle->setWindowStates(handle->windowStates() | Qt::WindowMaximized);
+    }
+
     void Check()
     {
-        deleteLater();
         QWindow* handle = window_ ? window_->windowHandle() : nullptr;
-        if (!handle || !handle->screen() || !(window_->windowState() & Qt::WindowMaximized))
-            return;
-        const QRect free = handle->screen()->availableGeometry();
-        const QRect frame = handle->frameGeometry();
-        // Within the pixel that rounding at a scale may take.
-        auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
-        if (near(frame.left(), free.left()) && near(frame.top(), free.top()) && near(frame.right(), free.right()) &&
-            near(frame.bottom(), free.bottom()))
+        if (!handle || !handle->screen() || !(window_->windowState() & Qt::WindowMaximized) || FillsWorkArea(handle))
             return;
         AskMaximised(window_);
         // The frame as it is: none where no window manager framed the window.
-        handle->setGeometry(free.marginsRemoved(handle->frameMargins()));
+        handle->setGeometry(handle->screen()->availableGeometry().marginsRemoved(handle->frameMargins()));
     }
 
     QPointer<QWidget> window_;
+    // The program resized the window since it was shown.
+    bool resized_ = false;
+    // The window is to be maximised again.
+    bool pending_ = false;
+    bool checked_ = false;
+    // Held maximised, or let go by the program: the watch is over.
+    bool done_ = false;
 };
+
+// The least size window's layout asks for, as it will when the window shows.
+void TakeLeastSize(QWidget* window)
+{
+    window->ensurePolished();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    window->resize(window->size().expandedTo(window->minimumSize()));
+}
 
 } // namespace
 
@@ -1042,14 +1221,16 @@ void ShowMaximised(QWidget* window)
 {
     // The rectangle the window manager restores the window to is the one it is
     // shown with: whatever it was (a default in twips, or one stored on a larger
-    // screen), it lies within the work area, title bar and all.
+    // screen), at least the window's least size, it lies within the work area,
+    // title bar and all.
     if (!window->isVisible()) {
-        ShrinkToRoom(window);
-        window->setGeometry(MovedWithinWorkArea(window, window->geometry()));
+        TakeLeastSize(window);
+        FitNormalRectangle(window);
     }
     KeepWithinWorkArea(window);
+    auto* start = new MaximisedStart(window);
     window->showMaximized();
-    new MaximisedStart(window);
+    start->Shown();
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/font_faces.h"
 #include "platform/qt_services.h"
+#include "support/screen_ratio.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -161,6 +162,25 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsAndTheButtonsStayOnIt)
     }
 }
 
+// The box, shown, lets every line of its text be read whole, word's whole width
+// included: the part its text scrolls in reaches every bit of the text's label.
+void ExpectReadWhole(QMessageBox& box, const QString& word)
+{
+    box.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(box.width(), box.screen()->availableGeometry().width());
+    auto* area = box.findChild<QScrollArea*>();
+    ASSERT_NE(area, nullptr) << "the text does not scroll";
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    // The label's lines hold the whole word...
+    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(word));
+    // ...and the part scrolls to every bit of the label.
+    EXPECT_GE(area->horizontalScrollBar()->maximum() + area->viewport()->width(), label->width());
+    EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(), label->height());
+    box.hide();
+}
+
 // A path wider than the part of the box its text scrolls in cannot wrap: every
 // line of the text is read whole, the part scrolling across to the path's end.
 TEST(MessageBox, ALongPathInAScrolledTextIsReadWhole)
@@ -169,19 +189,21 @@ TEST(MessageBox, ALongPathInAScrolledTextIsReadWhole)
                          QStringLiteral("sorteo.dv0");
     const QString text = QStringLiteral("No se pudo leer el archivo\n") + path + u'\n' + LinesFilling(0.8);
     auto box = BuildMessageBox(text, vbOKOnly, QString());
-    box->show();
-    QCoreApplication::processEvents();
-    auto* area = box->findChild<QScrollArea*>();
-    ASSERT_NE(area, nullptr);
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    ASSERT_NE(label, nullptr);
-    EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
-    // The label's lines hold the whole path...
-    EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(path));
-    // ...and the part scrolls to every bit of the label.
-    EXPECT_GE(area->horizontalScrollBar()->maximum() + area->viewport()->width(), label->width());
-    EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(), label->height());
-    box->hide();
+    ExpectReadWhole(*box, path);
+}
+
+// A short message naming a folder whose name alone is wider than a laptop's screen
+// at two pixels to the pixel: the name is read whole, the text scrolling across to
+// its end, the box no higher than its text needs.
+TEST(MessageBox, AShortMessageShowsANameWiderThanTheScreenWhole)
+{
+    if (!testsupport::OnScreenOfRatio(2, QSize(1280, 720)))
+        return;
+    const QString folder = QStringLiteral("sorteo_extraordinario_de_navidad_").repeated(3).left(90);
+    const QString text = QStringLiteral("No se puede escribir en la carpeta /home/sorteos/") + folder + u'.';
+    auto box = BuildMessageBox(text, vbOKOnly, QString());
+    ExpectReadWhole(*box, QStringLiteral("/home/sorteos/") + folder + u'.');
+    EXPECT_LT(box->findChild<QScrollArea*>()->height(), box->screen()->availableGeometry().height() / 2);
 }
 
 TEST(Settings, RoundTripDefaultsAndSeparateKeys)

@@ -1085,6 +1085,9 @@ const bool startAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
     "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel");
 const bool startAtTwo = testsupport::OnlyOnPrivateXServer(
     "MainWindowStartOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
+const bool startAtOne = testsupport::OnlyOnPrivateXServer(
+    "MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept",
+    "SmallScreenOnX11.TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel");
 
 std::string Described(const QRect& r)
 {
@@ -1445,17 +1448,33 @@ TEST_F(WindowsOnASmallScreen, ALongTextInTheFirstStatusPanelLeavesTheMainWindowM
     EXPECT_TRUE(testsupport::ProcessEventsUntil([&m] { return HeldMaximised(&m); })) << FrameSaid(&m);
 }
 
-// A start of the program, then the title bar's restore button: the window comes
-// down to a frame within the work area, title bar and all, whether it is the one
-// the program starts with or one kept from a larger screen (1920 x 1200).
-TEST_F(MainWindowStartOnASmallScreen, TheRestoredWindowLiesWithinTheWorkArea)
+// Starts of the program, each with no rectangle kept or with one kept from a larger
+// screen (at 15 twips a pixel): the main window opens maximised every time, held so
+// by the window manager, its frame the work area, whether the rectangle lies beyond
+// an edge or a corner of this screen, is larger than it or smaller than the window
+// can be. The title bar's restore button then brings the window kept at its first
+// start or from a larger screen down to a frame within the work area, title bar
+// and all.
+TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept)
 {
     const struct {
         const char* name;
         std::vector<std::pair<const char*, const char*>> stored;
+        bool restoredWithin = false;
     } cases[] = {
-        {"first start", {}},
-        {"kept from a larger screen", {{"MainLeft", "3000"}, {"MainTop", "1500"}, {"MainWidth", "25000"}, {"MainHeight", "16000"}}},
+        {"first start", {}, true},
+        {"from a larger screen", {{"MainLeft", "3000"}, {"MainTop", "1500"}, {"MainWidth", "25000"}, {"MainHeight", "16000"}}, true},
+        {"beyond the bottom right corner", {{"MainLeft", "22500"}, {"MainTop", "13500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"just beyond the bottom right corner", {{"MainLeft", "18000"}, {"MainTop", "9000"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the right edge", {{"MainLeft", "22500"}, {"MainTop", "1500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the bottom edge", {{"MainLeft", "1500"}, {"MainTop", "13500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the left edge", {{"MainLeft", "-9000"}, {"MainTop", "1500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the top edge", {{"MainLeft", "1500"}, {"MainTop", "-9000"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the top left corner", {{"MainLeft", "-9000"}, {"MainTop", "-9000"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the top right corner", {{"MainLeft", "22500"}, {"MainTop", "-9000"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"beyond the bottom left corner", {{"MainLeft", "-9000"}, {"MainTop", "13500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
+        {"larger than the screen, beyond it", {{"MainLeft", "-3000"}, {"MainTop", "-3000"}, {"MainWidth", "45000"}, {"MainHeight", "30000"}}},
+        {"smaller than the window can be", {{"MainLeft", "3000"}, {"MainTop", "3000"}, {"MainWidth", "1500"}, {"MainHeight", "1500"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1465,12 +1484,15 @@ TEST_F(MainWindowStartOnASmallScreen, TheRestoredWindowLiesWithinTheWorkArea)
         frmMain* main = StartPastTheWelcomeWindow();
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main); })) << FrameSaid(main);
+        if (!c.restoredWithin) {
+            TearDown();
+            continue;
+        }
         RestoreByTheWindowManager(main);
-        ASSERT_TRUE(testsupport::ProcessEventsUntil([main] {
-            return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main);
+        EXPECT_TRUE(testsupport::ProcessEventsUntil([main] {
+            return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main) &&
+                   testsupport::WorkAreaOnServer().contains(testsupport::FrameOnServer(main).frame);
         })) << FrameSaid(main);
-        const QRect frame = testsupport::FrameOnServer(main).frame;
-        EXPECT_TRUE(testsupport::WorkAreaOnServer().contains(frame)) << FrameSaid(main);
         TearDown();
     }
 }
@@ -1528,6 +1550,13 @@ TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
     setup.windowManager = false; // the test starts its own, in time or late
     setup.screen = QSize(1280, 1024);
     testsupport::RunOnPrivateXServer(QStringLiteral("MainWindowOnTheServer.*"), setup);
+}
+
+TEST(SmallScreenOnX11, TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel)
+{
+    testsupport::RunOnPrivateXServer(
+        QStringLiteral("MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept"),
+                                     testsupport::XServerSetup{true, QSize(1280, 720), 1});
 }
 
 TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel)

@@ -11,12 +11,16 @@
 #include <QComboBox>
 #include <QMouseEvent>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string_view>
 
 using testsupport::ErrorOf;
@@ -605,3 +609,40 @@ TEST_F(GeneralSheet, AFontNameAFieldCannotHoldIsRefusedAndTheRestApplies)
 }
 
 } // namespace
+
+// Two documents at 160 %, each scrolled into its page: switching between them
+// through the window menu, again and again, shows each as it was when it was last
+// the active one, to the pixel.
+TEST_F(ZoomCommands, SwitchingWindowsLeavesEachViewWhereItWas)
+{
+    Form3& first = OpenDocument(QStringLiteral("primero"));
+    Form3& second = OpenDocument(QStringLiteral("segundo"));
+    auto shown = [](const Form3& doc) {
+        return std::vector<int>{doc.Picture2->x(), doc.Picture2->y(), doc.HScroll1->value(), doc.VScroll1->value()};
+    };
+    std::map<const Form3*, std::vector<int>> seen;
+    for (Form3* doc : {&first, &second}) {
+        main().mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
+        while (doc->Zoom < 160)
+            main().Command3_Click(0);
+        ASSERT_EQ(doc->Zoom, 160);
+        doc->HScroll1->setValue(doc->HScroll1->maximum() / 3);
+        doc->VScroll1->setValue(doc->VScroll1->maximum() / 3);
+        QApplication::processEvents();
+        seen[doc] = shown(*doc);
+    }
+    for (int i = 0; i < 8; ++i) {
+        Form3* active = ActiveDocument();
+        ASSERT_NE(active, nullptr);
+        QMenu* menu = active->w0->menu();
+        emit menu->aboutToShow();
+        const QString entry = active == &first ? QStringLiteral("&2 segundo") : QStringLiteral("&1 primero");
+        for (QAction* a : menu->actions())
+            if (a->text() == entry)
+                a->trigger();
+        QApplication::processEvents();
+        Form3* now = ActiveDocument();
+        ASSERT_TRUE(now && now != active) << "switch " << i;
+        EXPECT_EQ(shown(*now), seen[now]) << "switch " << i << " to " << now->windowTitle().toStdString();
+    }
+}
