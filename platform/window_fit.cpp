@@ -329,16 +329,6 @@ QScrollArea* ScrollControls(QWidget* window)
 QMargins FrameMargins(const QWidget* window)
 {
     if (const QWindow* handle = window->windowHandle(); handle && handle->handle()) {
-        // As the X server shows it: the toolkit's own idea leaves out the frame
-        // window's border, and may still be the one of before the window was framed.
-        int extents[4] = {};
-        if (xcb_connection_t* connection = X11Connection();
-            connection && X11FrameExtents(connection, xcb_window_t(handle->winId()), extents)) {
-            // Whole pixels of the window that cover the frame's.
-            const qreal ratio = handle->devicePixelRatio();
-            auto covering = [ratio](int pixels) { return int(std::ceil(std::max(0, pixels) / ratio - 1e-6)); };
-            return {covering(extents[0]), covering(extents[1]), covering(extents[2]), covering(extents[3])};
-        }
         const QMargins drawn = handle->frameMargins();
         if (!drawn.isNull())
             return drawn;
@@ -362,7 +352,12 @@ QSize Room(const QWidget* window)
     const QScreen* screen = window->screen();
     if (!screen)
         return {QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
-    return screen->availableGeometry().size() - FrameExtra(window);
+    // At a scale of a fraction the frame's pixels round either way, and the toolkit's
+    // idea of the frame leaves out the frame window's own border: one pixel of the
+    // window to spare keeps the frame within the area, whichever way they fall.
+    const qreal ratio = screen->devicePixelRatio();
+    const int spare = ratio == std::floor(ratio) ? 0 : 1;
+    return screen->availableGeometry().size() - FrameExtra(window) - QSize(spare, spare);
 }
 
 // Keeps a window that lays out its own controls within the room, title bar and all.

@@ -57,6 +57,12 @@ foreach(suite IN LISTS suites)
     " [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
     " ENVIRONMENT [==[${TEST_ENVIRONMENT}]==] SKIP_RETURN_CODE 77)\n")
+  # The suites on a private X server watch a real window manager place and frame
+  # windows: they run alone, so the other suites' load cannot reorder what the
+  # window manager and the program do.
+  if(suite MATCHES "OnX11$")
+    string(APPEND content "set_tests_properties([==[${suite}]==] PROPERTIES RUN_SERIAL TRUE)\n")
+  endif()
 endforeach()
 if(NOT suites)
   message(FATAL_ERROR "${TEST_PROGRAM} listed no tests:\n${listing}")
