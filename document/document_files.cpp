@@ -95,26 +95,6 @@ rt::FileDescriptor OpenFolderOf(const QByteArray& path)
     rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(QStringLiteral("un enlace simbólico que no lleva a ningún archivo")));
 }
 
-// The file a save to path writes: a symbolic link is followed to the file it
-// points to (which may not exist yet), so the link itself stays.
-QByteArray FinalTarget(QByteArray path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return path;
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t n = ::readlink(path.constData(), link.data(), static_cast<size_t>(link.size()));
-        if (n <= 0 || n >= link.size())
-            RaiseLinkToNoFile();
-        link.truncate(n);
-        if (!link.startsWith('/'))
-            link.prepend(FolderOf(path));
-        path = link;
-    }
-    RaiseLinkToNoFile(); // a loop of links
-}
-
 // The name of every hidden sibling of path, less its tag: the folder, a dot, as
 // much of the file name as fits the folder's limit (never cutting a character in
 // two) and ".~". The tag is a 32-bit number in base 36. dir: the folder, when it
@@ -232,6 +212,18 @@ QByteArray FollowInFolders(QByteArray name, OpenFolder&& folderOf)
         name = link;
         dir = folderOf(name);
     }
+}
+
+// The file a save to path writes, followed as above by the paths as they stand now
+// (before the save opens its folders): what is asked before a save and what a
+// recovery tells. A folder that cannot be opened ends the following there.
+QByteArray FinalTarget(const QByteArray& path)
+{
+    rt::FileDescriptor folder;
+    return FollowInFolders(path, [&folder](const QByteArray& name) {
+        folder = rt::FileDescriptor(::open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return folder.get();
+    });
 }
 
 // The entry of path (its name) in the folder open as dir is the file id, not a link
