@@ -15,13 +15,17 @@
 #include <QRawFont>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -109,11 +113,18 @@ void CountLookUp(const QString& face)
     ++facesLookedUp;
 }
 
+std::atomic<qint64> glyphsDrawn{0};
+
 } // namespace
 
 qint64 TakeFacesLookedUp()
 {
     return facesLookedUp.exchange(0);
+}
+
+qint64 TakeGlyphsDrawn()
+{
+    return glyphsDrawn.exchange(0);
 }
 
 ScopedPictureLimit::ScopedPictureLimit(PictureLimit limit) : previous_(std::exchange(Limit(), limit)) {}
@@ -135,6 +146,85 @@ struct FontRealisation {
     double scaleX = 1.0;
     TextMetrics tm;
     bool outline = true;
+
+    struct Glyph {
+        quint32 index = 0;
+        double advance = 0;
+    };
+    // A character's glyph and advance, looked up once for each character a text
+    // brings: a long text is then laid out for what a short one costs per character.
+    Glyph GlyphFor(QChar ch) const
+    {
+        const char16_t code = ch.unicode();
+        if (code < latin.size() && latinKnown[code])
+            return latin[code];
+        return NewGlyphFor(ch);
+    }
+    Glyph NewGlyphFor(QChar ch) const
+    {
+        const char16_t code = ch.unicode();
+        if (code >= latin.size())
+            if (const auto it = others.constFind(code); it != others.cend())
+                return *it;
+        Glyph g;
+        const QList<quint32> found = raw.glyphIndexesForString(QString(ch));
+        if (found.size() == 1) {
+            g.index = found.front();
+            g.advance = raw.advancesForGlyphIndexes(found, QRawFont::UseDesignMetrics).value(0).x();
+        }
+        if (code < latin.size()) {
+            latin[code] = g;
+            latinKnown[code] = true;
+        } else {
+            others.insert(code, g);
+        }
+        return g;
+    }
+
+    // A glyph's ink row by row, in the face's pixels: the sum of its coverage across
+    // each row, the first row `top` pixels from the baseline (up is negative).
+    struct Ink {
+        int top = 0;
+        std::vector<float> rows;
+    };
+    // The ink of a character's glyph, taken from the glyph once for each character.
+    const Ink& InkFor(QChar ch, quint32 glyph) const
+    {
+        const char16_t code = ch.unicode();
+        if (code < latinInks.size()) {
+            std::unique_ptr<Ink>& ink = latinInks[code];
+            if (!ink)
+                ink = std::make_unique<Ink>(InkOf(glyph));
+            return *ink;
+        }
+        if (otherInks.size() >= 4096)
+            otherInks.clear();
+        auto it = otherInks.find(glyph);
+        if (it == otherInks.end())
+            it = otherInks.emplace(glyph, InkOf(glyph)).first;
+        return it->second;
+    }
+    Ink InkOf(quint32 glyph) const
+    {
+        Ink ink;
+        const QImage alpha = raw.alphaMapForGlyph(glyph, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
+        ink.top = static_cast<int>(std::floor(raw.boundingRect(glyph).top()));
+        ink.rows.resize(static_cast<size_t>(std::max(alpha.height(), 0)));
+        for (int y = 0; y < alpha.height(); ++y) {
+            const uchar* row = alpha.constScanLine(y);
+            int sum = 0;
+            for (int x = 0; x < alpha.width(); ++x)
+                sum += row[x];
+            ink.rows[static_cast<size_t>(y)] = sum / 255.0f;
+        }
+        return ink;
+    }
+
+    mutable std::array<Glyph, 256> latin{};
+    mutable std::bitset<256> latinKnown;
+    mutable QHash<char16_t, Glyph> others;
+    mutable std::array<std::unique_ptr<Ink>, 256> latinInks;
+    mutable std::unordered_map<quint32, Ink> otherInks;
 };
 
 // One text laid out with one font: a glyph per character, each glyph's pen position on
@@ -237,24 +327,183 @@ const LaidOutText& Layout(FontObject& f, const QString& text)
     const FontRealisation& r = *f.realised;
     LaidOutText t;
     t.text = text;
-    if (r.raw.isValid()) {
-        t.glyphs = r.raw.glyphIndexesForString(text);
-        if (t.glyphs.size() == text.size()) {
-            // Each character its own glyph at its own advance, as the 8-bit text calls draw.
-            const QList<QPointF> advances = r.raw.advancesForGlyphIndexes(t.glyphs, QRawFont::UseDesignMetrics);
-            t.positions.reserve(advances.size());
-            for (const QPointF& a : advances) {
-                t.positions.push_back(QPointF(t.advance, 0));
-                t.advance += a.x();
-            }
-        } else {
-            t.glyphs.clear();
+    const bool single = std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isSurrogate(); });
+    if (r.raw.isValid() && single) {
+        // Each character its own glyph at its own advance, as the 8-bit text calls draw.
+        const qsizetype n = text.size();
+        t.glyphs.resize(n);
+        t.positions.resize(n);
+        quint32* glyphs = t.glyphs.data();
+        QPointF* positions = t.positions.data();
+        for (qsizetype i = 0; i < n; ++i) {
+            const FontRealisation::Glyph g = r.GlyphFor(text[i]);
+            glyphs[i] = g.index;
+            positions[i] = QPointF(t.advance, 0);
+            t.advance += g.advance;
         }
     }
     if (t.glyphs.isEmpty())
         t.advance = r.metrics.horizontalAdvance(text);
     f.last = std::move(t);
     return *f.last;
+}
+
+// The device's pixels a painter draws on.
+QRectF DeviceRect(const QPainter& p)
+{
+    return QRectF(0, 0, p.device()->width(), p.device()->height());
+}
+
+// The glyphs of a run (its pen positions from `origin`, in the text's own frame that
+// the painter's transform maps onto the device) that can put ink where the painter
+// draws: the first and how many, a run without gaps so an underline stays whole.
+std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QList<QPointF>& positions, QPointF origin,
+                                            const FontRealisation& r)
+{
+    const qsizetype all = positions.size();
+    bool invertible = false;
+    const QTransform back = p.combinedTransform().inverted(&invertible);
+    if (!invertible || all == 0 || !p.device())
+        return {0, all};
+    const QRectF frame = back.mapRect(DeviceRect(p));
+    // Bearings, slants, underlines and antialiasing reach beyond a glyph's advance,
+    // never by more than the text's height or a glyph's widest.
+    const double margin = r.tm.height + 2;
+    const double widest = r.metrics.maxWidth();
+    if (origin.y() - r.tm.ascent - margin > frame.bottom() || origin.y() + r.tm.descent + margin < frame.top())
+        return {0, 0};
+    qsizetype first = all, last = -1, before = -1, after = all;
+    for (qsizetype i = 0; i < all; ++i) {
+        const double x = origin.x() + positions[i].x();
+        if (x + widest + margin < frame.left()) {
+            before = i;
+        } else if (x - margin > frame.right()) {
+            after = std::min(after, i);
+        } else {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    if (last < first) {
+        // A gap (a justified blank) across the whole part: the glyphs about it keep
+        // its underline.
+        if (before < 0 || after == all)
+            return {0, 0};
+        first = before;
+        last = after;
+    }
+    // One glyph more each side, so an underline runs on through the part's edges.
+    first = std::max<qsizetype>(first - 1, 0);
+    last = std::min(last + 1, all - 1);
+    return {first, last - first + 1};
+}
+
+// A run of glyphs drawn so narrow that many share a pixel (a long text squeezed into
+// a small box) costs, drawn glyph by glyph, what its glyphs do however few pixels it
+// covers. It is drawn instead as what the view shows of it: each glyph's ink, row by
+// row, spread over the pixels its advance covers, and the pixels filled in the
+// text's colour as far as the ink covers them. Only an unrotated run on a picture is
+// drawn so, where a row of the face stays a row of pixels; false leaves the run to
+// the glyphs.
+constexpr double kMostGlyphsAPixel = 2;
+
+bool DrawInkOver(QPainter& p, const LaidOutText& laid, const QList<QPointF>& positions, QPointF origin,
+                 const FontRealisation& r, const QColor& colour)
+{
+    // From the text's own frame to the device's pixels.
+    const QTransform m = p.combinedTransform();
+    const qsizetype n = laid.glyphs.size();
+    // Pictures only: paper and its files keep their glyphs.
+    if (!p.device() || p.device()->devType() != QInternal::Image || m.type() > QTransform::TxScale
+        || !(m.m11() > 0) || !(m.m22() > 0) || n == 0 || !(laid.advance > 0))
+        return false;
+    // Device pixels a glyph takes on average.
+    if (laid.advance * m.m11() / static_cast<double>(n) * kMostGlyphsAPixel > 1)
+        return false;
+    const QRectF text = m.mapRect(QRectF(origin.x(), origin.y() - r.tm.ascent - 2, laid.advance, r.tm.height + 4));
+    const QRectF part = text & DeviceRect(p);
+    if (part.isEmpty())
+        return true;
+    const int left = static_cast<int>(std::floor(part.left()));
+    const int top = static_cast<int>(std::floor(part.top()));
+    const int width = static_cast<int>(std::ceil(part.right())) - left;
+    const int height = static_cast<int>(std::ceil(part.bottom())) - top;
+    if (width <= 0 || height <= 0 || qint64(width) * height > 4'000'000)
+        return false;
+    const double kx = m.m11(), ky = m.m22();
+    const double dx = m.dx() - left, dy = m.dy() - top;
+    // First the ink of each row of the face over each column of pixels, then each
+    // row of the face over the rows of pixels it covers.
+    const int firstRow = -r.tm.ascent - 2;
+    const int rows = r.tm.height + 4;
+    // Kept between texts: a page of them draws without making them anew.
+    static thread_local std::vector<float> columns, cover;
+    columns.assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0.0f);
+    for (qsizetype i = 0; i < n; ++i) {
+        const double pen = origin.x() + positions[i].x();
+        const double next = i + 1 < n ? origin.x() + positions[i + 1].x() : origin.x() + laid.advance;
+        const double advance = next - pen;
+        const double x0 = dx + kx * pen;
+        const double x1 = dx + kx * next;
+        // Pen positions only go on: past the part, so is every glyph after.
+        if (x0 >= width)
+            break;
+        if (!(advance > 0) || x1 <= 0)
+            continue;
+        const FontRealisation::Ink& ink = r.InkFor(laid.text[i], laid.glyphs[i]);
+        // The rows of its ink within the text's rows.
+        const int from = std::max(0, firstRow - ink.top);
+        const int to = std::min(static_cast<int>(ink.rows.size()), firstRow + rows - ink.top);
+        if (from >= to)
+            continue;
+        const float* source = ink.rows.data() + from;
+        const int count = to - from;
+        const size_t at = static_cast<size_t>(ink.top + from - firstRow);
+        // x1 > 0 and x0 < width here: truncation floors and ceils within the part.
+        const int c0 = x0 <= 0 ? 0 : static_cast<int>(x0);
+        const int c1 = std::min(width - 1, static_cast<int>(x1) - (x1 == static_cast<int>(x1) ? 1 : 0));
+        for (int c = c0; c <= c1; ++c) {
+            // The share of the glyph's advance over this column.
+            const float share = static_cast<float>((std::min<double>(x1, c + 1) - std::max<double>(x0, c)) / (x1 - x0));
+            if (share <= 0)
+                continue;
+            float* column = &columns[static_cast<size_t>(c) * static_cast<size_t>(rows) + at];
+            for (int k = 0; k < count; ++k)
+                column[k] += source[k] * share;
+        }
+    }
+    cover.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0.0f);
+    for (int row = 0; row < rows; ++row) {
+        const double y0 = dy + ky * (origin.y() + firstRow + row);
+        const double y1 = y0 + ky;
+        const int p0 = std::max(0, static_cast<int>(std::floor(y0)));
+        const int p1 = std::min(height - 1, static_cast<int>(std::ceil(y1)) - 1);
+        for (int py = p0; py <= p1; ++py) {
+            // The ink of a row of the face over a column, spread over the pixels the
+            // row covers there (a pixel's width is 1 / kx of the face's).
+            const float w = static_cast<float>((std::min<double>(y1, py + 1) - std::max<double>(y0, py)) * kx);
+            if (w <= 0)
+                continue;
+            float* line = &cover[static_cast<size_t>(py) * static_cast<size_t>(width)];
+            for (int c = 0; c < width; ++c)
+                line[c] += columns[static_cast<size_t>(c) * static_cast<size_t>(rows) + static_cast<size_t>(row)] * w;
+        }
+    }
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    const QRgb rgb = colour.rgb();
+    std::array<QRgb, 256> shades;
+    for (int a = 0; a < 256; ++a)
+        shades[static_cast<size_t>(a)] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        const float* row = &cover[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        for (int x = 0; x < width; ++x)
+            line[x] = shades[static_cast<size_t>(std::clamp(row[x], 0.0f, 1.0f) * 255 + 0.5f)];
+    }
+    // Each pixel of the ink's picture on a pixel of the device.
+    p.setWorldTransform(QTransform());
+    p.drawImage(p.combinedTransform().inverted().mapRect(QRectF(left, top, width, height)), picture);
+    return true;
 }
 
 } // namespace
@@ -337,7 +586,7 @@ const FontRealisation& PainterDeviceContext::Current()
 QSize PainterDeviceContext::GetTextExtentPoint32(const QString& text)
 {
     const FontRealisation& r = Current();
-    const int blanks = static_cast<int>(text.count(u' '));
+    const int blanks = justifyCount_ > 0 ? static_cast<int>(text.count(u' ')) : 0;
     const double advance = Layout(*selected_, text).advance;
     return QSize(Round(advance * r.scaleX) + JustificationFor(blanks, justifyExtra_, justifyCount_), r.tm.height);
 }
@@ -403,7 +652,7 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
         return false;
     const FontRealisation& r = Current();
     const LaidOutText& laid = Layout(*selected_, text);
-    const int blanks = static_cast<int>(text.count(u' '));
+    const int blanks = justifyCount_ > 0 ? static_cast<int>(text.count(u' ')) : 0;
     const bool justify = blanks > 0 && justifyCount_ > 0 && justifyExtra_ != 0;
     // Lengths in the text's own (unstretched) frame; the stretch is in the transform.
     const double width = laid.advance + JustificationFor(blanks, justifyExtra_, justifyCount_) / r.scaleX;
@@ -443,10 +692,21 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
                 }
             }
         }
+        const bool plain = !justify && !selected_->lf.underline && !selected_->lf.strikeOut;
+        if (plain && DrawInkOver(*p, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
+            p->setWorldTransform(QTransform());
+            return true;
+        }
+        // Only the glyphs that can reach the part of the device the picture holds are
+        // drawn: a long text on a small picture costs what the picture shows of it.
+        // A run underlined or struck through is drawn whole, its line with it.
+        const auto [first, count] = plain ? GlyphsWithin(*p, positions, QPointF(dx, baseline), r)
+                                          : std::pair<qsizetype, qsizetype>{0, positions.size()};
+        glyphsDrawn += count;
         QGlyphRun run;
         run.setRawFont(r.raw);
-        run.setGlyphIndexes(laid.glyphs);
-        run.setPositions(positions);
+        run.setGlyphIndexes(count == laid.glyphs.size() ? laid.glyphs : laid.glyphs.mid(first, count));
+        run.setPositions(count == positions.size() ? positions : positions.mid(first, count));
         run.setUnderline(selected_->lf.underline);
         run.setStrikeOut(selected_->lf.strikeOut);
         p->drawGlyphRun(QPointF(dx, baseline), run);

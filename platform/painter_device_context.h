@@ -51,6 +51,10 @@ qint64 PaintEnginesHeld();
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
 qint64 TakeFacesLookedUp();
+// How many glyphs were drawn one by one since the last call, counting anew: a text
+// so narrow that many of its glyphs share a pixel is drawn by the ink over each
+// pixel instead, and glyphs no picture holds are not drawn.
+qint64 TakeGlyphsDrawn();
 
 class PainterDeviceContext : public DeviceContext {
 public:

@@ -34,7 +34,7 @@ QString FromCp1252(const QByteArray& bytes)
 char ToCp1252Char(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+    if (SameInCp1252(u))
         return static_cast<char>(u);
     for (int i = 0; i < 32; ++i) {
         if (kHigh[i] == u)

@@ -15,6 +15,11 @@ QByteArray ToCp1252(const QString& text);
 // Appends the 8-bit form of text to out (for writers that build a whole file).
 void AppendCp1252(QByteArray& out, QStringView text);
 char ToCp1252Char(QChar c);
+// A character the 8-bit set holds as the same code (all but 0x80-0x9F of Latin-1).
+constexpr bool SameInCp1252(char16_t u)
+{
+    return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
+}
 // The index of the first character of text that has no 8-bit form, or -1.
 qsizetype FirstWithoutCp1252Form(QStringView text);
 

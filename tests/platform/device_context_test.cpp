@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace platform;
@@ -480,4 +482,101 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
         EXPECT_EQ(wrong, 0);
     }
     EXPECT_GT(margins, 0) << "some stretch reaches beyond its source's part";
+}
+
+// A long text on a picture holding a small part of its device draws the glyphs that
+// reach that part, not the whole text's, and shows there what the whole picture has
+// (an underlined one too, drawn whole with its line).
+TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
+{
+    QString text;
+    while (text.size() < 300)
+        text += QStringLiteral("Nº 0123456789 WMil ");
+    for (bool underline : {false, true}) {
+        SCOPED_TRACE(underline);
+        LogFont lf = Font(-20, 0, 0, QStringLiteral("Liberation Sans"));
+        lf.underline = underline;
+        ImageDeviceContext whole(QSize(4000, 40), 96, 96);
+        ImageDeviceContext part(QSize(4000, 40), 96, 96);
+        const QRect window(1500, 0, 60, 40);
+        part.SetWindow(window);
+        qint64 glyphs[2] = {0, 0};
+        int k = 0;
+        for (ImageDeviceContext* dc : {&whole, &part}) {
+            dc->Fill(kWhite);
+            Selected s(*dc, lf);
+            dc->SetBkMode(TRANSPARENT);
+            TakeGlyphsDrawn();
+            dc->TextOut(2, 4, text);
+            glyphs[k++] = TakeGlyphsDrawn();
+        }
+        EXPECT_EQ(glyphs[0], text.size());
+        if (!underline) {
+            EXPECT_LE(glyphs[1], 20) << "a 60-pixel part of a text of glyphs some 10 pixels wide";
+        }
+        EXPECT_EQ(part.image(), whole.image().copy(window).convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+// A text squeezed so narrow that several glyphs share each pixel draws no glyph one
+// by one: each pixel shows the ink its glyphs put over it, as the text drawn at its
+// own size and taken down to that size shows there, at any density.
+TEST(DeviceContext, ATextSoNarrowThatItsGlyphsSharePixelsShowsTheirInkWhereItIs)
+{
+    QString text;
+    while (text.size() < 256)
+        text += QStringLiteral("Nº 0123456789 WMil.., ");
+    constexpr int kSqueeze = 64;
+    const LogFont lf = Font(-20, 0, 0, QStringLiteral("Liberation Sans"));
+    ImageDeviceContext wide(QSize(1, 1), 96, 96);
+    QSize extent;
+    {
+        Selected s(wide, lf);
+        extent = wide.GetTextExtentPoint32(text);
+    }
+    wide.Resize(QSize(extent.width() + kSqueeze, extent.height()), kWhite);
+    {
+        Selected s(wide, lf);
+        wide.SetBkMode(TRANSPARENT);
+        TakeGlyphsDrawn();
+        wide.TextOut(0, 0, text);
+        EXPECT_EQ(TakeGlyphsDrawn(), text.size());
+    }
+    const QImage reference = wide.image();
+    const int columns = reference.width() / kSqueeze;
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        ImageDeviceContext narrow(QSize(columns, extent.height()), 96, 96);
+        narrow.SetPixelRatio(ratio);
+        narrow.Fill(kWhite);
+        Selected s(narrow, lf);
+        narrow.SetBkMode(TRANSPARENT);
+        narrow.SetTextColor(0x000000);
+        narrow.ScaleText(1.0 / kSqueeze, 1.0);
+        narrow.TextOut(0, 0, text);
+        narrow.ScaleText(1, 1);
+        EXPECT_EQ(TakeGlyphsDrawn(), 0);
+        const QImage got = narrow.image();
+        // Ink of a pixel: how far it is from white to black.
+        const auto ink = [](QRgb c) { return (255 - qGray(c)) / 255.0; };
+        double total = 0, totalGot = 0, worst = 0;
+        for (int y = 0; y < extent.height(); ++y)
+            for (int c = 0; c < columns; ++c) {
+                double expected = 0;
+                for (int x = c * kSqueeze; x < (c + 1) * kSqueeze; ++x)
+                    expected += ink(reference.pixel(x, y));
+                expected /= kSqueeze;
+                double shown = 0;
+                for (int py = 0; py < int(ratio); ++py)
+                    for (int px = 0; px < int(ratio); ++px)
+                        shown += ink(got.pixel(int(c * ratio) + px, int(y * ratio) + py));
+                shown /= ratio * ratio;
+                total += expected;
+                totalGot += shown;
+                worst = std::max(worst, std::abs(shown - expected));
+            }
+        ASSERT_GT(total, columns); // a text that inks its rows
+        EXPECT_NEAR(totalGot / total, 1.0, 0.1) << "the ink the text has";
+        EXPECT_LT(worst, 0.2) << "each pixel as inked as the text's pixels there";
+    }
 }

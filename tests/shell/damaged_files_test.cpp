@@ -1209,8 +1209,9 @@ qint64 ViewPictureBytes(const Form3& doc)
 // sound size or their sizes are measured again from their texts the pictures take
 // no more than twice the bytes the sound document's do, and faces of names no font
 // answers to are looked up once, not once a field. No picture keeps a paint engine
-// once the document shows. Pictures, engines and face look-ups are counted as the
-// device contexts make them.
+// once the document shows, and no more glyphs are drawn one by one than twice the
+// sound document's. Pictures, engines, face look-ups and glyphs are counted as the
+// device contexts make and draw them.
 TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
 {
     constexpr int kRecords = 40;
@@ -1232,11 +1233,14 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
     };
     platform::TakePicturesMade();
     platform::TakeFacesLookedUp();
+    platform::TakeGlyphsDrawn();
     Form3* doc = Open(Path(QStringLiteral("peer.dv0")));
     ASSERT_TRUE(doc);
     QCoreApplication::processEvents(); // the page painted, as the user sees it
     ASSERT_TRUE(services().messages->shown.empty());
     const platform::PicturesMade peer = platform::TakePicturesMade();
+    const qint64 peerGlyphs = platform::TakeGlyphsDrawn();
+    ASSERT_GT(peerGlyphs, 0);
     EXPECT_EQ(platform::PaintEnginesHeld(), 0) << "the sound document's boxes keep no paint engine";
     // The peer's faces, looked up now or before (the counter counts a name once).
     const qint64 peerFaces = std::max<qint64>(platform::TakeFacesLookedUp(), 3);
@@ -1306,10 +1310,14 @@ TEST_F(DamagedFilesTest, AnOpenCostsWhatItsSoundPeerCostsWhateverTheFieldsHold)
             services().messages->expect(vbOK);
         platform::TakePicturesMade();
         platform::TakeFacesLookedUp();
+        platform::TakeGlyphsDrawn();
         doc = Open(Path(QStringLiteral("damaged.dv0")));
         ASSERT_TRUE(doc);
         QCoreApplication::processEvents();
         const platform::PicturesMade made = platform::TakePicturesMade();
+        // A text at its most characters in its sound box shows as ink, not as glyphs
+        // drawn one by one.
+        EXPECT_LE(platform::TakeGlyphsDrawn(), 2 * peerGlyphs) << "glyphs drawn one by one, the peer's " << peerGlyphs;
         EXPECT_EQ(services().messages->shown.size(), damaged ? 1u : 0u);
         // Only names a font might answer to are looked up one by one. The damaged files
         // name the peer's faces; noise names none a font answers to, each asked as the
