@@ -4,7 +4,6 @@
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -19,10 +18,7 @@ namespace {
 // The text as the 8-bit character set can hold it: a character without an 8-bit form draws as "?".
 QString Ansi(const QString& text)
 {
-    // Most texts are made only of characters the 8-bit set holds as they are.
-    const bool asItIs =
-        std::all_of(text.begin(), text.end(), [](QChar ch) { return rt::SameInCp1252(ch.unicode()); });
-    return asItIs ? text : rt::FromCp1252(rt::ToCp1252(text));
+    return rt::HeldByCp1252(text);
 }
 
 double Radians(Integer tenths)

@@ -1,5 +1,7 @@
 #include "runtime/cp1252.h"
 
+#include <algorithm>
+
 namespace rt {
 
 namespace {
@@ -59,6 +61,25 @@ void AppendCp1252(QByteArray& out, QStringView text)
             ++i;
         out.append(ToCp1252Char(text[i]));
     }
+}
+
+QString HeldByCp1252(const QString& text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return SameInCp1252(c.unicode()); }))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            out.append(u'?');
+        } else {
+            // A character with an 8-bit form reads back as itself.
+            out.append(SameInCp1252(c.unicode()) || ToCp1252Char(c) != '?' ? c : QChar(u'?'));
+        }
+    }
+    return out;
 }
 
 QByteArray ToCp1252(const QString& text)

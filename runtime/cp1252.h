@@ -20,6 +20,9 @@ constexpr bool SameInCp1252(char16_t u)
 {
     return u < 0x80 || (u >= 0xA0 && u <= 0xFF);
 }
+// The text as the 8-bit set holds it, read back: FromCp1252(ToCp1252(text)), made
+// without the bytes; a text the set holds as it is comes back as it is.
+QString HeldByCp1252(const QString& text);
 // The index of the first character of text that has no 8-bit form, or -1.
 qsizetype FirstWithoutCp1252Form(QStringView text);
 

@@ -204,4 +204,8 @@ TEST(Cp1252, RoundTripAndUnmappable)
     for (int b = 0; b < 256; ++b)
         all.append(static_cast<char>(b));
     EXPECT_EQ(ToCp1252(FromCp1252(all)), all);
+    // Read back as the set holds it, without the bytes.
+    for (const QString& t : {text, QStringLiteral("a\u4e2db"), QStringLiteral("x\U0001F600y"), QStringLiteral("?") + QChar(0xD800) + QStringLiteral("?"),
+                             FromCp1252(all), QString()})
+        EXPECT_EQ(HeldByCp1252(t), FromCp1252(ToCp1252(t))) << t.toStdString();
 }

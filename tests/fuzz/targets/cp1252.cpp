@@ -18,6 +18,7 @@ FUZZ_TARGET(cp1252)
     const QByteArray encoded = rt::ToCp1252(utf16);
     FUZZ_CHECK(encoded.size() == static_cast<qsizetype>(utf16.toUcs4().size()));
     const QString back = rt::FromCp1252(encoded);
+    FUZZ_CHECK(rt::HeldByCp1252(utf16) == back);
     qsizetype k = 0;
     for (qsizetype i = 0; i < utf16.size(); ++i, ++k) {
         const bool pair = utf16[i].isHighSurrogate() && i + 1 < utf16.size() && utf16[i + 1].isLowSurrogate();
