@@ -863,6 +863,7 @@ Watcher* OneForTheProgram()
 
 const char* const kFrameToCheckProperty = "frameToCheck";
 const char* const kRestoredProperty = "restoredToCheck";
+const char* const kWholeOnServerProperty = "wholeOnServer";
 
 // Keeps the windows it watches within the work area, title bar and all: as each
 // shows, its frame reckoned, again when it first comes up on the screen, where a
@@ -902,11 +903,15 @@ public:
         if (kind == XCB_PROPERTY_NOTIFY) {
             const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             QWidget* window = QWidget::find(WId(change->window));
-            if (window && window->isWindow() && (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-                change->atom == X11Atom(connection, "_NET_WM_STATE") &&
-                !X11NotInItsOwnRectangle(connection, change->window)) {
-                window->setProperty(kRestoredProperty, true);
-                Restored(window);
+            if (window && window->isWindow() && change->atom == X11Atom(connection, "_NET_WM_STATE")) {
+                // The state said before is the server's too: the toolkit's may lag or
+                // have been dropped for a size the program gave the window.
+                const bool whole = X11NotInItsOwnRectangle(connection, change->window);
+                if (!whole && window->property(kWholeOnServerProperty).toBool()) {
+                    window->setProperty(kRestoredProperty, true);
+                    Restored(window);
+                }
+                window->setProperty(kWholeOnServerProperty, whole);
             }
         } else if (kind == XCB_CONFIGURE_NOTIFY) {
             const auto* change = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
