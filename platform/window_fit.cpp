@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractNativeEventFilter>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace platform {
@@ -425,37 +427,51 @@ void BringWithinWorkArea(QWidget* window)
     window->setAttribute(Qt::WA_Moved, placed);
 }
 
-// Brings a window within the work area as the X server shows its frame: the
-// toolkit's idea of where a window stands just after a window manager has moved it
-// may lag or leave out the frame's border. Elsewhere, as the toolkit has it.
-void BringFrameShownWithinWorkArea(QWidget* window)
+// Brings a window taken out of its maximised or full-screen state within the work
+// area as the X server shows its frame: the toolkit learns of the window manager's
+// restore piecemeal, its state first and the window's size and frame later, so its
+// idea of them may still be the maximised ones, and at a scale of a fraction its
+// pixels round either way. The frame is read from the server and fitted to the work
+// area there, in the server's pixels, and the window manager is asked for that
+// rectangle as it stands; a frame within stays as it is. Elsewhere, as the toolkit
+// has it. False while the server shows the window midway through a change of its
+// frame: it is to be checked again once the change is in.
+bool BringFrameShownWithinWorkArea(QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
     xcb_connection_t* connection = X11Connection();
-    int extents[4] = {}, outer[4] = {};
-    if (!handle || !handle->screen() || !connection ||
+    int extents[4] = {}, outer[4] = {}, area[4] = {};
+    if (!handle || !connection || !X11WorkArea(connection, area) ||
         !X11FrameExtents(connection, xcb_window_t(handle->winId()), extents, outer)) {
         BringWithinWorkArea(window);
-        return;
+        return true;
     }
-    if (!window->isVisible() ||
-        (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        return;
-    ShrinkToRoom(window);
-    // In the server's pixels.
+    if (!window->isVisible() || X11NotInItsOwnRectangle(connection, xcb_window_t(handle->winId())))
+        return true;
+    if (*std::min_element(std::begin(extents), std::end(extents)) < 0)
+        return false;
+    // The frame as large as the area allows, the window no smaller than it may be,
+    // and moved in where it lies beyond an edge.
     const qreal ratio = handle->devicePixelRatio();
-    const QRect free = handle->screen()->availableGeometry();
-    const QRect area(qRound(free.x() * ratio), qRound(free.y() * ratio), qRound(free.width() * ratio),
-                     qRound(free.height() * ratio));
-    auto shift = [](int start, int length, int areaStart, int areaLength) {
-        return std::max(areaStart, std::min(start, areaStart + areaLength - length)) - start;
+    auto fit = [ratio](int start, int length, int least, int margins, int areaStart, int areaLength, int& to,
+                       int& toLength) {
+        toLength = std::max(std::min(length, areaLength), int(std::ceil(least * ratio - 1e-6)) + margins);
+        to = std::max(areaStart, std::min(start, areaStart + areaLength - toLength));
     };
-    const int dx = shift(outer[0], outer[2], area.x(), area.width());
-    const int dy = shift(outer[1], outer[3], area.y(), area.height());
-    // Whole pixels of the window, rounded inwards.
-    auto pixels = [ratio](int d) { return int(d > 0 ? std::ceil(d / ratio - 1e-6) : std::floor(d / ratio + 1e-6)); };
-    if (dx != 0 || dy != 0)
-        window->move(window->pos() + QPoint(pixels(dx), pixels(dy)));
+    int x = 0, y = 0, width = 0, height = 0;
+    fit(outer[0], outer[2], window->minimumWidth(), extents[0] + extents[2], area[0], area[2], x, width);
+    fit(outer[1], outer[3], window->minimumHeight(), extents[1] + extents[3], area[1], area[3], y, height);
+    if (x == outer[0] && y == outer[1] && width == outer[2] && height == outer[3])
+        return true;
+    // Placed by the window's own top-left corner (static gravity), which lies inside
+    // the frame by its margins.
+    constexpr uint32_t StaticGravity = 10, X = 1 << 8, Y = 1 << 9, Width = 1 << 10, Height = 1 << 11;
+    constexpr uint32_t FromAnApplication = 1 << 12;
+    X11AskWindowManager(connection, xcb_window_t(handle->winId()), "_NET_MOVERESIZE_WINDOW",
+                        {StaticGravity | X | Y | Width | Height | FromAnApplication, uint32_t(x + extents[0]),
+                         uint32_t(y + extents[1]), uint32_t(width - extents[0] - extents[2]),
+                         uint32_t(height - extents[1] - extents[3])});
+    return true;
 }
 
 // Only dialogs and tool windows are fitted.
@@ -847,6 +863,7 @@ Watcher* OneForTheProgram()
 
 const char* const kFrameToCheckProperty = "frameToCheck";
 const char* const kRestoredProperty = "restoredToCheck";
+const char* const kWholeOnServerProperty = "wholeOnServer";
 
 // Keeps the windows it watches within the work area, title bar and all: as each
 // shows, its frame reckoned, again when it first comes up on the screen, where a
@@ -857,9 +874,53 @@ const char* const kRestoredProperty = "restoredToCheck";
 // its maximised or full-screen state comes back to a rectangle the window manager
 // kept from before, framed as the window manager frames it now: it is brought within
 // once it stands there.
-class WorkAreaKeeper : public QObject {
+class WorkAreaKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
-    using QObject::QObject;
+    explicit WorkAreaKeeper(QObject* parent) : QObject(parent)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~WorkAreaKeeper() override
+    {
+        // Gone with the application, which drops its filters itself.
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+
+    // On an X server the toolkit learns of a restore after its window manager has
+    // moved and sized the window, and tells nothing of a move or size that leaves
+    // the window where the toolkit already took it to be: the restore is seen as the
+    // server reports it, its change of state first, then each move and size of it.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        xcb_connection_t* connection = X11Connection();
+        if (!connection)
+            return false;
+        if (kind == XCB_PROPERTY_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            QWidget* window = QWidget::find(WId(change->window));
+            if (window && window->isWindow() && change->atom == X11Atom(connection, "_NET_WM_STATE")) {
+                // The state said before is the server's too: the toolkit's may lag or
+                // have been dropped for a size the program gave the window.
+                const bool whole = X11NotInItsOwnRectangle(connection, change->window);
+                if (!whole && window->property(kWholeOnServerProperty).toBool()) {
+                    window->setProperty(kRestoredProperty, true);
+                    Restored(window);
+                }
+                window->setProperty(kWholeOnServerProperty, whole);
+            }
+        } else if (kind == XCB_CONFIGURE_NOTIFY) {
+            const auto* change = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            QWidget* window = QWidget::find(WId(change->window));
+            if (window && change->event == change->window && window->property(kRestoredProperty).toBool())
+                Restored(window, true);
+        }
+        return false;
+    }
 
     bool eventFilter(QObject* watched, QEvent* e) override
     {
@@ -919,15 +980,21 @@ public:
 
 private:
     // Once the window manager's moves and sizes of the restore are in, the frame it
-    // shows is brought within.
-    static void Restored(QWidget* window)
+    // shows is brought within; a frame shown midway is checked again at the next move
+    // or size the window manager gives. A check at a move or size the server reported
+    // sees the restore done: the watch ends there.
+    static void Restored(QWidget* window, bool moved = false)
     {
         QPointer<QWidget> guarded = window;
         QMetaObject::invokeMethod(
             window,
-            [guarded] {
-                if (guarded)
-                    BringFrameShownWithinWorkArea(guarded);
+            [guarded, moved] {
+                if (!guarded)
+                    return;
+                if (!BringFrameShownWithinWorkArea(guarded))
+                    guarded->setProperty(kRestoredProperty, true);
+                else if (moved)
+                    guarded->setProperty(kRestoredProperty, QVariant());
             },
             Qt::QueuedConnection);
     }
@@ -1042,20 +1109,10 @@ void AskMaximised(QWidget* window)
     xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = X11Atom(connection, "_NET_WM_STATE");
     constexpr uint32_t Add = 1, FromAnApplication = 1;
-    message.data.data32[0] = Add;
-    message.data.data32[1] = X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
-    message.data.data32[3] = FromAnApplication;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    X11AskWindowManager(connection, xcb_window_t(window->winId()), "_NET_WM_STATE",
+                        {Add, X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                         X11Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"), FromAnApplication, 0});
 }
 
 // A frame that fills the work area, within the pixel that rounding at a scale may take.
@@ -1089,7 +1146,8 @@ void FitNormalRectangle(QWidget* window)
 // fitted to the work area meanwhile: so it stays where no window manager maximises.
 // The toolkit keeps the window maximised in its own state, so a window manager that
 // comes later still maximises it. A change of state the program asks for ends the
-// watch.
+// watch, and so does the window manager's letting the window go once it has held it
+// maximised, other than for a size the program gave it (the user's restore).
 class MaximisedStart : public QObject {
 public:
     explicit MaximisedStart(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
@@ -1110,14 +1168,31 @@ public:
     {
         if (done_)
             return false;
+        QWindow* handle = window_ ? window_->windowHandle() : nullptr;
+        if (xcb_connection_t* connection = X11Connection(); connection && handle && !heldOnServer_)
+            heldOnServer_ = X11HeldMaximised(connection, xcb_window_t(handle->winId()));
         if (watched == window_) {
             if (e->type() == QEvent::WindowStateChange && !e->spontaneous() &&
                 !(window_->windowState() & Qt::WindowMaximized) && !resized_) {
                 End();
                 return false;
             }
+            // Let go by the window manager once it has held the window maximised, and
+            // not for a size the program gave it: the user restored it, and the
+            // window stays so.
+            if (e->type() == QEvent::WindowStateChange && e->spontaneous() && handle &&
+                !(handle->windowStates() & Qt::WindowMaximized)) {
+                if (!sizedOutOfState_ && heldOnServer_) {
+                    End();
+                    return false;
+                }
+                sizedOutOfState_ = false;
+            }
             if (e->type() == QEvent::Resize && !e->spontaneous()) {
                 resized_ = true;
+                if (handle && (handle->windowStates() & Qt::WindowMaximized) &&
+                    !(window_->windowState() & Qt::WindowMaximized))
+                    sizedOutOfState_ = true;
                 // Asked after the size, the window manager maximises the window
                 // again whatever it made of the size.
                 if (window_->isVisible())
@@ -1193,6 +1268,11 @@ private:
     QPointer<QWidget> window_;
     // The program resized the window since it was shown.
     bool resized_ = false;
+    // The X server has shown the window held maximised by the window manager.
+    bool heldOnServer_ = false;
+    // The toolkit took the window out of its maximised state for a size the program
+    // gave it: the window manager lets it go in turn.
+    bool sizedOutOfState_ = false;
     // The window is to be maximised again.
     bool pending_ = false;
     bool checked_ = false;

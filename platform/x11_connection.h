@@ -22,4 +22,21 @@ bool X11WindowManagerRuns(xcb_connection_t* connection);
 // screen, its border included: left, top, width, height.
 bool X11FrameExtents(xcb_connection_t* connection, xcb_window_t window, int extents[4], int* outer = nullptr);
 
+// The work area of the current desktop as the window manager says it, in the
+// server's pixels: left, top, width, height. False where none says it.
+bool X11WorkArea(xcb_connection_t* connection, int area[4]);
+
+// The window manager holds window maximised: its state says so both ways and its
+// frame, border included, is the work area.
+bool X11HeldMaximised(xcb_connection_t* connection, xcb_window_t window);
+
+// The window manager's state of window says it is maximised either way, full
+// screen or hidden: not a window of the user's own rectangle.
+bool X11NotInItsOwnRectangle(xcb_connection_t* connection, xcb_window_t window);
+
+// Asks the window manager, as an application, about window: a message of type
+// with its five values, sent to the root window where window managers listen.
+void X11AskWindowManager(xcb_connection_t* connection, xcb_window_t window, const char* type,
+                         const uint32_t (&values)[5]);
+
 } // namespace platform

@@ -1452,18 +1452,16 @@ TEST_F(WindowsOnASmallScreen, ALongTextInTheFirstStatusPanelLeavesTheMainWindowM
 // screen (at 15 twips a pixel): the main window opens maximised every time, held so
 // by the window manager, its frame the work area, whether the rectangle lies beyond
 // an edge or a corner of this screen, is larger than it or smaller than the window
-// can be. The title bar's restore button then brings the window kept at its first
-// start or from a larger screen down to a frame within the work area, title bar
-// and all.
+// can be. The title bar's restore button then brings the window down to a frame
+// within the work area, title bar and all, whatever rectangle was kept.
 TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept)
 {
     const struct {
         const char* name;
         std::vector<std::pair<const char*, const char*>> stored;
-        bool restoredWithin = false;
     } cases[] = {
-        {"first start", {}, true},
-        {"from a larger screen", {{"MainLeft", "3000"}, {"MainTop", "1500"}, {"MainWidth", "25000"}, {"MainHeight", "16000"}}, true},
+        {"first start", {}},
+        {"from a larger screen", {{"MainLeft", "3000"}, {"MainTop", "1500"}, {"MainWidth", "25000"}, {"MainHeight", "16000"}}},
         {"beyond the bottom right corner", {{"MainLeft", "22500"}, {"MainTop", "13500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
         {"just beyond the bottom right corner", {{"MainLeft", "18000"}, {"MainTop", "9000"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
         {"beyond the right edge", {{"MainLeft", "22500"}, {"MainTop", "1500"}, {"MainWidth", "6000"}, {"MainHeight", "4500"}}},
@@ -1484,10 +1482,6 @@ TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkA
         frmMain* main = StartPastTheWelcomeWindow();
         ASSERT_NE(main, nullptr);
         ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main); })) << FrameSaid(main);
-        if (!c.restoredWithin) {
-            TearDown();
-            continue;
-        }
         RestoreByTheWindowManager(main);
         EXPECT_TRUE(testsupport::ProcessEventsUntil([main] {
             return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main) &&
