@@ -4,6 +4,7 @@
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
@@ -18,6 +19,10 @@ namespace {
 // The text as the 8-bit character set can hold it: a character without an 8-bit form draws as "?".
 QString Ansi(const QString& text)
 {
+    // Latin-1 outside 0x80-0x9F is its own 8-bit form.
+    const auto own = [](QChar c) { return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF); };
+    if (std::all_of(text.cbegin(), text.cend(), own))
+        return text;
     return rt::FromCp1252(rt::ToCp1252(text));
 }
 
@@ -85,7 +90,7 @@ private:
 // of what drawing held, so a box drawn and then only shown costs its picture alone.
 class Drawing {
 public:
-    explicit Drawing(platform::PictureBox& box) : box_(box) {}
+    explicit Drawing(platform::PictureBox& box) : box_(box) { box_.BeginDrawing(); }
     ~Drawing()
     {
         box_.SetDrawnPart(QRect());

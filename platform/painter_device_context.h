@@ -46,8 +46,12 @@ struct PicturesMade {
 PicturesMade TakePicturesMade();
 // How many paint engines the pictures' pixels keep now, some kilobytes each: the
 // pixels of a picture take one when they are first drawn on, and it goes with
-// them, whichever pictures share them.
+// them, whichever pictures share them. Pictures of up to kMostSurfacePixels are
+// drawn on one surface the program keeps with its engine (see ImageDeviceContext),
+// not on their own pixels, so they take none.
 qint64 PaintEnginesHeld();
+// The most pixels of the one surface small pictures are drawn on.
+constexpr qint64 kMostSurfacePixels = qint64(1) << 20;
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
 qint64 TakeFacesLookedUp();
@@ -113,7 +117,14 @@ private:
     QTransform textScale_;
 };
 
-// Draws into a picture of its own (opaque RGB) at the given resolution.
+// Draws into a picture of its own (opaque RGB) at the given resolution. The engine
+// that draws on pixels is made for them and lives as long as they do, and making it
+// costs more than drawing a field's text: so a picture the one shared drawing surface
+// can hold is drawn there, its pixels put in the surface's corner when a drawing
+// begins and taken back when it ends (or when something reads them), and the surface
+// keeps its engine from one drawing to the next. One picture draws there at a time:
+// the next to draw ends the drawing of the one before. A larger picture is drawn on
+// its own pixels.
 class ImageDeviceContext : public PainterDeviceContext {
 public:
     ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
@@ -153,9 +164,10 @@ public:
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                     unsigned rop) override;
     const QImage* SourceImage() override;
-    // Drawing is done: the painter and the paint engine the picture keeps between
-    // drawings (some kilobytes) are let go, the picture keeping its pixels alone;
-    // the next drawing takes them again.
+    // Drawing is done: the painter is let go, with the shared surface (the pixels
+    // drawn there taken back) or the paint engine made for the picture's own pixels
+    // (some kilobytes), the picture keeping its pixels alone; the next drawing takes
+    // them again.
     void LetGo();
 
 protected:
@@ -163,7 +175,18 @@ protected:
     QSize PhysicalSize() override { return size_; }
 
 private:
+    // Ends the drawing; pixels drawn on the shared surface are taken back.
     void EndPainting();
+    // Ends the drawing, throwing away what it drew (the picture is cleared or goes).
+    void DropPainting();
+    // The shared surface holding this picture's pixels in its corner, ready to draw
+    // on; nullptr when it cannot hold them.
+    QImage* TakeSurface();
+    // The pixels drawn on the shared surface, taken back into the picture.
+    void TakeFromSurface() const;
+    // The picture's pixels where they lie on the shared surface, read-only and good
+    // until the surface is next taken; a null picture when they are not there.
+    QImage SurfaceView() const;
     // The picture's pixels are its own before it writes into them.
     void Own();
     void TakeRatio();
@@ -184,6 +207,8 @@ private:
     QRect window_;
     QRect wantedWindow_;
     QPainter painter_;
+    // The picture's pixels are on the shared surface, the painter drawing there.
+    bool onSurface_ = false;
 };
 
 // Draws on a printer page through the print job's painter (begun on the printer,
