@@ -30,7 +30,22 @@ void PictureBox::SetSizePx(QSize size)
     dc_.SetPixelRatio(RatioNow());
     dc_.SetWindow(WindowNow(QSize(std::max(size.width(), 1), std::max(size.height(), 1))));
     dc_.Resize(size, backColor_);
-    if (SizePx() != before)
+    if (SizePx() != before && !drawing_)
+        SizeChanged();
+}
+
+void PictureBox::BeginDrawing()
+{
+    heldRatio_ = WantedPixelRatio();
+    sizeBefore_ = SizePx();
+    drawing_ = true;
+}
+
+void PictureBox::EndDrawing()
+{
+    drawing_ = false;
+    dc_.LetGo();
+    if (SizePx() != sizeBefore_)
         SizeChanged();
 }
 
