@@ -85,7 +85,7 @@ private:
 // of what drawing held, so a box drawn and then only shown costs its picture alone.
 class Drawing {
 public:
-    explicit Drawing(platform::PictureBox& box) : box_(box) {}
+    explicit Drawing(platform::PictureBox& box) : box_(box) { box_.BeginDrawing(); }
     ~Drawing()
     {
         box_.SetDrawnPart(QRect());

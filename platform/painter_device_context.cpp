@@ -25,6 +25,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -81,7 +82,7 @@ bool IsOutlineFamily(const QString& family)
 // face. The name a face is asked by has each such family (between its commas) as
 // one stand-in, looked up once, which the font system answers alike; the document
 // keeps the name it read.
-QString FaceToAsk(const QString& face)
+QString FaceToAskOnce(const QString& face)
 {
     static const QString unknown(QChar(0x01));
     QStringList families = face.split(u',');
@@ -97,6 +98,17 @@ QString FaceToAsk(const QString& face)
         }
     }
     return any ? families.join(u',') : face;
+}
+
+// The name a face is asked by, worked out once for each name.
+QString FaceToAsk(const QString& face)
+{
+    static QHash<QString, QString> asked;
+    if (const auto it = asked.constFind(face); it != asked.cend())
+        return *it;
+    if (asked.size() >= 4096)
+        asked.clear();
+    return *asked.insert(face, FaceToAskOnce(face));
 }
 
 std::atomic<qint64> facesLookedUp{0};
@@ -348,24 +360,18 @@ const LaidOutText& Layout(FontObject& f, const QString& text)
     return *f.last;
 }
 
-// The device's pixels a painter draws on.
-QRectF DeviceRect(const QPainter& p)
-{
-    return QRectF(0, 0, p.device()->width(), p.device()->height());
-}
-
 // The glyphs of a run (its pen positions from `origin`, in the text's own frame that
 // the painter's transform maps onto the device) that can put ink where the painter
 // draws: the first and how many, a run without gaps so an underline stays whole.
-std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QList<QPointF>& positions, QPointF origin,
-                                            const FontRealisation& r)
+std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QRectF& drawn, const QList<QPointF>& positions,
+                                            QPointF origin, const FontRealisation& r)
 {
     const qsizetype all = positions.size();
     bool invertible = false;
     const QTransform back = p.combinedTransform().inverted(&invertible);
     if (!invertible || all == 0 || !p.device())
         return {0, all};
-    const QRectF frame = back.mapRect(DeviceRect(p));
+    const QRectF frame = back.mapRect(drawn);
     // Bearings, slants, underlines and antialiasing reach beyond a glyph's advance,
     // never by more than the text's height or a glyph's widest.
     const double margin = r.tm.height + 2;
@@ -407,8 +413,8 @@ std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QList<QPoi
 // the glyphs.
 constexpr double kMostGlyphsAPixel = 2;
 
-bool DrawInkOver(QPainter& p, const LaidOutText& laid, const QList<QPointF>& positions, QPointF origin,
-                 const FontRealisation& r, const QColor& colour)
+bool DrawInkOver(QPainter& p, const QRectF& drawn, const LaidOutText& laid, const QList<QPointF>& positions,
+                 QPointF origin, const FontRealisation& r, const QColor& colour)
 {
     // From the text's own frame to the device's pixels.
     const QTransform m = p.combinedTransform();
@@ -421,7 +427,7 @@ bool DrawInkOver(QPainter& p, const LaidOutText& laid, const QList<QPointF>& pos
     if (laid.advance * m.m11() / static_cast<double>(n) * kMostGlyphsAPixel > 1)
         return false;
     const QRectF text = m.mapRect(QRectF(origin.x(), origin.y() - r.tm.ascent - 2, laid.advance, r.tm.height + 4));
-    const QRectF part = text & DeviceRect(p);
+    const QRectF part = text & drawn;
     if (part.isEmpty())
         return true;
     const int left = static_cast<int>(std::floor(part.left()));
@@ -507,6 +513,11 @@ bool DrawInkOver(QPainter& p, const LaidOutText& laid, const QList<QPointF>& pos
 }
 
 } // namespace
+
+QRectF PainterDeviceContext::DrawnPixels(const QPainter& p) const
+{
+    return p.device() ? QRectF(0, 0, p.device()->width(), p.device()->height()) : QRectF();
+}
 
 PainterDeviceContext::PainterDeviceContext(int dpiX, int dpiY)
     : dpiX_(dpiX), dpiY_(dpiY), stock_(std::make_unique<FontObject>())
@@ -693,14 +704,15 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
             }
         }
         const bool plain = !justify && !selected_->lf.underline && !selected_->lf.strikeOut;
-        if (plain && DrawInkOver(*p, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
+        const QRectF drawn = DrawnPixels(*p);
+        if (plain && DrawInkOver(*p, drawn, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
             p->setWorldTransform(QTransform());
             return true;
         }
         // Only the glyphs that can reach the part of the device the picture holds are
         // drawn: a long text on a small picture costs what the picture shows of it.
         // A run underlined or struck through is drawn whole, its line with it.
-        const auto [first, count] = plain ? GlyphsWithin(*p, positions, QPointF(dx, baseline), r)
+        const auto [first, count] = plain ? GlyphsWithin(*p, drawn, positions, QPointF(dx, baseline), r)
                                           : std::pair<qsizetype, qsizetype>{0, positions.size()};
         glyphsDrawn += count;
         QGlyphRun run;
@@ -994,8 +1006,10 @@ QImage CopyOf(const QImage& picture)
     out.setDevicePixelRatio(source.devicePixelRatio());
     out.setOffset(source.offset());
     const size_t line = size_t(source.width()) * sizeof(QRgb);
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(out.scanLine(y), source.constScanLine(y), line);
+    uchar* to = out.bits();
+    const uchar* from = source.constBits();
+    for (int y = 0; y < source.height(); ++y, to += out.bytesPerLine(), from += source.bytesPerLine())
+        std::memcpy(to, from, line);
     return out;
 }
 
@@ -1036,10 +1050,35 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
     out.setDevicePixelRatio(ratio);
-    // The source pixel under a target pixel's centre, in the source's part; -1 outside it.
-    const auto under = [](int at, int targetAt, int targetWhole, int sourceWhole, int sourceAt, int sourceLength) {
-        const long long whole = (2LL * (targetAt + at) + 1) * sourceWhole / (2LL * targetWhole) - sourceAt;
-        return whole >= 0 && whole < sourceLength ? static_cast<int>(whole) : -1;
+    // The source pixel under each target pixel's centre in turn, from the first, in
+    // the source's part (-1 outside it): (2 (targetAt + at) + 1) sourceWhole /
+    // (2 targetWhole) - sourceAt, stepped on without a division.
+    class Under {
+    public:
+        Under(int targetAt, int targetWhole, int sourceWhole, int sourceAt, int sourceLength)
+            : divisor_(2LL * targetWhole), sourceAt_(sourceAt), sourceLength_(sourceLength)
+        {
+            const long long first = (2LL * targetAt + 1) * sourceWhole;
+            quotient_ = first / divisor_;
+            remainder_ = first % divisor_;
+            stepQuotient_ = 2LL * sourceWhole / divisor_;
+            stepRemainder_ = 2LL * sourceWhole % divisor_;
+        }
+        int Next()
+        {
+            const long long whole = quotient_ - sourceAt_;
+            quotient_ += stepQuotient_;
+            remainder_ += stepRemainder_;
+            if (remainder_ >= divisor_) {
+                remainder_ -= divisor_;
+                ++quotient_;
+            }
+            return whole >= 0 && whole < sourceLength_ ? static_cast<int>(whole) : -1;
+        }
+
+    private:
+        long long divisor_, sourceAt_, sourceLength_;
+        long long quotient_, remainder_, stepQuotient_, stepRemainder_;
     };
     struct Run {
         int to, from, length;
@@ -1047,8 +1086,9 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
     std::vector<Run> runs;
     std::vector<int> columns(size.width());
     int first = size.width(), last = -1;
+    Under underColumn(targetAt.x(), targetWhole.width(), sourceWhole.width(), sourceAt.x(), source.width());
     for (int x = 0; x < size.width(); ++x) {
-        const int from = under(x, targetAt.x(), targetWhole.width(), sourceWhole.width(), sourceAt.x(), source.width());
+        const int from = underColumn.Next();
         columns[x] = from;
         if (from < 0)
             continue;
@@ -1070,8 +1110,9 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
     const qsizetype toLine = out.bytesPerLine();
     const qsizetype fromLine = source.bytesPerLine();
     int previousRow = -2;
+    Under underRow(targetAt.y(), targetWhole.height(), sourceWhole.height(), sourceAt.y(), source.height());
     for (int y = 0; y < size.height(); ++y, to += toLine) {
-        const int row = under(y, targetAt.y(), targetWhole.height(), sourceWhole.height(), sourceAt.y(), source.height());
+        const int row = underRow.Next();
         if (row == previousRow) {
             std::memcpy(to, to - toLine, size.width() * sizeof(QRgb));
             continue;
@@ -1094,6 +1135,23 @@ QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole,
     return out;
 }
 
+// The one surface small pictures are drawn on (see ImageDeviceContext), made on the
+// first drawing and grown as larger pictures come, up to kMostSurfacePixels; with the
+// picture drawing there now. Drawing on it is for the thread that made it: pictures
+// drawn on another are drawn on their own pixels.
+struct DrawingSurface {
+    QImage pixels;
+    ImageDeviceContext* user = nullptr;
+    std::thread::id thread = std::this_thread::get_id();
+};
+
+DrawingSurface& Surface()
+{
+    // Never destroyed: pictures may be let go after every other static is gone.
+    static auto* surface = new DrawingSurface;
+    return *surface;
+}
+
 } // namespace
 
 qint64 PaintEnginesHeld()
@@ -1113,6 +1171,10 @@ ImageDeviceContext::ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef 
 
 const QImage& ImageDeviceContext::image() const
 {
+    if (onSurface_) {
+        TakeFromSurface();
+        return image_;
+    }
     if (pending_) {
         // Reuse the pixels when they are this picture's own and of the right size.
         if (image_.size() != PixelSize() || image_.devicePixelRatio() != ratio_ || !image_.isDetached())
@@ -1126,13 +1188,97 @@ const QImage& ImageDeviceContext::image() const
 
 ImageDeviceContext::~ImageDeviceContext()
 {
-    EndPainting();
+    DropPainting();
 }
 
 void ImageDeviceContext::EndPainting()
 {
     if (painter_.isActive())
         painter_.end();
+    if (onSurface_) {
+        TakeFromSurface();
+        Surface().user = nullptr;
+        onSurface_ = false;
+    }
+}
+
+void ImageDeviceContext::DropPainting()
+{
+    if (painter_.isActive())
+        painter_.end();
+    if (onSurface_) {
+        Surface().user = nullptr;
+        onSurface_ = false;
+    }
+}
+
+QImage* ImageDeviceContext::TakeSurface()
+{
+    DrawingSurface& surface = Surface();
+    const QSize pixels = PixelSize();
+    const QSize needed = pixels.expandedTo(surface.pixels.size());
+    if (surface.thread != std::this_thread::get_id() || qint64(needed.width()) * needed.height() > kMostSurfacePixels
+        || (!pending_ && image_.size() != pixels))
+        return nullptr;
+    if (surface.user)
+        surface.user->EndPainting();
+    if (surface.pixels.size() != needed) {
+        surface.pixels = QImage(needed, QImage::Format_RGB32);
+        if (surface.pixels.isNull())
+            return nullptr;
+    }
+    // Drawn as on the picture itself: at its density and resolution, its first pixel
+    // in the surface's corner.
+    surface.pixels.setDevicePixelRatio(ratio_);
+    surface.pixels.setDotsPerMeterX(Round(dpiX_ / 0.0254));
+    surface.pixels.setDotsPerMeterY(Round(dpiY_ / 0.0254));
+    const qsizetype line = surface.pixels.bytesPerLine();
+    uchar* to = surface.pixels.bits();
+    if (pending_) {
+        const QRgb fill = ToQColor(pendingColor_).rgba() | 0xFF000000u;
+        for (int y = 0; y < pixels.height(); ++y, to += line) {
+            auto* row = reinterpret_cast<QRgb*>(to);
+            std::fill(row, row + pixels.width(), fill);
+        }
+    } else {
+        const uchar* from = image_.constBits();
+        for (int y = 0; y < pixels.height(); ++y, to += line, from += image_.bytesPerLine())
+            std::memcpy(to, from, size_t(pixels.width()) * sizeof(QRgb));
+    }
+    surface.user = this;
+    onSurface_ = true;
+    return &surface.pixels;
+}
+
+QImage ImageDeviceContext::SurfaceView() const
+{
+    if (!onSurface_)
+        return QImage();
+    const QImage& surface = Surface().pixels;
+    const QSize pixels = PixelSize();
+    QImage view(surface.constBits(), pixels.width(), pixels.height(), surface.bytesPerLine(), QImage::Format_RGB32);
+    view.setDotsPerMeterX(Round(dpiX_ / 0.0254));
+    view.setDotsPerMeterY(Round(dpiY_ / 0.0254));
+    view.setDevicePixelRatio(ratio_);
+    view.setOffset(window_.topLeft());
+    return view;
+}
+
+void ImageDeviceContext::TakeFromSurface() const
+{
+    const QSize pixels = PixelSize();
+    // Reuse the pixels when they are this picture's own, of the right size and drawn on by no engine.
+    if (image_.size() != pixels || image_.devicePixelRatio() != ratio_ || !image_.isDetached()
+        || PixelStore::HasEngine(image_))
+        image_ = NewPicture(pixels, dpiX_, dpiY_, ratio_);
+    image_.setOffset(window_.topLeft());
+    const QImage& surface = Surface().pixels;
+    const qsizetype line = image_.bytesPerLine();
+    uchar* to = image_.bits();
+    const uchar* from = surface.constBits();
+    for (int y = 0; y < pixels.height(); ++y, to += line, from += surface.bytesPerLine())
+        std::memcpy(to, from, size_t(pixels.width()) * sizeof(QRgb));
+    pending_ = false;
 }
 
 void ImageDeviceContext::Own()
@@ -1188,7 +1334,7 @@ QSize ImageDeviceContext::PixelSize() const
 
 void ImageDeviceContext::Fill(ColorRef color)
 {
-    EndPainting();
+    DropPainting();
     TakeRatio();
     pending_ = true;
     pendingColor_ = color;
@@ -1214,15 +1360,28 @@ void ImageDeviceContext::InvertRect(const QRect& rect)
     }
 }
 
+QRectF ImageDeviceContext::DrawnPixels(const QPainter&) const
+{
+    // On the shared surface the picture takes its corner, as on its own pixels.
+    return QRectF(QPointF(), PixelSize());
+}
+
 QPainter* ImageDeviceContext::ActivePainter()
 {
     if (!painter_.isActive()) {
-        image();
-        // Drawn on pixels of its own, so that the engine made for them is theirs alone.
-        Own();
-        if (!painter_.begin(&image_))
-            return nullptr;
-        PixelStore::NoteEngine(image_);
+        if (QImage* surface = TakeSurface()) {
+            if (!painter_.begin(surface)) {
+                DropPainting();
+                return nullptr;
+            }
+        } else {
+            image();
+            // Drawn on pixels of its own, so that the engine made for them is theirs alone.
+            Own();
+            if (!painter_.begin(&image_))
+                return nullptr;
+            PixelStore::NoteEngine(image_);
+        }
         // Drawing stays in the device's pixels: the picture's first pixel is the window's.
         if (window_.topLeft() != QPoint())
             painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));
@@ -1245,14 +1404,18 @@ bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, c
 {
     if (rop != SRCCOPY || &source == this || target != QRect(QPoint(0, 0), size_))
         return false;
-    const QImage* picture = source.SourceImage();
+    // A source drawn on the shared surface is read there: what it drew is not taken
+    // back only to be copied again (a field's box is cleared once its picture is stretched).
+    auto* ours = dynamic_cast<ImageDeviceContext*>(&source);
+    const QImage onSurface = ours ? ours->SurfaceView() : QImage();
+    const QImage* picture = onSurface.isNull() ? source.SourceImage() : &onSurface;
     if (!picture || picture->format() != QImage::Format_RGB32)
         return false;
     const QRect part(picture->offset(), DeviceSize(*picture));
     const bool whole = part.topLeft() == QPoint() && from == part;
     if (!whole && (from.topLeft() != QPoint() || !from.contains(part)))
         return false;
-    EndPainting();
+    DropPainting();
     const QSize pixels = PixelSize();
     const double k = picture->devicePixelRatio();
     const auto at = [](QPoint p, double r) { return QPoint(Round(p.x() * r), Round(p.y() * r)); };
@@ -1260,8 +1423,7 @@ bool ImageDeviceContext::CoverWith(const QRect& target, DeviceContext& source, c
         // The pixels are shared where they are this kind's own and no engine was made
         // for them; pixels drawn on keep the engine that drew them, so a copy of the
         // pixels alone is kept rather than the engine with them.
-        const bool ours = dynamic_cast<const ImageDeviceContext*>(&source) != nullptr;
-        image_ = ours && !PixelStore::HasEngine(*picture) ? *picture : CopyOf(*picture);
+        image_ = ours && onSurface.isNull() && !PixelStore::HasEngine(*picture) ? *picture : CopyOf(*picture);
     } else {
         image_ = ScaledToNearest(*picture, at(part.topLeft(), k), whole ? picture->size() : AtRatio(from.size(), k), pixels,
                                  at(window_.topLeft(), ratio_), AtRatio(size_, ratio_), ratio_,

@@ -46,8 +46,12 @@ struct PicturesMade {
 PicturesMade TakePicturesMade();
 // How many paint engines the pictures' pixels keep now, some kilobytes each: the
 // pixels of a picture take one when they are first drawn on, and it goes with
-// them, whichever pictures share them.
+// them, whichever pictures share them. Pictures of up to kMostSurfacePixels are
+// drawn on one surface the program keeps with its engine (see ImageDeviceContext),
+// not on their own pixels, so they take none.
 qint64 PaintEnginesHeld();
+// The most pixels of the one surface small pictures are drawn on.
+constexpr qint64 kMostSurfacePixels = qint64(1) << 20;
 // How many face names the font system was asked to look up since the last call,
 // counting anew: each new name costs a search of every installed family.
 qint64 TakeFacesLookedUp();
@@ -90,6 +94,9 @@ protected:
 
     // The painter, active on the device; nullptr when the device cannot be painted.
     virtual QPainter* ActivePainter() = 0;
+    // The pixels of the painter's device that the picture drawn on takes: all of them,
+    // unless the device is shared by pictures in turn.
+    virtual QRectF DrawnPixels(const QPainter& p) const;
     // Paper size and the offset of the drawable area on it, device pixels.
     virtual QSize PhysicalSize() = 0;
     virtual QPoint PhysicalOffset() { return {}; }
@@ -117,7 +124,14 @@ private:
     QTransform textScale_;
 };
 
-// Draws into a picture of its own (opaque RGB) at the given resolution.
+// Draws into a picture of its own (opaque RGB) at the given resolution. The engine
+// that draws on pixels is made for them and lives as long as they do, and making it
+// costs more than drawing a field's text: so a picture the one shared drawing surface
+// can hold is drawn there, its pixels put in the surface's corner when a drawing
+// begins and taken back when it ends (or when something reads them), and the surface
+// keeps its engine from one drawing to the next. One picture draws there at a time:
+// the next to draw ends the drawing of the one before. A larger picture is drawn on
+// its own pixels.
 class ImageDeviceContext : public PainterDeviceContext {
 public:
     ImageDeviceContext(QSize size, int dpiX, int dpiY, ColorRef fill = kWhite);
@@ -157,17 +171,30 @@ public:
     bool StretchBlt(int x, int y, int width, int height, DeviceContext& source, int sx, int sy, int sw, int sh,
                     unsigned rop) override;
     const QImage* SourceImage() override;
-    // Drawing is done: the painter and the paint engine the picture keeps between
-    // drawings (some kilobytes) are let go, the picture keeping its pixels alone;
-    // the next drawing takes them again.
+    // Drawing is done: the painter is let go, with the shared surface (the pixels
+    // drawn there taken back) or the paint engine made for the picture's own pixels
+    // (some kilobytes), the picture keeping its pixels alone; the next drawing takes
+    // them again.
     void LetGo();
 
 protected:
     QPainter* ActivePainter() override;
+    QRectF DrawnPixels(const QPainter& p) const override;
     QSize PhysicalSize() override { return size_; }
 
 private:
+    // Ends the drawing; pixels drawn on the shared surface are taken back.
     void EndPainting();
+    // Ends the drawing, throwing away what it drew (the picture is cleared or goes).
+    void DropPainting();
+    // The shared surface holding this picture's pixels in its corner, ready to draw
+    // on; nullptr when it cannot hold them.
+    QImage* TakeSurface();
+    // The pixels drawn on the shared surface, taken back into the picture.
+    void TakeFromSurface() const;
+    // The picture's pixels where they lie on the shared surface, read-only and good
+    // until the surface is next taken; a null picture when they are not there.
+    QImage SurfaceView() const;
     // The picture's pixels are its own before it writes into them.
     void Own();
     void TakeRatio();
@@ -188,6 +215,8 @@ private:
     QRect window_;
     QRect wantedWindow_;
     QPainter painter_;
+    // The picture's pixels are on the shared surface, the painter drawing there.
+    bool onSurface_ = false;
 };
 
 // Draws on a printer page through the print job's painter (begun on the printer,

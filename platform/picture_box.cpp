@@ -27,10 +27,25 @@ void PictureBox::SetSizePx(QSize size)
 {
     markRow_ = markColumn_ = -1;
     const QSize before = SizePx();
-    dc_.SetPixelRatio(WantedPixelRatio());
+    dc_.SetPixelRatio(RatioNow());
     dc_.SetWindow(WindowNow(QSize(std::max(size.width(), 1), std::max(size.height(), 1))));
     dc_.Resize(size, backColor_);
-    if (SizePx() != before)
+    if (SizePx() != before && !drawing_)
+        SizeChanged();
+}
+
+void PictureBox::BeginDrawing()
+{
+    heldRatio_ = WantedPixelRatio();
+    sizeBefore_ = SizePx();
+    drawing_ = true;
+}
+
+void PictureBox::EndDrawing()
+{
+    drawing_ = false;
+    dc_.LetGo();
+    if (SizePx() != sizeBefore_)
         SizeChanged();
 }
 
@@ -55,7 +70,7 @@ QSize PictureBox::PixelsOf(double width, double height) const
 void PictureBox::Cls()
 {
     markRow_ = markColumn_ = -1;
-    dc_.SetPixelRatio(WantedPixelRatio());
+    dc_.SetPixelRatio(RatioNow());
     dc_.SetWindow(WindowNow(SizePx()));
     dc_.Fill(backColor_);
 }

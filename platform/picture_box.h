@@ -69,9 +69,13 @@ public:
     // its text's size and then stretched to its box is drawn only where it maps to
     // what the box will hold.
     void SetDrawnPart(const QRect& part) { drawnPart_ = part; }
+    // A drawing begins: the ratio the box wants is taken once for every clearing and
+    // resizing until it ends (what the box is shown on cannot change meanwhile), and
+    // whatever sizes the box takes meanwhile, what shows it learns of the last alone.
+    void BeginDrawing();
     // Drawing is done: what it holds beyond the picture is let go, so a box drawn
     // and then only shown costs its picture alone.
-    void EndDrawing() { dc_.LetGo(); }
+    void EndDrawing();
     // Shows what was drawn: the widget showing the picture repaints.
     virtual void Refresh() {}
 
@@ -88,11 +92,16 @@ protected:
 private:
     // The window the picture takes at a clearing or resizing to that size.
     QRect WindowNow(QSize size) const;
+    // The ratio a clearing or resizing takes.
+    double RatioNow() const { return drawing_ ? heldRatio_ : WantedPixelRatio(); }
 
     int dpiX_;
     int dpiY_;
     ColorRef backColor_;
     double ratio_ = 1.0;
+    bool drawing_ = false;
+    double heldRatio_ = 1.0; // while a drawing lasts
+    QSize sizeBefore_;       // when the drawing began
     QRect window_;
     QRect drawnPart_;
     ImageDeviceContext dc_;

@@ -348,20 +348,28 @@ TEST_F(FieldRendererTest, CallsFollowMeasureFitDrawStretchAndLeaveNoFontBehind)
 
 // A box done drawing keeps its pixels alone, whether its picture is stretched to its
 // box (as the page's boxes are), drawn at its text's size (as the table's sample
-// texts are) or held only in part: no paint engine stays while the boxes live.
+// texts are) or held only in part, and whether it is small or too large to be drawn
+// on the shared drawing surface: no paint engine stays while the boxes live.
 TEST_F(FieldRendererTest, ABoxDoneDrawingKeepsNoPaintEngine)
 {
     ASSERT_EQ(platform::PaintEnginesHeld(), 0);
-    for (const bool stretch : {true, false})
-        for (const QRect part : {QRect(), QRect(10, 5, 40, 20)}) {
-            SCOPED_TRACE(testing::Message() << (stretch ? "stretched" : "at its text's size") << ", part "
-                                            << part.width());
-            const Integer k = Add(Field(QStringLiteral("Times New Roman"), 40, 96));
-            fields.boxes[k]->SetWindow(part);
-            Render(k, QStringLiteral("Nº 0012345"), stretch);
-            EXPECT_GT(InkOf(fields.boxes[k]->Picture()).pixels, 0);
-            EXPECT_EQ(platform::PaintEnginesHeld(), 0);
-        }
+    for (const double points : {40, 400})
+        for (const bool stretch : {true, false})
+            for (const bool inPart : {false, true}) {
+                SCOPED_TRACE(testing::Message() << points << " pt, " << (stretch ? "stretched" : "at its text's size")
+                                                << (inPart ? ", in part" : ""));
+                const Integer k = Add(Field(QStringLiteral("Times New Roman"), points, 96));
+                const int scale = static_cast<int>(points / 40);
+                const QRect part = inPart ? QRect(10 * scale, 5 * scale, 40 * scale, 20 * scale) : QRect();
+                fields.boxes[k]->SetWindow(part);
+                Render(k, QStringLiteral("Nº 0012345"), stretch);
+                const QImage& picture = fields.boxes[k]->Picture();
+                EXPECT_GT(InkOf(picture).pixels, 0);
+                if (points > 100 && part.isNull()) {
+                    EXPECT_GT(qint64(picture.width()) * picture.height(), platform::kMostSurfacePixels);
+                }
+                EXPECT_EQ(platform::PaintEnginesHeld(), 0);
+            }
 }
 
 TEST_F(FieldRendererTest, EmptyTextDrawsNothingAndKeepsAMinimalBox)

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -285,6 +286,49 @@ TEST(DeviceContext, PictureCopiesStretchAndCopy)
     EXPECT_EQ(copy.image().pixel(25, 0), qRgb(255, 255, 255));
     EXPECT_EQ(copy.image().pixel(35, 0), qRgb(0, 0, 0)); // outside the copy
     EXPECT_FALSE(copy.BitBlt(0, 0, 10, 10, dst, 0, 0, 0x00EE0086)); // only plain copies
+}
+
+// Two pictures drawn in turn, each drawing begun before the other's has ended, read
+// and copied between drawings: each holds what was drawn on it, pixel for pixel
+// what a picture too large to share the drawing surface holds there.
+TEST(DeviceContext, PicturesDrawnInTurnHoldWhatEachDrew)
+{
+    const auto picture = [](QSize size, double ratio, const QRect& window) {
+        auto dc = std::make_unique<ImageDeviceContext>(size, 96, 96);
+        dc->SetPixelRatio(ratio);
+        dc->SetWindow(window);
+        dc->Fill(kWhite);
+        return dc;
+    };
+    const auto draw = [](ImageDeviceContext& dc, int step) {
+        Selected s(dc, Font(-16 - 4 * step, 0, 450 * step));
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextColor(step % 2 ? 0x0000FF : 0x00AA00);
+        dc.TextOut(30 + 10 * step, 50, QStringLiteral("Nº %1").arg(step));
+    };
+    const QSize small(160, 90), large(1100, 1000);
+    ASSERT_GT(qint64(large.width()) * large.height(), kMostSurfacePixels);
+    const QRect part(20, 10, 120, 70);
+    const qint64 engines = PaintEnginesHeld();
+    auto a = picture(small, 1, QRect()), b = picture(small, 2, part);
+    auto largeA = picture(large, 1, QRect()), largeB = picture(large, 2, QRect(part.topLeft(), QSize(600, 500)));
+    draw(*a, 0);
+    draw(*b, 1);
+    const QImage early = a->image();
+    draw(*a, 2);
+    draw(*b, 3);
+    auto copy = picture(small, 2, part);
+    ASSERT_TRUE(copy->BitBlt(0, 0, small.width(), small.height(), *b, 0, 0, SRCCOPY));
+    EXPECT_TRUE(copy->image() == b->image()) << "a copy of a picture being drawn holds what was drawn";
+
+    draw(*largeA, 0);
+    EXPECT_TRUE(early == largeA->image().copy(QRect(QPoint(), early.size())));
+    draw(*largeA, 2);
+    EXPECT_TRUE(a->image() == largeA->image().copy(QRect(QPoint(), a->image().size())));
+    draw(*largeB, 1);
+    draw(*largeB, 3);
+    EXPECT_TRUE(b->image() == largeB->image().copy(QRect(QPoint(), b->image().size())));
+    EXPECT_EQ(PaintEnginesHeld(), engines + 2) << "the two large pictures alone";
 }
 
 // A picture drawn denser than its device (for a denser screen) measures and takes
