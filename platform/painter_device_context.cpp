@@ -203,10 +203,16 @@ struct FontRealisation {
     const Ink& InkFor(QChar ch, quint32 glyph) const
     {
         const char16_t code = ch.unicode();
+        if (code < latinInks.size() && latinInks[code])
+            return *latinInks[code];
+        return NewInkFor(ch, glyph);
+    }
+    const Ink& NewInkFor(QChar ch, quint32 glyph) const
+    {
+        const char16_t code = ch.unicode();
         if (code < latinInks.size()) {
             std::unique_ptr<Ink>& ink = latinInks[code];
-            if (!ink)
-                ink = std::make_unique<Ink>(InkOf(glyph));
+            ink = std::make_unique<Ink>(InkOf(glyph));
             return *ink;
         }
         if (otherInks.size() >= 4096)
@@ -363,19 +369,25 @@ const LaidOutText& Layout(FontObject& f, const QString& text)
 // The glyphs of a run (its pen positions from `origin`, in the text's own frame that
 // the painter's transform maps onto the device) that can put ink where the painter
 // draws: the first and how many, a run without gaps so an underline stays whole.
-std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QRectF& drawn, const QList<QPointF>& positions,
-                                            QPointF origin, const FontRealisation& r)
+std::pair<qsizetype, qsizetype> GlyphsWithin(const QTransform& m, const QRectF& drawn, const LaidOutText& laid,
+                                            const QList<QPointF>& positions, QPointF origin, const FontRealisation& r)
 {
     const qsizetype all = positions.size();
-    bool invertible = false;
-    const QTransform back = p.combinedTransform().inverted(&invertible);
-    if (!invertible || all == 0 || !p.device())
-        return {0, all};
-    const QRectF frame = back.mapRect(drawn);
     // Bearings, slants, underlines and antialiasing reach beyond a glyph's advance,
     // never by more than the text's height or a glyph's widest.
     const double margin = r.tm.height + 2;
     const double widest = r.metrics.maxWidth();
+    // Most texts lie wholly within their picture.
+    const double right = std::max(laid.advance, all == 0 ? 0.0 : positions.back().x() + widest);
+    const QRectF whole(origin.x() - margin, origin.y() - r.tm.ascent - margin, right + 2 * margin,
+                       r.tm.height + 2 * margin);
+    if (all == 0 || drawn.contains(m.mapRect(whole)))
+        return {0, all};
+    bool invertible = false;
+    const QTransform back = m.inverted(&invertible);
+    if (!invertible)
+        return {0, all};
+    const QRectF frame = back.mapRect(drawn);
     if (origin.y() - r.tm.ascent - margin > frame.bottom() || origin.y() + r.tm.descent + margin < frame.top())
         return {0, 0};
     qsizetype first = all, last = -1, before = -1, after = all;
@@ -413,18 +425,17 @@ std::pair<qsizetype, qsizetype> GlyphsWithin(const QPainter& p, const QRectF& dr
 // the glyphs.
 constexpr double kMostGlyphsAPixel = 2;
 
-bool DrawInkOver(QPainter& p, const QRectF& drawn, const LaidOutText& laid, const QList<QPointF>& positions,
-                 QPointF origin, const FontRealisation& r, const QColor& colour)
+bool DrawInkOver(QPainter& p, const QTransform& m, const QRectF& drawn, const LaidOutText& laid,
+                 const QList<QPointF>& positions, QPointF origin, const FontRealisation& r, const QColor& colour)
 {
-    // From the text's own frame to the device's pixels.
-    const QTransform m = p.combinedTransform();
     const qsizetype n = laid.glyphs.size();
-    // Pictures only: paper and its files keep their glyphs.
-    if (!p.device() || p.device()->devType() != QInternal::Image || m.type() > QTransform::TxScale
-        || !(m.m11() > 0) || !(m.m22() > 0) || n == 0 || !(laid.advance > 0))
+    if (n == 0 || !(laid.advance > 0) || m.type() > QTransform::TxScale || !(m.m11() > 0) || !(m.m22() > 0))
         return false;
     // Device pixels a glyph takes on average.
     if (laid.advance * m.m11() / static_cast<double>(n) * kMostGlyphsAPixel > 1)
+        return false;
+    // Pictures only: paper and its files keep their glyphs.
+    if (!p.device() || p.device()->devType() != QInternal::Image)
         return false;
     const QRectF text = m.mapRect(QRectF(origin.x(), origin.y() - r.tm.ascent - 2, laid.advance, r.tm.height + 4));
     const QRectF part = text & drawn;
@@ -468,9 +479,17 @@ bool DrawInkOver(QPainter& p, const QRectF& drawn, const LaidOutText& laid, cons
         // x1 > 0 and x0 < width here: truncation floors and ceils within the part.
         const int c0 = x0 <= 0 ? 0 : static_cast<int>(x0);
         const int c1 = std::min(width - 1, static_cast<int>(x1) - (x1 == static_cast<int>(x1) ? 1 : 0));
+        if (c0 == c1) {
+            // All of it over one column, as most are.
+            float* column = &columns[static_cast<size_t>(c0) * static_cast<size_t>(rows) + at];
+            for (int k = 0; k < count; ++k)
+                column[k] += source[k];
+            continue;
+        }
+        const double across = 1 / (x1 - x0);
         for (int c = c0; c <= c1; ++c) {
             // The share of the glyph's advance over this column.
-            const float share = static_cast<float>((std::min<double>(x1, c + 1) - std::max<double>(x0, c)) / (x1 - x0));
+            const float share = static_cast<float>((std::min<double>(x1, c + 1) - std::max<double>(x0, c)) * across);
             if (share <= 0)
                 continue;
             float* column = &columns[static_cast<size_t>(c) * static_cast<size_t>(rows) + at];
@@ -705,14 +724,16 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
         }
         const bool plain = !justify && !selected_->lf.underline && !selected_->lf.strikeOut;
         const QRectF drawn = DrawnPixels(*p);
-        if (plain && DrawInkOver(*p, drawn, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
+        // From the text's own frame to the device's pixels.
+        const QTransform toDevice = p->combinedTransform();
+        if (plain && DrawInkOver(*p, toDevice, drawn, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
             p->setWorldTransform(QTransform());
             return true;
         }
         // Only the glyphs that can reach the part of the device the picture holds are
         // drawn: a long text on a small picture costs what the picture shows of it.
         // A run underlined or struck through is drawn whole, its line with it.
-        const auto [first, count] = plain ? GlyphsWithin(*p, drawn, positions, QPointF(dx, baseline), r)
+        const auto [first, count] = plain ? GlyphsWithin(toDevice, drawn, laid, positions, QPointF(dx, baseline), r)
                                           : std::pair<qsizetype, qsizetype>{0, positions.size()};
         glyphsDrawn += count;
         QGlyphRun run;
