@@ -3,6 +3,10 @@
 // buffers, the preview sheet) and on a printer.
 
 #include "platform/device_context.h"
+// What drawing costs and the limits pictures are made within, reached through here.
+#include "platform/face_lookup.h"
+#include "platform/glyph_drawing.h"
+#include "platform/pixel_store.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,51 +18,6 @@ class QPrinter;
 namespace platform {
 
 struct FontRealisation;
-
-// The largest picture a device context on a picture is made for: longer sides or
-// more pixels are refused (480), as the memory they would take is not there.
-struct PictureLimit {
-    int side;
-    qint64 pixels;
-};
-// A lower limit while it lives, so that a test can make a picture fail as one
-// beyond the real limit would.
-class ScopedPictureLimit {
-public:
-    explicit ScopedPictureLimit(PictureLimit limit);
-    ~ScopedPictureLimit();
-    ScopedPictureLimit(const ScopedPictureLimit&) = delete;
-    ScopedPictureLimit& operator=(const ScopedPictureLimit&) = delete;
-
-private:
-    PictureLimit previous_;
-};
-
-// What the device contexts on pictures have made: how many pictures, their bytes
-// in all and the bytes of the largest. What drawing costs, measured the same on
-// any machine.
-struct PicturesMade {
-    qint64 count = 0;
-    qint64 bytes = 0;
-    qint64 largest = 0;
-};
-// What was made since the last call (or since the program started), counting anew.
-PicturesMade TakePicturesMade();
-// How many paint engines the pictures' pixels keep now, some kilobytes each: the
-// pixels of a picture take one when they are first drawn on, and it goes with
-// them, whichever pictures share them. Pictures of up to kMostSurfacePixels are
-// drawn on one surface the program keeps with its engine (see ImageDeviceContext),
-// not on their own pixels, so they take none.
-qint64 PaintEnginesHeld();
-// The most pixels of the one surface small pictures are drawn on.
-constexpr qint64 kMostSurfacePixels = qint64(1) << 20;
-// How many face names the font system was asked to look up since the last call,
-// counting anew: each new name costs a search of every installed family.
-qint64 TakeFacesLookedUp();
-// How many glyphs were drawn one by one since the last call, counting anew: a text
-// so narrow that many of its glyphs share a pixel is drawn by the ink over each
-// pixel instead, and glyphs no picture holds are not drawn.
-qint64 TakeGlyphsDrawn();
 
 class PainterDeviceContext : public DeviceContext {
 public:

@@ -3,6 +3,8 @@
 // device pixels. Every conversion goes through the logical resolution of the device
 // it is drawn on, so screen and printer share one rule.
 
+#include <cmath>
+
 class QPaintDevice;
 class QScreen;
 class QWidget;
@@ -32,5 +34,8 @@ inline double TwipsToPixels(double twips, double dpi) { return twips * dpi / kTw
 inline double PixelsToTwips(double pixels, double dpi) { return pixels * kTwipsPerInch / dpi; }
 inline double MmToPixels(double mm, double dpi) { return mm * dpi / kMmPerInch; }
 inline double PixelsToMm(double pixels, double dpi) { return pixels * kMmPerInch / dpi; }
+
+// To the nearest whole number, halves away from zero.
+inline int Round(double v) { return static_cast<int>(std::lround(v)); }
 
 } // namespace platform
