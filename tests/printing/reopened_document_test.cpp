@@ -1136,8 +1136,7 @@ TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItW
     panel.Text2->setText(QStringLiteral("100"));
     panel.Command2_Click();
     ASSERT_FALSE(doc->Campos.back().sindeformar);
-    // Closed, so that a click on a field does not give it the panel's tool.
-    panel.close();
+    panel.Unload();
     TableFromWizard(RangeOneToNine);
     PressCtrl(Qt::Key_S);
     ASSERT_FALSE(doc->Modificado);
@@ -1163,10 +1162,10 @@ TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItW
             doc->VISUAL(i, 0);
             main().Toolbar5_ButtonClick(QStringLiteral("Editar"));
         } else {
-            // The first press of a double click selects the box; the second opens it.
+            // The first press of a double click has selected the box; the second opens it.
+            doc->VISUAL(i, 0);
             const FieldBox& box = (*doc->PICTEXT)[i];
             const QPointF at = QPointF(box.pos()) + QPointF(2, 2);
-            ClickAt(doc->Picture2, at);
             QMouseEvent dbl(QEvent::MouseButtonDblClick, at, doc->Picture2->mapToGlobal(at), Qt::LeftButton,
                             Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(doc->Picture2, &dbl);
@@ -1381,6 +1380,11 @@ TEST_F(ReopenedDocument, EveryWindowAcceptedUntouchedLeavesTheDocumentAsItWas)
         {"the side panel's Prefs", [&](Form3&) { prefs([this] { main().Command2[1]->click(); }); }},
         {"Archivo > Preferencias", [&](Form3&) { prefs([this] { main().comun(1, 7); }); }},
         {"the document's preferences", [&](Form3&) { prefs([this] { main().comun(2, 6); }); }},
+        {"the printer set-up's preferences, modeless",
+         [this](Form3&) {
+             main().A8_Click();
+             Instance<frmprefs>().cmdOK_Click();
+         }},
         {"the side panel's Guías", [&](Form3&) { guides([this] { main().Command2[2]->click(); }); }},
         {"the guide lines", [&](Form3&) { guides([this] { main().comun(2, 5); }); }},
         {"the general property sheet", [&](Form3&) { sheet([this] { main().comun(4, 3); }); }},
