@@ -514,10 +514,8 @@ bool Form2::ChangesNothing(int id) const
     const auto asShown = [](const QLineEdit* box) { return box->text() == box->property(kMostrado).toString(); };
     const bool row1 = asShown(Text1);
     const bool rows = row1 && asShown(Text2);
-    if (id == kEscala)
-        return rows && rt::Val(Text1->text()) == 100 && rt::Val(Text2->text()) == 100;
-    // The other values are the published field's own: given back, they change it
-    // only where several fields take them.
+    // The values are the published field's own (the scale a factor on it): given
+    // back, they change it only where several fields take them.
     const Form3* doc = ActiveDocument();
     if (!doc || doc->SelNum() != 1 || doc->seleccionado < 1 ||
         static_cast<size_t>(doc->seleccionado) >= doc->Campos.size() ||
@@ -528,6 +526,7 @@ bool Form2::ChangesNothing(int id) const
     case kTamano:
     case kCompensar: return rows;
     case kReescalar: return row1;
+    case kEscala: return rows && rt::Val(Text1->text()) == 100 && rt::Val(Text2->text()) == 100;
     case kRotacion: return row1 && Combo1->currentText() != Texto(952);
     default: return false; // clearing the transformations is an act of its own
     }

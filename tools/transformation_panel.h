@@ -81,8 +81,8 @@ private:
     void Reformat(QLineEdit* box);
     static void FocusMainWindow();
     // True when Aplicar, with the boxes as the panel showed them, would leave the
-    // selection as it is: the field's own values given back to the one field they
-    // came from, a scale of 100 %, an absolute rotation to the field's own angle.
+    // selection as it is: the one selected field given back its own values, a scale
+    // of 100 % or an absolute rotation to its own angle.
     bool ChangesNothing(int id) const;
 
     bool empty_ = false;
