@@ -1116,6 +1116,15 @@ TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItW
             c.texto = QStringLiteral("Suelto");
         return c;
     };
+    // Drawn at a font width of its own, as a size edit leaves a field.
+    const auto deformed = [](Campo c) {
+        c.sindeformar = false;
+        c.anchofuente = 7;
+        c.anchofuente0 = 9;
+        c.anchopx = 31.5;
+        c.anchopx0 = 40.25;
+        return c;
+    };
     const std::vector<Campo> fields = {
         field(CampoNumero, 3, " pts", 20),        field(CampoNumero, 0, " pts", 30),
         field(CampoSerie, 2, "", 40),             field(CampoSerie, 0, "/s", 50),
@@ -1123,6 +1132,7 @@ TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItW
         field(CampoClave, 0, " k", 80),           field(CampoClave, 4, "", 90),
         field(CampoEtiqueta, 0, " (copia)", 100), field(CampoEtiqueta, 7, " bis", 110),
         field(0, 5, " x", 120),                   field(CampoNumero, -4, "", 130),
+        deformed(field(CampoNumero, 6, " bis", 140)),
     };
     const QString path = WriteDocument(QStringLiteral("editor"), 0, {}, fields);
     Form3* doc = OpenWithKeys(path);
@@ -1143,6 +1153,7 @@ TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItW
     ExpectNothingSaid();
     const QList<QByteArray> files = DocumentBytes(path);
     const std::vector<Campo> before = doc->Campos;
+    ASSERT_GT(before.back().anchofuente, 0) << "the last field is drawn at a font width of its own";
     const Integer undo = doc->NumDeshacer;
 
     for (Integer i = 1; i <= static_cast<Integer>(fields.size()); ++i) {
