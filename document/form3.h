@@ -404,6 +404,8 @@ public:
     // ---- Canvas editing (canvas/) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);
     void AsignaHerramienta(const QString& key);
+    // Opens the field editor on the one selected field; an accepted change is taken,
+    // drawn and measured again, an Aceptar that changed nothing leaves the field be.
     void PICTEXT_DblClick(Integer& Index);
     // The field the editor's record c gives, as the document takes it before drawing
     // and measuring it again: its width and deformation cleared.

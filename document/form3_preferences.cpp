@@ -190,7 +190,10 @@ void Form3::AplicaPreferenciasActivas()
         PrefsActivo = Pref;
         return;
     }
-    Modificado = true;
+    // Preferences taken back as they were (a dialog accepted untouched or cancelled)
+    // are no change to save.
+    if (PrefsActivo != Pref)
+        Modificado = true;
     const Preferencias before = Pref;
     AdoptaPreferenciasActivas();
     RedrawFieldsWhoseMaskChanged(before);

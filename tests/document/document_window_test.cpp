@@ -139,7 +139,7 @@ TEST_F(DocumentWindowTest, ApplyingPreferencesPlacesCloneLinesZonesAndMargins)
     const Preferencias before = w.Pref;
     w.Deflector(9);
     w.Deflector(2);
-    EXPECT_TRUE(w.Modificado);
+    EXPECT_FALSE(w.Modificado) << "its own preferences taken back are no change";
     EXPECT_EQ(w.Zoom, 100);
     EXPECT_EQ(w.Pref.nguiash, before.nguiash);
     // At 100 % the area is at (250, 110).
@@ -288,7 +288,8 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
     EXPECT_TRUE(services().messages->shown[1].text.startsWith(QStringLiteral(" 6")));
     EXPECT_EQ(services().messages->shown[1].title, QStringLiteral("Velantrio"));
 
-    // 9 then 2 without a dialog between: same preferences, modified, laid out again.
+    // 9 then 2 without a dialog between: same preferences, laid out again, nothing
+    // to save; preferences that differ are a change to save.
     w.Deflector(9);
     w.Deflector(2);
     w.Modificado = false;
@@ -296,6 +297,11 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
     w.Deflector(9);
     w.Deflector(2);
     EXPECT_EQ(w.Pref, kept);
+    EXPECT_FALSE(w.Modificado);
+    w.Deflector(9);
+    PrefsActivo.colorguias ^= 0x010101;
+    w.Deflector(2);
+    EXPECT_EQ(w.Pref.colorguias, kept.colorguias ^ 0x010101);
     EXPECT_TRUE(w.Modificado);
     w.Deflector(5);
     EXPECT_EQ(TablaActiva, w.Tbl);
