@@ -151,12 +151,13 @@ void asistlot2::Form_Load()
         // The wizard opens in the mode whose Aceptar gives the document's table back:
         // a plain run when the run it shows writes the panel's boxes as they stand,
         // the share division (whose boxes are the panel's own) for any other table.
+        // With no table yet there is nothing to give back, and it opens on a plain run.
         std::optional<Cajas> tramo;
         try {
             tramo = CajasTramo(*doc);
         } catch (const rt::RuntimeError&) {
         }
-        const bool participaciones = !tramo || *tramo != CajasDocumento(*doc);
+        const bool participaciones = doc->TieneFilas() && (!tramo || *tramo != CajasDocumento(*doc));
         (participaciones ? LOTEROS : COPISTEROS)->setChecked(true);
     }
     if (LOTEROS->isChecked())

@@ -89,21 +89,24 @@ TEST_F(WizardTest, APlainRangeBoxWithoutANumberKeepsTheWizardOpen)
 }
 
 // The wizard opens in the mode whose Aceptar gives the panel's table back: a plain
-// run for figures a plain run writes, the share division for any others.
+// run for figures a plain run writes, the share division for any others; with no
+// table yet, on a plain run.
 TEST_F(WizardTest, OpensInTheModeThatGivesTheDocumentsTableBack)
 {
     const struct {
         const char* what;
         const char *desde, *hasta, *costeserie, *fracserie, *costepart, *base;
+        Long rows; // of the table the document holds
         bool shares;
         const char *first, *last;
     } cases[] = {
-        {"a plain run", "1", "40", "1", "1", "1", "101", false, "101", "140"},
-        {"the design figures", "1", "1", "20000", "10", "500", "1", true, "1", "1"},
-        {"one share per series from series 2", "2", "40", "1", "1", "1", "101", true, "101", "140"},
-        {"two fractions a series", "1", "40", "1", "2", "1", "101", true, "101", "140"},
-        {"a series costing 2", "1", "40", "2", "1", "1", "101", true, "101", "140"},
-        {"a share costing 0.5", "1", "40", "1", "1", "0.5", "101", true, "101", "140"},
+        {"a plain run", "1", "40", "1", "1", "1", "101", 40, false, "101", "140"},
+        {"the design figures, no table yet", "1", "1", "20000", "10", "500", "1", 0, false, "1", "1"},
+        {"the design figures", "1", "1", "20000", "10", "500", "1", 40, true, "1", "1"},
+        {"one share per series from series 2", "2", "40", "1", "1", "1", "101", 39, true, "101", "140"},
+        {"two fractions a series", "1", "40", "1", "2", "1", "101", 80, true, "101", "140"},
+        {"a series costing 2", "1", "40", "2", "1", "1", "101", 40, true, "101", "140"},
+        {"a share costing 0.5", "1", "40", "1", "1", "0.5", "101", 80, true, "101", "140"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -113,6 +116,8 @@ TEST_F(WizardTest, OpensInTheModeThatGivesTheDocumentsTableBack)
         panel->COSTEPART->setText(QString::fromLatin1(c.costepart));
         panel->Text4->setText(QString::fromLatin1(c.base));
         panel->BASEAL->setText(QStringLiteral("777"));
+        tbl.filas = c.rows;
+        tbl.fila.assign(static_cast<size_t>(c.rows) + 1, FilaTabla{});
         asistlot2& w = Wizard();
         EXPECT_EQ(w.LOTEROS->isChecked(), c.shares);
         EXPECT_EQ(w.COPISTEROS->isChecked(), !c.shares);
