@@ -7,6 +7,8 @@
 #include "page_in_view.h"
 #include "window_fixture.h"
 
+#include "document/field_limits.h"
+#include "document/pointer_texts.h"
 #include "platform/printer_service.h"
 #include "platform/printer_setup_dialog.h"
 #include "platform/qt_services.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QDialog>
@@ -478,7 +481,10 @@ protected:
 };
 
 class WindowFitTest : public InFusionStyle<StartupWindows> {};
-class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {};
+class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {
+protected:
+    void ExpectTheProgramsTextsWholeInTheMainWindow();
+};
 
 } // namespace
 
@@ -764,6 +770,107 @@ TEST_F(WindowFitTest, ClickingAplicarAfterTypingALongPositionReachesAplicar)
         panel.hide();
         position.drop();
     }
+}
+
+namespace {
+
+// What a box cuts of the text it shows, in a line; empty when it shows it whole: a
+// label narrower than it asks to be for its text, a text box (a list's too) than its
+// text, frame, margins and the cursor's pixel need.
+std::string CutOfItsText(QWidget* box)
+{
+    const std::string name = box->objectName().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        box = combo->lineEdit();
+    int need = 0, room = 0;
+    if (const auto* label = qobject_cast<const QLabel*>(box)) {
+        need = label->sizeHint().width();
+        room = label->width();
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(box)) {
+        need = TextNeed(edit);
+        room = edit->width();
+    }
+    if (need <= room)
+        return "";
+    return name + " needs " + std::to_string(need) + " px for «" +
+           (qobject_cast<QLabel*>(box) ? qobject_cast<QLabel*>(box)->text() : qobject_cast<QLineEdit*>(box)->text())
+               .toStdString() +
+           "» and has " + std::to_string(room);
+}
+
+} // namespace
+
+// The main window maximised on a laptop's screen, a document open and the poll
+// run: each box and panel the program writes texts into shows whole the longest it
+// writes there (the largest size a field keeps, the highest next field, positions
+// as far from the page as a box at its largest at the lowest zoom reaches, the
+// largest box's sizes), the main window staying within the screen.
+void DocumentWindowFitTest::ExpectTheProgramsTextsWholeInTheMainWindow()
+{
+    frmMain& m = main();
+    Form3& doc = OpenDocument(QStringLiteral("Sorteo"));
+    m.showMaximized();
+    // A label, selected: the poll shows its size in the size box.
+    services().dialogs->expect([](QWidget* w) {
+        EDETI& d = *static_cast<EDETI*>(w);
+        d.Text1->setText(QStringLiteral("Sorteo"));
+        d.Command1[0]->click();
+    });
+    doc.InsertaEtiqueta(static_cast<Single>(doc.OrigenLienzoX + 20), static_cast<Single>(doc.OrigenLienzoY + 20));
+    ASSERT_EQ(doc.PICTEXT->UBound(), 1);
+    doc.VISUAL(1, 0);
+    m.Timer1_Timer();
+    QApplication::processEvents();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr double far = -12000.5;
+    const struct {
+        const char* what;
+        QWidget* box;
+        std::function<void()> write;
+    } cases[] = {
+        {"the largest size", m.Combo1,
+         [&m, &doc] {
+             doc.Campos[1].tamano = -(kMaxFontPoints - 0.1);
+             m.Timer1_Timer();
+             ASSERT_EQ(m.Combo1->currentText(), TextoTamanoFuente(doc.Campos[1].tamano));
+         }},
+        {"the highest next field", m.Text4, [&m] { m.UpDown1->setValue(29999); }},
+        {"the pointer", m.Panels[1], [&doc] { doc.TextoEstado(TextoPuntero(far, far)); }},
+        {"the pointer over a field", m.Panels[1], [&doc] { doc.TextoEstado(TextoCursorCampo(far, far)); }},
+        {"a selection dragged", m.Panels[1], [&doc] { doc.TextoEstado(TextoMoviendo(far, far)); }},
+        {"a frame resized", m.Panels[1], [&doc] { doc.TextoEstado(TextoMedidas(kMaxBoxMm, kMaxBoxMm)); }},
+        {"the coordinates beside the pointer", doc.labelx, [&doc] { doc.labelx->setText(TextoCoordenadas(far, far)); }},
+        {"the corner of a field dragged", doc.labelx, [&doc] { doc.labelx->setText(TextoEsquina(far, far)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        QApplication::processEvents();
+        EXPECT_EQ(CutOfItsText(c.box), "");
+        for (QWidget* panel : {m.Panels[2].data(), m.Panels[3].data(), m.Panels[4].data()})
+            EXPECT_EQ(CutOfItsText(panel), "");
+        EXPECT_TRUE(free.contains(m.frameGeometry()));
+        const QRect bar(m.sbStatusBar->mapTo(&m, QPoint()), m.sbStatusBar->size());
+        EXPECT_TRUE(m.rect().contains(bar)) << "the status bar " << bar.width() << "x" << bar.height() << " at "
+                                            << bar.y() << " in a window " << m.height() << " high";
+    }
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtOnePixelToThePixel)
+{
+    ExpectTheProgramsTextsWholeInTheMainWindow();
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtOneAndAHalfPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(1.5, QSize(1280, 720)))
+        ExpectTheProgramsTextsWholeInTheMainWindow();
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtTwoPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(2, QSize(1280, 720)))
+        ExpectTheProgramsTextsWholeInTheMainWindow();
 }
 
 // The document window's table panel starts folded to a strip beside the page: no
