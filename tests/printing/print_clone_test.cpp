@@ -115,8 +115,8 @@ TEST(PrintClone, EachKindIsPaddedWithItsOwnMask)
     for (const auto& c : cases)
         EXPECT_EQ(TextoDeCampo(Field(c.tipo, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QString::fromLatin1(c.text))
             << c.tipo;
-    // A numbering from 0 prints its first number under a mask of one zero.
-    pref.aliasnumero = QStringLiteral("0");
+    // A numbering from 0 prints its first number under a mask that pads nothing.
+    pref.aliasnumero = QStringLiteral("#");
     tabla.base = 0;
     tabla.fila[1].numero = 1;
     EXPECT_EQ(TextoDeCampo(Field(CampoNumero, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QStringLiteral("N0"));
