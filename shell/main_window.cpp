@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -813,10 +814,11 @@ void frmMain::BuildRightStrip()
 namespace {
 
 // The status bar's panels: in one row where the longest texts the program writes
-// into the first panel fit beside the others, else the first on a row of its own
-// above them, as wide as the bar (a laptop's screen at twice the pixel). The rows
-// follow the bar's width alone, never the text shown, so the bar keeps its height
-// as the pointer moves.
+// into the first panel fit beside the others across the screen's work area, else
+// the first on a row of its own above them (a laptop's screen at twice the pixel).
+// The rows follow the screen the window is on, never the text shown nor the
+// window's own size, so the bar keeps its height as the pointer moves and as the
+// window is restored or maximised.
 class StatusPanels : public QWidget {
 public:
     StatusPanels(QWidget* parent, QStringList widest) : QWidget(parent), widest_(std::move(widest))
@@ -835,20 +837,18 @@ public:
         Arrange(true);
     }
 
-    // True while the first panel has a row of its own.
-    bool TwoRows() const { return twoRows_; }
-
 protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QWidget::resizeEvent(e);
-        Arrange(false);
-    }
     bool event(QEvent* e) override
     {
         const bool handled = QWidget::event(e);
-        if (e->type() == QEvent::LayoutRequest || e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
-            Arrange(false);
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ScreenChangeInternal: Arrange(false); break;
+        default: break;
+        }
         return handled;
     }
 
@@ -856,19 +856,30 @@ private:
     // The width one row takes with the first panel showing its longest text.
     int OneRow() const
     {
-        if (panels_.empty())
-            return 0;
         int width = platform::WidthToShowWhole(panels_.front(), widest_);
         for (size_t i = 1; i < panels_.size(); ++i)
             width += grid_->horizontalSpacing() + panels_[i]->sizeHint().width();
         return width;
     }
 
+    // The panels' room in a window as wide as the screen's work area: less the
+    // window's frame and what the bar keeps beside them (its grip, its spacing).
+    int Room() const
+    {
+        const QScreen* s = screen();
+        const QWidget* bar = parentWidget();
+        const QWidget* w = window();
+        if (!s || !bar)
+            return width();
+        return s->availableGeometry().width() - (w->frameGeometry().width() - w->width()) -
+               std::max(bar->width() - width(), 0);
+    }
+
     void Arrange(bool again)
     {
         if (panels_.empty() || arranging_)
             return;
-        const bool two = width() < OneRow();
+        const bool two = Room() < OneRow();
         if (two == twoRows_ && !again)
             return;
         arranging_ = true;
