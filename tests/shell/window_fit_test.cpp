@@ -1193,7 +1193,8 @@ const bool startAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
 const bool startAtTwo = testsupport::OnlyOnPrivateXServer(
     "MainWindowStartOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
 const bool startAtOne = testsupport::OnlyOnPrivateXServer(
-    "MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept",
+    "MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept:"
+    "MainWindowStartOnASmallScreen.AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea",
     "SmallScreenOnX11.TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel");
 
 std::string Described(const QRect& r)
@@ -1337,25 +1338,50 @@ frmMain* StartPastTheWelcomeWindow()
 
 // What the title bar's restore button does: the window manager is asked to take
 // the window out of its maximised state.
-void RestoreByTheWindowManager(QWidget* window)
+// The user's maximise (or restore) through the window manager, as its title bar's
+// button asks for it.
+void AskWindowManagerAsTheUser(QWidget* window, bool maximise)
 {
     xcb_connection_t* c = platform::X11Connection();
     ASSERT_NE(c, nullptr);
-    auto atom = [c](const char* name) { return platform::X11Atom(c, name); };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = atom("_NET_WM_STATE");
-    constexpr uint32_t Remove = 0, FromTheUser = 2;
-    message.data.data32[0] = Remove;
-    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    message.data.data32[3] = FromTheUser;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    constexpr uint32_t Remove = 0, Add = 1, FromTheUser = 2;
+    platform::X11AskWindowManager(c, xcb_window_t(window->winId()), "_NET_WM_STATE",
+                                  {maximise ? Add : Remove, platform::X11Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   platform::X11Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), FromTheUser, 0});
+}
+
+void RestoreByTheWindowManager(QWidget* window)
+{
+    AskWindowManagerAsTheUser(window, false);
+}
+
+// Maximised as the program takes it too: its window and the toolkit's say so.
+bool TakenMaximised(QWidget* main)
+{
+    const QWindow* handle = main->windowHandle();
+    return handle && main->isMaximized() && (handle->windowStates() & Qt::WindowMaximized);
+}
+
+// The main window, not maximised, settled where the window manager and the program
+// take it to be, its frame within the work area.
+bool RestoredWithin(QWidget* main)
+{
+    const testsupport::ShownFrame shown = testsupport::FrameOnServer(main);
+    return !shown.maximised && !main->isMaximized() && testsupport::SettledOnServer(main) &&
+           testsupport::WorkAreaOnServer().contains(shown.frame);
+}
+
+// Restored within the work area once the window manager and the program are done
+// with it, and still so after every event either had left to send is handled and
+// the window manager has answered again: not merely at some moment on the way.
+void ExpectRestoredWithinTheWorkArea(QWidget* main)
+{
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return RestoredWithin(main); })) << FrameSaid(main);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return testsupport::SettledOnServer(main); }))
+        << FrameSaid(main);
+    EXPECT_TRUE(RestoredWithin(main)) << "afterwards: " << FrameSaid(main);
 }
 
 } // namespace
@@ -1403,6 +1429,37 @@ TEST_F(MainWindowOnTheServer, StartsMaximisedWhateverTheWindowManagersTiming)
             << Described(testsupport::WorkAreaOnServer());
         TearDown();
     }
+}
+
+// The user restores the main window while the start still sees it through: the
+// window manager has maximised it and the program has seen it held so on the
+// server, but has not handled the window manager's doing yet. The start's watch
+// ends at that restore: the window stays restored, within the work area, also when
+// the program then gives it a size of its own (as a layout asking for another size
+// does), and is not maximised again.
+TEST_F(MainWindowOnTheServer, TheStartLetsGoOfAWindowTheUserRestores)
+{
+    OwnWindowManager manager;
+    ASSERT_TRUE(manager.Start());
+    manager.Pause();
+    frmMain* main = StartPastTheWelcomeWindow();
+    ASSERT_NE(main, nullptr);
+    manager.Resume();
+    // The server's own doing, read without handling the program's events.
+    xcb_connection_t* c = platform::X11Connection();
+    ASSERT_NE(c, nullptr);
+    const auto id = xcb_window_t(main->winId());
+    const QDeadlineTimer guard(testsupport::kHangGuard);
+    while (!platform::X11HeldMaximised(c, id) && !guard.hasExpired()) {
+    }
+    ASSERT_TRUE(platform::X11HeldMaximised(c, id)) << FrameSaid(main);
+    // An event the window gets: the start looks at the server again.
+    QEvent look(QEvent::User);
+    QCoreApplication::sendEvent(main, &look);
+    RestoreByTheWindowManager(main);
+    ExpectRestoredWithinTheWorkArea(main);
+    main->resize(main->size() - QSize(20, 20));
+    ExpectRestoredWithinTheWorkArea(main);
 }
 
 // Every window the user opens on a laptop's screen of 1280 x 720, at 1.5 and at 2
@@ -1559,8 +1616,11 @@ TEST_F(WindowsOnASmallScreen, ALongTextInTheFirstStatusPanelLeavesTheMainWindowM
 // screen (at 15 twips a pixel): the main window opens maximised every time, held so
 // by the window manager, its frame the work area, whether the rectangle lies beyond
 // an edge or a corner of this screen, is larger than it or smaller than the window
-// can be. The title bar's restore button then brings the window down to a frame
-// within the work area, title bar and all, whatever rectangle was kept.
+// can be. Once the program has taken the maximised state in too, the title bar's
+// restore button brings the window down to a frame within the work area, title bar
+// and all, whatever rectangle was kept, and it stays there once the program and the
+// window manager are done; maximised by the user and restored again, it is within
+// again.
 TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept)
 {
     const struct {
@@ -1588,14 +1648,44 @@ TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkA
                                                    QString::fromLatin1(key), QString::fromLatin1(value));
         frmMain* main = StartPastTheWelcomeWindow();
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main); })) << FrameSaid(main);
-        RestoreByTheWindowManager(main);
-        EXPECT_TRUE(testsupport::ProcessEventsUntil([main] {
-            return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main) &&
-                   testsupport::WorkAreaOnServer().contains(testsupport::FrameOnServer(main).frame);
-        })) << FrameSaid(main);
+        // Restored, maximised by the user and restored again: each time within.
+        for (int restore = 1; restore <= 2; ++restore) {
+            SCOPED_TRACE(restore == 1 ? "the first restore" : "the second restore");
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+                << FrameSaid(main);
+            RestoreByTheWindowManager(main);
+            ExpectRestoredWithinTheWorkArea(main);
+            if (restore == 1)
+                AskWindowManagerAsTheUser(main, true);
+        }
         TearDown();
     }
+}
+
+// The main window held maximised, the program gives it a size beyond the screen (as
+// a layout that asks for more room does): the window manager takes that as the end
+// of the maximised state and sizes the window so, and what the server shows of the
+// frame is brought within the work area, as large as it allows; the user's
+// maximise and restore bring it back within again.
+TEST_F(MainWindowStartOnASmallScreen, AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea)
+{
+    frmMain* main = StartPastTheWelcomeWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+        << FrameSaid(main);
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    main->resize(room + QSize(300, 200));
+    ExpectRestoredWithinTheWorkArea(main);
+    const QRect area = testsupport::WorkAreaOnServer();
+    const QRect frame = testsupport::FrameOnServer(main).frame;
+    // Within the pixels a scale of a fraction rounds away.
+    EXPECT_TRUE(area.width() - frame.width() <= 2 && area.height() - frame.height() <= 2)
+        << "not as large as the area allows: " << FrameSaid(main);
+    AskWindowManagerAsTheUser(main, true);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+        << FrameSaid(main);
+    RestoreByTheWindowManager(main);
+    ExpectRestoredWithinTheWorkArea(main);
 }
 
 // A new document from the welcome window on a small screen: once the window manager
@@ -1656,8 +1746,9 @@ TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
 TEST(SmallScreenOnX11, TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel)
 {
     testsupport::RunOnPrivateXServer(
-        QStringLiteral("MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept"),
-                                     testsupport::XServerSetup{true, QSize(1280, 720), 1});
+        QStringLiteral("MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept:"
+                       "MainWindowStartOnASmallScreen.AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea"),
+        testsupport::XServerSetup{true, QSize(1280, 720), 1});
 }
 
 TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel)
@@ -1671,3 +1762,4 @@ TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePix
     testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*:MainWindowStartOnASmallScreen.*"),
                                      testsupport::XServerSetup{true, QSize(1280, 720), 2});
 }
+
