@@ -387,6 +387,11 @@ public:
     // and is drawn again, the selection is framed again, and that field is returned
     // (0 when the edit stands).
     Integer EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit);
+    // As EditWithinFieldFile, for an edit the user can undo: an undo point of kind is
+    // stored and the document marked modified before the edit, and both are taken
+    // back when the edit is given back, so a refused edit leaves nothing to undo or save.
+    Integer UndoableEditWithinFieldFile(Integer kind, const std::vector<Integer>& fields,
+                                        const std::function<void()>& edit);
     // The refusal (6) of an edit that would leave field k beyond what its record carries back.
     static rt::RuntimeError BeyondFieldFile(Integer k);
     // The first field that the field file reads back as it stands with this
@@ -687,6 +692,9 @@ public:
 
 // A field's size (Campo::tamano, negative points) as the size box shows it.
 QString TextoTamanoFuente(double tamano);
+// The longest texts the size box shows: the largest size a field keeps, with a
+// decimal, either sign.
+QStringList TextosTamanoMasAnchos();
 
 // Finishes or undoes a save to files that was cut short after its record was in
 // place, as an open of those files does, and says what it did: a save to that name

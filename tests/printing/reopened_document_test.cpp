@@ -1004,16 +1004,24 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
     }
 }
 
-// A number field's text is one under any number mask, an empty one included (the
-// bare digits): the box inserted shows it, the document reopened shows it again and
-// the sheet prints it; so the boxes inserted beside the number stand, on the page and
-// on paper, under an empty mask where they stand under "0".
-TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAnyMask)
+// Under any number mask, an empty one included (the bare digits), the box inserted
+// shows the number behind the mask's first characters that bring it to the mask's
+// length, whatever they are, and the document reopened shows it again; the sheet
+// prints it behind as many zeros only as the mask holds, less its digits. So the
+// boxes inserted beside the number stand, on the page and on paper, under an empty
+// mask where they stand under "0".
+TEST_F(ReopenedDocument, UnderAnyMaskANumberShowsTheMasksCharactersOnThePageReopenedAndPrintsItsZeros)
 {
     const struct {
         const char* mask;
-        const char* text;
-    } cases[] = {{"", "Nº1"}, {"0", "Nº1"}, {"000", "Nº001"}};
+        const char* text;    // on the page
+        const char* printed; // on the sheet
+    } cases[] = {{"", "Nº1", "Nº1"},
+                 {"0", "Nº1", "Nº1"},
+                 {"000", "Nº001", "Nº001"},
+                 {"##0", "Nº##1", "Nº1"},
+                 {"AB00", "NºAB01", "Nº01"},
+                 {"0-0", "Nº0-1", "Nº01"}};
     struct Inserted {
         std::vector<double> besideX; // of the series, fraction and key boxes
         printtest::PdfPage sheet;
@@ -1067,12 +1075,14 @@ TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAn
         EXPECT_EQ((*doc->PICTEXT)[1].Tag, text);
         group.sheet = PrintFirstSheet(name + QStringLiteral(".pdf"));
         ExpectNothingSaid();
+        const QString printed = QString::fromUtf8(c.printed);
         EXPECT_TRUE(std::any_of(group.sheet.words.begin(), group.sheet.words.end(),
-                                [&](const printtest::PlacedWord& w) { return w.text == text; }));
+                                [&](const printtest::PlacedWord& w) { return w.text == printed; }))
+            << printed.toStdString() << " not printed";
         inserted.push_back(group);
         main().comun(1, 3);
     }
-    ASSERT_EQ(inserted.size(), 3u);
+    ASSERT_EQ(inserted.size(), std::size(cases));
     EXPECT_EQ(inserted[0].besideX, inserted[1].besideX);
     const printtest::PdfPage& empty = inserted[0].sheet;
     const printtest::PdfPage& zero = inserted[1].sheet;
