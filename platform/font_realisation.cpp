@@ -16,7 +16,7 @@ namespace {
 struct RealisationKey {
     QString face;
     int height, width, weight;
-    bool italic, underline, strikeOut;
+    bool italic;
     int defaultDpi; // only a default height depends on the device
 
     bool operator==(const RealisationKey&) const = default;
@@ -24,7 +24,7 @@ struct RealisationKey {
 
 size_t qHash(const RealisationKey& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.underline, k.strikeOut, k.defaultDpi);
+    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.defaultDpi);
 }
 
 } // namespace
@@ -33,8 +33,9 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 {
     static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
     const QString face = FaceToAsk(lf.faceName);
-    const RealisationKey key{face, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
-                             lf.height == 0 ? dpiY : 0};
+    // An underlined or struck-through text shares the face of a plain one: the device
+    // draws its lines itself.
+    const RealisationKey key{face, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.height == 0 ? dpiY : 0};
     if (auto it = cache.constFind(key); it != cache.cend())
         return *it;
 
@@ -48,8 +49,6 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
     font.setStyleStrategy(QFont::PreferOutline);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 1, 1000)));
     font.setItalic(lf.italic);
-    font.setUnderline(lf.underline);
-    font.setStrikeOut(lf.strikeOut);
 
     int em;
     if (lf.height < 0) {
@@ -79,6 +78,11 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
     tm.externalLeading = Round(m.leading());
     tm.aveCharWidth = lf.width != 0 ? std::abs(lf.width) : Round(naturalAverage);
     tm.maxCharWidth = Round(m.maxWidth() * r->scaleX);
+    // The face gives the underline's top below the baseline and the strike-through's
+    // middle above it.
+    r->lineWidth = m.lineWidth();
+    r->underlineAt = m.underlinePos() + r->lineWidth / 2;
+    r->strikeOutAt = -m.strikeOutPos();
     r->outline = IsOutlineFamily(QFontInfo(font).family());
 
     if (cache.size() >= 1024)

@@ -36,6 +36,12 @@ struct FontRealisation {
     double scaleX = 1.0;
     TextMetrics tm;
     bool outline = true;
+    // The lines a style draws with a text, in the face's pixels from the baseline
+    // (down positive): the middle of an underline and of a strike-through, and how
+    // thick both are.
+    double underlineAt = 0;
+    double strikeOutAt = 0;
+    double lineWidth = 1;
 
     struct Glyph {
         quint32 index = 0;

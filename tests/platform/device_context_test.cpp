@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <set>
 #include <vector>
 
 using namespace platform;
@@ -224,6 +226,107 @@ TEST(DeviceContext, UnderlineDrawsBelowTheBaseline)
         bottoms[underline] = InkBounds(dc.image()).bottom();
     }
     EXPECT_GT(bottoms[1], bottoms[0]);
+}
+
+// A text's underline runs under it from its first ink to its last, just below its
+// baseline, and its strike-through across it, between its baseline and its top: at
+// every turn, stretch and scale of the text, on a denser picture and on a picture
+// holding part of its device. The text is drawn without and with its line; the
+// pixels that differ are the line, read in the text's own frame.
+TEST(DeviceContext, AStylesLinesLieAgainstTheGlyphsAtEveryTurnStretchAndScale)
+{
+    const struct Case {
+        int escapement;
+        bool strike;
+        int width; // 0: natural
+        double sx, sy; // ScaleText
+        double ratio;
+        QRect window; // null: the whole device
+    } cases[] = {
+        {0, false, 0, 1, 1, 1, {}},
+        {900, false, 0, 1, 1, 1.5, {}},
+        {1800, true, 0, 1, 1, 1, {}},
+        {2700, false, 8, 1, 1, 2, {}},
+        {0, true, 10, 0.75, 2, 1, {}},
+        {900, false, 0, 2, 0.5, 1.5, {}},
+        {0, false, 0, 1, 1, 2, QRect(0, 0, 260, 400)},
+        {1800, false, 5, 1.5, 1.5, 1, QRect(0, 0, 400, 280)},
+    };
+    const QString text = QStringLiteral("HHHHHH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.escapement << (c.strike ? " struck" : " underlined") << " width "
+                                        << c.width << " scaled " << c.sx << "x" << c.sy << " at " << c.ratio);
+        QImage pictures[2];
+        for (bool lined : {false, true}) {
+            ImageDeviceContext dc(QSize(400, 400), 96, 96);
+            dc.SetPixelRatio(c.ratio);
+            dc.SetWindow(c.window);
+            dc.Fill(kWhite);
+            LogFont lf = Font(-24, c.width, c.escapement, QStringLiteral("Liberation Sans"));
+            lf.underline = lined && !c.strike;
+            lf.strikeOut = lined && c.strike;
+            Selected s(dc, lf);
+            dc.SetBkMode(TRANSPARENT);
+            dc.ScaleText(c.sx, c.sy);
+            // Scaled about the device's origin: the text starts at its middle.
+            dc.TextOut(static_cast<int>(std::lround(200 / c.sx)), static_cast<int>(std::lround(200 / c.sy)), text);
+            pictures[lined] = dc.image().convertToFormat(QImage::Format_RGB32);
+        }
+        const QImage& plain = pictures[0];
+        const QImage& lined = pictures[1];
+        // Along the text (u) and down from it (v), in the picture's pixels.
+        const double a = c.escapement / 10.0 * std::numbers::pi / 180;
+        const double cosA = std::round(std::cos(a)), sinA = std::round(std::sin(a));
+        const auto u = [&](int x, int y) { return (x + 0.5) * cosA - (y + 0.5) * sinA; };
+        const auto v = [&](int x, int y) { return (x + 0.5) * sinA + (y + 0.5) * cosA; };
+        double from = 1e9, to = -1e9, top = 1e9, base = -1e9;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (qGray(plain.pixel(x, y)) < 128) {
+                    from = std::min(from, u(x, y));
+                    to = std::max(to, u(x, y));
+                    top = std::min(top, v(x, y));
+                    base = std::max(base, v(x, y));
+                }
+        ASSERT_LT(from, to);
+        const double capital = base - top; // an H stands from the baseline to the capitals' height
+        const double reach = 2 + 0.15 * (to - from) / text.size();
+        // Where the line may lie across the text.
+        const double low = c.strike ? top + 1 : base - 1;
+        const double high = c.strike ? base - 1 : base + 0.35 * capital + 2;
+        double lineFrom = 1e9, lineTo = -1e9, lineTop = 1e9, lineBottom = -1e9;
+        std::set<long> columns;
+        int strays = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == lined.pixel(x, y))
+                    continue;
+                const double pu = u(x, y), pv = v(x, y);
+                if (pu < from - reach || pu > to + reach || pv < low || pv > high) {
+                    ++strays;
+                    continue;
+                }
+                lineFrom = std::min(lineFrom, pu);
+                lineTo = std::max(lineTo, pu);
+                lineTop = std::min(lineTop, pv);
+                lineBottom = std::max(lineBottom, pv);
+                columns.insert(std::lround(std::floor(pu)));
+            }
+        EXPECT_EQ(strays, 0) << "line drawn away from its place";
+        if (!(lineFrom < lineTo)) {
+            ADD_FAILURE() << "no line";
+            continue;
+        }
+        EXPECT_NEAR(lineFrom, from, reach);
+        EXPECT_NEAR(lineTo, to, reach);
+        // An underline shows all along; a strike-through between the stems.
+        EXPECT_GE(double(columns.size()), (c.strike ? 0.5 : 0.9) * (lineTo - lineFrom));
+        if (c.strike) {
+            const double middle = (base - (lineTop + lineBottom) / 2) / capital;
+            EXPECT_GT(middle, 0.2);
+            EXPECT_LT(middle, 0.6);
+        }
+    }
 }
 
 TEST(DeviceContext, OpaqueBackgroundFillsTheRotatedCell)
@@ -530,7 +633,7 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
 
 // A long text on a picture holding a small part of its device draws the glyphs that
 // reach that part, not the whole text's, and shows there what the whole picture has
-// (an underlined one too, drawn whole with its line).
+// (an underlined one too, its line with it).
 TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
 {
     QString text;
@@ -555,9 +658,7 @@ TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
             glyphs[k++] = TakeGlyphsDrawn();
         }
         EXPECT_EQ(glyphs[0], text.size());
-        if (!underline) {
-            EXPECT_LE(glyphs[1], 20) << "a 60-pixel part of a text of glyphs some 10 pixels wide";
-        }
+        EXPECT_LE(glyphs[1], 20) << "a 60-pixel part of a text of glyphs some 10 pixels wide";
         EXPECT_EQ(part.image(), whole.image().copy(window).convertToFormat(QImage::Format_RGB32));
     }
 }

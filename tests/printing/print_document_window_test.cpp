@@ -2,13 +2,9 @@
 // its records, table and view reach the job and the preview, and the job's output
 // is read back from the PDF the built-in printer writes.
 
-#include "print_test_document.h"
+#include "print_window_fixture.h"
 
-#include "document/document_window_fixture.h"
 #include "platform/units.h"
-#include "printing/preview_window.h"
-#include "printing/print_parameters_window.h"
-#include "printing/print_progress_window.h"
 #include "shell/localisation.h"
 #include "support/document_fixtures.h"
 #include "support/metafiles.h"
@@ -32,11 +28,11 @@
 using namespace doctest;
 using printtest::Drawn;
 using printtest::TextsOf;
+using printtest::g_active;
 using testsupport::RecordingDeviceContext;
 
 namespace {
 
-Form3* g_active = nullptr;
 
 // The words of a text, sorted.
 QStringList Words(const QString& text)
@@ -124,34 +120,12 @@ std::function<void(Imprimir&)> TestPage(int sheet)
     };
 }
 
-class PrintDocumentWindow : public DocumentWindowTest {
+class PrintDocumentWindow : public printtest::PrintWindowTest {
 protected:
-    void SetUp() override
-    {
-        DocumentWindowTest::SetUp();
-        // The main window installs its own provider of the active document when it is made.
-        Instance<frmMain>();
-        SetActiveDocumentProvider([] { return g_active; });
-        platform::InstallPrinterCatalogue(services().printers); // the built-in PDF printer alone
-    }
     void TearDown() override
     {
         DropInstance<Form7>();
-        DropInstance<previo>();
-        DropInstance<Imprimir>();
-        DropInstance<Progreso>();
-        g_active = nullptr;
-        DocumentWindowTest::TearDown();
-    }
-
-    // The rows with the share figures a saved table holds: the panel the open fills
-    // would warn of a zero price.
-    static Tabla Table(Long rows)
-    {
-        Tabla t = printtest::Rows(rows);
-        t.costepart = DesignTable().costepart;
-        t.costeserie = DesignTable().costeserie;
-        return t;
+        PrintWindowTest::TearDown();
     }
 
     // The files of a document of two clones across a sheet: a header label, a label,
