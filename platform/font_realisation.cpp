@@ -29,6 +29,39 @@ size_t qHash(const RealisationKey& k, size_t seed = 0)
 
 } // namespace
 
+FaceDesign::FaceDesign(const QRawFont& face) : design_(face)
+{
+    unitsPerEm_ = face.unitsPerEm();
+    if (!(unitsPerEm_ > 0))
+        return;
+    design_.setPixelSize(unitsPerEm_);
+    average_ = design_.isValid() ? design_.averageCharWidth() : 0;
+}
+
+double FaceDesign::Advance(quint32 glyph) const
+{
+    if (const auto it = advances_.constFind(glyph); it != advances_.cend())
+        return *it;
+    const double advance = design_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics).value(0).x();
+    advances_.insert(glyph, advance);
+    return advance;
+}
+
+std::shared_ptr<const FaceDesign> FaceDesign::Of(const QRawFont& face)
+{
+    // One design a face, whatever the size it is used at.
+    static QHash<QString, std::shared_ptr<const FaceDesign>> designs;
+    const QString key = face.familyName() + u'\n' + face.styleName() + u'\n' + QString::number(face.weight()) + u'\n'
+        + QString::number(static_cast<int>(face.style()));
+    if (const auto it = designs.constFind(key); it != designs.cend())
+        return *it;
+    auto design = std::make_shared<const FaceDesign>(face);
+    if (designs.size() >= 256)
+        designs.clear(); // faces in use keep their design
+    designs.insert(key, design);
+    return design;
+}
+
 std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 {
     static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
@@ -67,7 +100,7 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 
     auto r = std::make_shared<FontRealisation>(font);
     const QFontMetricsF& m = r->metrics;
-    const double naturalAverage = m.averageCharWidth();
+    const double naturalAverage = r->average;
     if (lf.width != 0 && naturalAverage > 0)
         r->scaleX = std::abs(lf.width) / naturalAverage;
     TextMetrics& tm = r->tm;

@@ -137,6 +137,12 @@ TextMetrics PainterDeviceContext::GetTextMetrics()
     return Current().tm;
 }
 
+TextMeasure PainterDeviceContext::MeasureText(const QString& text)
+{
+    const FontRealisation& r = Current();
+    return {Layout(*selected_, text).advance, r.average, r.tm.height};
+}
+
 bool PainterDeviceContext::GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths)
 {
     const FontRealisation& r = Current();
@@ -559,10 +565,15 @@ void ImageDeviceContext::TakeRatio()
     ratio_ = 1.0;
     if (!(wantedRatio_ > 1.0) || !std::isfinite(wantedRatio_))
         return;
-    const QSize denser = AtRatio(window_.size(), wantedRatio_);
+    // A part of the device begins on whole pixels of the denser whole picture, so it
+    // holds the pixels the whole would there.
+    const QRect part = OnWholePixels(window_, size_, wantedRatio_);
+    const QSize denser = AtRatio(part.size(), wantedRatio_);
     if (denser.width() <= Limit().side && denser.height() <= Limit().side
-        && qint64(denser.width()) * denser.height() <= Limit().pixels)
+        && qint64(denser.width()) * denser.height() <= Limit().pixels) {
         ratio_ = wantedRatio_;
+        window_ = part;
+    }
 }
 
 QSize ImageDeviceContext::PixelSize() const

@@ -565,6 +565,10 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
     } cases[] = {
         {1.0, QRect(37, 11, 90, 40)}, {1.0, QRect(0, 0, 60, 25)}, {1.0, QRect(150, 50, 200, 200)},
         {2.0, QRect(37, 11, 90, 40)}, {2.0, QRect(120, 0, 80, 64)},
+        // At a fractional ratio a part begins on whole pixels of the whole picture,
+        // wherever it was asked to begin.
+        {1.25, QRect(37, 11, 90, 40)}, {1.5, QRect(37, 11, 90, 40)}, {1.5, QRect(121, 3, 61, 50)},
+        {1.75, QRect(3, 5, 150, 41)},
     };
     const QSize device(200, 64);
     const QSize stretchedDevice(260, 90);
@@ -583,8 +587,12 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
             dc->SetPen(0x0000FF, 1);
             dc->Rectangle(150, 30, 190, 60);
         }
-        const QRect held = c.window.intersected(QRect(QPoint(), device));
-        EXPECT_EQ(part.Window(), held);
+        const QRect asked = c.window.intersected(QRect(QPoint(), device));
+        const QRect held = part.Window();
+        EXPECT_TRUE(held.contains(asked));
+        EXPECT_LE(held.width() - asked.width(), 2 * 4) << "at most a step of whole pixels more each side";
+        EXPECT_DOUBLE_EQ(held.x() * c.ratio, std::round(held.x() * c.ratio));
+        EXPECT_DOUBLE_EQ(held.y() * c.ratio, std::round(held.y() * c.ratio));
         EXPECT_EQ(part.image().offset(), held.topLeft());
         const auto pixels = [&](const QRect& r) { return QRect(r.topLeft() * c.ratio, r.size() * c.ratio); };
         EXPECT_EQ(part.image(), whole.image().copy(pixels(held)).convertToFormat(QImage::Format_RGB32));
@@ -664,8 +672,9 @@ TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
 }
 
 // A text squeezed so narrow that several glyphs share each pixel draws no glyph one
-// by one: each pixel shows the ink its glyphs put over it, as the text drawn at its
-// own size and taken down to that size shows there, at any density.
+// by one: each pixel shows the ink its glyphs put over it, in the text's colour, as
+// the text drawn at its own size and taken down to that size shows there, at any
+// density.
 TEST(DeviceContext, ATextSoNarrowThatItsGlyphsSharePixelsShowsTheirInkWhereItIs)
 {
     QString text;
@@ -689,39 +698,57 @@ TEST(DeviceContext, ATextSoNarrowThatItsGlyphsSharePixelsShowsTheirInkWhereItIs)
     }
     const QImage reference = wide.image();
     const int columns = reference.width() / kSqueeze;
-    for (double ratio : {1.0, 2.0}) {
-        SCOPED_TRACE(ratio);
-        ImageDeviceContext narrow(QSize(columns, extent.height()), 96, 96);
-        narrow.SetPixelRatio(ratio);
-        narrow.Fill(kWhite);
-        Selected s(narrow, lf);
-        narrow.SetBkMode(TRANSPARENT);
-        narrow.SetTextColor(0x000000);
-        narrow.ScaleText(1.0 / kSqueeze, 1.0);
-        narrow.TextOut(0, 0, text);
-        narrow.ScaleText(1, 1);
-        EXPECT_EQ(TakeGlyphsDrawn(), 0);
-        const QImage got = narrow.image();
-        // Ink of a pixel: how far it is from white to black.
-        const auto ink = [](QRgb c) { return (255 - qGray(c)) / 255.0; };
-        double total = 0, totalGot = 0, worst = 0;
-        for (int y = 0; y < extent.height(); ++y)
-            for (int c = 0; c < columns; ++c) {
-                double expected = 0;
-                for (int x = c * kSqueeze; x < (c + 1) * kSqueeze; ++x)
-                    expected += ink(reference.pixel(x, y));
-                expected /= kSqueeze;
-                double shown = 0;
-                for (int py = 0; py < int(ratio); ++py)
-                    for (int px = 0; px < int(ratio); ++px)
-                        shown += ink(got.pixel(int(c * ratio) + px, int(y * ratio) + py));
-                shown /= ratio * ratio;
-                total += expected;
-                totalGot += shown;
-                worst = std::max(worst, std::abs(shown - expected));
-            }
-        ASSERT_GT(total, columns); // a text that inks its rows
-        EXPECT_NEAR(totalGot / total, 1.0, 0.1) << "the ink the text has";
-        EXPECT_LT(worst, 0.2) << "each pixel as inked as the text's pixels there";
-    }
+    // Black, red, green, blue and a dark purple (colours with red in the low byte).
+    for (const ColorRef colour : {0x000000, 0x0000FF, 0x00A000, 0xFF0000, 0x600040})
+        for (double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << std::hex << colour << std::dec << " at " << ratio);
+            ImageDeviceContext narrow(QSize(columns, extent.height()), 96, 96);
+            narrow.SetPixelRatio(ratio);
+            narrow.Fill(kWhite);
+            Selected s(narrow, lf);
+            narrow.SetBkMode(TRANSPARENT);
+            narrow.SetTextColor(colour);
+            narrow.ScaleText(1.0 / kSqueeze, 1.0);
+            narrow.TextOut(0, 0, text);
+            narrow.ScaleText(1, 1);
+            EXPECT_EQ(TakeGlyphsDrawn(), 0);
+            const QImage got = narrow.image();
+            // Ink of a pixel of the reference: how far it is from white to black.
+            const auto ink = [](QRgb c) { return (255 - qGray(c)) / 255.0; };
+            // Ink of a pixel drawn in the colour: how far it is from white towards the
+            // colour, taken on the channel the colour is farthest from white in; every
+            // other channel must lie as far along, or the pixel is not of the colour.
+            const QColor q = ToQColor(colour);
+            const int away[3] = {255 - q.red(), 255 - q.green(), 255 - q.blue()};
+            const int most = std::max({away[0], away[1], away[2]});
+            int offColour = 0;
+            const auto colourInk = [&](QRgb c) {
+                const int channels[3] = {255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)};
+                const int k = static_cast<int>(std::max_element(away, away + 3) - away);
+                const double a = channels[k] / static_cast<double>(most);
+                for (int i = 0; i < 3; ++i)
+                    offColour += std::abs(channels[i] - a * away[i]) > 3;
+                return a;
+            };
+            double total = 0, totalGot = 0, worst = 0;
+            for (int y = 0; y < extent.height(); ++y)
+                for (int c = 0; c < columns; ++c) {
+                    double expected = 0;
+                    for (int x = c * kSqueeze; x < (c + 1) * kSqueeze; ++x)
+                        expected += ink(reference.pixel(x, y));
+                    expected /= kSqueeze;
+                    double shown = 0;
+                    for (int py = 0; py < int(ratio); ++py)
+                        for (int px = 0; px < int(ratio); ++px)
+                            shown += colourInk(got.pixel(int(c * ratio) + px, int(y * ratio) + py));
+                    shown /= ratio * ratio;
+                    total += expected;
+                    totalGot += shown;
+                    worst = std::max(worst, std::abs(shown - expected));
+                }
+            ASSERT_GT(total, columns); // a text that inks its rows
+            EXPECT_NEAR(totalGot / total, 1.0, 0.1) << "the ink the text has";
+            EXPECT_LT(worst, 0.2) << "each pixel as inked as the text's pixels there";
+            EXPECT_EQ(offColour, 0) << "pixels not of the text's colour";
+        }
 }
