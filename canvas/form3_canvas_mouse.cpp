@@ -6,6 +6,7 @@
 // of a drag and the marks a guide leaves in the field boxes it crosses.
 
 #include "canvas/canvas_support.h"
+#include "document/pointer_texts.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
 #include "document/preferences_file.h"
@@ -308,9 +309,8 @@ void Form3::Picture2_MouseDown(Integer Button, Integer Shift, Single X, Single Y
             if (Shift == 2) {
                 labelx->move(static_cast<int>(std::lround((UltimoX + 5) * Picture2->PxPerMmX())),
                              static_cast<int>(std::lround((UltimoY + 5) * Picture2->PxPerMmY())));
-                labelx->setText(QStringLiteral("X: ") + rt::Format(Dividido(X - OrigenLienzoX, FactorZoom), QStringLiteral("000.00"))
-                                + QStringLiteral(" -  Y: ")
-                                + rt::Format(Dividido(Y - OrigenLienzoY, FactorZoom), QStringLiteral("000.00")));
+                labelx->setText(
+                    TextoCoordenadas(Dividido(X - OrigenLienzoX, FactorZoom), Dividido(Y - OrigenLienzoY, FactorZoom)));
                 labelx->show();
                 labelx->raise();
             } else if (labelx->isVisible()) {
@@ -371,9 +371,7 @@ void Form3::Picture2_MouseMove(Integer Button, Integer, Single X, Single Y)
             Abarca(*GRID, AnclaBandaX, AnclaBandaY, X, Y);
             Picture2->UpdateItem(*GRID);
         }
-        TextoEstado(QStringLiteral("X: ") + rt::Format(Dividido(X - OrigenLienzoX, FactorZoom), QStringLiteral("0.00"))
-                    + QStringLiteral(" -  Y: ")
-                    + rt::Format(Dividido(Y - OrigenLienzoY, FactorZoom), QStringLiteral("0.00")));
+        TextoEstado(TextoPuntero(Dividido(X - OrigenLienzoX, FactorZoom), Dividido(Y - OrigenLienzoY, FactorZoom)));
         if (!CreandoGuia && Herramienta == HerrSeleccion) {
             // The bar over the guide under the pointer, the lowest index first; with
             // no guide at all a bar keeps its state.

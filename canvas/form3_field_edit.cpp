@@ -35,6 +35,10 @@ void Form3::PICTEXT_DblClick(Integer& Index)
             AvisoVelantrio(QStringLiteral("Se ha cancelado la edición de este campo."));
             return;
         }
+        // An Aceptar that changed nothing leaves the field as it is: no new text, no
+        // new measure, no natural width in place of a squeezed one, no change to save.
+        if (SameEditedFields(CampoActual, Elemento(Campos, Index)))
+            return;
         // An accepted edit is a change the user must be asked to save.
         Modificado = true;
         FieldBox& box = (*PICTEXT)[Index];

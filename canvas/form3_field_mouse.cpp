@@ -8,6 +8,7 @@
 // and the outlines repainted where they stand.
 
 #include "canvas/canvas_support.h"
+#include "document/pointer_texts.h"
 #include "document/checked_index.h"
 #include "document/form3.h"
 
@@ -25,11 +26,6 @@ namespace {
 double Pagina(double canvas, Single origen, Single factor)
 {
     return Dividido(canvas - origen, factor);
-}
-
-QString Mm(double value)
-{
-    return rt::Format(value, QStringLiteral("0.00 mm"));
 }
 
 void Muestra(PageCanvas& canvas, CanvasItem& item, bool visible)
@@ -112,17 +108,14 @@ void Form3::PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Sing
         const Single cy = pressed.Top() + Y;
         if (Button != 2) {
             MarcaReglas(cx, cy);
-            TextoEstado(QStringLiteral("Cursor en posición de seleccionar: (X): ")
-                        + Mm(Pagina(cx, OrigenLienzoX, FactorZoom)) + QStringLiteral(" -  (Y): ")
-                        + Mm(Pagina(cy, OrigenLienzoY, FactorZoom)));
+            TextoEstado(TextoCursorCampo(Pagina(cx, OrigenLienzoX, FactorZoom), Pagina(cy, OrigenLienzoY, FactorZoom)));
         } else if (EntradaArrastrada >= 1 && EntradaArrastrada <= SelNum() && Shape8->Loaded(EntradaArrastrada)) {
             // The outline where the previous event left it; an entry of an earlier
             // drag that is gone shows nothing.
             const CanvasShape& outline = (*Shape8)[EntradaArrastrada];
             MarcaReglas(outline.Left, outline.Top);
-            TextoEstado(QStringLiteral("Moviendo la selección a -> (Izquierda): ")
-                        + Mm(Pagina(outline.Left, OrigenLienzoX, FactorZoom)) + QStringLiteral(" -  (Superior): ")
-                        + Mm(Pagina(outline.Top, OrigenLienzoY, FactorZoom)));
+            TextoEstado(TextoMoviendo(Pagina(outline.Left, OrigenLienzoX, FactorZoom),
+                                      Pagina(outline.Top, OrigenLienzoY, FactorZoom)));
         }
         if (Button == 2 && CampoArrastrado != kNingunoSeleccionado) {
             if (EntryIndexOf(Index) == 0)
@@ -134,10 +127,8 @@ void Form3::PICTEXT_MouseMove(Integer Index, Integer Button, Integer Shift, Sing
             Shape5->Top = pressed.Top() - 0.5f;
             Shape5->Visible = true;
             Picture2->UpdateItem(*Shape5);
-            labelx->setText(QStringLiteral("L: ")
-                            + rt::Format(Pagina(pressed.Left(), OrigenLienzoX, FactorZoom), QStringLiteral("000.00"))
-                            + QStringLiteral(" -  T: ")
-                            + rt::Format(Pagina(pressed.Top(), OrigenLienzoY, FactorZoom), QStringLiteral("000.00")));
+            labelx->setText(TextoEsquina(Pagina(pressed.Left(), OrigenLienzoX, FactorZoom),
+                                         Pagina(pressed.Top(), OrigenLienzoY, FactorZoom)));
             if (labelx->isHidden())
                 labelx->show();
             const Single dx = X - AgarreX;

@@ -5,6 +5,7 @@
 // frame's change and draws them again.
 
 #include "canvas/canvas_support.h"
+#include "document/pointer_texts.h"
 #include "canvas/selection_outline.h"
 #include "document/checked_index.h"
 #include "document/field_limits.h"
@@ -73,11 +74,6 @@ double CuatroDecimales(double value)
     return rt::CDbl(rt::Format(value, QStringLiteral("0.####")));
 }
 
-QString TextoMedidas(double width, double height)
-{
-    return QStringLiteral("Ancho: ") + rt::Format(width, QStringLiteral("0.00 mm")) + QStringLiteral(" -  Alto: ")
-           + rt::Format(height, QStringLiteral("0.00 mm"));
-}
 
 // Scales an unrotated field as the release does for a frame grown by dw and dh
 // millimetres at 100 %: its nominal box grows by as much, its fonts and text sizes

@@ -84,17 +84,17 @@ void Form3::AplicaTransformacion()
     if (SelNum() == 0)
         return;
     try {
-        Modificado = true;
-        guarda_deshacer(1);
         PERSIANA = CampoActual.persiana;
         AnguloTrabajo = FoldWorkingAngle(CampoActual.angulo);
         const TransformInputs in = InputsFor(*this, CampoActual, EscalaX, EscalaY, AnguloRelativo);
 
         // A field the tool would leave beyond what its record carries back (a text
         // measured again too large for its font) keeps what it had, and so do the
-        // others; the exchange record shows them as they are.
+        // others; the exchange record shows them as they are, and the apply leaves
+        // neither an undo point nor a change to save. A failure midway keeps both:
+        // the point gives back the fields it changed.
         const Campo published = CampoActual;
-        const Integer beyond = EditWithinFieldFile(SelectedFields(), [&] {
+        const Integer beyond = UndoableEditWithinFieldFile(1, SelectedFields(), [&] {
             const Integer n = SelNum();
             for (Long i = 1; i <= n; ++i) {
                 Seleccion& entry = Elemento(Sel, i);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -52,6 +53,42 @@ void Form3::guarda_deshacer(Integer kind)
         Modificado = true;
         PosDeshacer = NumDeshacer;
     });
+}
+
+Integer Form3::UndoableEditWithinFieldFile(Integer kind, const std::vector<Integer>& fields,
+                                           const std::function<void()>& edit)
+{
+    // What storing the point changes, so that a refused edit can take it back: the
+    // counts, the menu item, the mark and, with the history full, the oldest point.
+    const bool stores = SelNum() > 0 && MaxPuntosDeshacer() >= 1;
+    const Integer num = NumDeshacer;
+    const Integer pos = PosDeshacer;
+    const bool modified = Modificado;
+    const bool undoEnabled = e1 && e1->isEnabled();
+    const size_t points = Deshacer.size();
+    std::optional<PuntoDeshacer> oldest;
+    if (stores && NumDeshacer >= MaxPuntosDeshacer() && Deshacer.size() > 1)
+        oldest = Deshacer[1];
+    guarda_deshacer(kind);
+    Modificado = true;
+    const Integer beyond = EditWithinFieldFile(fields, edit);
+    if (beyond == 0)
+        return beyond;
+    // Every field is as it was: the history and the mark are too.
+    if (stores) {
+        if (oldest) {
+            Deshacer.erase(Deshacer.begin() + NumDeshacer);
+            Deshacer.insert(Deshacer.begin() + 1, std::move(*oldest));
+        } else {
+            Deshacer.resize(points);
+        }
+        NumDeshacer = num;
+        PosDeshacer = pos;
+        if (e1)
+            e1->setEnabled(undoEnabled);
+    }
+    Modificado = modified;
+    return beyond;
 }
 
 void Form3::restaura_deshacer(const QString& message)

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -216,12 +217,19 @@ QByteArray FollowInFolders(QByteArray name, OpenFolder&& folderOf)
 
 // The file a save to path writes, followed as above by the paths as they stand now
 // (before the save opens its folders): what is asked before a save and what a
-// recovery tells. A folder that cannot be opened ends the following there.
-QByteArray FinalTarget(const QByteArray& path)
+// recovery tells. A folder that cannot be opened ends the following there. seen,
+// when given, gets every folder on the way that it does not hold yet, as found.
+QByteArray FinalTarget(const QByteArray& path, SeenFolders* seen = nullptr)
 {
     rt::FileDescriptor folder;
-    return FollowInFolders(path, [&folder](const QByteArray& name) {
-        folder = rt::FileDescriptor(::open(FolderOf(name).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return FollowInFolders(path, [&folder, seen](const QByteArray& name) {
+        const QByteArray at = FolderOf(name);
+        folder = rt::FileDescriptor(::open(at.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct stat info {};
+        if (seen && std::none_of(seen->begin(), seen->end(), [&](const SeenFolder& s) { return s.path == at; }))
+            seen->push_back({at, folder.get() >= 0 && ::fstat(folder.get(), &info) == 0
+                                     ? std::optional<std::pair<dev_t, ino_t>>(IdOf(info))
+                                     : std::nullopt});
         return folder.get();
     });
 }
@@ -275,6 +283,17 @@ QString WhatIsThere(mode_t mode)
     if (S_ISSOCK(mode))
         return QStringLiteral("un socket");
     return QStringLiteral("algo que no es un archivo");
+}
+
+// The failure of a save that found at a file's name (path, in the folder open as
+// dir) no longer the file it had checked there: it says what is there now.
+[[noreturn]] void RaiseEntryChanged(int dir, const QByteArray& path)
+{
+    struct stat now {};
+    if (::fstatat(dir, NameOf(path).constData(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+        rt::Raise(rt::ErrPathFileAccess, TakenAwayText());
+    rt::Raise(rt::ErrPathFileAccess,
+              OddEntryLeftText(S_ISREG(now.st_mode) ? QStringLiteral("otro archivo") : WhatIsThere(now.st_mode)));
 }
 
 // The failure of a save whose folder, as folder (FolderOf) spells it, is no longer
@@ -463,19 +482,44 @@ bool HoldsContent(int fd, qint64 size, const QByteArray& sha256)
     return error == 0 && read == size && hash.result().toHex() == sha256;
 }
 
+// Raises 75 when a save cannot write the file name (existing: its status, when it is
+// there) or cannot make files in its folder, saying which and why. A file or folder
+// without any write permission was made read-only on purpose: the permission bits
+// count even for a user whom the system would let write. dir: the folder, open;
+// else AT_FDCWD, and name is reached by its path. advice: the refusal is the
+// document's own save, which «Guardar como» can take elsewhere.
+void CheckWritable(int dir, const QByteArray& name, const struct stat* existing, bool advice)
+{
+    const QByteArray folder = FolderOf(name);
+    const QByteArray self = dir == AT_FDCWD ? folder : QByteArray(".");
+    struct stat info {};
+    if (::fstatat(dir, self.constData(), &info, 0) == 0) {
+        const bool readOnly = (info.st_mode & 0222) == 0;
+        if (readOnly || ::faccessat(dir, self.constData(), W_OK, 0) != 0) {
+            const bool noDisk = !readOnly && errno == EROFS;
+            rt::Raise(rt::ErrPathFileAccess,
+                      NotWritableText(QFile::decodeName(folder.size() > 1 ? folder.chopped(1) : folder),
+                                      readOnly || noDisk, advice));
+        }
+    }
+    if (!existing)
+        return;
+    const QByteArray file = dir == AT_FDCWD ? name : NameOf(name);
+    const bool readOnly = (existing->st_mode & 0222) == 0;
+    if (readOnly || ::faccessat(dir, file.constData(), W_OK, 0) != 0)
+        rt::Raise(rt::ErrPathFileAccess, NotWritableText(QString(), readOnly || errno == EROFS, advice));
+}
+
 // The file a save to a target writes, as FinalTarget gives it, checked before
-// anything is written: 75 when it is there and is no regular file or has no write
-// permission, 76 when it is not there and neither is its folder. True when it is
-// there (existing then holds its status).
-bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
+// anything is written: 75 when it is there and is no regular file, or it or its
+// folder cannot be written (CheckWritable, with advice), 76 when it is not there
+// and neither is its folder. True when it is there (existing then holds its status).
+bool CheckFinalTarget(const QByteArray& name, struct stat& existing, bool advice)
 {
     if (::stat(name.constData(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode))
             rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(WhatIsThere(existing.st_mode)));
-        // A file without any write permission was made read-only on purpose; the
-        // permission bits count even for a user whom the system would let write.
-        if ((existing.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)
-            rt::Raise(rt::ErrPathFileAccess);
+        CheckWritable(AT_FDCWD, name, &existing, advice);
         return true;
     }
     struct stat folder {};
@@ -484,6 +528,7 @@ bool CheckFinalTarget(const QByteArray& name, struct stat& existing)
         RaiseForErrno(errno);
     if (!there || !S_ISDIR(folder.st_mode))
         RaiseFolderNotThere(FolderOf(name));
+    CheckWritable(AT_FDCWD, name, nullptr, advice);
     return false;
 }
 
@@ -614,6 +659,30 @@ bool AtomicFileSet::ChangedFolder::isBack() const
     return ::stat(QFile::encodeName(path).constData(), &now) == 0 && IdOf(now) == opened;
 }
 
+bool AtomicFileSet::ChangedFolder::isOnTheWayOf(const std::vector<QString>& names) const
+{
+    const QByteArray spelt = QFile::encodeName(path);
+    struct stat now {};
+    const std::optional<FileId> leadsTo =
+        ::stat(spelt.constData(), &now) == 0 ? std::optional<FileId>(IdOf(now)) : std::nullopt;
+    const SeenFolders seen = SeeFolders(names);
+    return std::any_of(seen.begin(), seen.end(), [&](const SeenFolder& folder) {
+        return folder.path == spelt || (leadsTo && folder.id == leadsTo);
+    });
+}
+
+void AtomicFileSet::fileCall()
+{
+    Watch<Watched::FileCall>(calls_++);
+}
+
+void AtomicFileSet::open(const std::vector<QString>& targets, const SeenFolders& seen)
+{
+    seen_.insert(seen_.end(), seen.begin(), seen.end());
+    for (const QString& target : targets)
+        rt::NamingFailures(target, [&] { finalTarget(target); });
+}
+
 void AtomicFileSet::raiseFolderChanged(const QByteArray& folder, const FileId& opened)
 {
     changed_ = ChangedFolder{QFile::decodeName(folder), opened};
@@ -635,11 +704,17 @@ const AtomicFileSet::Folder& AtomicFileSet::folderOf(const QByteArray& path)
         }
     Folder opened;
     opened.path = folder;
+    fileCall();
     opened.fd = OpenFolderOf(path);
     struct stat info {};
     if (::fstat(opened.fd.get(), &info) != 0)
         RaiseForErrno(errno);
     opened.id = IdOf(info);
+    // The checks before the save found this path leading to a folder: another
+    // program that has put another one there since is not written for.
+    for (const SeenFolder& s : seen_)
+        if (s.path == folder && s.id && *s.id != opened.id)
+            raiseFolderChanged(folder, *s.id);
     // Another spelling of a folder already open (through a link to it): the one
     // opened first serves.
     for (const Folder& f : folders_)
@@ -660,6 +735,7 @@ const AtomicFileSet::Folder& AtomicFileSet::folderOf(const QByteArray& path)
 
 void AtomicFileSet::checkFolders()
 {
+    fileCall();
     for (const Folder& f : folders_) {
         // Followed as the path of a file in it is, through any link.
         struct stat now {};
@@ -668,37 +744,42 @@ void AtomicFileSet::checkFolders()
     }
 }
 
-std::pair<QByteArray, const AtomicFileSet::Folder*> AtomicFileSet::finalTarget(const QString& target)
+std::pair<QByteArray, size_t> AtomicFileSet::finalTarget(const QString& target)
 {
+    for (const auto& [named, followed] : followed_)
+        if (named == target) {
+            checkFolders();
+            return followed;
+        }
     // A symbolic link at the name is followed, read in the folder opened, to the
     // file it points to (which may not exist yet), so the link itself stays.
-    const Folder* folder = nullptr;
+    size_t folder = 0;
     const QByteArray name = FollowInFolders(QFile::encodeName(target), [&](const QByteArray& path) {
-        folder = &folderOf(path);
-        return folder->fd.get();
+        const Folder& f = folderOf(path);
+        folder = static_cast<size_t>(&f - folders_.data());
+        return f.fd.get();
     });
+    followed_.emplace_back(target, std::pair{name, folder});
     return {name, folder};
 }
 
 void AtomicFileSet::stageNamed(const QString& target, const QByteArray& contents)
 {
-    const auto [name, folder] = finalTarget(target);
-    const int dir = folder->fd.get();
-    const QByteArray canonical = folder->canonical + NameOf(name);
+    const auto [name, index] = finalTarget(target);
+    const Folder& folder = folders_[index];
+    const int dir = folder.fd.get();
+    const QByteArray canonical = folder.canonical + NameOf(name);
     struct stat existing {};
+    fileCall();
     const bool exists = ::fstatat(dir, NameOf(name).constData(), &existing, 0) == 0;
     if (!exists && errno != ENOENT)
         RaiseForErrno(errno);
-    if (exists) {
-        if (!S_ISREG(existing.st_mode))
-            rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(WhatIsThere(existing.st_mode)));
-        // A file without any write permission was made read-only on purpose; the
-        // permission bits count even for a user whom the system would let write.
-        if ((existing.st_mode & 0222) == 0 || ::faccessat(dir, NameOf(name).constData(), W_OK, 0) != 0)
-            rt::Raise(rt::ErrPathFileAccess);
-    }
+    if (exists && !S_ISREG(existing.st_mode))
+        rt::Raise(rt::ErrPathFileAccess, OddEntryThereText(WhatIsThere(existing.st_mode)));
+    CheckWritable(dir, name, exists ? &existing : nullptr, false);
 
     int fd = -1;
+    fileCall();
     const QByteArray temporary = CreateSibling(name, [&](const QByteArray& candidate) {
         fd = ::openat(dir, NameOf(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return fd >= 0 ? 0 : errno;
@@ -764,6 +845,7 @@ void AtomicFileSet::commitNamed(QString& failing)
     for (Staged& s : staged_) {
         failing = s.shown;
         const int dir = s.folder;
+        fileCall();
         if (s.keptByRename) {
             if (::renameat(dir, NameOf(s.target).constData(), dir, NameOf(s.kept).constData()) != 0)
                 RaiseForErrno(errno);
@@ -809,6 +891,7 @@ void AtomicFileSet::keepTargets(QString& failing)
         failing = s.shown;
         const int dir = s.folder;
         const QByteArray target = NameOf(s.target);
+        fileCall();
         s.old = rt::FileDescriptor(::openat(dir, target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         if (s.old.get() < 0) {
             if (errno == ENOENT)
@@ -823,6 +906,7 @@ void AtomicFileSet::keepTargets(QString& failing)
             rt::Raise(rt::ErrPathFileAccess, OddEntryLeftText(WhatIsThere(existing.st_mode)));
         s.keptId = IdOf(existing);
         int linkError = 0;
+        fileCall();
         s.kept = CreateSibling(s.target, [&](const QByteArray& candidate) {
             if (::linkat(dir, target.constData(), dir, NameOf(candidate).constData(), 0) == 0)
                 return 0;
@@ -830,9 +914,10 @@ void AtomicFileSet::keepTargets(QString& failing)
             return linkError == EEXIST ? EEXIST : linkError;
         }, false, dir);
         if (!s.kept.isEmpty()) {
-            // The second link is of the file checked, or the target changed meanwhile.
+            // The second link is of the file checked, or another program has put
+            // something else at the target's name since: the failure says what.
             if (!Bears(dir, s.kept, s.keptId))
-                rt::Raise(rt::ErrPathFileAccess);
+                RaiseEntryChanged(dir, s.target);
             continue;
         }
         if (linkError == EEXIST)
@@ -852,6 +937,7 @@ void AtomicFileSet::keepTargets(QString& failing)
 // Writes the record of the commit beside its first target, whole or not at all.
 void AtomicFileSet::writeRecord()
 {
+    fileCall();
     CommitRecord record;
     for (const Staged& s : staged_) {
         const qsizetype prefix = SiblingPrefix(s.target, s.folder).size();
@@ -935,29 +1021,44 @@ template class ScopedWatch<Watched::Recovery>;
 template class ScopedWatch<Watched::RecoveryEntry>;
 template class ScopedWatch<Watched::Stage>;
 template class ScopedWatch<Watched::Keep>;
+template class ScopedWatch<Watched::FileCall>;
 
 void SetOpenDocumentsSource(std::function<std::vector<DocumentFileSet>()> source)
 {
     OpenDocumentsSource() = std::move(source);
 }
 
-void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files)
+SeenFolders SeeFolders(const std::vector<QString>& names)
 {
+    SeenFolders seen;
+    for (const QString& name : names) {
+        try {
+            FinalTarget(QFile::encodeName(name), &seen);
+        } catch (const rt::RuntimeError&) {
+        }
+    }
+    return seen;
+}
+
+SeenFolders CheckDocumentFilesCanBeSaved(const DocumentFileSet& files)
+{
+    SeenFolders seen;
     for (const QString& file : files)
         rt::NamingFailures(file, [&] {
             struct stat existing {};
-            CheckFinalTarget(FinalTarget(QFile::encodeName(file)), existing);
+            CheckFinalTarget(FinalTarget(QFile::encodeName(file), &seen), existing, true);
         });
     // The record the open leaves is beside the preferences file as named, or
     // beside the file its link leads to.
     for (const QByteArray& record : RecordsBeside(QFile::encodeName(files[0])))
         if (IdOf(record))
             RaiseRecordLeft(record);
+    return seen;
 }
 
-void CheckDocumentFilesCanBeSaved(const QString& path)
+SeenFolders CheckDocumentFilesCanBeSaved(const QString& path)
 {
-    CheckDocumentFilesCanBeSaved(DocumentFilesAsSpelt(path));
+    return CheckDocumentFilesCanBeSaved(DocumentFilesAsSpelt(path));
 }
 
 std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path)
@@ -967,7 +1068,7 @@ std::optional<rt::RuntimeError> SaveFailureOfOddEntry(const QString& path)
         return std::nullopt;
     try {
         struct stat existing {};
-        CheckFinalTarget(FinalTarget(QFile::encodeName(path)), existing);
+        CheckFinalTarget(FinalTarget(QFile::encodeName(path)), existing, false);
     } catch (const rt::RuntimeError& e) {
         return e;
     }
@@ -1030,11 +1131,49 @@ int MakeFileOf(int fd, qint64 size, int dir, const QByteArray& name, MadeFile& m
     return 0;
 }
 
+// The entry name, in the folder open as dir, is a regular file that is the file
+// open as fd (of status source), or holds the same size bytes as it does.
+bool HoldsTheSame(int dir, const QByteArray& name, int fd, const struct stat& source, qint64 size)
+{
+    struct stat info {};
+    if (::fstatat(dir, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    if (IdOf(info) == IdOf(source))
+        return true;
+    if (info.st_size != size)
+        return false;
+    const rt::FileDescriptor other(::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat opened {};
+    if (other.get() < 0 || ::fstat(other.get(), &opened) != 0 || IdOf(opened) != IdOf(info))
+        return false;
+    std::array<char, 64 * 1024> theirs;
+    qint64 at = 0;
+    const int error = ReadPieces(fd, size, [&](const char* piece, size_t n) {
+        for (size_t done = 0; done < n;) {
+            const ssize_t got = ::pread(other.get(), theirs.data(), std::min(n - done, theirs.size()), at);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0 || std::memcmp(piece + done, theirs.data(), static_cast<size_t>(got)) != 0)
+                return EIO;
+            done += static_cast<size_t>(got);
+            at += got;
+        }
+        return 0;
+    });
+    return error == 0 && at == size;
+}
+
 // Keeps the regular file open as fd, of which size bytes were checked, under a new
 // name beside path, in path's folder open as dir (see AtomicFileSet::keepBeside);
-// its name, with made the file made.
-QString KeepOpenFileAs(int dir, int fd, qint64 size, const QString& path, const QString& mark, MadeFile& made)
+// its name, with made the file made. A file kept so already (that very file, or
+// one of the same bytes) is not kept again: already is set, and its name given.
+QString KeepOpenFileAs(int dir, int fd, qint64 size, const QString& path, const QString& mark, MadeFile& made,
+                       bool& already)
 {
+    struct stat source {};
+    if (::fstat(fd, &source) != 0)
+        RaiseForErrno(errno);
+    already = false;
     const qsizetype slash = path.lastIndexOf(u'/');
     const qsizetype dot = path.lastIndexOf(u'.');
     QString stem = dot > slash ? path.left(dot) : path;
@@ -1047,13 +1186,18 @@ QString KeepOpenFileAs(int dir, int fd, qint64 size, const QString& path, const 
                QFile::encodeName(stem.mid(slash + 1) + added).size() > (limit > 0 ? limit : NAME_MAX))
             stem.chop(stem.size() > slash + 2 && stem.back().isLowSurrogate() ? 2 : 1);
         const QString kept = stem + added;
-        const int error = MakeFileOf(fd, size, dir, NameOf(QFile::encodeName(kept)), made);
+        const QByteArray name = NameOf(QFile::encodeName(kept));
+        const int error = MakeFileOf(fd, size, dir, name, made);
         if (error == 0) {
             SyncFolder(dir);
             return kept;
         }
         if (error != EEXIST)
             RaiseForErrno(error);
+        if (HoldsTheSame(dir, name, fd, source, size)) {
+            already = true;
+            return kept;
+        }
     }
     rt::Raise(rt::ErrPathFileAccess);
 }
@@ -1061,23 +1205,25 @@ QString KeepOpenFileAs(int dir, int fd, qint64 size, const QString& path, const 
 QString KeepOpenFileBeside(int dir, int fd, qint64 size, const QString& path, const QString& mark)
 {
     MadeFile made;
-    return KeepOpenFileAs(dir, fd, size, path, mark, made);
+    bool already = false;
+    return KeepOpenFileAs(dir, fd, size, path, mark, made, already);
 }
 
 } // namespace
 
-QString AtomicFileSet::keepBeside(const QString& target, const QString& mark)
+QString AtomicFileSet::keepBeside(const QString& target, const QString& mark, bool* already)
 {
-    return rt::NamingFailures(target, [&] { return keepNamed(target, mark); });
+    return rt::NamingFailures(target, [&] { return keepNamed(target, mark, already); });
 }
 
-QString AtomicFileSet::keepNamed(const QString& target, const QString& mark)
+QString AtomicFileSet::keepNamed(const QString& target, const QString& mark, bool* already)
 {
     // The file a link at the name leads to is what is kept, read in the folder
     // opened; the copy goes beside the name, in the folder the save writes it in.
     const auto [file, folder] = finalTarget(target);
-    const int from = folder->fd.get();
+    const int from = folders_[folder].fd.get();
     // Never waiting on a pipe; a file that cannot be read is still there to link.
+    fileCall();
     int fd = ::openat(from, NameOf(file).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0 && errno == EACCES)
         fd = ::openat(from, NameOf(file).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
@@ -1087,14 +1233,20 @@ QString AtomicFileSet::keepNamed(const QString& target, const QString& mark)
         return QString();
     const int dir = folderOf(QFile::encodeName(target)).fd.get();
     MadeFile made;
-    const QString kept = KeepOpenFileAs(dir, opened.get(), info.st_size, target, mark, made);
+    bool found = false;
+    fileCall();
+    const QString kept = KeepOpenFileAs(dir, opened.get(), info.st_size, target, mark, made, found);
+    if (already)
+        *already = found;
     const QByteArray name = NameOf(QFile::encodeName(kept));
     // What bears the copy's name must be the copy made; anything else is no one's
-    // copy of this file, and not the set's to remove.
-    if (!Bears(dir, name, made.id))
-        rt::Raise(rt::ErrPathFileAccess, ReplacedBeforeItsPlaceText());
-    kept_.push_back(Kept{dir, name, made.id, std::move(made.copy)});
-    Watch<Watched::Keep>(static_cast<int>(kept_.size()));
+    // copy of this file, and not the set's to remove. One found kept already stays.
+    if (!found) {
+        if (!Bears(dir, name, made.id))
+            rt::Raise(rt::ErrPathFileAccess, ReplacedBeforeItsPlaceText());
+        kept_.push_back(Kept{dir, name, made.id, std::move(made.copy)});
+    }
+    Watch<Watched::Keep>(++keeps_);
     return kept;
 }
 
@@ -1542,6 +1694,8 @@ void SaveDocumentFiles(AtomicFileSet& set, const DocumentFileSet& files, const D
     const QByteArray preferences = EncodePreferences(contents.pref);
     const QByteArray fields = EncodeFieldFile(contents.fields, contents.cambios);
     const QByteArray table = EncodeTableFile(contents.tabla, contents.imagenes, contents.IMGS);
+    // Every folder of the three, through the links at their names, before any file.
+    set.open(std::vector<QString>(files.begin(), files.end()));
     set.stage(files[0], preferences);
     set.stage(files[1], fields);
     set.stage(files[2], table);

@@ -48,6 +48,19 @@ bool SameDocumentFiles(const DocumentFileSet& a, const DocumentFileSet& b);
 // own ones (own: its files, empty texts when it has none).
 QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentFileSet& own);
 
+// A folder a save will write in or pass through, as the checks before the save
+// found it: its path as the save spells it (each of the document's names followed
+// through its links, with its final "/") and the folder that path led to then
+// (nothing when it could not be opened).
+struct SeenFolder {
+    QByteArray path;
+    std::optional<std::pair<dev_t, ino_t>> id;
+};
+using SeenFolders = std::vector<SeenFolder>;
+// The folders a save to names writes in or passes through, as they are now. Raises
+// nothing: a name that cannot be followed ends where it stops.
+SeenFolders SeeFolders(const std::vector<QString>& names);
+
 // Files written through temporary siblings, so a failed save never leaves a
 // truncated file.
 //
@@ -60,11 +73,13 @@ QStringList FilesASaveWouldReplace(const DocumentFileSet& files, const DocumentF
 // file is renamed over its target. Once all are in place the kept files and the
 // record are removed.
 //
-// Another program may change a folder meanwhile. The folder of the targets is
-// opened once for the whole set, when the first target in it is staged (a
-// document's three files: one folder, one descriptor; a link into another folder:
-// that folder, also once), and every file of the set is made, renamed, checked and
-// removed relative to it, whatever its path leads to later. Where a folder's path
+// Another program may change a folder meanwhile. Every folder the set writes in is
+// opened once for the whole set (a document's three files: one folder, one
+// descriptor; a link into another folder: that folder, also once), by open() for
+// all its targets before its first file is written, or else when the first target
+// in it is kept or staged; each is held to what the checks before the save saw its
+// path lead to. Every file of the set is made, renamed, checked and removed
+// relative to it, whatever its path leads to later. Where a folder's path
 // no longer leads to the folder opened (it, or a folder above it, was moved and
 // something else put in its place), the set fails (75, naming the folder): before
 // anything is put in place, or, found once every file is, by putting every target
@@ -95,6 +110,14 @@ public:
     AtomicFileSet& operator=(const AtomicFileSet&) = delete;
     ~AtomicFileSet();
 
+    // Opens every folder a save to targets writes in, each target followed through
+    // its links as stage() follows it, before anything is written: a folder whose
+    // path leads elsewhere than seen says it did when the checks before the save
+    // looked (another program moved it meanwhile) raises 75, naming it, as a folder
+    // changed during the save does. Call it before the first keepBeside() or
+    // stage(); the targets are then written where they were followed to here.
+    // Raises as stage(), naming the target.
+    void open(const std::vector<QString>& targets, const SeenFolders& seen = {});
     // Raises 76 when the folder does not exist (naming it), 61 when the disk is
     // full and 75 for any other failure (a folder that cannot be written, a target
     // that is a folder or not a regular file, a target without write permission);
@@ -108,9 +131,12 @@ public:
     // points to is kept. The copy is made in the folder the set opens for target,
     // once the folders are checked as before a stage, and checked there; unless the
     // set is then committed, it is removed from that folder again when the set ends.
+    // A file already kept so (that very file, or one of the same bytes: a save cut
+    // short after keeping it) is not kept twice: that copy's name is given, already
+    // is set, and the copy stays whatever becomes of the set.
     // Returns its name, or an empty text when there is no regular file at target.
     // Raises as stage(), naming target.
-    QString keepBeside(const QString& target, const QString& mark);
+    QString keepBeside(const QString& target, const QString& mark, bool* already = nullptr);
 
     using FileId = std::pair<dev_t, ino_t>;
     // A folder whose path a set found leading elsewhere than to the folder it had
@@ -120,6 +146,10 @@ public:
         FileId opened{};
         // The path leads to the folder opened again.
         bool isBack() const;
+        // A save to one of names would write in it or pass through it: each name
+        // followed through its links as a save follows it, a folder on the way
+        // spelt as path, or the folder path leads to now.
+        bool isOnTheWayOf(const std::vector<QString>& names) const;
     };
     // The folder this set found changed, once it raised for it.
     const std::optional<ChangedFolder>& changedFolder() const { return changed_; }
@@ -159,11 +189,13 @@ private:
         rt::FileDescriptor copy; // a copy rather than a second link, held open as staged files are
     };
     void stageNamed(const QString& target, const QByteArray& contents);
-    QString keepNamed(const QString& target, const QString& mark);
-    // The file a save to target writes, and the folder it is in: a symbolic link at
-    // the name is followed, read in the folder opened, to the file it points to
-    // (which may not exist yet).
-    std::pair<QByteArray, const Folder*> finalTarget(const QString& target);
+    QString keepNamed(const QString& target, const QString& mark, bool* already);
+    // The file a save to target writes, and the folder it is in (one of folders_):
+    // a symbolic link at the name is followed, read in the folder opened, to the
+    // file it points to (which may not exist yet); once, the first time.
+    std::pair<QByteArray, size_t> finalTarget(const QString& target);
+    // Before each call on a folder or a file in it, for the watch.
+    void fileCall();
     // The folder of path, opened once for the set; raises 75 when path's folder is
     // no longer the one opened.
     const Folder& folderOf(const QByteArray& path);
@@ -176,6 +208,11 @@ private:
     void writeRecord();
     void putBack();
     std::vector<Folder> folders_; // declared first, so closed last
+    SeenFolders seen_;
+    // Each target as finalTarget followed it: (target, (file written, folder)).
+    std::vector<std::pair<QString, std::pair<QByteArray, size_t>>> followed_;
+    int calls_ = 0;
+    int keeps_ = 0; // files kept beside, copied now or found kept already
     std::vector<Staged> staged_;
     std::vector<Kept> kept_;
     bool committed_ = false;
@@ -193,7 +230,11 @@ private:
 // document's place, and before it checks what then bears the document's name. A
 // set's staging (Stage): k once k files are written beside their targets.
 // A set's copies (Keep): k once k files are kept beside their targets.
-enum class Watched { Commit, Recovery, RecoveryEntry, Stage, Keep };
+// A set's calls (FileCall): k before each call on a folder or a file in it, from
+// the opening of its first folder to its last check that its folders are the
+// ones it opened (once that is passed, what it does is done through the folders
+// it holds), with k the calls before.
+enum class Watched { Commit, Recovery, RecoveryEntry, Stage, Keep, FileCall };
 struct EntryStep {
     enum Kind { Open, Rename, Check };
     Kind kind;
@@ -224,6 +265,7 @@ using ScopedRecoveryWatch = ScopedWatch<Watched::Recovery>;
 using ScopedRecoveryEntryWatch = ScopedWatch<Watched::RecoveryEntry>;
 using ScopedStageWatch = ScopedWatch<Watched::Stage>;
 using ScopedKeepWatch = ScopedWatch<Watched::Keep>;
+using ScopedFileCallWatch = ScopedWatch<Watched::FileCall>;
 
 // The documents open now, as the window layer knows them (the files of each):
 // every save's clean-up spares the hidden files that a commit record beside any of
@@ -287,10 +329,12 @@ InterruptedCommit FinishInterruptedSave(const QString& path);
 
 // Raises as a save to path would before writing anything, naming the file: 76 when
 // the folder one of the three files would be written in does not exist, 75 when
-// one is there and is no regular file or cannot be written, or when the record of
-// a save cut short is still beside them (saying why, and what the user can do).
-void CheckDocumentFilesCanBeSaved(const DocumentFileSet& files);
-void CheckDocumentFilesCanBeSaved(const QString& path);
+// one is there and is no regular file, or it or its folder cannot be written
+// (saying which and why, and that «Guardar como» saves the document elsewhere), or
+// when the record of a save cut short is still beside them (saying why, and what
+// the user can do). The folders it found on the way, for the save to hold itself to.
+SeenFolders CheckDocumentFilesCanBeSaved(const DocumentFileSet& files);
+SeenFolders CheckDocumentFilesCanBeSaved(const QString& path);
 // For an entry at path that is there but is no regular file (a folder, a pipe, a
 // device, a link to one of them or to no file): the failure a save to it would
 // raise, not naming it. Nothing for anything else (a link to no file in a folder

@@ -557,9 +557,9 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
             report(e);
     };
     qsizetype leftOut = 0;
-    std::optional<int> failure;
+    bool tooLarge = false;
     const auto noted = [&](const rt::RuntimeError& e) {
-        failure = e.number();
+        tooLarge = rt::TooLargeToRead(e, path, kMaxFieldFileBytes);
         missingIsEmpty(e);
     };
     if (!rt::ReportFailure(noted, [&] { data = ReadFieldRecords(path, leftOut); })) {
@@ -568,7 +568,7 @@ FieldFileContents ReadFieldFile(const QString& path, const Preferencias& pref, c
         none.unreadable = file.exists();
         none.whole = !none.unreadable;
         // The reading refuses a file beyond the largest one the program writes.
-        none.beyondBound = none.unreadable && failure == rt::ErrOutOfMemory && file.size() > kMaxFieldFileBytes;
+        none.beyondBound = none.unreadable && tooLarge;
         return none;
     }
     return DecodeFieldFile(data, pref, report, leftOut);

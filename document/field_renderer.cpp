@@ -215,6 +215,11 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         const QString ansiText = Ansi(text);
 
         // Measuring, with the 100 % pixel font, so that the results do not depend on the zoom.
+        // The width is the text's at the field's own average character width, not
+        // rounded to a whole pixel: measured again, or after a tool scaled its sizes
+        // and its measures alike, a field measures what it measured; and a field of
+        // unknown width takes the face's own average, at which it measures as wide
+        // as at its natural width. The paper spreads the text over this width.
         if (measure) {
             lf.height = rt::CLng(campo.altopx);
             lf.width = rt::CLng(campo.anchopx);
@@ -222,16 +227,17 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
             if (!font.Create(lf))
                 return;
             font.Select();
-            const QSize extent = dc.GetTextExtentPoint32(ansiText);
-            const platform::TextMetrics tm = dc.GetTextMetrics();
+            const platform::TextMeasure measured = dc.MeasureText(ansiText);
+            const double cx = measured.WidthAt(campo.anchopx);
+            const double cy = measured.height;
             const double c = std::abs(std::cos(Radians(tenths)));
             const double s = std::abs(std::sin(Radians(tenths)));
-            campo.anchonominal = (extent.width() * c + extent.height() * s) * 25.4 / dpiX;
-            campo.altonominal = (extent.width() * s + extent.height() * c) * 25.4 / dpiY;
-            campo.anchotexto = extent.width();
-            campo.altotexto = extent.height();
+            campo.anchonominal = (cx * c + cy * s) * 25.4 / dpiX;
+            campo.altonominal = (cx * s + cy * c) * 25.4 / dpiY;
+            campo.anchotexto = cx;
+            campo.altotexto = cy;
             if (campo.anchopx == 0) {
-                campo.anchopx = std::abs(tm.aveCharWidth);
+                campo.anchopx = measured.averageWidth;
                 campo.anchofuente = campo.anchopx * 72 / dpiX;
                 campo.tamano = campo.altopx * 72 / dpiY;
             }

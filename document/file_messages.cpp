@@ -68,13 +68,24 @@ QString FailureText(const rt::RuntimeError& e)
     return rt::Str(e.number()).trimmed() + QStringLiteral(": ") + e.description();
 }
 
-QString UnreadablePreferencesText(const QString& path, bool ownFile)
+namespace {
+
+// Why a file was not read at all when it is larger than its reader takes.
+QString BeyondBoundText(qint64 bound, const QString& kind)
 {
-    return (ownFile ? QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento se abre con las "
+    return QStringLiteral(": ocupa más de %1 bytes, más de lo que el programa lee de un archivo de %2").arg(bound).arg(kind);
+}
+
+} // namespace
+
+QString UnreadablePreferencesText(const QString& path, bool ownFile, bool beyondBound)
+{
+    const QString why = beyondBound ? BeyondBoundText(kMaxPreferencesFileBytes, QStringLiteral("preferencias")) : QString();
+    return (ownFile ? QStringLiteral("No se pueden leer las preferencias del archivo %1%2. El documento se abre con las "
                                      "preferencias por defecto.")
-                    : QStringLiteral("No se pueden leer las preferencias del archivo %1. El documento conserva sus "
+                    : QStringLiteral("No se pueden leer las preferencias del archivo %1%2. El documento conserva sus "
                                      "preferencias."))
-        .arg(path);
+        .arg(path, why);
 }
 
 QString DamagedPreferencesText(const QString& path, const PreferencesReading& reading)
@@ -222,11 +233,12 @@ QString DamagedTableText(const QString& path, const TableFileReading& reading, q
                       .arg(rowsKept + QStringLiteral(" de la tabla"), picturesKept);
 }
 
-QString UnreadableTableText(const QString& path)
+QString UnreadableTableText(const QString& path, bool beyondBound)
 {
-    return QStringLiteral("No se puede leer la tabla de numeración del archivo %1. El documento se abre sin tabla ni "
+    const QString why = beyondBound ? BeyondBoundText(kMaxTableFileBytes, QStringLiteral("tabla")) : QString();
+    return QStringLiteral("No se puede leer la tabla de numeración del archivo %1%2. El documento se abre sin tabla ni "
                           "imágenes.")
-        .arg(path);
+        .arg(path, why);
 }
 
 QString BasesDisagreeText(const QString& dv0, Long preferencesBase, const QString& tv0, Long tableBase)
@@ -301,14 +313,16 @@ QString DistrustText(const InterruptedCommit& commit)
 
 } // namespace
 
-QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit)
+QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit, bool atOpen)
 {
     // Files in the way, kept beside; and files the save had made, taken away.
     QString kept, without;
     for (const auto& [file, as] : commit.keptBeside)
         if (commit.setAside.contains(file))
-            without += QStringLiteral(" El archivo %1 no existía antes de aquel guardado: se ha apartado y se conserva "
-                                      "como %2, y el documento se abre sin él.")
+            without += (atOpen ? QStringLiteral(" El archivo %1 no existía antes de aquel guardado: se ha apartado y se "
+                                                "conserva como %2, y el documento se abre sin él.")
+                               : QStringLiteral(" El archivo %1 no existía antes de aquel guardado: se ha apartado y se "
+                                                "conserva como %2."))
                            .arg(file, as);
         else
             kept += QStringLiteral(" El archivo %1, que no se podía reponer de una copia, se conserva aparte como %2.")
@@ -318,13 +332,20 @@ QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit
                             .arg(base);
     switch (commit.outcome) {
     case InterruptedCommit::Completed:
-        return cut + QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.") + kept;
+        return cut
+            + (atOpen ? QStringLiteral(" Se ha terminado de guardar: el documento se abre tal como se guardó.")
+                      : QStringLiteral(" Antes de guardar de nuevo se ha terminado aquel guardado: sus archivos están "
+                                       "enteros."))
+            + kept;
     case InterruptedCommit::RolledBack:
         if (!without.isEmpty())
             return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se ha deshecho aquel guardado.")
                 + without + kept;
-        return cut + QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores: "
-                                    "el documento se abre tal como estaba antes de aquel guardado.")
+        return cut
+            + (atOpen ? QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores: "
+                                       "el documento se abre tal como estaba antes de aquel guardado.")
+                      : QStringLiteral(" Los archivos nuevos no estaban enteros, así que se han repuesto los anteriores, "
+                                       "tal como estaban antes de aquel guardado."))
             + kept;
     case InterruptedCommit::Left:
     case InterruptedCommit::None:
@@ -385,6 +406,24 @@ QString OddEntryThereText(const QString& kind)
     return QStringLiteral("En el lugar del archivo hay %1, no un archivo").arg(kind);
 }
 
+QString NotWritableText(const QString& folder, bool readOnly, bool advice)
+{
+    const QString why = folder.isEmpty()
+        ? (readOnly ? QStringLiteral("El archivo es de solo lectura")
+                    : QStringLiteral("No tiene permiso para escribir en el archivo"))
+        : (readOnly ? QStringLiteral("La carpeta %1 es de solo lectura").arg(folder)
+                    : QStringLiteral("No tiene permiso para escribir en la carpeta %1").arg(folder));
+    return why
+        + (advice ? QStringLiteral(", así que el documento no se puede guardar ahí: «Guardar como» lo guarda en otro "
+                                   "lugar")
+                  : QStringLiteral(", así que no se ha guardado nada"));
+}
+
+QString TakenAwayText()
+{
+    return QStringLiteral("Otro programa ha quitado el archivo mientras se guardaba, así que no se ha guardado nada");
+}
+
 QString OddEntryLeftText(const QString& kind)
 {
     return QStringLiteral("Otro programa ha puesto %1 en el lugar del archivo mientras se guardaba, así que no se ha "
@@ -392,18 +431,27 @@ QString OddEntryLeftText(const QString& kind)
         .arg(kind);
 }
 
-QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept)
+QString KeptFilesText(const std::vector<KeptFile>& kept, SavedPart saved)
 {
+    // A copy found kept already is that file, kept by a save cut short: no second one.
+    const auto keptAs = [](const KeptFile& k) {
+        return k.already ? QStringLiteral("ya se conservaba como %1, que se mantiene").arg(k.as)
+                         : QStringLiteral("se conserva como %1").arg(k.as);
+    };
+    const QString written = saved == SavedPart::Table
+        ? QStringLiteral("Solo se ha guardado la tabla de numeración del documento, con sus imágenes; el resto del "
+                         "documento sigue sin guardar")
+        : QStringLiteral("El documento se ha guardado con lo que se pudo leer");
     if (kept.size() == 1)
-        return QStringLiteral("El archivo %1 no se pudo leer entero al abrir el documento. El documento se ha guardado "
-                              "con lo que se pudo leer, y el archivo tal como estaba se conserva como %2.")
-            .arg(kept[0].first, kept[0].second);
+        return QStringLiteral("El archivo %1 no se pudo leer entero al abrir el documento. %2, y el archivo tal como "
+                              "estaba %3.")
+            .arg(kept[0].file, written, keptAs(kept[0]));
     QStringList files, named;
-    for (const auto& [file, as] : kept) {
-        files << file;
-        named << QStringLiteral("%1 como %2").arg(file, as);
+    for (const KeptFile& k : kept) {
+        files << k.file;
+        named << QStringLiteral("%1 %2").arg(k.file, keptAs(k));
     }
-    return QStringLiteral("Los archivos %1 no se pudieron leer enteros al abrir el documento. El documento se ha "
-                          "guardado con lo que se pudo leer, y cada archivo tal como estaba se conserva aparte: %2.")
-        .arg(files.join(u", "), named.join(u"; "));
+    return QStringLiteral("Los archivos %1 no se pudieron leer enteros al abrir el documento. %2, y cada archivo tal "
+                          "como estaba se conserva aparte: %3.")
+        .arg(files.join(u", "), written, named.join(u"; "));
 }

@@ -28,8 +28,8 @@ QString FailureText(const rt::RuntimeError& e);
 
 // Nothing of the preferences file could be read: the document opens with the
 // default preferences, or, for a file loaded as a template (ownFile false), keeps
-// its own.
-QString UnreadablePreferencesText(const QString& path, bool ownFile);
+// its own. beyondBound: for being larger than its reader takes, which it says.
+QString UnreadablePreferencesText(const QString& path, bool ownFile, bool beyondBound = false);
 // What the reading could not keep as the file holds it, each item by the window's
 // name for it.
 QString DamagedPreferencesText(const QString& path, const PreferencesReading& reading);
@@ -48,8 +48,8 @@ QString DamagedFieldsText(const QString& path, qsizetype fields, qsizetype held,
 // The table file was read up to its damage: the document opens with the rows and
 // pictures read.
 QString DamagedTableText(const QString& path, const TableFileReading& reading, qsizetype pictures);
-// The table file could not be read at all.
-QString UnreadableTableText(const QString& path);
+// The table file could not be read at all; beyondBound: as for preferences.
+QString UnreadableTableText(const QString& path, bool beyondBound = false);
 // The numbering base of the preferences (file dv0) is not that of the table's
 // rows (file tv0): the document opens with the table's. Appended to the
 // preferences file's message, or its message alone.
@@ -69,8 +69,9 @@ QString WillBeKeptText(bool table);
 // Alone: the file's whole message; else appended to its reader's account.
 QString CannotBeSavedText(const QString& path, const QString& failure, bool alone);
 
-// What the open did with a save of the document of base that was cut short.
-QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit);
+// What the open (atOpen), or a save to the name of base before it writes, did with a
+// save of the document of base that was cut short.
+QString InterruptedSaveText(const QString& base, const InterruptedCommit& commit, bool atOpen = true);
 // Why a save under the document's name is refused while record, of a save cut
 // short, is beside its files, and what the user can do: the hidden files it names
 // that are there.
@@ -84,6 +85,14 @@ QString ReplacedBeforeItsPlaceText();
 QString ChangedFolderRefusesSaveText(const QString& folder);
 // What a save found at a file's name that is no regular file (kind: WhatIsThere's).
 QString OddEntryThereText(const QString& kind);
+// Why a save cannot write a file: it, or its folder (named; empty: the file), is
+// read-only (readOnly), or the user has no permission to write there. advice: the
+// document's own save, which «Guardar como» can take elsewhere; else it only says
+// that nothing was saved.
+QString NotWritableText(const QString& folder, bool readOnly, bool advice);
+// Why a save failed when, while it was writing, another program took away a file it
+// had checked.
+QString TakenAwayText();
 // Why a save failed when the folder it writes in, opened once for all its files, is
 // no longer the one its path leads to (another program moved or replaced it).
 QString FolderChangedText(const QString& folder);
@@ -91,5 +100,15 @@ QString FolderChangedText(const QString& folder);
 // name something that is no file (kind says what: "una tubería", "una carpeta"...).
 QString OddEntryLeftText(const QString& kind);
 
-// A save kept these files (file, the name it is kept under) as they were.
-QString KeptFilesText(const std::vector<std::pair<QString, QString>>& kept);
+// A file a save kept as it was before replacing it: the name it is kept under, and
+// whether a copy of it was found kept so already (a save cut short had kept it).
+struct KeptFile {
+    QString file;
+    QString as;
+    bool already = false;
+};
+// What a save wrote over files it could not read whole: the document's files, or its
+// table alone (the table panel's Guardar onto the document's table file).
+enum class SavedPart { Document, Table };
+// A save kept these files as they were.
+QString KeptFilesText(const std::vector<KeptFile>& kept, SavedPart saved = SavedPart::Document);

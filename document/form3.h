@@ -29,6 +29,7 @@
 
 #include "document/document_files.h"
 #include "document/field_renderer.h"
+#include "document/file_messages.h"
 #include "document/open_record.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -304,11 +305,18 @@ public:
     // it writes in, and the user told once write has succeeded. When write raises,
     // the set removes the copies from that folder and the files are still to be
     // kept; a folder the set found changed refuses the next save of files there
-    // under the document's name (GuardaDocumento).
-    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write);
+    // under the document's name (GuardaDocumento). Every folder the targets are
+    // written in is opened, and held to seen (what the checks before the save
+    // found), before anything is written. saved: what write writes, as the message
+    // of files kept says it.
+    void WriteKeepingUnreadFiles(const std::vector<QString>& targets, const SeenFolders& seen,
+                                 const std::function<void(AtomicFileSet&)>& write,
+                                 SavedPart saved = SavedPart::Document);
     // The next GuardaDocumento saves under a name the user has just picked in a save
     // dialog: a name refused since a save found its folder changed is taken again.
     void NamePickedForNextSave() { namePicked_ = true; }
+    // The last GuardaDocumento wrote the document's files.
+    bool LastSaveDone() const { return lastSaveDone_; }
     void abre_archivo(Integer modo);
     // The same for a path given: 1 opens it as a new document, 0 loads it into this
     // one by its extension (.dv0 preferences, .mv0 fields, .gv0 guides).
@@ -379,6 +387,11 @@ public:
     // and is drawn again, the selection is framed again, and that field is returned
     // (0 when the edit stands).
     Integer EditWithinFieldFile(const std::vector<Integer>& fields, const std::function<void()>& edit);
+    // As EditWithinFieldFile, for an edit the user can undo: an undo point of kind is
+    // stored and the document marked modified before the edit, and both are taken
+    // back when the edit is given back, so a refused edit leaves nothing to undo or save.
+    Integer UndoableEditWithinFieldFile(Integer kind, const std::vector<Integer>& fields,
+                                        const std::function<void()>& edit);
     // The refusal (6) of an edit that would leave field k beyond what its record carries back.
     static rt::RuntimeError BeyondFieldFile(Integer k);
     // The first field that the field file reads back as it stands with this
@@ -396,6 +409,8 @@ public:
     // ---- Canvas editing (canvas/) ----
     void BorraSeleccion(Integer KeyCode, Integer Shift);
     void AsignaHerramienta(const QString& key);
+    // Opens the field editor on the one selected field; an accepted change is taken,
+    // drawn and measured again, an Aceptar that changed nothing leaves the field be.
     void PICTEXT_DblClick(Integer& Index);
     // The field the editor's record c gives, as the document takes it before drawing
     // and measuring it again: its width and deformation cleared.
@@ -579,6 +594,7 @@ private:
     // again or the folder's path leads to the folder the save opened.
     std::optional<AtomicFileSet::ChangedFolder> changedFolder_;
     bool namePicked_ = false;
+    bool lastSaveDone_ = false;
     void RefuseSaveUnderChangedFolder(const DocumentFileSet& files);
     DocumentFileSet ownFiles_;
     // Canvas editing helpers (canvas/).
@@ -676,7 +692,15 @@ public:
 
 // A field's size (Campo::tamano, negative points) as the size box shows it.
 QString TextoTamanoFuente(double tamano);
+// The longest texts the size box shows: the largest size a field keeps, with a
+// decimal, either sign.
+QStringList TextosTamanoMasAnchos();
 
+// Finishes or undoes a save to files that was cut short after its record was in
+// place, as an open of those files does, and says what it did: a save to that name
+// then goes ahead. One that cannot be finished is left for the save to refuse,
+// saying why.
+void EndSaveCutShort(const DocumentFileSet& files);
 // Renames a document's entry in NombresDocs: every entry equal to the base name of
 // oldCaption becomes the base name of newPath.
 void RenameDocumentEntry(const QString& oldCaption, const QString& newPath);

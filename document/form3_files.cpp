@@ -157,7 +157,8 @@ void Form3::ReadTableOfDocument(const QString& path)
         } catch (const rt::RuntimeError& e) {
             // No table file: the document simply has no table yet.
             if (e.number() != rt::ErrFileNotFound)
-                record.notWhole(DocumentFile::Table, UnreadableTableText(path));
+                record.notWhole(DocumentFile::Table,
+                                UnreadableTableText(path, rt::TooLargeToRead(e, path, kMaxTableFileBytes)));
             return;
         } catch (const std::bad_alloc&) {
             record.notWhole(DocumentFile::Table, UnreadableTableText(path));
@@ -184,9 +185,17 @@ void Form3::ReadTableOfDocument(const QString& path)
     });
 }
 
+void EndSaveCutShort(const DocumentFileSet& files)
+{
+    const InterruptedCommit ended = FinishInterruptedSave(files);
+    if (ended.outcome == InterruptedCommit::Completed || ended.outcome == InterruptedCommit::RolledBack)
+        ShowFileMessage(InterruptedSaveText(::cogenombre(files[0]), ended, false));
+}
+
 void Form3::GuardaDocumento(const QString& path)
 {
     const bool picked = std::exchange(namePicked_, false);
+    lastSaveDone_ = false;
     Trapped([this, &path, picked] {
         const int n = PICTEXT->UBound();
         Pref.zoom = Zoom;
@@ -215,18 +224,23 @@ void Form3::GuardaDocumento(const QString& path)
         const bool keepsTable = MustKeep(targets[2]);
         if (!picked)
             RefuseSaveUnderChangedFolder(files);
-        // A save that cannot write its files says so before it promises anything.
-        CheckDocumentFilesCanBeSaved(files);
+        // A save to these files cut short is ended as the open would end it, so that
+        // the name can be saved under again.
+        EndSaveCutShort(files);
+        // A save that cannot write its files says so before it promises anything;
+        // the folders it found are those the save then holds itself to.
+        const SeenFolders seen = CheckDocumentFilesCanBeSaved(files);
         if (table.filas == 0 && !keepsTable)
             platform::MsgBox(QStringLiteral("No se ha generado ninguna tabla de numeración, no obstante se guardarán "
                                             "los datos actuales para la confección de la tabla."),
                              platform::vbInformation, QStringLiteral("Velantrio"));
-        WriteKeepingUnreadFiles(targets, [&](AtomicFileSet& set) {
+        WriteKeepingUnreadFiles(targets, seen, [&](AtomicFileSet& set) {
             SaveDocumentFiles(set, files, DocumentFilesContents{Pref, fields, Cambios, table, Imagenes, IMGS});
             Modificado = false;
             ownFilesBase_ = ::cogenombre(path);
             ownFiles_ = files;
             changedFolder_.reset();
+            lastSaveDone_ = true;
         });
     });
 }
@@ -241,14 +255,11 @@ void Form3::RefuseSaveUnderChangedFolder(const DocumentFileSet& files)
         return;
     }
     // Its path leads elsewhere now: a save of files there, spelt as the folder was
-    // or reached another way, would write over whatever files of these names
-    // another program has put in the document's way.
+    // or reached another way (a name's own folder, or one a link at a name leads
+    // to), would write over whatever files of these names another program has put
+    // in the document's way.
     const QString& folder = changedFolder_->path;
-    const bool there = std::any_of(files.begin(), files.end(), [&](const QString& file) {
-        const QString own = file.left(file.lastIndexOf(u'/') + 1);
-        return own == folder || SameFile(own.isEmpty() ? QStringLiteral(".") : own, folder);
-    });
-    if (there)
+    if (changedFolder_->isOnTheWayOf(std::vector<QString>(files.begin(), files.end())))
         rt::Raise(rt::ErrPathFileAccess, ChangedFolderRefusesSaveText(folder.size() > 1 ? folder.chopped(1) : folder));
 }
 
@@ -265,7 +276,8 @@ bool Form3::MustKeep(const QString& target) const
                        [&](const FileToKeep& f) { return SameFile(target, f.path); });
 }
 
-void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const std::function<void(AtomicFileSet&)>& write)
+void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const SeenFolders& seen,
+                                    const std::function<void(AtomicFileSet&)>& write, SavedPart saved)
 {
     // Which files are to be kept is settled before the save opens a folder; from
     // then on every file is reached through the set, in the folder it opened.
@@ -279,13 +291,16 @@ void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const s
         if (unread)
             keep.push_back(target);
     }
-    std::vector<std::pair<QString, QString>> kept;
+    std::vector<KeptFile> kept;
     AtomicFileSet set;
     try {
+        // Every folder a file is written in, before the first file is.
+        set.open(targets, seen);
         for (const QString& target : keep) {
-            const QString name = set.keepBeside(target, QStringLiteral("-dañada"));
+            bool already = false;
+            const QString name = set.keepBeside(target, QStringLiteral("-dañada"), &already);
             if (!name.isEmpty())
-                kept.emplace_back(target, name);
+                kept.push_back({target, name, already});
         }
         write(set);
     } catch (const rt::RuntimeError&) {
@@ -298,7 +313,7 @@ void Form3::WriteKeepingUnreadFiles(const std::vector<QString>& targets, const s
         if (replaced[k])
             filesToKeep_.erase(filesToKeep_.begin() + static_cast<std::ptrdiff_t>(k));
     if (!kept.empty())
-        ShowFileMessage(KeptFilesText(kept));
+        ShowFileMessage(KeptFilesText(kept, saved));
 }
 
 void Form3::ReportFieldFailure(const rt::RuntimeError& e)

@@ -5,10 +5,12 @@
 #include "document/mouse_codes.h"
 
 #include "document/page_geometry.h"
+#include "document/pointer_texts.h"
 #include "document/viewport_layout.h"
 #include "platform/cursors.h"
 #include "platform/services.h"
 #include "platform/units.h"
+#include "platform/window_fit.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
 #include "shell/control_widgets.h"
@@ -223,9 +225,11 @@ void Form3::CreateControls()
     Shape5->Width = Shape5->Height = 1;
     labelx = new QLineEdit(Picture2);
     labelx->setObjectName(QStringLiteral("labelx"));
+    labelx->resize(labelx->sizeHint());
     // Wide enough for the longest position it shows.
-    labelx->resize(labelx->fontMetrics().horizontalAdvance(QStringLiteral("X: -000.00 -  Y: -000.00")) + 12,
-                   labelx->sizeHint().height());
+    platform::KeepWideEnoughFor(labelx, TextosCoordenadasMasAnchos(), [box = labelx.data()] {
+        box->resize(box->minimumWidth(), box->height());
+    });
     labelx->hide();
 
     CreateRulers();

@@ -586,10 +586,14 @@ void Form3::IG_Click()
     // Never more entries than the list holds, whatever count came back.
     const Long available = std::max<Long>(0, static_cast<Long>(ListaImagenes.size()) - 1);
     const Long count = std::clamp<Long>(IMGS, 0, available);
-    Imagenes.assign(1, Imagen{});
+    std::vector<Imagen> lista(1);
     for (Long i = 1; i <= count; ++i)
-        Imagenes.push_back(ListaImagenes[static_cast<size_t>(i)]);
+        lista.push_back(ListaImagenes[static_cast<size_t>(i)]);
     IMGS = count;
+    // An Aceptar that left the list as it was is no change to save.
+    if (lista == Imagenes)
+        return;
+    Imagenes = std::move(lista);
     Modificado = true;
 }
 

@@ -190,7 +190,10 @@ void Form3::AplicaPreferenciasActivas()
         PrefsActivo = Pref;
         return;
     }
-    Modificado = true;
+    // Preferences taken back as they were (a dialog accepted untouched or cancelled)
+    // are no change to save.
+    if (PrefsActivo != Pref)
+        Modificado = true;
     const Preferencias before = Pref;
     AdoptaPreferenciasActivas();
     RedrawFieldsWhoseMaskChanged(before);
@@ -344,15 +347,17 @@ void Form3::LeePreferencias(const QString& path)
         // Item by item over the document's own preferences: an item the file cannot
         // give keeps its value alone.
         std::optional<PreferencesReading> reading;
+        bool beyondBound = false;
         try {
             reading = ReadPreferencesFile(path, Pref);
-        } catch (const rt::RuntimeError&) {
+        } catch (const rt::RuntimeError& e) {
+            beyondBound = rt::TooLargeToRead(e, path, kMaxPreferencesFileBytes);
         } catch (const std::bad_alloc&) {
         }
         if (!reading || !reading->whole())
             record.notWhole(DocumentFile::Preferences,
                             reading ? DamagedPreferencesText(path, *reading)
-                                    : UnreadablePreferencesText(path, record.ownFiles()));
+                                    : UnreadablePreferencesText(path, record.ownFiles(), beyondBound));
         const bool done = reading && Trapped([this, &reading, &record] {
             const Preferencias& read = reading->pref;
             originRead_.emplace(read.origenx, read.origeny);

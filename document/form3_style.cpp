@@ -145,24 +145,25 @@ static void RefuseBeyondFieldFile(Form3& f, Change change)
     });
 }
 
+// Stores the undo point of kind and marks the document, unless the change is given back.
 template <class Change>
-static void ChangeFontWithinFieldFile(Form3& f, Change change)
+static void ChangeFontWithinFieldFile(Form3& f, Integer kind, Change change)
 {
-    if (const Integer beyond = f.EditWithinFieldFile(f.SelectedFields(), [&] { ForEachSelected(f, change); }))
+    if (const Integer beyond = f.UndoableEditWithinFieldFile(kind, f.SelectedFields(), [&] { ForEachSelected(f, change); }))
         throw Form3::BeyondFieldFile(beyond);
 }
 
 void Form3::aplica_fuente()
 {
     Trapped([this] {
-        Modificado = true;
-        if (seleccionado == kNingunoSeleccionado)
+        if (seleccionado == kNingunoSeleccionado) {
+            Modificado = true;
             return;
+        }
         frmMain* m = LoadedMainWindow();
         const QString face = m ? m->FONT->currentText() : QString();
         RefuseBeyondFieldFile(*this, [&](Campo& c) { c.fuente = face; });
-        guarda_deshacer(2);
-        ChangeFontWithinFieldFile(*this, [&](Integer i, Integer n, Campo& c) {
+        ChangeFontWithinFieldFile(*this, 2, [&](Integer i, Integer n, Campo& c) {
             c.fuente = face;
             PintaCampo(true, true, false, n, Divided(c.anchopx * 72, DpiDocX), Divided(c.altopx * 72, DpiDocY),
                        c.angulo, c.fuente, (*PICTEXT)[n].Tag, 0, c.compx, c.compy);
@@ -175,11 +176,12 @@ void Form3::aplica_fuente()
 void Form3::aplica_tamano_fuente()
 {
     Trapped([this] {
-        Modificado = true;
         frmMain* m = LoadedMainWindow();
         const Single size = m ? static_cast<Single>(rt::Val(m->Combo1->currentText())) : 0.0f;
-        if (seleccionado == kNingunoSeleccionado)
+        if (seleccionado == kNingunoSeleccionado) {
+            Modificado = true;
             return;
+        }
         const Single px = -size / 72.0f * static_cast<Single>(DpiDocY);
         const auto setSize = [&](Campo& c) {
             c.altopx = px;
@@ -195,8 +197,7 @@ void Form3::aplica_tamano_fuente()
             setSize(c);
             c.tamano = -size; // as the measuring makes it
         });
-        guarda_deshacer(3);
-        ChangeFontWithinFieldFile(*this, [&](Integer i, Integer n, Campo& c) {
+        ChangeFontWithinFieldFile(*this, 3, [&](Integer i, Integer n, Campo& c) {
             setSize(c);
             PintaCampo(true, true, false, n, 0, -size, c.angulo, c.fuente, (*PICTEXT)[n].Tag, 0, c.compx, c.compy);
             AfterFontChange(*this, i, n);
@@ -268,6 +269,12 @@ QString TextoTamanoFuente(double tamano)
     // shows the points to one decimal, and none for a whole size.
     const double points = std::round(-tamano * 10) / 10;
     return QLocale().toString(points, 'f', points == std::trunc(points) ? 0 : 1);
+}
+
+QStringList TextosTamanoMasAnchos()
+{
+    const double largest = kMaxFontPoints - 0.1;
+    return {TextoTamanoFuente(-largest), TextoTamanoFuente(largest)};
 }
 
 void Form3::MuestraFuenteSeleccion()

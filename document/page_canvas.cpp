@@ -449,18 +449,9 @@ void PageCanvas::paintEvent(QPaintEvent* event)
     for (const auto& [box, part] : showing) {
         if (!box->shown_.intersects(event->rect()))
             continue;
-        // A picture holding part of its box is shown where that part lies.
-        const QSize size = box->SizePx();
-        const QRect held = box->PictureWindow();
-        if (held == QRect(QPoint(), size)) {
-            p.drawImage(box->shown_, box->Picture());
-            continue;
-        }
-        const double sx = box->shown_.width() / static_cast<double>(size.width());
-        const double sy = box->shown_.height() / static_cast<double>(size.height());
-        p.drawImage(QRectF(box->shown_.x() + held.x() * sx, box->shown_.y() + held.y() * sy, held.width() * sx,
-                           held.height() * sy),
-                    box->Picture());
+        // A picture holding part of its box is shown where the whole picture's
+        // pixels of that part would be, so it shows what the whole would there.
+        p.drawImage(box->PicturePlace(box->shown_), box->Picture());
     }
     pendingRects_ = 0;
 }

@@ -93,6 +93,25 @@ struct TextMetrics {
     int maxCharWidth = 0;
 };
 
+// A text's measures with a font, unrounded, in pixels: its advance at the font's
+// natural width, the face's average character width at the font's height (what a
+// width of 0 gives), and a line's height as the text metrics give it.
+struct TextMeasure {
+    double naturalWidth = 0;
+    double averageWidth = 0;
+    int height = 0;
+
+    // The text's width in a font of that average character width (0: the natural
+    // one): as many times its natural width as that width is of the face's average,
+    // so a text measured at one width and scaled measures as one measured at the
+    // scaled width, and one measured at the face's own average as at its natural width.
+    double WidthAt(double average) const
+    {
+        return average != 0 && averageWidth > 0 ? naturalWidth * (average < 0 ? -average : average) / averageWidth
+                                                 : naturalWidth;
+    }
+};
+
 // Left bearing, ink width and right bearing of one character, in pixels.
 struct AbcWidth {
     int a = 0;
@@ -128,6 +147,9 @@ public:
     // (0, line height). The extent includes any pending justification extra.
     virtual QSize GetTextExtentPoint32(const QString& text) = 0;
     virtual TextMetrics GetTextMetrics() = 0;
+    // The text's measures with the selected font, unrounded: what a field's stored
+    // sizes are measured by, so that any two measures of one field agree.
+    virtual TextMeasure MeasureText(const QString& text) = 0;
     // Widths of the characters first..last (code points) into widths[0..]; false
     // when the selected face has no outline widths (a bitmap face).
     virtual bool GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths) = 0;

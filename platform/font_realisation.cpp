@@ -16,7 +16,7 @@ namespace {
 struct RealisationKey {
     QString face;
     int height, width, weight;
-    bool italic, underline, strikeOut;
+    bool italic;
     int defaultDpi; // only a default height depends on the device
 
     bool operator==(const RealisationKey&) const = default;
@@ -24,17 +24,51 @@ struct RealisationKey {
 
 size_t qHash(const RealisationKey& k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.underline, k.strikeOut, k.defaultDpi);
+    return qHashMulti(seed, k.face, k.height, k.width, k.weight, k.italic, k.defaultDpi);
 }
 
 } // namespace
+
+FaceDesign::FaceDesign(const QRawFont& face) : design_(face)
+{
+    unitsPerEm_ = face.unitsPerEm();
+    if (!(unitsPerEm_ > 0))
+        return;
+    design_.setPixelSize(unitsPerEm_);
+    average_ = design_.isValid() ? design_.averageCharWidth() : 0;
+}
+
+double FaceDesign::Advance(quint32 glyph) const
+{
+    if (const auto it = advances_.constFind(glyph); it != advances_.cend())
+        return *it;
+    const double advance = design_.advancesForGlyphIndexes(QList<quint32>{glyph}, QRawFont::UseDesignMetrics).value(0).x();
+    advances_.insert(glyph, advance);
+    return advance;
+}
+
+std::shared_ptr<const FaceDesign> FaceDesign::Of(const QRawFont& face)
+{
+    // One design a face, whatever the size it is used at.
+    static QHash<QString, std::shared_ptr<const FaceDesign>> designs;
+    const QString key = face.familyName() + u'\n' + face.styleName() + u'\n' + QString::number(face.weight()) + u'\n'
+        + QString::number(static_cast<int>(face.style()));
+    if (const auto it = designs.constFind(key); it != designs.cend())
+        return *it;
+    auto design = std::make_shared<const FaceDesign>(face);
+    if (designs.size() >= 256)
+        designs.clear(); // faces in use keep their design
+    designs.insert(key, design);
+    return design;
+}
 
 std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 {
     static QHash<RealisationKey, std::shared_ptr<const FontRealisation>> cache;
     const QString face = FaceToAsk(lf.faceName);
-    const RealisationKey key{face, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.underline, lf.strikeOut,
-                             lf.height == 0 ? dpiY : 0};
+    // An underlined or struck-through text shares the face of a plain one: the device
+    // draws its lines itself.
+    const RealisationKey key{face, lf.height, std::abs(lf.width), lf.weight, lf.italic, lf.height == 0 ? dpiY : 0};
     if (auto it = cache.constFind(key); it != cache.cend())
         return *it;
 
@@ -48,8 +82,6 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
     font.setStyleStrategy(QFont::PreferOutline);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight == 0 ? 400 : lf.weight, 1, 1000)));
     font.setItalic(lf.italic);
-    font.setUnderline(lf.underline);
-    font.setStrikeOut(lf.strikeOut);
 
     int em;
     if (lf.height < 0) {
@@ -68,7 +100,7 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
 
     auto r = std::make_shared<FontRealisation>(font);
     const QFontMetricsF& m = r->metrics;
-    const double naturalAverage = m.averageCharWidth();
+    const double naturalAverage = r->average;
     if (lf.width != 0 && naturalAverage > 0)
         r->scaleX = std::abs(lf.width) / naturalAverage;
     TextMetrics& tm = r->tm;
@@ -79,6 +111,11 @@ std::shared_ptr<const FontRealisation> Realise(const LogFont& lf, int dpiY)
     tm.externalLeading = Round(m.leading());
     tm.aveCharWidth = lf.width != 0 ? std::abs(lf.width) : Round(naturalAverage);
     tm.maxCharWidth = Round(m.maxWidth() * r->scaleX);
+    // The face gives the underline's top below the baseline and the strike-through's
+    // middle above it.
+    r->lineWidth = m.lineWidth();
+    r->underlineAt = m.underlinePos() + r->lineWidth / 2;
+    r->strikeOutAt = -m.strikeOutPos();
     r->outline = IsOutlineFamily(QFontInfo(font).family());
 
     if (cache.size() >= 1024)

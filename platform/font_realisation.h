@@ -24,18 +24,63 @@
 
 namespace platform {
 
+// A face's own proportions, in the units it is designed in: each glyph's advance and
+// the face's average character width. Taken at any size in proportion, so a text is
+// as many times wider as its font is, and as its width is of the face's average: a
+// text measured at one size and then scaled measures as one measured at the scaled
+// size. Shared by every size of the face.
+class FaceDesign {
+public:
+    explicit FaceDesign(const QRawFont& face);
+    bool IsValid() const { return unitsPerEm_ > 0 && average_ > 0; }
+    // Design units in a pixel of a face of `pixelSize` pixels to the em.
+    double Scale(double pixelSize) const { return pixelSize / unitsPerEm_; }
+    // The average character width, design units.
+    double Average() const { return average_; }
+    // A glyph's advance, design units, looked up once.
+    double Advance(quint32 glyph) const;
+
+    // The design of the face a font at some size was made from.
+    static std::shared_ptr<const FaceDesign> Of(const QRawFont& face);
+
+private:
+    QRawFont design_; // at its units per em, where advances are the design's own
+    double unitsPerEm_ = 0;
+    double average_ = 0;
+    mutable QHash<quint32, double> advances_;
+};
+
 // The face a font description gives at a device: the font, its metrics and the
 // horizontal stretch a width other than 0 asks for. Realisations are shared by every
 // font object of the same description, since creating a face is the costly part.
+// Texts are laid out at the face's design advances, and its average character width
+// is the design's, both at the font's size unrounded: so a text's width is the same
+// multiple of the average at every size and every stretch.
 struct FontRealisation {
-    explicit FontRealisation(const QFont& f) : font(f), metrics(f), raw(QRawFont::fromFont(f)) {}
+    explicit FontRealisation(const QFont& f)
+        : font(f), metrics(f), raw(QRawFont::fromFont(f)), design(raw.isValid() ? FaceDesign::Of(raw) : nullptr)
+    {
+        if (design && !design->IsValid())
+            design.reset();
+        average = design ? design->Average() * design->Scale(raw.pixelSize()) : metrics.averageCharWidth();
+    }
 
     QFont font;
     QFontMetricsF metrics;
     QRawFont raw;
+    std::shared_ptr<const FaceDesign> design; // none when the face tells no design
+    // The face's average character width at this size, unrounded: what a width of 0
+    // gives, and what a width asked of the font stretches from.
+    double average = 0;
     double scaleX = 1.0;
     TextMetrics tm;
     bool outline = true;
+    // The lines a style draws with a text, in the face's pixels from the baseline
+    // (down positive): the middle of an underline and of a strike-through, and how
+    // thick both are.
+    double underlineAt = 0;
+    double strikeOutAt = 0;
+    double lineWidth = 1;
 
     struct Glyph {
         quint32 index = 0;
@@ -60,7 +105,8 @@ struct FontRealisation {
         const QList<quint32> found = raw.glyphIndexesForString(QString(ch));
         if (found.size() == 1) {
             g.index = found.front();
-            g.advance = raw.advancesForGlyphIndexes(found, QRawFont::UseDesignMetrics).value(0).x();
+            g.advance = design ? design->Advance(g.index) * design->Scale(raw.pixelSize())
+                               : raw.advancesForGlyphIndexes(found, QRawFont::UseDesignMetrics).value(0).x();
         }
         if (code < latin.size()) {
             latin[code] = g;

@@ -68,14 +68,13 @@ std::pair<qsizetype, qsizetype> GlyphsWithin(const QTransform& m, const QRectF& 
         }
     }
     if (last < first) {
-        // A gap (a justified blank) across the whole part: the glyphs about it keep
-        // its underline.
+        // A gap (a justified blank) across the whole part: the glyphs about it are kept.
         if (before < 0 || after == all)
             return {0, 0};
         first = before;
         last = after;
     }
-    // One glyph more each side, so an underline runs on through the part's edges.
+    // One glyph more each side, for what an antialiased edge puts beyond a glyph's box.
     first = std::max<qsizetype>(first - 1, 0);
     last = std::min(last + 1, all - 1);
     return {first, last - first + 1};
@@ -185,6 +184,36 @@ bool DrawInkOver(QPainter& p, const QTransform& m, const QRectF& drawn, const La
     p.setWorldTransform(QTransform());
     p.drawImage(p.combinedTransform().inverted().mapRect(QRectF(left, top, width, height)), picture);
     return true;
+}
+
+void DrawTextLines(QPainter& p, const QTransform& m, const QRectF& drawn, QPointF origin, double width,
+                   const FontRealisation& r, bool underline, bool strikeOut, const QColor& colour)
+{
+    if (!underline && !strikeOut)
+        return;
+    // Pixels of the device a unit of the frame takes along the line and across it.
+    const double along = std::hypot(m.m11(), m.m12());
+    const double area = std::abs(m.determinant());
+    if (!(along > 0) || !(area > 0) || !std::isfinite(area))
+        return;
+    const double thick = std::max(r.lineWidth, along / area);
+    bool invertible = false;
+    const QTransform back = m.inverted(&invertible);
+    if (!invertible)
+        return;
+    const QRectF frame = back.mapRect(drawn.adjusted(-2, -2, 2, 2));
+    const double left = std::max(std::min(origin.x(), origin.x() + width), frame.left());
+    const double right = std::min(std::max(origin.x(), origin.x() + width), frame.right());
+    if (!(right > left))
+        return;
+    // Solid, as the glyphs' stems are: an antialiased line one pixel thick would show as two faint ones.
+    const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (underline)
+        p.fillRect(QRectF(left, origin.y() + r.underlineAt - thick / 2, right - left, thick), colour);
+    if (strikeOut)
+        p.fillRect(QRectF(left, origin.y() + r.strikeOutAt - thick / 2, right - left, thick), colour);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 } // namespace platform

@@ -29,7 +29,7 @@ void CountGlyphsDrawn(qint64 count);
 
 // The glyphs of a run (its pen positions from `origin`, in the text's own frame that
 // the painter's transform maps onto the device) that can put ink where the painter
-// draws: the first and how many, a run without gaps so an underline stays whole.
+// draws: the first and how many, a run without gaps.
 std::pair<qsizetype, qsizetype> GlyphsWithin(const QTransform& m, const QRectF& drawn, const LaidOutText& laid,
                                             const QList<QPointF>& positions, QPointF origin, const FontRealisation& r);
 
@@ -42,5 +42,15 @@ std::pair<qsizetype, qsizetype> GlyphsWithin(const QTransform& m, const QRectF& 
 // the glyphs.
 bool DrawInkOver(QPainter& p, const QTransform& m, const QRectF& drawn, const LaidOutText& laid,
                  const QList<QPointF>& positions, QPointF origin, const FontRealisation& r, const QColor& colour);
+
+// The lines a text's style draws with it (underline, strike-through): in the text's
+// own frame, which the painter's world transform must map onto the device as it maps
+// the glyphs, from `origin` (the pen's start on the baseline) along `width`, where
+// the face puts them and as thick as it says, never thinner than one pixel of the
+// device. `m` is the whole transform onto the pixels, `drawn` the pixels the picture
+// takes: only what reaches them is drawn, so a line under a long text costs what
+// the picture shows of it.
+void DrawTextLines(QPainter& p, const QTransform& m, const QRectF& drawn, QPointF origin, double width,
+                   const FontRealisation& r, bool underline, bool strikeOut, const QColor& colour);
 
 } // namespace platform

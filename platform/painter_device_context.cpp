@@ -137,6 +137,12 @@ TextMetrics PainterDeviceContext::GetTextMetrics()
     return Current().tm;
 }
 
+TextMeasure PainterDeviceContext::MeasureText(const QString& text)
+{
+    const FontRealisation& r = Current();
+    return {Layout(*selected_, text).advance, r.average, r.tm.height};
+}
+
 bool PainterDeviceContext::GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths)
 {
     const FontRealisation& r = Current();
@@ -214,7 +220,8 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
         t.rotate(-selected_->lf.escapement / 10.0); // counter-clockwise on a y-down device
     if (r.scaleX != 1.0)
         t.scale(r.scaleX, 1.0);
-    p->setWorldTransform(t * textScale_);
+    const QTransform frame = t * textScale_;
+    p->setWorldTransform(frame);
     if (bkMode_ == OPAQUE)
         p->fillRect(QRectF(dx, baseline - r.tm.ascent, width, r.tm.height), ToQColor(bkColor_));
     p->setPen(ToQColor(textColor_));
@@ -233,27 +240,24 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
                 }
             }
         }
-        const bool plain = !justify && !selected_->lf.underline && !selected_->lf.strikeOut;
+        // A justified text's glyphs stand apart: it is drawn glyph by glyph, all of them.
+        const bool plain = !justify;
         const QRectF drawn = DrawnPixels(*p);
         // From the text's own frame to the device's pixels.
         const QTransform toDevice = p->combinedTransform();
-        if (plain && DrawInkOver(*p, toDevice, drawn, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
-            p->setWorldTransform(QTransform());
-            return true;
+        if (!plain
+            || !DrawInkOver(*p, toDevice, drawn, laid, positions, QPointF(dx, baseline), r, ToQColor(textColor_))) {
+            // Only the glyphs that can reach the part of the device the picture holds are
+            // drawn: a long text on a small picture costs what the picture shows of it.
+            const auto [first, count] = plain ? GlyphsWithin(toDevice, drawn, laid, positions, QPointF(dx, baseline), r)
+                                              : std::pair<qsizetype, qsizetype>{0, positions.size()};
+            CountGlyphsDrawn(count);
+            QGlyphRun run;
+            run.setRawFont(r.raw);
+            run.setGlyphIndexes(count == laid.glyphs.size() ? laid.glyphs : laid.glyphs.mid(first, count));
+            run.setPositions(count == positions.size() ? positions : positions.mid(first, count));
+            p->drawGlyphRun(QPointF(dx, baseline), run);
         }
-        // Only the glyphs that can reach the part of the device the picture holds are
-        // drawn: a long text on a small picture costs what the picture shows of it.
-        // A run underlined or struck through is drawn whole, its line with it.
-        const auto [first, count] = plain ? GlyphsWithin(toDevice, drawn, laid, positions, QPointF(dx, baseline), r)
-                                          : std::pair<qsizetype, qsizetype>{0, positions.size()};
-        CountGlyphsDrawn(count);
-        QGlyphRun run;
-        run.setRawFont(r.raw);
-        run.setGlyphIndexes(count == laid.glyphs.size() ? laid.glyphs : laid.glyphs.mid(first, count));
-        run.setPositions(count == positions.size() ? positions : positions.mid(first, count));
-        run.setUnderline(selected_->lf.underline);
-        run.setStrikeOut(selected_->lf.strikeOut);
-        p->drawGlyphRun(QPointF(dx, baseline), run);
     } else {
         p->setFont(r.font);
         if (!justify) {
@@ -277,6 +281,15 @@ bool PainterDeviceContext::TextOut(int x, int y, const QString& text)
                 start = i + 1;
             }
         }
+    }
+    // The style's lines are the device's own, not the toolkit's: under the same
+    // transform as the glyphs, so every device draws them at the same place against
+    // the text, at every angle, stretch, scale and part of a picture.
+    const LogFont& lf = selected_->lf;
+    if (lf.underline || lf.strikeOut) {
+        p->setWorldTransform(frame);
+        DrawTextLines(*p, p->combinedTransform(), DrawnPixels(*p), QPointF(dx, baseline), width, r, lf.underline,
+                      lf.strikeOut, ToQColor(textColor_));
     }
     p->setWorldTransform(QTransform());
     return true;
@@ -552,10 +565,15 @@ void ImageDeviceContext::TakeRatio()
     ratio_ = 1.0;
     if (!(wantedRatio_ > 1.0) || !std::isfinite(wantedRatio_))
         return;
-    const QSize denser = AtRatio(window_.size(), wantedRatio_);
+    // A part of the device begins on whole pixels of the denser whole picture, so it
+    // holds the pixels the whole would there.
+    const QRect part = OnWholePixels(window_, size_, wantedRatio_);
+    const QSize denser = AtRatio(part.size(), wantedRatio_);
     if (denser.width() <= Limit().side && denser.height() <= Limit().side
-        && qint64(denser.width()) * denser.height() <= Limit().pixels)
+        && qint64(denser.width()) * denser.height() <= Limit().pixels) {
         ratio_ = wantedRatio_;
+        window_ = part;
+    }
 }
 
 QSize ImageDeviceContext::PixelSize() const

@@ -29,6 +29,7 @@ public:
     bool DeleteObject(FontHandle font) override;
     QSize GetTextExtentPoint32(const QString& text) override;
     TextMetrics GetTextMetrics() override;
+    TextMeasure MeasureText(const QString& text) override;
     bool GetCharABCWidths(unsigned first, unsigned last, AbcWidth* widths) override;
     unsigned GetTextAlign() override;
     unsigned SetTextAlign(unsigned align) override;

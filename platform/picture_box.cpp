@@ -1,5 +1,6 @@
 #include "platform/picture_box.h"
 
+#include "platform/picture_scaler.h"
 #include "runtime/numbers.h"
 
 #include <QPainter>
@@ -47,6 +48,28 @@ void PictureBox::EndDrawing()
     dc_.LetGo();
     if (SizePx() != sizeBefore_)
         SizeChanged();
+}
+
+QRect PictureBox::WindowFor(QSize size) const
+{
+    return OnWholePixels(WantedWindow(size), size, RatioNow());
+}
+
+QRectF PictureBox::PicturePlace(const QRectF& whole) const
+{
+    const QImage& picture = Picture();
+    const QSize size = SizePx();
+    const QRect held = PictureWindow();
+    if (held == QRect(QPoint(), size))
+        return whole;
+    // The whole picture's pixels, and the first of them the part holds.
+    const double k = picture.devicePixelRatio();
+    const double wide = std::max(1, Round(size.width() * k));
+    const double high = std::max(1, Round(size.height() * k));
+    const double sx = whole.width() / wide;
+    const double sy = whole.height() / high;
+    return QRectF(whole.x() + Round(held.x() * k) * sx, whole.y() + Round(held.y() * k) * sy, picture.width() * sx,
+                  picture.height() * sy);
 }
 
 QRect PictureBox::WindowNow(QSize size) const

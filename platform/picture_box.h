@@ -60,7 +60,11 @@ public:
     // only part of it is shown, see WantedWindow); the picture's offset() is its corner.
     QRect PictureWindow() const { return dc_.Window(); }
     // The part a picture of a box of that size would hold now.
-    QRect WindowFor(QSize size) const { return WantedWindow(size); }
+    QRect WindowFor(QSize size) const;
+    // Where the picture shows when the whole box is shown on `whole` (pixels of what
+    // shows it): a picture holding part of its box shows where the whole picture's
+    // pixels of that part would.
+    QRectF PicturePlace(const QRectF& whole) const;
     // The part the next clearing or resizing keeps (of a box that has no say of its
     // own); a null rectangle keeps the whole box.
     void SetWindow(const QRect& window) { window_ = window; }

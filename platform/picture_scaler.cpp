@@ -3,10 +3,44 @@
 #include "platform/pixel_store_internal.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 namespace platform {
+
+namespace {
+
+// The fewest device pixels that make whole pixels of a picture at `ratio`: 2 at 1.5,
+// 4 at 1.25, 48 at 110 per inch on a 96-per-inch desktop; 1 for a ratio no such step
+// of a sound length makes whole.
+int WholeStep(double ratio)
+{
+    constexpr int kLongest = 100;
+    for (int n = 1; n <= kLongest; ++n)
+        if (std::abs(n * ratio - std::round(n * ratio)) < 1e-9 * n)
+            return n;
+    return 1;
+}
+
+} // namespace
+
+QRect OnWholePixels(const QRect& window, QSize size, double ratio)
+{
+    if (window.isNull() || !std::isfinite(ratio))
+        return window;
+    const int n = WholeStep(ratio);
+    const QRect inside = window.intersected(QRect(QPoint(), size));
+    if (n == 1 || inside.isEmpty())
+        return window;
+    const auto down = [n](int v) { return v / n * n; };
+    const auto up = [n](long long v, int edge) { return static_cast<int>(std::min<long long>((v + n - 1) / n * n, edge)); };
+    const int left = down(inside.left());
+    const int top = down(inside.top());
+    const int right = up(static_cast<long long>(inside.x()) + inside.width(), size.width());
+    const int bottom = up(static_cast<long long>(inside.y()) + inside.height(), size.height());
+    return QRect(left, top, right - left, bottom - top);
+}
 
 QImage ScaledToNearest(const QImage& source, QPoint sourceAt, QSize sourceWhole, QSize size, QPoint targetAt,
                        QSize targetWhole, double ratio, QRgb fill)

@@ -24,6 +24,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QToolButton>
@@ -36,7 +37,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -144,15 +147,10 @@ int RowsWidth(const QWidget* w)
 // A text box scrolls its text by this many pixels inside its contents on each side.
 constexpr int kTextBoxMargin = 2;
 
-// The width a text box needs to show its text whole, unscrolled: the text, the
-// cursor's pixel, and what its frame and margins take. 0 for any other widget, for
-// an empty or masked text and for text the user typed or owns (that one scrolls).
-int TextBoxNeed(const QWidget* w)
+// The width the text box edit needs to show text whole, unscrolled: the text, the
+// cursor's pixel, and what its frame and margins take.
+int TextBoxNeedFor(const QLineEdit* edit, const QString& text)
 {
-    const auto* edit = qobject_cast<const QLineEdit*>(w);
-    if (!edit || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal || edit->isModified() ||
-        HasUserRows(w))
-        return 0;
     QStyleOptionFrame panel;
     panel.initFrom(edit);
     panel.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, edit) : 0;
@@ -161,7 +159,18 @@ int TextBoxNeed(const QWidget* w)
     const QRect contents =
         edit->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit).marginsRemoved(edit->textMargins());
     const int chrome = edit->width() - contents.width() + 2 * kTextBoxMargin;
-    return QFontMetrics(edit->font()).horizontalAdvance(edit->text()) + 1 + chrome;
+    return QFontMetrics(edit->font()).horizontalAdvance(text) + 1 + chrome;
+}
+
+// The width a text box needs to show its text whole. 0 for any other widget, for an
+// empty or masked text and for text the user typed or owns (that one scrolls).
+int TextBoxNeed(const QWidget* w)
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(w);
+    if (!edit || edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal || edit->isModified() ||
+        HasUserRows(w))
+        return 0;
+    return TextBoxNeedFor(edit, edit->text());
 }
 
 // How much larger w must be for its text (or its rows) to show whole: 1 when it fits.
@@ -1008,6 +1017,100 @@ private:
 void KeepWithinWorkArea(QWidget* window)
 {
     window->installEventFilter(OneForTheProgram<WorkAreaKeeper>());
+}
+
+int WidthToShowWhole(const QWidget* box, const QString& text)
+{
+    const QFontMetrics fm(box->font());
+    if (const auto* combo = qobject_cast<const QComboBox*>(box)) {
+        // The list's box round a text field as wide as the text box inside it needs.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const int field = fm.horizontalAdvance(text) + 1 + 2 * kTextBoxMargin;
+        return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(field, fm.height()), combo).width();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(box))
+        return TextBoxNeedFor(edit, text);
+    if (const auto* label = qobject_cast<const QLabel*>(box)) {
+        // A label aligned to a side keeps its indent there, as it asks for it: a
+        // framed one without an indent of its own, an "x" less its margins.
+        int indent = label->indent() >= 0  ? label->indent()
+                     : label->frameWidth() ? fm.horizontalAdvance(QLatin1Char('x')) - 2 * label->margin()
+                                           : 0;
+        if (!(label->alignment() & (Qt::AlignLeft | Qt::AlignRight)))
+            indent = 0;
+        const int chrome =
+            label->width() - label->contentsRect().width() + 2 * label->margin() + std::max(indent, 0);
+        return fm.horizontalAdvance(text) + chrome;
+    }
+    return fm.horizontalAdvance(text);
+}
+
+int WidthToShowWhole(const QWidget* box, const QStringList& texts)
+{
+    // Every digit as the widest one: no figure of as many digits is wider.
+    const QFontMetrics fm(box->font());
+    QChar widest = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widest))
+            widest = QChar(d);
+    int need = 0;
+    for (QString text : texts) {
+        for (QChar& c : text)
+            if (c >= u'0' && c <= u'9')
+                c = widest;
+        need = std::max(need, WidthToShowWhole(box, text));
+    }
+    return need;
+}
+
+namespace {
+
+// Keeps its box as wide as the widest of the program's texts needs, as the box's
+// font or style changes.
+class WideEnough : public QObject {
+public:
+    WideEnough(QWidget* box, QStringList texts, std::function<void()> grown)
+        : QObject(box), box_(box), texts_(std::move(texts)), grown_(std::move(grown)),
+          fixed_(box->minimumWidth() == box->maximumWidth()), design_(fixed_ ? box->width() : box->minimumWidth())
+    {
+        box->installEventFilter(this);
+        Apply();
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const int need = std::max(design_, WidthToShowWhole(box_, texts_));
+        if (fixed_)
+            box_->setFixedWidth(need);
+        else
+            box_->setMinimumWidth(need);
+        if (grown_)
+            grown_();
+    }
+
+    QWidget* box_;
+    QStringList texts_;
+    std::function<void()> grown_;
+    bool fixed_;
+    int design_;
+};
+
+} // namespace
+
+void KeepWideEnoughFor(QWidget* box, const QStringList& texts, std::function<void()> grown)
+{
+    new WideEnough(box, texts, std::move(grown));
 }
 
 void KeepTextsFitting(QWidget* window)

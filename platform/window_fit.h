@@ -7,6 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class QLineEdit;
 class QRect;
@@ -52,6 +55,22 @@ void ResetDesignScale(QWidget* window);
 void KeepTextsFitting(QWidget* window);
 // Grows window now until its texts fit.
 void FitTexts(QWidget* window);
+
+// The width box (a text box, a list with a text box, a label) needs to show text
+// whole, unscrolled, at its font: the text and what the box's frame, margins and
+// button take round it.
+int WidthToShowWhole(const QWidget* box, const QString& text);
+// The width box needs to show each of texts whole, every digit taken as the font's
+// widest: no figure of as many digits needs more.
+int WidthToShowWhole(const QWidget* box, const QStringList& texts);
+
+// For a box of a window the text fit leaves alone (the main window's bars, the page
+// canvas) that the program writes texts into: from now on it is at least as wide as
+// the widest of texts (the longest the program writes there) needs at its font and
+// its screen's scale (WidthToShowWhole), and so again when its font or style
+// changes; a box of a fixed width keeps a fixed width, never below its design's.
+// grown is called after each change, for what holds the box.
+void KeepWideEnoughFor(QWidget* box, const QStringList& texts, std::function<void()> grown = {});
 
 // Puts text into box in place of what the user typed there (the number typed, in
 // the form the box shows it): it stays the user's text, which never grows the

@@ -53,7 +53,8 @@ bool PreviewAccepted(PrintableDocument& doc)
     } catch (const rt::RuntimeError&) {
         return true; // no sheet to look at: the page drawn says why
     }
-    return NothingBeyondPaperOrAccepted(doc, orden, 1, orden.paginas, QStringLiteral("¿Previsualizar de todos modos?"));
+    return NothingBeyondPaperOrAccepted(scope, doc, orden, 1, orden.paginas,
+                                        QStringLiteral("¿Previsualizar de todos modos?"));
 }
 
 } // namespace

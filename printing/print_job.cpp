@@ -116,8 +116,8 @@ QString HowMany(Long beyond, Long of, const QString& one, const QString& all, co
 
 } // namespace
 
-bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
-                                  const QString& pregunta)
+bool NothingBeyondPaperOrAccepted(PrintViewScope& scope, const PrintableDocument& doc, const OrdenNumeracion& orden,
+                                  Long first, Long last, const QString& pregunta)
 {
     const std::vector<platform::ColorRef> fondos = BoxBackColors(doc);
     BeyondPaper f = FieldsBeyondPaper({doc.Pref(), doc.Campos(), fondos, doc.Tbl()}, orden, first, last);
@@ -141,6 +141,7 @@ bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumer
                              .arg(PagesSaid(f.pages), what.join(QStringLiteral(" y ")),
                                   one ? QStringLiteral("queda") : QStringLiteral("quedan"), Millimetres(pref.anchopapel),
                                   Millimetres(pref.altopapel), pregunta);
+    scope.Restore();
     return platform::MsgBox(text, platform::vbOKCancel | platform::vbExclamation, QString()) == platform::vbOK;
 }
 
@@ -151,17 +152,26 @@ PrintViewScope::PrintViewScope(PrintableDocument& doc) : doc_(doc)
 
 PrintViewScope::~PrintViewScope()
 {
-    if (laidOut_)
-        Trapped([&] { doc_.RestoreView(view_); });
+    Restore();
     InterfacePollSwitch()(true);
 }
 
 bool PrintViewScope::LayOut()
 {
+    if (laidOut_)
+        return true;
     return Trapped([&] {
         view_ = doc_.LayOutAt100();
         laidOut_ = true;
     });
+}
+
+void PrintViewScope::Restore()
+{
+    if (!laidOut_)
+        return;
+    laidOut_ = false;
+    Trapped([&] { doc_.RestoreView(view_); });
 }
 
 namespace {
@@ -225,17 +235,22 @@ void imprime_documento(PrintableDocument& doc)
             rt::Raise(rt::ErrSubscriptOutOfRange,
                       QStringLiteral("Las páginas %1 a %2 no están entre 1 y %3").arg(first).arg(last).arg(orden.paginas));
     });
-    if (!counted || !NothingBeyondPaperOrAccepted(doc, orden, first, last, QStringLiteral("¿Imprimir de todos modos?")))
+    if (!counted
+        || !NothingBeyondPaperOrAccepted(scope, doc, orden, first, last, QStringLiteral("¿Imprimir de todos modos?")))
         return;
 
     platform::PrintJobRequest request;
     request.deviceName = platform::Printers().CurrentDeviceName();
     if (platform::Printers().CurrentIsBuiltInPdf()) {
+        scope.Restore();
         const auto file = PideArchivoPdf(doc);
         if (!file)
             return;
         request.outputFile = *file;
     }
+    // What the user was asked was asked over the view as the user left it.
+    if (!scope.LayOut())
+        return;
 
     ProgressScope progressScope;
     Progreso& progreso = Instance<Progreso>();

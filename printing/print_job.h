@@ -19,8 +19,11 @@ public:
     ~PrintViewScope();
     PrintViewScope(const PrintViewScope&) = delete;
     PrintViewScope& operator=(const PrintViewScope&) = delete;
-    // Lays the view out at 100 %; false (reported) when it cannot.
+    // Lays the view out at 100 % (again, after a Restore); false (reported) when it cannot.
     bool LayOut();
+    // Puts the view back as the user left it, now: a window that waits for the user
+    // (a question, a file dialog) has the page behind it as the user sees it.
+    void Restore();
 
 private:
     PrintableDocument& doc_;
@@ -42,8 +45,9 @@ std::optional<QString> PideArchivoPdf(const PrintableDocument& doc);
 // Fields and pictures that would fall beyond the paper on the pages first..last,
 // wholly or in part, are said (how many, on which pages) with the question given;
 // true when none is beyond or the user answers Aceptar. The view must be laid out at
-// 100 %.
-bool NothingBeyondPaperOrAccepted(const PrintableDocument& doc, const OrdenNumeracion& orden, Long first, Long last,
-                                  const QString& pregunta);
+// 100 % by scope; before the question it is put back as the user left it (scope's
+// LayOut lays it out again for the job).
+bool NothingBeyondPaperOrAccepted(PrintViewScope& scope, const PrintableDocument& doc, const OrdenNumeracion& orden,
+                                  Long first, Long last, const QString& pregunta);
 
 void imprime_documento(PrintableDocument& doc);

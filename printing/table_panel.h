@@ -183,6 +183,8 @@ public:
     void FijaRango(const QString& desde, const QString& hasta, bool ordena);
 
     TableGridModel& Modelo() const { return *model_; }
+    // Whether the document holds a generated or opened table (any row).
+    bool TieneFilas() const { return doc_.Tbl && doc_.Tbl->filas > 0; }
 
     // Where the keys are drawn from, how the window system is let run during
     // generation, and how often at most.

@@ -181,16 +181,20 @@ void TablePanel::canceled()
 namespace {
 
 // Sets the zero mask of kind (1 number, 2 series, 3 fraction) as long as count's
-// digits; false for any other kind, which has none.
+// digits; true when the mask changed (never for any other kind, which has none).
 bool SetTableMask(Preferencias& pref, Long count, Integer kind)
 {
     const QString mascara(rt::NumberText(count).size(), u'0');
-    switch (kind) {
-    case CampoNumero: pref.aliasnumero = mascara; return true;
-    case CampoSerie: pref.aliasserifrac = mascara; return true;
-    case CampoFraccion: pref.aliasfrac = mascara; return true;
-    default: return false;
-    }
+    QString* alias = kind == CampoNumero ? &pref.aliasnumero
+                   : kind == CampoSerie  ? &pref.aliasserifrac
+                   : kind == CampoFraccion ? &pref.aliasfrac
+                                           : nullptr;
+    // A mask the fields already show asks for no new drawing: a table generated
+    // again with the same figures leaves every field as it is.
+    if (!alias || *alias == mascara)
+        return false;
+    *alias = mascara;
+    return true;
 }
 
 } // namespace

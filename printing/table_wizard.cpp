@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -126,34 +127,45 @@ void asistlot2::Disposicion(bool participaciones)
 
 void asistlot2::Form_Load()
 {
+    if (HasResPicture(QStringLiteral("TABLA")))
+        setWindowIcon(LoadResIcon(QStringLiteral("TABLA")));
+    TablePanel* doc = ActiveTablePanel();
+    if (doc) {
+        const std::array<std::pair<QLineEdit*, QLineEdit*>, 7> boxes{
+            std::pair{DESDE.data(), doc->DESDE.data()},       std::pair{HASTA.data(), doc->HASTA.data()},
+            std::pair{COSTESERIE.data(), doc->COSTESERIE.data()}, std::pair{FRACSERIE.data(), doc->FRACSERIE.data()},
+            std::pair{COSTEPART.data(), doc->COSTEPART.data()}, std::pair{BASEAL.data(), doc->BASEAL.data()},
+            std::pair{Text4.data(), doc->Text4.data()}};
+        for (const auto& [mine, theirs] : boxes)
+            mine->setText(theirs->text());
+        // A box of the document that holds no number leaves the plain range empty.
+        double base = 0, hasta = 0;
+        if (rt::TryParseNumber(doc->Text4->text(), base) && rt::TryParseNumber(doc->HASTA->text(), hasta)) {
+            Trapped([&] {
+                const Long primero = rt::CLng(base);
+                const Long ultimo = rt::CLng(static_cast<double>(primero) + rt::CLng(hasta) - 1);
+                Text1->setText(rt::NumberText(primero));
+                TEXT2->setText(rt::NumberText(ultimo));
+            });
+        }
+        // The wizard opens in the mode whose Aceptar gives the document's table back:
+        // a plain run when the run it shows writes the panel's boxes as they stand,
+        // the share division (whose boxes are the panel's own) for any other table.
+        // With no table yet there is nothing to give back, and it opens on a plain run.
+        std::optional<Cajas> tramo;
+        try {
+            tramo = CajasTramo(*doc);
+        } catch (const rt::RuntimeError&) {
+        }
+        const bool participaciones = doc->TieneFilas() && (!tramo || *tramo != CajasDocumento(*doc));
+        (participaciones ? LOTEROS : COPISTEROS)->setChecked(true);
+    }
     if (LOTEROS->isChecked())
         LOTEROS_Click();
     else
         COPISTEROS_Click();
-    if (HasResPicture(QStringLiteral("TABLA")))
-        setWindowIcon(LoadResIcon(QStringLiteral("TABLA")));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    TablePanel* doc = ActiveTablePanel();
-    if (!doc)
-        return;
-    const std::array<std::pair<QLineEdit*, QLineEdit*>, 7> boxes{
-        std::pair{DESDE.data(), doc->DESDE.data()},       std::pair{HASTA.data(), doc->HASTA.data()},
-        std::pair{COSTESERIE.data(), doc->COSTESERIE.data()}, std::pair{FRACSERIE.data(), doc->FRACSERIE.data()},
-        std::pair{COSTEPART.data(), doc->COSTEPART.data()}, std::pair{BASEAL.data(), doc->BASEAL.data()},
-        std::pair{Text4.data(), doc->Text4.data()}};
-    for (const auto& [mine, theirs] : boxes)
-        mine->setText(theirs->text());
-    // A box of the document that holds no number leaves the plain range empty.
-    double base = 0, hasta = 0;
-    if (rt::TryParseNumber(doc->Text4->text(), base) && rt::TryParseNumber(doc->HASTA->text(), hasta)) {
-        Trapped([&] {
-            const Long primero = rt::CLng(base);
-            const Long ultimo = rt::CLng(static_cast<double>(primero) + rt::CLng(hasta) - 1);
-            Text1->setText(rt::NumberText(primero));
-            TEXT2->setText(rt::NumberText(ultimo));
-        });
-    }
 }
 
 void asistlot2::LOTEROS_Click()
@@ -166,6 +178,29 @@ void asistlot2::COPISTEROS_Click()
     Disposicion(false);
 }
 
+asistlot2::Cajas asistlot2::CajasDocumento(const TablePanel& doc)
+{
+    return {doc.DESDE->text(),     doc.HASTA->text(),  doc.COSTESERIE->text(), doc.FRACSERIE->text(),
+            doc.COSTEPART->text(), doc.BASEAL->text(), doc.Text4->text()};
+}
+
+std::optional<asistlot2::Cajas> asistlot2::CajasTramo(const TablePanel& doc) const
+{
+    if (!rt::StartsWithNumber(Text1->text()) || !rt::StartsWithNumber(TEXT2->text()))
+        return std::nullopt;
+    double f = rt::Int(rt::Val(Text1->text()));
+    double l = rt::Int(rt::Val(TEXT2->text()));
+    // A run typed from its last number to its first is the same run.
+    if (l < f)
+        std::swap(f, l);
+    const Long primero = rt::CLng(f);
+    rt::CLng(l);
+    const Long cuantos = rt::CLng(l + 1 - f);
+    const QString uno = QStringLiteral("1");
+    // A plain run keeps the panel's key base.
+    return Cajas{uno, rt::NumberText(cuantos), uno, uno, uno, doc.BASEAL->text(), rt::NumberText(primero)};
+}
+
 bool asistlot2::Acepta()
 {
     TablePanel* doc = ActiveTablePanel();
@@ -173,7 +208,7 @@ bool asistlot2::Acepta()
         return true;
     // The texts the panel's boxes are to hold: DESDE, HASTA, COSTESERIE, FRACSERIE,
     // COSTEPART, BASEAL and Text4.
-    std::array<QString, 7> cajas;
+    Cajas cajas;
     if (LOTEROS->isChecked()) {
         cajas = {DESDE->text(),     HASTA->text(),  COSTESERIE->text(), FRACSERIE->text(),
                  COSTEPART->text(), BASEAL->text(), Text4->text()};
@@ -190,16 +225,7 @@ bool asistlot2::Acepta()
                 return false;
             }
         }
-        double f = rt::Int(rt::Val(Text1->text()));
-        double l = rt::Int(rt::Val(TEXT2->text()));
-        // A run typed from its last number to its first is the same run.
-        if (l < f)
-            std::swap(f, l);
-        const Long primero = rt::CLng(f);
-        rt::CLng(l);
-        const Long cuantos = rt::CLng(l + 1 - f);
-        const QString uno = QStringLiteral("1");
-        cajas = {uno, rt::NumberText(cuantos), uno, uno, uno, doc->BASEAL->text(), rt::NumberText(primero)};
+        cajas = *CajasTramo(*doc);
     }
     // Every value, and the masks the table would set, are checked before the
     // document's boxes are touched: a refused table leaves them as they were.

@@ -1,20 +1,25 @@
 #pragma once
 // asistlot2: the table wizard. It fills the table panel of the active document
 // either with the seven values of a share division or with a plain run of numbers
-// (one share per number), and answers through frmMain.OkG.
+// (one share per number), and answers through frmMain.OkG. It opens in the mode
+// whose Aceptar gives the document's table back.
 
 #include "shell/window_instance.h"
 
 #include <QDialog>
 #include <QPointer>
 
+#include <QString>
+
 #include <array>
+#include <optional>
 
 class QFrame;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TablePanel;
 
 class asistlot2 : public QDialog, public VbWindow {
     Q_OBJECT
@@ -40,6 +45,13 @@ protected:
     void reject() override;
 
 private:
+    // The texts of the panel's DESDE, HASTA, COSTESERIE, FRACSERIE, COSTEPART,
+    // BASEAL and Text4.
+    using Cajas = std::array<QString, 7>;
+    static Cajas CajasDocumento(const TablePanel& doc);
+    // What a plain run from Text1 to TEXT2 writes into doc's boxes; nothing when a
+    // box holds no number. Throws overflow (6) for a run beyond the 32-bit range.
+    std::optional<Cajas> CajasTramo(const TablePanel& doc) const;
     void Disposicion(bool participaciones);
     bool Acepta();
 };

@@ -111,4 +111,11 @@ QByteArray ReadOpenFilePart(int fd, qint64 from, qint64 maxBytes, qint64 atMost)
     return data;
 }
 
+bool TooLargeToRead(const RuntimeError& e, const QString& path, qint64 maxBytes)
+{
+    struct stat info {};
+    return e.number() == ErrOutOfMemory && ::stat(QFile::encodeName(path).constData(), &info) == 0
+        && info.st_size > maxBytes;
+}
+
 } // namespace rt

@@ -10,6 +10,8 @@
 
 namespace rt {
 
+class RuntimeError;
+
 // An open file descriptor, closed with it; -1 for none.
 class FileDescriptor {
 public:
@@ -38,5 +40,8 @@ QByteArray ReadOpenFile(int fd, qint64 maxBytes);
 // The same for at most `atMost` of its bytes from offset `from` on (fewer at its end);
 // maxBytes bounds the whole file.
 QByteArray ReadOpenFilePart(int fd, qint64 from, qint64 maxBytes, qint64 atMost);
+// A reading of path bounded by maxBytes that raised e was refused for the file's
+// size (7, and the file holds more than maxBytes), which its message can say.
+bool TooLargeToRead(const RuntimeError& e, const QString& path, qint64 maxBytes);
 
 } // namespace rt

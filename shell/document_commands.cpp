@@ -198,20 +198,19 @@ bool SaveUnderNewName(Form3& doc, int titleId)
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
+    // A save to that name cut short is ended first, as an open of it would end it:
+    // the question below then sees the files it leaves.
+    EndSaveCutShort(doc.FilesToSaveTo(*nom));
     if (!MayReplaceOthersFiles(doc, *nom))
         return false;
-    const QString before = doc.Caption();
-    RenameDocumentEntry(before, *nom);
-    doc.SetCaption(*nom);
     doc.NamePickedForNextSave();
     doc.Deflector(OrdGuardaDocumento, *nom);
     // A save that failed (it has said why) leaves the document with the files it
-    // had: its caption and entry go back to them, so they name what it owns.
-    if (doc.OwnFilesBase() != ::cogenombre(*nom)) {
-        RenameDocumentEntry(*nom, before);
-        doc.SetCaption(before);
+    // had: its caption and entry keep naming them, also while the failure is said.
+    if (!doc.LastSaveDone())
         return false;
-    }
+    RenameDocumentEntry(doc.Caption(), *nom);
+    doc.SetCaption(*nom);
     return true;
 }
 
@@ -245,6 +244,8 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<QB
         platform::MsgBox(Texto(141), platform::vbInformation, kApp);
         return false;
     }
+    // The folders as they are now, before the question: the save holds itself to them.
+    const SeenFolders seen = SeeFolders({path});
     QString question;
     if (owner)
         question = QStringLiteral("El archivo %1 es el archivo de tabla del documento abierto %2. ¿Desea reemplazarlo?")
@@ -257,10 +258,10 @@ bool WriteFileOfDocument(Form3& doc, const QString& path, const std::function<QB
         return false;
     // Its own table file gets what the document's save writes there, the table and
     // the pictures: the table alone would drop the pictures the file holds.
-    doc.WriteKeepingUnreadFiles({path}, [&](AtomicFileSet& set) {
+    doc.WriteKeepingUnreadFiles({path}, seen, [&](AtomicFileSet& set) {
         set.stage(path, owner ? doc.OwnTableFileContents() : contents());
         set.commit();
-    });
+    }, SavedPart::Table);
     return true;
 }
 

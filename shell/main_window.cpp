@@ -2,9 +2,11 @@
 
 #include "document/field_limits.h"
 #include "document/form3.h"
+#include "document/pointer_texts.h"
 #include "platform/font_faces.h"
 #include "platform/printer_service.h"
 #include "platform/services.h"
+#include "platform/window_fit.h"
 #include "prefs/preferences_dialog.h"
 #include "runtime/numbers.h"
 #include "runtime/text_format.h"
@@ -38,6 +40,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -47,6 +50,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -360,7 +366,10 @@ void frmMain::BuildMainToolbar()
     fonts->addWidget(FONT);
     fonts->addWidget(Combo1);
     fonts->addStretch(1);
-    holder->setFixedWidth(TwX(this, 3650));
+    // The size box shows a field's size whole, however large; the placeholder grows with it.
+    platform::KeepWideEnoughFor(Combo1, TextosTamanoMasAnchos(), [this, holder, fonts] {
+        holder->setFixedWidth(std::max(TwX(this, 3650), fonts->minimumSize().width()));
+    });
     t->AddPlaceholder(holder);
 
     t->AddSeparator();
@@ -422,6 +431,8 @@ void frmMain::BuildFieldStrip()
         Text4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         Text4->setToolTip(QStringLiteral("Siguiente campo a representar."));
         Text4->setFixedWidth(52);
+        // The next field's number, as the program writes it, shows whole.
+        platform::KeepWideEnoughFor(Text4, {rt::Str(std::numeric_limits<Integer>::min())});
         g->addWidget(Text4, 1, 0);
         UpDown1 = new UpDownControl(TBnumber);
         UpDown1->setObjectName(QStringLiteral("UpDown1"));
@@ -800,13 +811,105 @@ void frmMain::BuildRightStrip()
     Picture1->hide();
 }
 
+namespace {
+
+// The status bar's panels: in one row where the longest texts the program writes
+// into the first panel fit beside the others across the screen's work area, else
+// the first on a row of its own above them (a laptop's screen at twice the pixel).
+// The rows follow the screen the window is on, never the text shown nor the
+// window's own size, so the bar keeps its height as the pointer moves and as the
+// window is restored or maximised.
+class StatusPanels : public QWidget {
+public:
+    StatusPanels(QWidget* parent, QStringList widest) : QWidget(parent), widest_(std::move(widest))
+    {
+        setObjectName(QStringLiteral("StatusPanels"));
+        grid_ = new QGridLayout(this);
+        grid_->setContentsMargins(0, 0, 0, 0);
+        grid_->setHorizontalSpacing(2);
+        grid_->setVerticalSpacing(1);
+        grid_->setColumnStretch(0, 1);
+    }
+
+    void Add(QWidget* panel)
+    {
+        panels_.push_back(panel);
+        Arrange(true);
+    }
+
+protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QWidget::event(e);
+        switch (e->type()) {
+        case QEvent::Show:
+        case QEvent::LayoutRequest:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+        case QEvent::ScreenChangeInternal: Arrange(false); break;
+        default: break;
+        }
+        return handled;
+    }
+
+private:
+    // The width one row takes with the first panel showing its longest text.
+    int OneRow() const
+    {
+        int width = platform::WidthToShowWhole(panels_.front(), widest_);
+        for (size_t i = 1; i < panels_.size(); ++i)
+            width += grid_->horizontalSpacing() + panels_[i]->sizeHint().width();
+        return width;
+    }
+
+    // The panels' room in a window as wide as the screen's work area: less the
+    // window's frame and what the bar keeps beside them (its grip, its spacing).
+    int Room() const
+    {
+        const QScreen* s = screen();
+        const QWidget* bar = parentWidget();
+        const QWidget* w = window();
+        if (!s || !bar)
+            return width();
+        return s->availableGeometry().width() - (w->frameGeometry().width() - w->width()) -
+               std::max(bar->width() - width(), 0);
+    }
+
+    void Arrange(bool again)
+    {
+        if (panels_.empty() || arranging_)
+            return;
+        const bool two = Room() < OneRow();
+        if (two == twoRows_ && !again)
+            return;
+        arranging_ = true;
+        twoRows_ = two;
+        const int n = int(panels_.size());
+        for (QWidget* p : panels_)
+            grid_->removeWidget(p);
+        grid_->addWidget(panels_.front(), 0, 0, 1, two ? n : 1);
+        for (int i = 1; i < n; ++i)
+            grid_->addWidget(panels_[size_t(i)], two ? 1 : 0, i);
+        arranging_ = false;
+    }
+
+    QGridLayout* grid_ = nullptr;
+    std::vector<QWidget*> panels_;
+    QStringList widest_;
+    bool twoRows_ = false;
+    bool arranging_ = false;
+};
+
+} // namespace
+
 void frmMain::BuildStatusBar()
 {
     sbStatusBar = new QStatusBar(this);
     sbStatusBar->setObjectName(QStringLiteral("sbStatusBar"));
     setStatusBar(sbStatusBar);
-    auto panel = [this](int index, const QString& text, const QString& key) {
-        auto* p = new PictureLabel(sbStatusBar);
+    auto* panels = new StatusPanels(sbStatusBar, TextosEstadoMasAnchos());
+    auto panel = [this, panels](int index, const QString& text, const QString& key) {
+        auto* p = new PictureLabel(panels);
         p->setObjectName(QStringLiteral("Panel%1").arg(index));
         p->setText(text);
         p->setToolTip(text);
@@ -817,14 +920,15 @@ void frmMain::BuildStatusBar()
         Panels[static_cast<size_t>(index)] = p;
         return p;
     };
-    sbStatusBar->addWidget(panel(1, QStringLiteral("Estado:   Modo edición"), QString()), 1);
-    // The first panel follows the pointer with texts of any length: its least width is
-    // that of its resting text, so a longer text is cut where the bar ends instead of
-    // widening the window beyond the screen (a maximised window never shrinks back).
+    panels->Add(panel(1, QStringLiteral("Estado:   Modo edición"), QString()));
+    // The first panel follows the pointer: its least width is that of its resting
+    // text, so the texts it shows never widen the window beyond the screen (a
+    // maximised window never shrinks back); the panels take two rows instead.
     Panels[1]->setMinimumWidth(Panels[1]->minimumSizeHint().width());
-    sbStatusBar->addPermanentWidget(panel(2, QStringLiteral("Escalar ZOOM al 15%"), QStringLiteral("ESC")));
-    sbStatusBar->addPermanentWidget(panel(3, QString(), QString()));
-    sbStatusBar->addPermanentWidget(panel(4, QString(), QString()));
+    panels->Add(panel(2, QStringLiteral("Escalar ZOOM al 15%"), QStringLiteral("ESC")));
+    panels->Add(panel(3, QString(), QString()));
+    panels->Add(panel(4, QString(), QString()));
+    sbStatusBar->addPermanentWidget(panels, 1);
     Panels[3]->setToolTip(QString());
     Panels[4]->setToolTip(QString());
     Panels[3]->setAlignment(Qt::AlignCenter);

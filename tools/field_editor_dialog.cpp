@@ -20,6 +20,8 @@
 #include <QPushButton>
 
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -27,6 +29,9 @@ struct KindItem {
     const char* text;
     int code;
 };
+// The text each box opened with, kept on the box itself.
+constexpr const char* kCargado = "velantrioCargado";
+
 constexpr KindItem kKinds[] = {
     {"CLAVE", CampoClave}, {"ETIQUETA", CampoEtiqueta}, {"FRACCIÓN", CampoFraccion}, {"NÚMERO", CampoNumero}, {"SERIE", CampoSerie}};
 
@@ -41,6 +46,12 @@ std::optional<T> BoxNumber(const QLineEdit* box, Convert convert)
     }
 }
 } // namespace
+
+bool SameEditedFields(const Campo& a, const Campo& b)
+{
+    return a.anterior == b.anterior && a.posterior == b.posterior && a.numcampo == b.numcampo && a.base == b.base &&
+           a.tipo == b.tipo;
+}
 
 Form4::Form4() : QDialog(nullptr), VbWindow(this)
 {
@@ -134,13 +145,17 @@ void Form4::CreateControls()
 void Form4::Form_Load()
 {
     ok = false;
+    // The dialog shows the record as it is: selecting its kind here is no pick of
+    // the user's, so the kind rule (a label empties the text after) stays out of it.
+    cargando_ = true;
     anterior->setText(CampoActual.anterior);
     posterior->setText(CampoActual.posterior);
     campo->setText(rt::Str(CampoActual.numcampo));
     basei->setText(rt::Str(CampoActual.base));
     SeleccionaTipo(CampoActual.tipo);
-    if (CampoActual.numcampo == 0)
-        SeleccionaTipo(CampoEtiqueta);
+    cargando_ = false;
+    for (QLineEdit* box : {anterior.data(), posterior.data(), campo.data(), basei.data()})
+        box->setProperty(kCargado, box->text());
     TraduceFormulario(this);
     CentreOnScreen(this);
 }
@@ -166,6 +181,8 @@ int Form4::TipoSeleccionado() const
 
 void Form4::tipo_Click()
 {
+    if (cargando_)
+        return;
     const int code = TipoSeleccionado();
     if (code == 0)
         return;
@@ -180,38 +197,52 @@ void Form4::tipo_Click()
     }
 }
 
+bool Form4::Cambiado(const QLineEdit* box)
+{
+    return box->text() != box->property(kCargado).toString();
+}
+
 void Form4::Command2_Click()
 {
-    // Both numbers are checked before anything is stored, so a number that does not
-    // fit its field leaves the record whole and the dialog open.
-    const auto numero = BoxNumber<Integer>(campo, [](double v) { return rt::CInt(v); });
-    if (!numero) {
-        RefuseNumber(campo);
+    // Only what the user changed is taken from the boxes; a box left as it opened
+    // gives the record's own value back, so an untouched Aceptar leaves the record
+    // exactly as it came. Numbers are checked before anything is stored, so a number
+    // that does not fit its field leaves the record whole and the dialog open.
+    Campo edited = CampoActual;
+    const auto takeNumber = [this](const QLineEdit* box, auto& into, auto convert) {
+        if (!Cambiado(box))
+            return true;
+        const auto value = BoxNumber<std::remove_reference_t<decltype(into)>>(box, convert);
+        // The base's box is hidden: the refusal points at the field number's.
+        if (!value) {
+            RefuseNumber(campo);
+            return false;
+        }
+        into = *value;
+        return true;
+    };
+    if (!takeNumber(campo, edited.numcampo, [](double v) { return rt::CInt(v); }) ||
+        !takeNumber(basei, edited.base, [](double v) { return rt::CLng(v); }))
         return;
-    }
-    const auto base = BoxNumber<Long>(basei, [](double v) { return rt::CLng(v); });
-    if (!base) {
-        RefuseNumber(campo);
-        return;
-    }
     // So are texts the field's record cannot hold as they stand: too long, or with
     // a character the files cannot hold.
-    const std::pair<QLineEdit*, QString> texts[] = {{anterior, Texto(66)}, {posterior, Texto(67)}};
-    for (const auto& [box, name] : texts)
+    const std::tuple<QLineEdit*, QString, QString*> texts[] = {{anterior, Texto(66), &edited.anterior},
+                                                               {posterior, Texto(67), &edited.posterior}};
+    for (const auto& [box, name, stored] : texts) {
+        if (!Cambiado(box))
+            continue;
         if (const QString refusal = StoredTextRefusal(name, box->text()); !refusal.isEmpty()) {
             RefuseText(box, refusal);
             return;
         }
-    Campo edited = CampoActual;
-    edited.anterior = anterior->text();
-    edited.posterior = posterior->text();
-    edited.numcampo = *numero;
-    edited.base = *base;
+        *stored = box->text();
+    }
     if (const int code = TipoSeleccionado())
         edited.tipo = static_cast<Integer>(code);
-    // Nor a text too long for the field's font: the document draws the field again
-    // at its own size and measures it.
-    if (Form3* doc = ActiveDocument(); doc && !FieldFileKeeps(Form3::EditedInEditor(edited), doc->Pref)) {
+    // Nor a text too long for the field's font: the document draws a changed field
+    // again at its own size and measures it.
+    if (Form3* doc = ActiveDocument();
+        doc && !SameEditedFields(edited, CampoActual) && !FieldFileKeeps(Form3::EditedInEditor(edited), doc->Pref)) {
         RefuseText(anterior, QStringLiteral("El texto del campo es demasiado largo para su tamaño de letra: el campo "
                                             "no se podría guardar tal como queda. Acorte sus textos."));
         return;

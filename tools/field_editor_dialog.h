@@ -3,6 +3,7 @@
 // and after of the field in CampoActual. Its buttons only hide it, so the caller
 // reads ok, then unloads it.
 
+#include "document/records.h"
 #include "shell/window_instance.h"
 
 #include <QDialog>
@@ -13,6 +14,10 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+
+// True when the two records agree in every field the editor writes (texts before
+// and after, field number, base and kind).
+bool SameEditedFields(const Campo& a, const Campo& b);
 
 class Form4 : public QDialog, public VbWindow {
     Q_OBJECT
@@ -37,7 +42,8 @@ public:
     QPointer<QPushButton> Command2; // Aceptar
 
     // Selects the kind list's item of this kind code (1..5); any other code
-    // clears the selection. Runs the kind rule when the selection changes.
+    // clears the selection. Runs the kind rule when the selection changes, except
+    // while the dialog loads.
     void SeleccionaTipo(int code);
     // The kind code of the selected item, 0 when none is selected.
     int TipoSeleccionado() const;
@@ -53,4 +59,8 @@ protected:
 
 private:
     void tipo_Click();
+    // The box's text differs from the one it opened with.
+    static bool Cambiado(const QLineEdit* box);
+
+    bool cargando_ = false; // filling the controls from the record
 };

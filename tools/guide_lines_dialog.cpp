@@ -12,6 +12,8 @@
 #include "shell/twips.h"
 #include "tools/guide_file_commands.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -28,20 +30,43 @@ namespace {
 
 const QString kPositionPattern = QStringLiteral("0.0##");
 
+// A row keeps the position it was filled with, and the text it showed for it.
+constexpr int kPosicion = Qt::UserRole;
+constexpr int kTextoPosicion = Qt::UserRole + 1;
+
 void FillList(QListWidget* list, Integer count, const std::vector<double>& positions)
 {
-    for (Long i = 1; i <= count && static_cast<size_t>(i) < positions.size(); ++i)
-        list->addItem(rt::Format(positions[static_cast<size_t>(i)], kPositionPattern));
+    for (Long i = 1; i <= count && static_cast<size_t>(i) < positions.size(); ++i) {
+        const double position = positions[static_cast<size_t>(i)];
+        auto* item = new QListWidgetItem(rt::Format(position, kPositionPattern), list);
+        item->setData(kPosicion, position);
+        item->setData(kTextoPosicion, item->text());
+    }
 }
 
 // The positions the rows show, in row order, at elements 1..rows; a row that does
-// not start with a number is a guide at 0.
+// not start with a number is a guide at 0. A row showing the text it was filled
+// with keeps its guide's own position, which the text shows rounded.
 std::vector<double> PositionsOfRows(const QListWidget* list)
 {
     std::vector<double> positions(static_cast<size_t>(list->count()) + 1, 0.0);
-    for (int r = 1; r <= list->count(); ++r)
-        positions[static_cast<size_t>(r)] = rt::Val(list->item(r - 1)->text());
+    for (int r = 1; r <= list->count(); ++r) {
+        const QListWidgetItem* item = list->item(r - 1);
+        const QVariant shown = item->data(kTextoPosicion);
+        positions[static_cast<size_t>(r)] =
+            shown.isValid() && shown.toString() == item->text() ? item->data(kPosicion).toDouble() : rt::Val(item->text());
+    }
     return positions;
+}
+
+// The guides' count and positions, 1..count, are those of the record.
+bool SameGuides(Integer count, const std::vector<double>& positions, Integer recordCount,
+                const std::vector<double>& record)
+{
+    if (count != recordCount || static_cast<size_t>(count) >= positions.size() ||
+        static_cast<size_t>(count) >= record.size())
+        return false;
+    return std::equal(positions.begin() + 1, positions.begin() + count + 1, record.begin() + 1);
 }
 
 } // namespace
@@ -256,10 +281,17 @@ void guias::Command1_Click(int Index)
             // read leaves the record as it was.
             std::vector<double> h = PositionsOfRows(horizontal);
             std::vector<double> v = PositionsOfRows(vertical);
-            PrefsActivo.nguiash = static_cast<Integer>(horizontal->count());
-            PrefsActivo.guiash = std::move(h);
-            PrefsActivo.nguiasv = static_cast<Integer>(vertical->count());
-            PrefsActivo.guiasv = std::move(v);
+            const auto nh = static_cast<Integer>(horizontal->count());
+            const auto nv = static_cast<Integer>(vertical->count());
+            // Guides left as they were stay the record's own, whatever lies beyond its count.
+            if (!SameGuides(nh, h, PrefsActivo.nguiash, PrefsActivo.guiash)) {
+                PrefsActivo.nguiash = nh;
+                PrefsActivo.guiash = std::move(h);
+            }
+            if (!SameGuides(nv, v, PrefsActivo.nguiasv, PrefsActivo.guiasv)) {
+                PrefsActivo.nguiasv = nv;
+                PrefsActivo.guiasv = std::move(v);
+            }
             CommonEnding();
             break;
         }

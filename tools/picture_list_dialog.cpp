@@ -276,6 +276,10 @@ void Form7::listado_Click()
     ImagenActual = listado->currentRow() + 1;
     if (ImagenActual >= 1 && ImagenActual <= NumImagenes && static_cast<size_t>(ImagenActual) < ListaImagenes.size()) {
         const Imagen entry = ListaImagenes[static_cast<size_t>(ImagenActual)];
+        // Showing the position is no edit of it: the boxes show it rounded, and the
+        // picture keeps its own until the user types another.
+        const QSignalBlocker quietX(px);
+        const QSignalBlocker quietY(py);
         px->setText(PlainNumber(entry.x));
         py->setText(PlainNumber(entry.y));
     }

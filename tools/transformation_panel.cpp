@@ -65,6 +65,8 @@ const QString& KeywordOf(int id)
 const QString kMm = QStringLiteral("mm");
 const QString kPercent = QStringLiteral("%");
 const QString kPositionPattern = QStringLiteral("0.0##");
+// The text the panel last showed in a value box, kept on the box.
+constexpr const char* kMostrado = "velantrioMostrado";
 
 // A box whose text cannot be applied, and why (an error number whose description
 // tells the user).
@@ -379,6 +381,7 @@ void Form2::ShowRow(QLabel* caption, QLineEdit* box, QLabel* unit, int captionId
 {
     caption->setText(Texto(captionId));
     box->setText(value);
+    box->setProperty(kMostrado, value);
     unit->setText(unitText);
     caption->show();
     box->show();
@@ -506,6 +509,29 @@ void Form2::FocusMainWindow()
         m->activateWindow();
 }
 
+bool Form2::ChangesNothing(int id) const
+{
+    const auto asShown = [](const QLineEdit* box) { return box->text() == box->property(kMostrado).toString(); };
+    const bool row1 = asShown(Text1);
+    const bool rows = row1 && asShown(Text2);
+    // The values are the published field's own (the scale a factor on it): given
+    // back, they change it only where several fields take them.
+    const Form3* doc = ActiveDocument();
+    if (!doc || doc->SelNum() != 1 || doc->seleccionado < 1 ||
+        static_cast<size_t>(doc->seleccionado) >= doc->Campos.size() ||
+        doc->Campos[static_cast<size_t>(doc->seleccionado)] != CampoActual)
+        return false;
+    switch (id) {
+    case kPosicion:
+    case kTamano:
+    case kCompensar: return rows;
+    case kReescalar: return row1;
+    case kEscala: return rows && rt::Val(Text1->text()) == 100 && rt::Val(Text2->text()) == 100;
+    case kRotacion: return row1 && Combo1->currentText() != Texto(952);
+    default: return false; // clearing the transformations is an act of its own
+    }
+}
+
 void Form2::Command2_Click()
 {
     if (empty_) {
@@ -513,6 +539,12 @@ void Form2::Command2_Click()
         return;
     }
     const int id = SelectedEntry();
+    // Aplicar with nothing changed leaves the document as it is: no rounded value
+    // written back, no new measure, no undo point, no change to save.
+    if (ChangesNothing(id)) {
+        FocusMainWindow();
+        return;
+    }
     PanelValues r;
     r.actual = CampoActual;
     r.scaleX = EscalaX;

@@ -80,6 +80,10 @@ private:
     void HideRow2();
     void Reformat(QLineEdit* box);
     static void FocusMainWindow();
+    // True when Aplicar, with the boxes as the panel showed them, would leave the
+    // selection as it is: the one selected field given back its own values, a scale
+    // of 100 % or an absolute rotation to its own angle.
+    bool ChangesNothing(int id) const;
 
     bool empty_ = false;
 };

@@ -3,6 +3,8 @@
 
 #include "canvas_fixture.h"
 
+#include "canvas/canvas_support.h"
+
 #include "document/field_limits.h"
 #include "runtime/errors.h"
 #include "runtime/numbers.h"
@@ -462,7 +464,11 @@ TEST_F(CanvasTest, PanelAppliesUpToWhatTheFieldsRecordsCarryBack)
 // A tool that measures the field's text again can find it too wide for its font only
 // once measured (a fixed-width face is wider than the panel can tell): every selected
 // field then keeps what it had, and the document names the field and says what to
-// type instead, the panel left open for it.
+// type instead, the panel left open for it. The refused apply is as if it had not
+// been: on an empty history and on a full one (whose oldest point a stored point
+// would push out) it leaves the undo history and its menu item as they were and the
+// document not modified, so undoing then walks back over the applies that stood, to
+// the fields as opened.
 TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
 {
     std::vector<StoredField> fields = canvastest::ThreeFields();
@@ -473,19 +479,49 @@ TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
     Form2& p = Instance<Form2>();
     p.show();
     Select(w, {1, 3});
-    const std::vector<Campo> before = w.Campos;
-    CampoActual = w.Campos.at(1);
-    // 656 points: 20 characters as wide as the font is high fit the largest picture;
-    // at the face's own width (six tenths of its height, taken twice) they do not.
-    Type(p, QStringLiteral("REESCALAR"), QStringLiteral("656"));
-    services().messages->expect(platform::vbOK);
-    p.Command2_Click();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], Beyond(3, "menor"));
-    for (Integer i : {1, 2, 3})
-        EXPECT_EQ(w.Campos.at(i), before.at(i)) << i;
-    EXPECT_EQ(CampoActual.tamano, -656) << "the panel's values were sent";
-    EXPECT_TRUE(p.isVisible());
-    for (Integer i : {1, 3})
-        EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
+    const std::vector<Campo> opened = w.Campos;
+    const auto refused = [&] {
+        SCOPED_TRACE(testing::Message() << w.NumDeshacer << " points stored");
+        const std::vector<Campo> before = w.Campos;
+        const std::vector<PuntoDeshacer> points = w.Deshacer;
+        const Integer num = w.NumDeshacer;
+        const Integer pos = w.PosDeshacer;
+        const bool undo = w.e1->isEnabled();
+        w.Modificado = false; // as saved
+        CampoActual = w.Campos.at(1);
+        // 656 points: 20 characters as wide as the font is high fit the largest
+        // picture; at the face's own width (six tenths of its height, taken twice)
+        // they do not.
+        Type(p, QStringLiteral("REESCALAR"), QStringLiteral("656"));
+        services().messages->expect(platform::vbOK);
+        p.Command2_Click();
+        EXPECT_EQ(Messages(), std::vector<QString>{Beyond(3, "menor")});
+        services().messages->shown.clear();
+        EXPECT_EQ(w.Campos, before);
+        EXPECT_EQ(CampoActual.tamano, -656) << "the panel's values were sent";
+        EXPECT_TRUE(p.isVisible());
+        for (Integer i : {1, 3})
+            EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
+        EXPECT_EQ(w.NumDeshacer, num);
+        EXPECT_EQ(w.PosDeshacer, pos);
+        EXPECT_EQ(std::vector<PuntoDeshacer>(w.Deshacer.begin(), w.Deshacer.begin() + num + 1),
+                  std::vector<PuntoDeshacer>(points.begin(), points.begin() + num + 1));
+        EXPECT_EQ(w.e1->isEnabled(), undo);
+        EXPECT_FALSE(w.Modificado);
+    };
+    refused();
+    const Integer limit = MaxPuntosDeshacer();
+    for (Integer k = 0; k < limit; ++k) {
+        CampoActual = w.Campos.at(1);
+        Type(p, QStringLiteral("REESCALAR"), QString::number(20 + k));
+        p.Command2_Click();
+        ASSERT_TRUE(Messages().empty()) << k;
+    }
+    ASSERT_EQ(w.NumDeshacer, limit);
+    refused();
+    for (Integer k = 0; k < limit; ++k)
+        w.e1_Click();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(w.Campos, opened);
+    EXPECT_FALSE(w.e1->isEnabled());
 }

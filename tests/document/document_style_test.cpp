@@ -180,6 +180,7 @@ TEST_F(DocumentStyleTest, FaceAndSizeCommandsActOnlyWithASelection)
 // refused through the error reporter, and every selected field stays as it was:
 // before any change when the size itself is too large, after its measuring when
 // the text proves too wide for the font (a fixed-width face, "Nº 007" at 1265 points).
+// Refused, it leaves nothing to undo and nothing to save.
 TEST_F(DocumentStyleTest, ASizeTooLargeForAFieldsRecordLeavesTheSelectionAsItWas)
 {
     frmMain& m = Instance<frmMain>();
@@ -193,6 +194,8 @@ TEST_F(DocumentStyleTest, ASizeTooLargeForAFieldsRecordLeavesTheSelectionAsItWas
         w.Campos[1].fuente = QString::fromUtf8(k.face);
         Select(w, {1, 3});
         const std::vector<Campo> before = w.Campos;
+        w.Modificado = false;
+        const bool undo = w.e1->isEnabled();
         testsupport::Services().messages->shown.clear();
         testsupport::Services().messages->expect(platform::vbOK);
         m.Combo1->setCurrentText(QString::fromUtf8(k.size));
@@ -206,7 +209,10 @@ TEST_F(DocumentStyleTest, ASizeTooLargeForAFieldsRecordLeavesTheSelectionAsItWas
             EXPECT_TRUE(w.FieldStorable(i));
             EXPECT_FALSE((*w.PICTEXT)[i].isHidden()) << i;
         }
-        w.Modificado = false;
+        EXPECT_FALSE(w.Modificado);
+        EXPECT_EQ(w.NumDeshacer, 0);
+        EXPECT_EQ(w.PosDeshacer, 0);
+        EXPECT_EQ(w.e1->isEnabled(), undo);
         w.Unload();
     }
 }

@@ -13,6 +13,7 @@
 #include "tools/picture_list_dialog.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -175,6 +176,10 @@ TEST_F(DocumentTablePanelTest, ChangesOfTheTableAndPicturesMarkTheDocument)
     const QString tablePath = Path(QStringLiteral("otra.tv0"));
     Tabla other = DesignTable();
     WriteTableFile(tablePath, other);
+    const QString picture = Path(QStringLiteral("logo.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
     Form3& w = OpenDocument();
     TablePanel* panel = w.PanelTabla();
     const struct {
@@ -190,9 +195,14 @@ TEST_F(DocumentTablePanelTest, ChangesOfTheTableAndPicturesMarkTheDocument)
              panel->COSTEPART->setText(QStringLiteral("300"));
              emit panel->COSTEPART->textEdited(panel->COSTEPART->text());
          }},
-        {"the picture list accepted", [&] {
-             services().dialogs->expect([](QWidget* d) { static_cast<Form7*>(d)->Command1_Click(2); });
+        {"a picture added in the picture list", [&] {
+             services().files->expectPath(picture);
+             services().dialogs->expect([](QWidget* d) {
+                 static_cast<Form7*>(d)->Command1_Click(1);
+                 static_cast<Form7*>(d)->Command1_Click(2);
+             });
              w.IG_Click();
+             EXPECT_EQ(w.IMGS, 1);
          }},
     };
     for (const auto& c : changes) {
@@ -201,9 +211,13 @@ TEST_F(DocumentTablePanelTest, ChangesOfTheTableAndPicturesMarkTheDocument)
         c.change();
         EXPECT_TRUE(w.Modificado);
     }
-    // The texts the panel shows by itself change nothing.
+    // The texts the panel shows by itself change nothing, nor does the picture list
+    // accepted as it opened.
     w.Modificado = false;
     panel->FijaRango(QStringLiteral("5"), QStringLiteral("9"), true);
+    services().dialogs->expect([](QWidget* d) { static_cast<Form7*>(d)->Command1_Click(2); });
+    w.IG_Click();
+    EXPECT_EQ(w.IMGS, 1);
     EXPECT_FALSE(w.Modificado);
 }
 

@@ -9,6 +9,7 @@
 #include "document/table_file.h"
 #include "runtime/errors.h"
 #include "support/document_fixtures.h"
+#include "support/screen_ratio.h"
 #include "tools/guide_file.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QComboBox>
 #include <QScrollBar>
@@ -139,7 +141,7 @@ TEST_F(DocumentWindowTest, ApplyingPreferencesPlacesCloneLinesZonesAndMargins)
     const Preferencias before = w.Pref;
     w.Deflector(9);
     w.Deflector(2);
-    EXPECT_TRUE(w.Modificado);
+    EXPECT_FALSE(w.Modificado) << "its own preferences taken back are no change";
     EXPECT_EQ(w.Zoom, 100);
     EXPECT_EQ(w.Pref.nguiash, before.nguiash);
     // At 100 % the area is at (250, 110).
@@ -288,7 +290,8 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
     EXPECT_TRUE(services().messages->shown[1].text.startsWith(QStringLiteral(" 6")));
     EXPECT_EQ(services().messages->shown[1].title, QStringLiteral("Velantrio"));
 
-    // 9 then 2 without a dialog between: same preferences, modified, laid out again.
+    // 9 then 2 without a dialog between: same preferences, laid out again, nothing
+    // to save; preferences that differ are a change to save.
     w.Deflector(9);
     w.Deflector(2);
     w.Modificado = false;
@@ -296,6 +299,11 @@ TEST_F(DocumentWindowTest, CommandEntryConvertsItsArgumentsAndIgnoresUnknownCode
     w.Deflector(9);
     w.Deflector(2);
     EXPECT_EQ(w.Pref, kept);
+    EXPECT_FALSE(w.Modificado);
+    w.Deflector(9);
+    PrefsActivo.colorguias ^= 0x010101;
+    w.Deflector(2);
+    EXPECT_EQ(w.Pref.colorguias, kept.colorguias ^ 0x010101);
     EXPECT_TRUE(w.Modificado);
     w.Deflector(5);
     EXPECT_EQ(TablaActiva, w.Tbl);
@@ -788,6 +796,173 @@ TEST_F(DocumentWindowTest, TheMasksAreThePreferencesFilesOwnOrElseTheTables)
         EXPECT_EQ(services().messages->shown.size(), damaged ? 1u : 0u);
         services().messages->shown.clear();
     }
+}
+
+namespace {
+
+// A field as the tools leave it: measured at 100 % on a picture of its own.
+Campo MeasuredAlone(Campo field)
+{
+    FieldBoxList alone;
+    alone.Add(field, std::make_unique<platform::PictureBox>());
+    FieldRenderer renderer(alone, [](const rt::RuntimeError& e) { ADD_FAILURE() << e.number(); });
+    renderer.PintaCampo(true, true, false, 1, 0, field.tamano, field.angulo, field.fuente, field.anterior, 0, 0, 0);
+    return alone.campos[1];
+}
+
+// The whole picture of a field drawn at a zoom on a screen of some pixel ratio, as
+// the page's zoom step draws it, on a picture that holds all of it.
+QImage WholePicture(const Campo& field, int zoom, double ratio)
+{
+    FieldBoxList alone;
+    alone.Add(field, std::make_unique<platform::PictureBox>());
+    alone.boxes[1]->SetPixelRatio(ratio);
+    alone.zoomFactor = static_cast<Single>(zoom / 100.0);
+    FieldRenderer renderer(alone, [](const rt::RuntimeError& e) { ADD_FAILURE() << e.number(); });
+    renderer.PintaCampo(true, false, false, 1, static_cast<Single>(field.anchofuente), static_cast<Single>(field.tamano),
+                        field.angulo, field.fuente, field.anterior, 0, 0, 0);
+    return alone.boxes[1]->Picture().convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of the screen that differ, where the view shows the box, from what
+// painting the box's whole picture there gives. The part compared begins and ends
+// on whole pixels of the screen at any ratio of 1.25, 1.5 or 2. A glyph far larger
+// than a field's is filled as an outline, and where the outline lies in the picture
+// drawn may move the grey of its edge by a level or three; a picture sampled at
+// other pixels than the whole's differs by far more.
+int DifferingFromTheWhole(const Form3& w, const FieldBox& box, const QImage& whole, int* ink)
+{
+    QRect compared = w.Picture2->ViewRect() & box.geometry();
+    const auto down = [](int v) { return v / 4 * 4; };
+    compared = QRect(QPoint(down(compared.left() + 3), down(compared.top() + 3)),
+                     QPoint(down(compared.right() + 1) - 1, down(compared.bottom() + 1) - 1));
+    if (compared.isEmpty()) {
+        ADD_FAILURE() << "the view shows none of the box";
+        return -1;
+    }
+    const QImage screen = w.Picture2->grab(compared).toImage().convertToFormat(QImage::Format_RGB32);
+    QImage expected(screen.size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(screen.devicePixelRatio());
+    expected.fill(Qt::magenta);
+    {
+        QPainter p(&expected);
+        p.translate(-compared.topLeft());
+        p.drawImage(box.geometry(), whole);
+    }
+    constexpr int kEdgeGrey = 3;
+    const auto apart = [](QRgb a, QRgb b) {
+        return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    };
+    int differing = 0;
+    *ink = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) {
+            *ink += expected.pixel(x, y) != qRgb(255, 255, 255);
+            differing += apart(screen.pixel(x, y), expected.pixel(x, y)) > kEdgeGrey;
+        }
+    return differing;
+}
+
+} // namespace
+
+// Large fields of which the view holds a part, scrolled page by page and step by
+// step, at zooms that give a box odd sizes: on a screen of any pixel ratio the
+// screen shows, wherever the view comes to lie, what the field's whole picture has
+// there, pixel for pixel, whatever parts the scroll had the box draw before.
+class LargeFieldScrolled : public DocumentWindowTest {
+protected:
+    void ShowsWhatItsWholePictureHasThere()
+    {
+        QString words;
+        while (words.size() < 170)
+            words += QStringLiteral("Subrayado largo de la participación ");
+        words.truncate(170);
+        Campo underlined = LabelField(words, 20, 20);
+        underlined.subrayado = true;
+        underlined.tamano = underlined.tamanooriginal = -24;
+        underlined.altopx = -32;
+        Campo tall = LabelField(QStringLiteral("WMW"), 20, 20);
+        tall.tamano = tall.tamanooriginal = -720;
+        tall.altopx = -960;
+        const struct {
+            const char* name;
+            Campo field;
+            int zoom;
+            bool across; // scrolled across, or down and across
+        } cases[] = {
+            {"a long underlined label", underlined, 100, true},
+            {"a long underlined label at 110 %", underlined, 110, true},
+            {"a long underlined label at 160 %", underlined, 160, true},
+            {"a tall text", tall, 100, false},
+            {"a tall text at 85 %", tall, 85, false},
+        };
+        const double ratio = qApp->devicePixelRatio();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << ratio << " pixels to the pixel");
+            const Campo field = MeasuredAlone(c.field);
+            const QImage whole = WholePicture(field, c.zoom, ratio);
+            const QString path =
+                WriteDocument(QStringLiteral("grande.dv0"), RoundPreferences(), {StoredField{}, Stored(field)});
+            Form3& w = NewWindow(900, 700);
+            w.AbreDocumento(path);
+            w.Zoom = static_cast<Integer>(c.zoom);
+            w.AplicaZoom(350, 250, 0);
+            QApplication::processEvents();
+            FieldBox& box = (*w.PICTEXT)[1];
+            ASSERT_EQ(box.Picture().devicePixelRatio(), ratio);
+            ASSERT_EQ(whole.size(), QSize(qRound(box.SizePx().width() * ratio), qRound(box.SizePx().height() * ratio)))
+                << "the whole picture is of the box's own size";
+            // The view begins a little before the box's top-left corner, or a third into it.
+            w.HScroll1->setValue(static_cast<int>(box.Left()) + (c.across ? 0 : static_cast<int>(box.Width() / 3)));
+            w.VScroll1->setValue(static_cast<int>(box.Top()) + (c.across ? -5 : static_cast<int>(box.Height() / 3)));
+            QApplication::processEvents();
+            ASSERT_TRUE(box.Large());
+            const auto expectAsWhole = [&](const char* after) {
+                QApplication::processEvents();
+                ASSERT_NE(box.PictureWindow(), QRect(QPoint(), box.SizePx())) << "the box holds a part of its picture";
+                int ink = 0;
+                EXPECT_EQ(DifferingFromTheWhole(w, box, whole, &ink), 0) << after << ", of " << ink << " inked pixels";
+                EXPECT_GT(ink, 100) << after;
+            };
+            expectAsWhole("opened");
+            // Two pages on and two back, then steps of a few millimetres.
+            std::vector<QScrollBar*> bars = {w.HScroll1};
+            if (!c.across)
+                bars.push_back(w.VScroll1);
+            for (QScrollBar* bar : bars) {
+                for (int i = 0; i < 2; ++i) {
+                    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                    expectAsWhole("a page on");
+                }
+                for (int i = 0; i < 2; ++i) {
+                    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+                    expectAsWhole("a page back");
+                }
+                for (int i = 0; i < 3; ++i) {
+                    bar->setValue(bar->value() + 3);
+                    expectAsWhole("a step on");
+                }
+            }
+        }
+    }
+};
+
+TEST_F(LargeFieldScrolled, ShowsWhatItsWholePictureHasThereAtOneAndAQuarterPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(1.25))
+        ShowsWhatItsWholePictureHasThere();
+}
+
+TEST_F(LargeFieldScrolled, ShowsWhatItsWholePictureHasThereAtOneAndAHalfPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(1.5))
+        ShowsWhatItsWholePictureHasThere();
+}
+
+TEST_F(LargeFieldScrolled, ShowsWhatItsWholePictureHasThereAtTwoPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(2))
+        ShowsWhatItsWholePictureHasThere();
 }
 
 // The hatched clone zones lie under the guides and the zoom rectangle, after

@@ -532,6 +532,7 @@ TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
         {CampoNumero, 5, u"<005>"},    {CampoNumero, 123, u"<123>"}, {CampoNumero, -5, u"<005>"},
         {CampoSerie, 5, u"<05>"},      {CampoFraccion, 5, u"<5>"},   {CampoFraccion, -5, u"<5>"},
         {CampoClave, 5, u"< 5 X X>"},  {CampoClave, -5, u"<-5 X X>"}, {CampoEtiqueta, 5, u"<>"},
+        {CampoNumero, 0, u"<000>"},    {CampoFraccion, 0, u"<0>"},   {CampoClave, 0, u"< 0 X X>"},
     };
     for (const Case& c : cases) {
         Campo f;
@@ -547,6 +548,9 @@ TEST(FieldRecordFile, ShownTextByKindMaskAndSign)
     Preferencias noMask = p;
     noMask.aliasnumero.clear();
     EXPECT_EQ(ShownText(number, noMask), QStringLiteral("5")) << "the bare digits, as they print";
+    number.numcampo = 0;
+    EXPECT_EQ(ShownText(number, noMask), QStringLiteral("0")) << "0 has its digit";
+    number.numcampo = 5;
     number.tipo = 9;
     EXPECT_EQ(ShownText(number, p), std::nullopt);
     // The mask only pads: more digits than it has are all shown, never cut or refused.

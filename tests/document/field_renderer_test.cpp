@@ -194,6 +194,52 @@ TEST_F(FieldRendererTest, WidthStretchesTheTextNotItsHeight)
     EXPECT_EQ(FontsCreated(Recorded(u).recorder).back().width, 0);
 }
 
+// A text drawn far larger or wider than the box it is stretched to (a font taken
+// well beyond the size the field was measured at) is drawn at that box's size: its
+// ink spans the box as the ink of the text drawn at the measured size does, at
+// every size and squeeze, turned or not.
+TEST_F(FieldRendererTest, ATextDrawnFarBeyondItsBoxFillsTheBoxAsOneDrawnAtItsSize)
+{
+    struct Case {
+        double points;  // measured at
+        Integer angle;
+        double higher;  // the drawn font's height, times the measured one
+        double wider;   // its width, times the measured one
+    };
+    const Case cases[] = {
+        {24, 0, 3, 3},  {24, 0, 10, 10}, {24, 0, 1, 4}, {24, 0, 4, 1}, {24, 0, 5, 0.5},
+        {10, 0, 6, 6},  {10, 0, 1, 8},   {48, 0, 3, 1.5}, {24, 90, 3, 3}, {24, 90, 1, 4},
+    };
+    const QString text = QStringLiteral("Nº 0012345 WM");
+    for (const Case& tc : cases) {
+        SCOPED_TRACE(testing::Message() << tc.points << " points at " << tc.angle << ", drawn " << tc.higher
+                                        << " times higher and " << tc.wider << " times wider");
+        Campo c = Field(QStringLiteral("Times New Roman"), tc.points, 96, tc.angle);
+        const Integer k = Add(c);
+        Render(k, text, false);
+        c = fields.campos[k];
+        c.sindeformar = false; // drawn at the width it is given
+        fields.campos[k] = c;
+        const auto draw = [&](double higher, double wider) {
+            renderer.PintaCampo(true, false, false, k, c.anchofuente * wider, c.tamano * higher, c.angulo, c.fuente,
+                                text, 0, 0, 0);
+            return InkOf(fields.boxes[k]->Picture());
+        };
+        const Ink measured = draw(1, 1);
+        const QSize box = fields.boxes[k]->SizePx();
+        ASSERT_GT(measured.pixels, 50);
+        const Ink beyond = draw(tc.higher, tc.wider);
+        ASSERT_EQ(fields.boxes[k]->SizePx(), box);
+        // The same glyphs at the same size in the same box: the same ink, a pixel
+        // or two about, and about as much of it.
+        EXPECT_NEAR(beyond.bounds.left(), measured.bounds.left(), 2);
+        EXPECT_NEAR(beyond.bounds.right(), measured.bounds.right(), 2);
+        EXPECT_NEAR(beyond.bounds.top(), measured.bounds.top(), 2);
+        EXPECT_NEAR(beyond.bounds.bottom(), measured.bounds.bottom(), 2);
+        EXPECT_NEAR(beyond.pixels, measured.pixels, measured.pixels * 0.25);
+    }
+}
+
 // A box that holds only part of its picture (a large one, of which the view shows a
 // part) holds there what the whole picture has, whether the text is drawn larger or
 // smaller than the box it is stretched to, and turned or not.
@@ -308,7 +354,7 @@ TEST_F(FieldRendererTest, CallsFollowMeasureFitDrawStretchAndLeaveNoFontBehind)
     const QStringList expected = {
         "GetDeviceCaps", "GetDeviceCaps",
         // measuring
-        "CreateFontIndirect", "SelectObject", "GetTextExtentPoint32", "GetTextMetrics", "SelectObject", "DeleteObject",
+        "CreateFontIndirect", "SelectObject", "MeasureText", "SelectObject", "DeleteObject",
         // drawing: fit the box, then place and draw the text
         "CreateFontIndirect", "SelectObject", "GetTextExtentPoint32", "SelectObject", "GetCharABCWidths",
         "SetTextAlign", "SetTextColor", "GetTextExtentPoint32", "GetTextMetrics", "TextOut", "SelectObject",
@@ -459,11 +505,11 @@ TEST_F(FieldRendererTest, MeasuringSetsTheNaturalWidthAndSizeOnlyWhenTheWidthIsU
     renderer.PintaCampo(true, true, false, k, 0, -24, 0, c.fuente, QStringLiteral("Fracción 7"), 0, 0, 0);
     ASSERT_TRUE(reported.empty());
     const auto& rec = Recorded(k).recorder;
-    const long long average = rec.All("GetTextMetrics").front()->args[4]; // the measuring font's
+    const double average = rec.Find("MeasureText")->args[1] / 1000.0; // the measuring font's, unrounded
     ASSERT_GT(average, 0);
     const Campo& m = fields.campos[k];
-    EXPECT_EQ(m.anchopx, average);
-    EXPECT_DOUBLE_EQ(m.anchofuente, average * 72.0 / 96);
+    EXPECT_NEAR(m.anchopx, average, 1e-3);
+    EXPECT_DOUBLE_EQ(m.anchofuente, m.anchopx * 72.0 / 96);
     EXPECT_DOUBLE_EQ(m.tamano, -24.0);
 
     // Known already: the three stay as they are, the extents are measured again.

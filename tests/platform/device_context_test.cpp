@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <set>
 #include <vector>
 
 using namespace platform;
@@ -224,6 +226,107 @@ TEST(DeviceContext, UnderlineDrawsBelowTheBaseline)
         bottoms[underline] = InkBounds(dc.image()).bottom();
     }
     EXPECT_GT(bottoms[1], bottoms[0]);
+}
+
+// A text's underline runs under it from its first ink to its last, just below its
+// baseline, and its strike-through across it, between its baseline and its top: at
+// every turn, stretch and scale of the text, on a denser picture and on a picture
+// holding part of its device. The text is drawn without and with its line; the
+// pixels that differ are the line, read in the text's own frame.
+TEST(DeviceContext, AStylesLinesLieAgainstTheGlyphsAtEveryTurnStretchAndScale)
+{
+    const struct Case {
+        int escapement;
+        bool strike;
+        int width; // 0: natural
+        double sx, sy; // ScaleText
+        double ratio;
+        QRect window; // null: the whole device
+    } cases[] = {
+        {0, false, 0, 1, 1, 1, {}},
+        {900, false, 0, 1, 1, 1.5, {}},
+        {1800, true, 0, 1, 1, 1, {}},
+        {2700, false, 8, 1, 1, 2, {}},
+        {0, true, 10, 0.75, 2, 1, {}},
+        {900, false, 0, 2, 0.5, 1.5, {}},
+        {0, false, 0, 1, 1, 2, QRect(0, 0, 260, 400)},
+        {1800, false, 5, 1.5, 1.5, 1, QRect(0, 0, 400, 280)},
+    };
+    const QString text = QStringLiteral("HHHHHH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.escapement << (c.strike ? " struck" : " underlined") << " width "
+                                        << c.width << " scaled " << c.sx << "x" << c.sy << " at " << c.ratio);
+        QImage pictures[2];
+        for (bool lined : {false, true}) {
+            ImageDeviceContext dc(QSize(400, 400), 96, 96);
+            dc.SetPixelRatio(c.ratio);
+            dc.SetWindow(c.window);
+            dc.Fill(kWhite);
+            LogFont lf = Font(-24, c.width, c.escapement, QStringLiteral("Liberation Sans"));
+            lf.underline = lined && !c.strike;
+            lf.strikeOut = lined && c.strike;
+            Selected s(dc, lf);
+            dc.SetBkMode(TRANSPARENT);
+            dc.ScaleText(c.sx, c.sy);
+            // Scaled about the device's origin: the text starts at its middle.
+            dc.TextOut(static_cast<int>(std::lround(200 / c.sx)), static_cast<int>(std::lround(200 / c.sy)), text);
+            pictures[lined] = dc.image().convertToFormat(QImage::Format_RGB32);
+        }
+        const QImage& plain = pictures[0];
+        const QImage& lined = pictures[1];
+        // Along the text (u) and down from it (v), in the picture's pixels.
+        const double a = c.escapement / 10.0 * std::numbers::pi / 180;
+        const double cosA = std::round(std::cos(a)), sinA = std::round(std::sin(a));
+        const auto u = [&](int x, int y) { return (x + 0.5) * cosA - (y + 0.5) * sinA; };
+        const auto v = [&](int x, int y) { return (x + 0.5) * sinA + (y + 0.5) * cosA; };
+        double from = 1e9, to = -1e9, top = 1e9, base = -1e9;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (qGray(plain.pixel(x, y)) < 128) {
+                    from = std::min(from, u(x, y));
+                    to = std::max(to, u(x, y));
+                    top = std::min(top, v(x, y));
+                    base = std::max(base, v(x, y));
+                }
+        ASSERT_LT(from, to);
+        const double capital = base - top; // an H stands from the baseline to the capitals' height
+        const double reach = 2 + 0.15 * (to - from) / text.size();
+        // Where the line may lie across the text.
+        const double low = c.strike ? top + 1 : base - 1;
+        const double high = c.strike ? base - 1 : base + 0.35 * capital + 2;
+        double lineFrom = 1e9, lineTo = -1e9, lineTop = 1e9, lineBottom = -1e9;
+        std::set<long> columns;
+        int strays = 0;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) == lined.pixel(x, y))
+                    continue;
+                const double pu = u(x, y), pv = v(x, y);
+                if (pu < from - reach || pu > to + reach || pv < low || pv > high) {
+                    ++strays;
+                    continue;
+                }
+                lineFrom = std::min(lineFrom, pu);
+                lineTo = std::max(lineTo, pu);
+                lineTop = std::min(lineTop, pv);
+                lineBottom = std::max(lineBottom, pv);
+                columns.insert(std::lround(std::floor(pu)));
+            }
+        EXPECT_EQ(strays, 0) << "line drawn away from its place";
+        if (!(lineFrom < lineTo)) {
+            ADD_FAILURE() << "no line";
+            continue;
+        }
+        EXPECT_NEAR(lineFrom, from, reach);
+        EXPECT_NEAR(lineTo, to, reach);
+        // An underline shows all along; a strike-through between the stems.
+        EXPECT_GE(double(columns.size()), (c.strike ? 0.5 : 0.9) * (lineTo - lineFrom));
+        if (c.strike) {
+            const double middle = (base - (lineTop + lineBottom) / 2) / capital;
+            EXPECT_GT(middle, 0.2);
+            EXPECT_LT(middle, 0.6);
+        }
+    }
 }
 
 TEST(DeviceContext, OpaqueBackgroundFillsTheRotatedCell)
@@ -462,6 +565,10 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
     } cases[] = {
         {1.0, QRect(37, 11, 90, 40)}, {1.0, QRect(0, 0, 60, 25)}, {1.0, QRect(150, 50, 200, 200)},
         {2.0, QRect(37, 11, 90, 40)}, {2.0, QRect(120, 0, 80, 64)},
+        // At a fractional ratio a part begins on whole pixels of the whole picture,
+        // wherever it was asked to begin.
+        {1.25, QRect(37, 11, 90, 40)}, {1.5, QRect(37, 11, 90, 40)}, {1.5, QRect(121, 3, 61, 50)},
+        {1.75, QRect(3, 5, 150, 41)},
     };
     const QSize device(200, 64);
     const QSize stretchedDevice(260, 90);
@@ -480,8 +587,12 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
             dc->SetPen(0x0000FF, 1);
             dc->Rectangle(150, 30, 190, 60);
         }
-        const QRect held = c.window.intersected(QRect(QPoint(), device));
-        EXPECT_EQ(part.Window(), held);
+        const QRect asked = c.window.intersected(QRect(QPoint(), device));
+        const QRect held = part.Window();
+        EXPECT_TRUE(held.contains(asked));
+        EXPECT_LE(held.width() - asked.width(), 2 * 4) << "at most a step of whole pixels more each side";
+        EXPECT_DOUBLE_EQ(held.x() * c.ratio, std::round(held.x() * c.ratio));
+        EXPECT_DOUBLE_EQ(held.y() * c.ratio, std::round(held.y() * c.ratio));
         EXPECT_EQ(part.image().offset(), held.topLeft());
         const auto pixels = [&](const QRect& r) { return QRect(r.topLeft() * c.ratio, r.size() * c.ratio); };
         EXPECT_EQ(part.image(), whole.image().copy(pixels(held)).convertToFormat(QImage::Format_RGB32));
@@ -530,7 +641,7 @@ TEST(DeviceContext, APictureOfPartOfItsDeviceHoldsWhatTheWholeHasThere)
 
 // A long text on a picture holding a small part of its device draws the glyphs that
 // reach that part, not the whole text's, and shows there what the whole picture has
-// (an underlined one too, drawn whole with its line).
+// (an underlined one too, its line with it).
 TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
 {
     QString text;
@@ -555,16 +666,15 @@ TEST(DeviceContext, ALongTextDrawsOnlyTheGlyphsThatReachThePartItsPictureHolds)
             glyphs[k++] = TakeGlyphsDrawn();
         }
         EXPECT_EQ(glyphs[0], text.size());
-        if (!underline) {
-            EXPECT_LE(glyphs[1], 20) << "a 60-pixel part of a text of glyphs some 10 pixels wide";
-        }
+        EXPECT_LE(glyphs[1], 20) << "a 60-pixel part of a text of glyphs some 10 pixels wide";
         EXPECT_EQ(part.image(), whole.image().copy(window).convertToFormat(QImage::Format_RGB32));
     }
 }
 
 // A text squeezed so narrow that several glyphs share each pixel draws no glyph one
-// by one: each pixel shows the ink its glyphs put over it, as the text drawn at its
-// own size and taken down to that size shows there, at any density.
+// by one: each pixel shows the ink its glyphs put over it, in the text's colour, as
+// the text drawn at its own size and taken down to that size shows there, at any
+// density.
 TEST(DeviceContext, ATextSoNarrowThatItsGlyphsSharePixelsShowsTheirInkWhereItIs)
 {
     QString text;
@@ -588,39 +698,57 @@ TEST(DeviceContext, ATextSoNarrowThatItsGlyphsSharePixelsShowsTheirInkWhereItIs)
     }
     const QImage reference = wide.image();
     const int columns = reference.width() / kSqueeze;
-    for (double ratio : {1.0, 2.0}) {
-        SCOPED_TRACE(ratio);
-        ImageDeviceContext narrow(QSize(columns, extent.height()), 96, 96);
-        narrow.SetPixelRatio(ratio);
-        narrow.Fill(kWhite);
-        Selected s(narrow, lf);
-        narrow.SetBkMode(TRANSPARENT);
-        narrow.SetTextColor(0x000000);
-        narrow.ScaleText(1.0 / kSqueeze, 1.0);
-        narrow.TextOut(0, 0, text);
-        narrow.ScaleText(1, 1);
-        EXPECT_EQ(TakeGlyphsDrawn(), 0);
-        const QImage got = narrow.image();
-        // Ink of a pixel: how far it is from white to black.
-        const auto ink = [](QRgb c) { return (255 - qGray(c)) / 255.0; };
-        double total = 0, totalGot = 0, worst = 0;
-        for (int y = 0; y < extent.height(); ++y)
-            for (int c = 0; c < columns; ++c) {
-                double expected = 0;
-                for (int x = c * kSqueeze; x < (c + 1) * kSqueeze; ++x)
-                    expected += ink(reference.pixel(x, y));
-                expected /= kSqueeze;
-                double shown = 0;
-                for (int py = 0; py < int(ratio); ++py)
-                    for (int px = 0; px < int(ratio); ++px)
-                        shown += ink(got.pixel(int(c * ratio) + px, int(y * ratio) + py));
-                shown /= ratio * ratio;
-                total += expected;
-                totalGot += shown;
-                worst = std::max(worst, std::abs(shown - expected));
-            }
-        ASSERT_GT(total, columns); // a text that inks its rows
-        EXPECT_NEAR(totalGot / total, 1.0, 0.1) << "the ink the text has";
-        EXPECT_LT(worst, 0.2) << "each pixel as inked as the text's pixels there";
-    }
+    // Black, red, green, blue and a dark purple (colours with red in the low byte).
+    for (const ColorRef colour : {0x000000, 0x0000FF, 0x00A000, 0xFF0000, 0x600040})
+        for (double ratio : {1.0, 2.0}) {
+            SCOPED_TRACE(testing::Message() << std::hex << colour << std::dec << " at " << ratio);
+            ImageDeviceContext narrow(QSize(columns, extent.height()), 96, 96);
+            narrow.SetPixelRatio(ratio);
+            narrow.Fill(kWhite);
+            Selected s(narrow, lf);
+            narrow.SetBkMode(TRANSPARENT);
+            narrow.SetTextColor(colour);
+            narrow.ScaleText(1.0 / kSqueeze, 1.0);
+            narrow.TextOut(0, 0, text);
+            narrow.ScaleText(1, 1);
+            EXPECT_EQ(TakeGlyphsDrawn(), 0);
+            const QImage got = narrow.image();
+            // Ink of a pixel of the reference: how far it is from white to black.
+            const auto ink = [](QRgb c) { return (255 - qGray(c)) / 255.0; };
+            // Ink of a pixel drawn in the colour: how far it is from white towards the
+            // colour, taken on the channel the colour is farthest from white in; every
+            // other channel must lie as far along, or the pixel is not of the colour.
+            const QColor q = ToQColor(colour);
+            const int away[3] = {255 - q.red(), 255 - q.green(), 255 - q.blue()};
+            const int most = std::max({away[0], away[1], away[2]});
+            int offColour = 0;
+            const auto colourInk = [&](QRgb c) {
+                const int channels[3] = {255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)};
+                const int k = static_cast<int>(std::max_element(away, away + 3) - away);
+                const double a = channels[k] / static_cast<double>(most);
+                for (int i = 0; i < 3; ++i)
+                    offColour += std::abs(channels[i] - a * away[i]) > 3;
+                return a;
+            };
+            double total = 0, totalGot = 0, worst = 0;
+            for (int y = 0; y < extent.height(); ++y)
+                for (int c = 0; c < columns; ++c) {
+                    double expected = 0;
+                    for (int x = c * kSqueeze; x < (c + 1) * kSqueeze; ++x)
+                        expected += ink(reference.pixel(x, y));
+                    expected /= kSqueeze;
+                    double shown = 0;
+                    for (int py = 0; py < int(ratio); ++py)
+                        for (int px = 0; px < int(ratio); ++px)
+                            shown += colourInk(got.pixel(int(c * ratio) + px, int(y * ratio) + py));
+                    shown /= ratio * ratio;
+                    total += expected;
+                    totalGot += shown;
+                    worst = std::max(worst, std::abs(shown - expected));
+                }
+            ASSERT_GT(total, columns); // a text that inks its rows
+            EXPECT_NEAR(totalGot / total, 1.0, 0.1) << "the ink the text has";
+            EXPECT_LT(worst, 0.2) << "each pixel as inked as the text's pixels there";
+            EXPECT_EQ(offColour, 0) << "pixels not of the text's colour";
+        }
 }

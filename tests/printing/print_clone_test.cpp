@@ -85,13 +85,15 @@ TEST(PrintClone, SharesTakeSeriesFractionAndKeyFromTheRowOfTheirNumber)
     EXPECT_TRUE(f.errors.empty());
 }
 
+// The number 0 has its digit under every mask, a short one and none included.
 TEST(PrintClone, MasksPadWithZerosAndNeverCut)
 {
     struct Case {
         Long value;
         const char* alias;
         const char* text;
-    } cases[] = {{3, "00", "03"}, {1234, "00", "1234"}, {3, "XX", "3"}, {7, "a0b0c0", "007"}, {-5, "000", "-005"}};
+    } cases[] = {{3, "00", "03"}, {1234, "00", "1234"}, {3, "XX", "3"},  {7, "a0b0c0", "007"}, {-5, "000", "-005"},
+                 {0, "", "0"},    {0, "0", "0"},        {0, "XX", "0"}, {0, "000", "000"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormateaConMascara(c.value, QString::fromLatin1(c.alias)), QString::fromLatin1(c.text)) << c.alias;
 }
@@ -113,6 +115,11 @@ TEST(PrintClone, EachKindIsPaddedWithItsOwnMask)
     for (const auto& c : cases)
         EXPECT_EQ(TextoDeCampo(Field(c.tipo, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QString::fromLatin1(c.text))
             << c.tipo;
+    // A numbering from 0 prints its first number under a mask that pads nothing.
+    pref.aliasnumero = QStringLiteral("#");
+    tabla.base = 0;
+    tabla.fila[1].numero = 1;
+    EXPECT_EQ(TextoDeCampo(Field(CampoNumero, 1, 10, 10, QStringLiteral("N")), tabla, pref, 1), QStringLiteral("N0"));
 }
 
 TEST(PrintClone, ZonesDecideWhichClonesRepeatAField)

@@ -2,13 +2,9 @@
 // its records, table and view reach the job and the preview, and the job's output
 // is read back from the PDF the built-in printer writes.
 
-#include "print_test_document.h"
+#include "print_window_fixture.h"
 
-#include "document/document_window_fixture.h"
 #include "platform/units.h"
-#include "printing/preview_window.h"
-#include "printing/print_parameters_window.h"
-#include "printing/print_progress_window.h"
 #include "shell/localisation.h"
 #include "support/document_fixtures.h"
 #include "support/metafiles.h"
@@ -32,11 +28,11 @@
 using namespace doctest;
 using printtest::Drawn;
 using printtest::TextsOf;
+using printtest::g_active;
 using testsupport::RecordingDeviceContext;
 
 namespace {
 
-Form3* g_active = nullptr;
 
 // The words of a text, sorted.
 QStringList Words(const QString& text)
@@ -124,34 +120,12 @@ std::function<void(Imprimir&)> TestPage(int sheet)
     };
 }
 
-class PrintDocumentWindow : public DocumentWindowTest {
+class PrintDocumentWindow : public printtest::PrintWindowTest {
 protected:
-    void SetUp() override
-    {
-        DocumentWindowTest::SetUp();
-        // The main window installs its own provider of the active document when it is made.
-        Instance<frmMain>();
-        SetActiveDocumentProvider([] { return g_active; });
-        platform::InstallPrinterCatalogue(services().printers); // the built-in PDF printer alone
-    }
     void TearDown() override
     {
         DropInstance<Form7>();
-        DropInstance<previo>();
-        DropInstance<Imprimir>();
-        DropInstance<Progreso>();
-        g_active = nullptr;
-        DocumentWindowTest::TearDown();
-    }
-
-    // The rows with the share figures a saved table holds: the panel the open fills
-    // would warn of a zero price.
-    static Tabla Table(Long rows)
-    {
-        Tabla t = printtest::Rows(rows);
-        t.costepart = DesignTable().costepart;
-        t.costeserie = DesignTable().costeserie;
-        return t;
+        PrintWindowTest::TearDown();
     }
 
     // The files of a document of two clones across a sheet: a header label, a label,
@@ -337,13 +311,32 @@ TEST_F(PrintDocumentWindow, ThePrintCommandPrintsTheChosenSheetsWithTheirNumbers
 // A clone zone 400 mm wide puts the second clone of each sheet 200 mm to the right,
 // off the A4 paper. Before a print, a test page or the preview the user is told how
 // many fields of which sheets, and Cancelar prints (or shows) nothing and leaves
-// the view as it was; Aceptar prints as before.
+// the view as it was; Aceptar prints as before. Behind the question, and behind the
+// PDF file's dialog, the page shows as the user left it, at 55 % and scrolled.
 TEST_F(PrintDocumentWindow, FieldsBeyondThePaperAreSaidBeforeEveryJob)
 {
     frmMain& main = Instance<frmMain>();
-    Form3& w = Open(QStringLiteral("fuera.dv0"), 7, std::vector<Imagen>(1),
-                    [](Preferencias& p) { p.x2h = 400; });
+    Form3& w = Open(QStringLiteral("fuera.dv0"), 7, std::vector<Imagen>(1), [](Preferencias& p) {
+        p.x2h = 400;
+        p.zoom = 55;
+    });
     const Integer zoom = w.Zoom;
+    ASSERT_EQ(zoom, 55);
+    w.HScroll1->setValue(w.HScroll1->value() + 17);
+    w.VScroll1->setValue(w.VScroll1->value() + 11);
+    const int hscroll = w.HScroll1->value();
+    const int vscroll = w.VScroll1->value();
+    const QImage page = w.Picture2->grab().toImage();
+    int behind = 0;
+    const auto asLeft = [&] {
+        ++behind;
+        EXPECT_EQ(w.Zoom, zoom) << "behind what asks";
+        EXPECT_EQ(w.HScroll1->value(), hscroll);
+        EXPECT_EQ(w.VScroll1->value(), vscroll);
+        EXPECT_TRUE(w.Picture2->grab().toImage() == page) << "the page behind what asks is not the user's";
+    };
+    services().messages->whileShown = [&](const testsupport::ScriptedMessages::Shown&) { asLeft(); };
+    services().files->whileShown = [&](const platform::FileDialogRequest&) { asLeft(); };
     auto said = [](const char* where, const char* question) {
         return QString::fromUtf8(where)
             + QStringLiteral(" fuera del papel de 210 × 297 mm, del todo o en parte: lo que quede fuera del papel no se "
@@ -409,6 +402,12 @@ TEST_F(PrintDocumentWindow, FieldsBeyondThePaperAreSaidBeforeEveryJob)
     EXPECT_EQ(services().messages->shown[1].text, preview);
     ASSERT_TRUE(PeekInstance<previo>() && PeekInstance<previo>()->IsLoaded());
     EXPECT_EQ(w.PAGIN, 4);
+    services().messages->whileShown = nullptr;
+    services().files->whileShown = nullptr;
+    EXPECT_EQ(behind, 3 * 3 + 2) << "three questions and a file dialog for each job, and two questions for the preview";
+    EXPECT_EQ(w.Zoom, zoom);
+    EXPECT_EQ(w.HScroll1->value(), hscroll);
+    EXPECT_EQ(w.VScroll1->value(), vscroll);
 }
 
 // A key wider on one page than on every other runs off the paper on that page

@@ -421,7 +421,9 @@ TEST(PaperBounds, TheQuestionSaysHowManyFieldsOnWhichPages)
         if (c.answer)
             Services().messages->expect(c.answer);
         const OrdenNumeracion orden = NumeracionDe(doc.pref, doc.campos, doc.tabla);
-        EXPECT_EQ(NothingBeyondPaperOrAccepted(doc, orden, 1, orden.paginas, QStringLiteral("¿Seguir?")),
+        PrintViewScope scope(doc);
+        ASSERT_TRUE(scope.LayOut());
+        EXPECT_EQ(NothingBeyondPaperOrAccepted(scope, doc, orden, 1, orden.paginas, QStringLiteral("¿Seguir?")),
                   c.answer != platform::vbCancel);
         ASSERT_EQ(Services().messages->shown.size(), c.answer ? 1u : 0u);
         if (c.said) {

@@ -17,7 +17,9 @@
 #include "printing/table_panel.h"
 #include "printing/table_wizard.h"
 #include "prefs/preferences_dialog.h"
+#include "runtime/text_format.h"
 #include "shell/question_box.h"
+#include "support/document_fixtures.h"
 #include "support/key_presses.h"
 #include "tools/field_editor_dialog.h"
 #include "tools/label_text_dialog.h"
@@ -28,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +72,8 @@ protected:
     // "N" number, "S" series and "F" fraction fields on a line of its own. shape
     // changes the preferences before they are written.
     QString WriteDocument(const QString& name, Integer groups = kGroups,
-                          const std::function<void(Preferencias&)>& shape = {})
+                          const std::function<void(Preferencias&)>& shape = {}, const std::vector<Campo>& more = {},
+                          const std::vector<Imagen>& pictures = std::vector<Imagen>(1))
     {
         Preferencias p = doctest::RoundPreferences();
         p.Dh = p.dV = 0;
@@ -89,9 +93,11 @@ protected:
                 c.anterior = QString::fromLatin1(kinds[i].second);
                 fields.push_back(doctest::Stored(c));
             }
+        for (const Campo& c : more)
+            fields.push_back(doctest::Stored(c));
         const QString path = Path(name + QStringLiteral(".dv0"));
-        SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(),
-                                                      std::vector<Imagen>(1), 0});
+        SaveDocumentFiles(path, DocumentFilesContents{p, fields, ListaCambios(), doctest::DesignTable(), pictures,
+                                                      static_cast<Long>(pictures.size()) - 1});
         return path;
     }
 
@@ -208,11 +214,28 @@ protected:
     // The main window's "Tabla" button, the wizard filled by fill and accepted; the
     // table is generated then.
     // The wizard's range of nine rows, 1 to 9.
-    static void RangeOneToNine(asistlot2& w)
+    static void RangeOneToNine(asistlot2& w) { Plain("1", "9")(w); }
+    // The wizard in plain range mode, from first to last.
+    static std::function<void(asistlot2&)> Plain(const char* first, const char* last)
     {
-        w.COPISTEROS->click();
-        w.Text1->setText(QStringLiteral("1"));
-        w.TEXT2->setText(QStringLiteral("9"));
+        return [=](asistlot2& w) {
+            w.COPISTEROS->click();
+            w.Text1->setText(QString::fromLatin1(first));
+            w.TEXT2->setText(QString::fromLatin1(last));
+        };
+    }
+    // The wizard in shares mode, with the series and the three figures.
+    static std::function<void(asistlot2&)> Shares(const char* desde, const char* hasta, const char* costeserie,
+                                                  const char* fracserie, const char* costepart)
+    {
+        return [=](asistlot2& w) {
+            w.LOTEROS->click();
+            w.DESDE->setText(QString::fromLatin1(desde));
+            w.HASTA->setText(QString::fromLatin1(hasta));
+            w.COSTESERIE->setText(QString::fromLatin1(costeserie));
+            w.FRACSERIE->setText(QString::fromLatin1(fracserie));
+            w.COSTEPART->setText(QString::fromLatin1(costepart));
+        };
     }
 
     void TableFromWizard(const std::function<void(asistlot2&)>& fill)
@@ -254,26 +277,15 @@ std::string Words(const QString& page)
 
 TEST_F(ReopenedDocument, ATableFromTheWizardPrintsTheSameTextsAfterSaveCloseAndOpen)
 {
-    const auto shares = [](const char* desde, const char* hasta, const char* costeserie, const char* fracserie,
-                           const char* costepart) {
-        return [=](asistlot2& w) {
-            w.LOTEROS->click();
-            w.DESDE->setText(QString::fromLatin1(desde));
-            w.HASTA->setText(QString::fromLatin1(hasta));
-            w.COSTESERIE->setText(QString::fromLatin1(costeserie));
-            w.FRACSERIE->setText(QString::fromLatin1(fracserie));
-            w.COSTEPART->setText(QString::fromLatin1(costepart));
-        };
-    };
     const struct {
         const char* what;
         std::function<void(asistlot2&)> fill;
         const char* firstSheet; // texts the first sheet carries
     } cases[] = {
-        {"shares of series 1 to 9 in 9 fractions", shares("1", "9", "9000", "9", "1000"), "N01 S01 F01"},
-        {"shares of 99 fractions", shares("1", "1", "99", "99", "1"), "N01 S1 F001"},
-        {"series 1 to 99", shares("1", "99", "1", "1", "1"), "N01 S001 F1"},
-        {"series 95 to 104", shares("95", "104", "1", "1", "1"), "N01 S95 F1"},
+        {"shares of series 1 to 9 in 9 fractions", Shares("1", "9", "9000", "9", "1000"), "N01 S01 F01"},
+        {"shares of 99 fractions", Shares("1", "1", "99", "99", "1"), "N01 S1 F001"},
+        {"series 1 to 99", Shares("1", "99", "1", "1", "1"), "N01 S001 F1"},
+        {"series 95 to 104", Shares("95", "104", "1", "1", "1"), "N01 S95 F1"},
         {"a range 1 to 9", RangeOneToNine, "N1 S01 F1"},
     };
     int n = 0;
@@ -992,16 +1004,24 @@ TEST_F(ReopenedDocument, AFieldsTextSavedReopensAsShownAndSavesTheSameBytes)
     }
 }
 
-// A number field's text is one under any number mask, an empty one included (the
-// bare digits): the box inserted shows it, the document reopened shows it again and
-// the sheet prints it; so the boxes inserted beside the number stand, on the page and
-// on paper, under an empty mask where they stand under "0".
-TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAnyMask)
+// Under any number mask, an empty one included (the bare digits), the box inserted
+// shows the number behind the mask's first characters that bring it to the mask's
+// length, whatever they are, and the document reopened shows it again; the sheet
+// prints it behind as many zeros only as the mask holds, less its digits. So the
+// boxes inserted beside the number stand, on the page and on paper, under an empty
+// mask where they stand under "0".
+TEST_F(ReopenedDocument, UnderAnyMaskANumberShowsTheMasksCharactersOnThePageReopenedAndPrintsItsZeros)
 {
     const struct {
         const char* mask;
-        const char* text;
-    } cases[] = {{"", "Nº1"}, {"0", "Nº1"}, {"000", "Nº001"}};
+        const char* text;    // on the page
+        const char* printed; // on the sheet
+    } cases[] = {{"", "Nº1", "Nº1"},
+                 {"0", "Nº1", "Nº1"},
+                 {"000", "Nº001", "Nº001"},
+                 {"##0", "Nº##1", "Nº1"},
+                 {"AB00", "NºAB01", "Nº01"},
+                 {"0-0", "Nº0-1", "Nº01"}};
     struct Inserted {
         std::vector<double> besideX; // of the series, fraction and key boxes
         printtest::PdfPage sheet;
@@ -1055,12 +1075,14 @@ TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAn
         EXPECT_EQ((*doc->PICTEXT)[1].Tag, text);
         group.sheet = PrintFirstSheet(name + QStringLiteral(".pdf"));
         ExpectNothingSaid();
+        const QString printed = QString::fromUtf8(c.printed);
         EXPECT_TRUE(std::any_of(group.sheet.words.begin(), group.sheet.words.end(),
-                                [&](const printtest::PlacedWord& w) { return w.text == text; }));
+                                [&](const printtest::PlacedWord& w) { return w.text == printed; }))
+            << printed.toStdString() << " not printed";
         inserted.push_back(group);
         main().comun(1, 3);
     }
-    ASSERT_EQ(inserted.size(), 3u);
+    ASSERT_EQ(inserted.size(), std::size(cases));
     EXPECT_EQ(inserted[0].besideX, inserted[1].besideX);
     const printtest::PdfPage& empty = inserted[0].sheet;
     const printtest::PdfPage& zero = inserted[1].sheet;
@@ -1071,4 +1093,373 @@ TEST_F(ReopenedDocument, ANumbersTextIsTheSameOnThePageReopenedAndOnPaperUnderAn
         EXPECT_NEAR(empty.words[i].y, zero.words[i].y, 0.01);
     }
     EXPECT_GT(inserted[2].besideX.front(), inserted[1].besideX.front()) << "a wider number pushes its series along";
+}
+
+namespace {
+
+// The bytes of a document's three files, in the order .dv0, .mv0, .tv0.
+QList<QByteArray> DocumentBytes(const QString& path)
+{
+    QList<QByteArray> out;
+    for (const char* ext : {".dv0", ".mv0", ".tv0"})
+        out << testsupport::ReadBytes(QString(path).replace(QStringLiteral(".dv0"), QString::fromLatin1(ext)));
+    return out;
+}
+
+} // namespace
+
+// Every kind of field, and one of no kind, at field numbers 0 and others, a label
+// with a text after and a field squeezed by the transformation panel: opened in the
+// field editor from the side strip's "Editar" or by a double click on its box and
+// accepted untouched, each shows its record as it is and keeps it whole, with no
+// change to save; saved (Ctrl+S) the files are byte for byte what they were, and
+// opened again the fields are the same.
+TEST_F(ReopenedDocument, AnUntouchedAceptarInTheFieldEditorLeavesEveryFieldAsItWas)
+{
+    const auto field = [](Integer tipo, Integer numero, const char* posterior, double y) {
+        Campo c = doctest::NumberField(numero, 20, y);
+        c.tipo = tipo;
+        c.anterior = tipo == CampoEtiqueta ? QStringLiteral("Sorteo") : QStringLiteral("T");
+        c.posterior = QString::fromUtf8(posterior);
+        // A field of no kind shows and prints its own text.
+        if (tipo == 0)
+            c.texto = QStringLiteral("Suelto");
+        return c;
+    };
+    // Drawn at a font width of its own, as a size edit leaves a field.
+    const auto deformed = [](Campo c) {
+        c.sindeformar = false;
+        c.anchofuente = 7;
+        c.anchofuente0 = 9;
+        c.anchopx = 31.5;
+        c.anchopx0 = 40.25;
+        return c;
+    };
+    const std::vector<Campo> fields = {
+        field(CampoNumero, 3, " pts", 20),        field(CampoNumero, 0, " pts", 30),
+        field(CampoSerie, 2, "", 40),             field(CampoSerie, 0, "/s", 50),
+        field(CampoFraccion, 0, "", 60),          field(CampoFraccion, 5, "ª", 70),
+        field(CampoClave, 0, " k", 80),           field(CampoClave, 4, "", 90),
+        field(CampoEtiqueta, 0, " (copia)", 100), field(CampoEtiqueta, 7, " bis", 110),
+        field(0, 5, " x", 120),                   field(CampoNumero, -4, "", 130),
+        deformed(field(CampoNumero, 6, " bis", 140)),
+    };
+    const QString path = WriteDocument(QStringLiteral("editor"), 0, {}, fields);
+    Form3* doc = OpenWithKeys(path);
+    ASSERT_TRUE(doc);
+    services().messages->shown.clear();
+    // The last field squeezed to half its width: its font width and stored widths set.
+    doc->VISUAL(static_cast<Integer>(fields.size()), 0);
+    main().Toolbar2_ButtonClick(QStringLiteral("ESCALA"));
+    Form2& panel = Instance<Form2>();
+    panel.Text1->setText(QStringLiteral("50"));
+    panel.Text2->setText(QStringLiteral("100"));
+    panel.Command2_Click();
+    ASSERT_FALSE(doc->Campos.back().sindeformar);
+    panel.Unload();
+    TableFromWizard(RangeOneToNine);
+    PressCtrl(Qt::Key_S);
+    ASSERT_FALSE(doc->Modificado);
+    ExpectNothingSaid();
+    const QList<QByteArray> files = DocumentBytes(path);
+    const std::vector<Campo> before = doc->Campos;
+    ASSERT_GT(before.back().anchofuente, 0) << "the last field is drawn at a font width of its own";
+    const Integer undo = doc->NumDeshacer;
+
+    for (Integer i = 1; i <= static_cast<Integer>(fields.size()); ++i) {
+        const Campo& c = before.at(static_cast<size_t>(i));
+        SCOPED_TRACE(testing::Message() << "field " << i << ", kind " << c.tipo << ", number " << c.numcampo);
+        const QString tag = (*doc->PICTEXT)[i].Tag;
+        const size_t shown = services().dialogs->shown.size();
+        services().dialogs->expect([&c](QWidget* w) {
+            Form4& f = *static_cast<Form4*>(w);
+            EXPECT_EQ(f.TipoSeleccionado(), c.tipo);
+            EXPECT_EQ(f.campo->text(), rt::Str(c.numcampo));
+            EXPECT_EQ(f.anterior->text(), c.anterior);
+            EXPECT_EQ(f.posterior->text(), c.posterior);
+            f.Command2->click();
+        });
+        if (i % 2) {
+            doc->VISUAL(i, 0);
+            main().Toolbar5_ButtonClick(QStringLiteral("Editar"));
+        } else {
+            // The first press of a double click has selected the box; the second opens it.
+            doc->VISUAL(i, 0);
+            const FieldBox& box = (*doc->PICTEXT)[i];
+            const QPointF at = QPointF(box.pos()) + QPointF(2, 2);
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, at, doc->Picture2->mapToGlobal(at), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(doc->Picture2, &dbl);
+        }
+        ASSERT_EQ(services().dialogs->shown.size(), shown + 1);
+        EXPECT_EQ(doc->Campos.at(static_cast<size_t>(i)), c);
+        EXPECT_EQ((*doc->PICTEXT)[i].Tag, tag);
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(doc->NumDeshacer, undo);
+    }
+    ExpectNothingSaid();
+    PressCtrl(Qt::Key_S);
+    EXPECT_EQ(DocumentBytes(path), files);
+
+    doc = ReopenedSilently(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(SavedRecords(doc->Campos), SavedRecords(before));
+    main().comun(1, 3);
+    DropInstance<Form2>();
+}
+
+// A label made with the label tool, given a text after in the field editor and
+// saved: the editor opened on it again shows that text after, and neither an
+// untouched Aceptar nor a mended text before loses it; opened again, the label
+// reads the same.
+TEST_F(ReopenedDocument, ALabelKeepsItsTextAfterThroughTheFieldEditor)
+{
+    const QString path = WriteDocument(QStringLiteral("etiqueta"), 0);
+    Form3* doc = OpenWithKeys(path);
+    ASSERT_TRUE(doc);
+    services().dialogs->expect([](QWidget* w) {
+        EDETI& d = *static_cast<EDETI*>(w);
+        d.Text1->setText(QStringLiteral("Sortoe"));
+        d.Command1[0]->click();
+    });
+    Herramienta = HerrEtiqueta;
+    PageCanvas& canvas = *doc->Picture2;
+    ClickAt(&canvas, QPointF((doc->OrigenLienzoX + 20) * canvas.PxPerMmX(), (doc->OrigenLienzoY + 60) * canvas.PxPerMmY()));
+    Herramienta = HerrSeleccion;
+    ASSERT_EQ(doc->PICTEXT->UBound(), 1);
+    TableFromWizard(RangeOneToNine);
+    const struct {
+        const char* what;
+        std::function<void(Form4&)> edit;
+        const char* shown;
+    } steps[] = {
+        {"a text after typed", [](Form4& f) { f.posterior->setText(QStringLiteral(" (copia)")); }, "Sortoe (copia)"},
+        {"untouched", [](Form4&) {}, "Sortoe (copia)"},
+        {"the text before mended", [](Form4& f) { f.anterior->setText(QStringLiteral("Sorteo")); }, "Sorteo (copia)"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        services().dialogs->expect([&step](QWidget* w) {
+            Form4& f = *static_cast<Form4*>(w);
+            step.edit(f);
+            f.Command2->click();
+        });
+        doc->VISUAL(1, 0);
+        main().Toolbar5_ButtonClick(QStringLiteral("Editar"));
+        EXPECT_EQ((*doc->PICTEXT)[1].Tag, QString::fromUtf8(step.shown));
+        PressCtrl(Qt::Key_S);
+    }
+    ExpectNothingSaid();
+    doc = ReopenedSilently(path);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->Campos.at(1).posterior, QStringLiteral(" (copia)"));
+    EXPECT_EQ((*doc->PICTEXT)[1].Tag, QStringLiteral("Sorteo (copia)"));
+    main().comun(1, 3);
+}
+
+namespace {
+
+// A table's rows less their keys, which each generation draws afresh.
+std::vector<std::array<Long, 3>> RowsWithoutKeys(const Tabla& t)
+{
+    std::vector<std::array<Long, 3>> out;
+    for (Long r = 1; r <= t.filas; ++r) {
+        const FilaTabla& f = t.fila.at(static_cast<size_t>(r));
+        out.push_back({f.numero, f.serie, f.fraccion});
+    }
+    return out;
+}
+
+// The lines of two text files that differ, as "line n: a | b".
+std::string DifferingLines(const QByteArray& a, const QByteArray& b)
+{
+    const QList<QByteArray> la = a.split('\n');
+    const QList<QByteArray> lb = b.split('\n');
+    std::string out;
+    for (qsizetype i = 0; i < std::max(la.size(), lb.size()); ++i) {
+        const QByteArray x = la.value(i).trimmed(), y = lb.value(i).trimmed();
+        if (x != y)
+            out += "line " + std::to_string(i + 1) + ": " + x.toStdString() + " | " + y.toStdString() + "; ";
+    }
+    return out;
+}
+
+Tabla FiguresOf(Tabla t)
+{
+    t.fila.clear();
+    return t;
+}
+
+} // namespace
+
+// A table made in the table wizard by the share calculator or as a plain run, and
+// saved: the wizard opened again by each way in ("Tabla", Ctrl+T, "Editar Tabla")
+// shows it in the mode it was made in, and its untouched Aceptar generates the same
+// figures and rows (only the keys are drawn again); saved, the preferences and
+// fields are byte for byte what they were, and opened again the rows are the same.
+TEST_F(ReopenedDocument, AnUntouchedAceptarInTheTableWizardGivesTheTableBack)
+{
+    const struct {
+        const char* what;
+        std::function<void(asistlot2&)> make;
+        Long rows;
+        bool sharesMode;
+        const char* first; // the plain run the wizard shows
+        const char* last;
+    } cases[] = {
+        {"shares of series 1 to 2", Shares("1", "2", "20000", "10", "500"), 80, true, "", ""},
+        {"shares of series 95 to 104 at one fraction", Shares("95", "104", "1", "1", "1"), 10, true, "", ""},
+        {"shares of one series in 3 fractions", Shares("1", "1", "3", "3", "1"), 3, true, "", ""},
+        {"a plain run 1 to 9", Plain("1", "9"), 9, false, "1", "9"},
+        {"a plain run 101 to 140", Plain("101", "140"), 40, false, "101", "140"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = QStringLiteral("asistente%1").arg(++n);
+        const QString path = WriteDocument(name, 1);
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TableFromWizard(c.make);
+        ASSERT_EQ(doc->Tbl.filas, c.rows);
+        PressCtrl(Qt::Key_S);
+        const QList<QByteArray> files = DocumentBytes(path);
+        const Tabla before = doc->Tbl;
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Tabla", [this] { main().Command2[0]->click(); }},
+            {"Ctrl+T", [this] { PressCtrl(Qt::Key_T); }},
+            {"Editar Tabla", [doc] { doc->ElementoMenu(QStringLiteral("mnuarchivo_edit"))->trigger(); }},
+        };
+        for (const auto& [way, open] : ways) {
+            SCOPED_TRACE(way);
+            services().dialogs->expect([&c](QWidget* w) {
+                asistlot2& wizard = *static_cast<asistlot2*>(w);
+                EXPECT_EQ(wizard.LOTEROS->isChecked(), c.sharesMode);
+                EXPECT_EQ(wizard.Frame3->isHidden(), !c.sharesMode);
+                if (!c.sharesMode) {
+                    EXPECT_EQ(wizard.Text1->text(), QString::fromLatin1(c.first));
+                    EXPECT_EQ(wizard.TEXT2->text(), QString::fromLatin1(c.last));
+                }
+                wizard.Command1[0]->click();
+            });
+            const size_t shown = services().dialogs->shown.size();
+            open();
+            ASSERT_EQ(services().dialogs->shown.size(), shown + 1);
+            EXPECT_EQ(FiguresOf(doc->Tbl), FiguresOf(before));
+            EXPECT_EQ(RowsWithoutKeys(doc->Tbl), RowsWithoutKeys(before));
+        }
+        ExpectNothingSaid();
+        PressCtrl(Qt::Key_S);
+        const QList<QByteArray> after = DocumentBytes(path);
+        EXPECT_EQ(after.at(0), files.at(0)) << "the preferences: " << DifferingLines(after.at(0), files.at(0));
+        EXPECT_EQ(after.at(1), files.at(1)) << "the fields";
+        doc = ReopenedSilently(path);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(FiguresOf(doc->Tbl), FiguresOf(before));
+        EXPECT_EQ(RowsWithoutKeys(doc->Tbl), RowsWithoutKeys(before));
+        main().comun(1, 3);
+    }
+}
+
+// Each window that opens on the document's values and has an accept button, opened
+// the user's way on a document whose values need every digit and accepted with
+// nothing changed: the document is not marked changed, has no new undo point, and
+// saved (Ctrl+S) its files are byte for byte what they were.
+TEST_F(ReopenedDocument, EveryWindowAcceptedUntouchedLeavesTheDocumentAsItWas)
+{
+    const QString picture = Path(QStringLiteral("logo.png"));
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(picture));
+    std::vector<Imagen> pictures(1);
+    pictures.push_back(Imagen{picture, 10.123456789012345, 20.987654321098765});
+
+    const auto accept = [this](auto answer) {
+        return [this, answer](const std::function<void()>& open) {
+            services().dialogs->expect([answer](QWidget* w) { answer(w); });
+            open();
+        };
+    };
+    const auto prefs = accept([](QWidget* w) { static_cast<frmprefs*>(w)->cmdOK_Click(); });
+    const auto guides = accept([](QWidget* w) { static_cast<guias*>(w)->Command1_Click(0); });
+    const auto sheet = accept([](QWidget* w) { static_cast<Props*>(w)->aceptar_Click(); });
+    const auto pictureList = accept([](QWidget* w) { static_cast<Form7*>(w)->Command1[2]->click(); });
+    // The field strip's tool button picks the tool for the selected field (the field
+    // keeps it as its last) and shows the panel; its Aplicar is the accept.
+    const auto pick = [this](const char* key) {
+        return [this, key](Form3& doc) {
+            doc.VISUAL(1, 0);
+            main().Toolbar2_ButtonClick(QString::fromUtf8(key));
+        };
+    };
+    const auto apply = [](Form3&) { Instance<Form2>().Command2_Click(); };
+    const struct {
+        const char* what;
+        std::function<void(Form3&)> run;
+        std::function<void(Form3&)> before = {};
+    } windows[] = {
+        {"the side panel's Prefs", [&](Form3&) { prefs([this] { main().Command2[1]->click(); }); }},
+        {"Archivo > Preferencias", [&](Form3&) { prefs([this] { main().comun(1, 7); }); }},
+        {"the document's preferences", [&](Form3&) { prefs([this] { main().comun(2, 6); }); }},
+        {"the printer set-up's preferences, modeless",
+         [this](Form3&) {
+             main().A8_Click();
+             Instance<frmprefs>().cmdOK_Click();
+         }},
+        {"the side panel's Guías", [&](Form3&) { guides([this] { main().Command2[2]->click(); }); }},
+        {"the guide lines", [&](Form3&) { guides([this] { main().comun(2, 5); }); }},
+        {"the general property sheet", [&](Form3&) { sheet([this] { main().comun(4, 3); }); }},
+        {"the zoom sheet", [&](Form3&) { sheet([this] { main().Label7_Click(); }); }},
+        {"the picture list",
+         [&](Form3& doc) { pictureList([&doc] { doc.ElementoMenu(QStringLiteral("IG"))->trigger(); }); }},
+        {"the print parameters",
+         [&](Form3&) {
+             services().files->expectPath(Path(QStringLiteral("sin-cambios.pdf")));
+             accept([](QWidget* w) { static_cast<Imprimir*>(w)->Aceptar_Click(); })([this] { main().comun(1, 10); });
+         }},
+        {"Posición applied", apply, pick("POSICION")},
+        {"Escala applied", apply, pick("ESCALA")},
+        {"Rotación applied", apply, pick("ROTACION")},
+        {"Tamaño applied", apply, pick("TAMAÑO")},
+        {"Compensación applied", apply, pick("COMPENSAR")},
+        {"Reescalado de fuente applied", apply, pick("REESCALAR")},
+    };
+    int n = 0;
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        const QString name = QStringLiteral("intacto%1").arg(++n);
+        const QString path = WriteDocument(
+            name, 2,
+            [](Preferencias& p) {
+                p.guiash = {0, 12.345678901234567, 120.5};
+                p.guiasv = {0, 3.3333333333333335};
+                p.MARGENI = 1.1111111111111112;
+                p.sizenumero = 12;
+                p.sizeserifrac = 10;
+                p.tamclave = 9;
+            },
+            {}, pictures);
+        Form3* doc = OpenWithKeys(path);
+        ASSERT_TRUE(doc);
+        TableFromWizard(RangeOneToNine);
+        if (w.before)
+            w.before(*doc);
+        PressCtrl(Qt::Key_S);
+        ASSERT_FALSE(doc->Modificado);
+        services().messages->shown.clear();
+        const QList<QByteArray> files = DocumentBytes(path);
+        const std::vector<Campo> fields = doc->Campos;
+        const Integer undo = doc->NumDeshacer;
+
+        w.run(*doc);
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(doc->NumDeshacer, undo);
+        EXPECT_EQ(doc->Campos, fields);
+        ExpectNothingSaid();
+        PressCtrl(Qt::Key_S);
+        EXPECT_EQ(DocumentBytes(path), files);
+        services().dialogs->shown.clear();
+        main().comun(1, 3);
+        DropInstance<Form2>();
+    }
 }

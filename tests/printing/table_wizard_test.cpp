@@ -20,6 +20,7 @@ protected:
     void PlainRange(const char* first, const char* last)
     {
         asistlot2& w = Wizard();
+        w.COPISTEROS->click();
         w.Text1->setText(QString::fromLatin1(first));
         w.TEXT2->setText(QString::fromLatin1(last));
         w.Command1_Click(0);
@@ -71,6 +72,7 @@ TEST_F(WizardTest, APlainRangeBoxWithoutANumberKeepsTheWizardOpen)
         SCOPED_TRACE(std::string(first) + " .. " + last);
         asistlot2& w = Wizard();
         w.show();
+        w.COPISTEROS->click();
         main->OkG = false;
         w.Text1->setText(QString::fromLatin1(first));
         w.TEXT2->setText(QString::fromLatin1(last));
@@ -86,26 +88,54 @@ TEST_F(WizardTest, APlainRangeBoxWithoutANumberKeepsTheWizardOpen)
     }
 }
 
-TEST_F(WizardTest, OpensInPlainModeWithTheDocumentsRun)
+// The wizard opens in the mode whose Aceptar gives the panel's table back: a plain
+// run for figures a plain run writes, the share division for any others; with no
+// table yet, on a plain run.
+TEST_F(WizardTest, OpensInTheModeThatGivesTheDocumentsTableBack)
 {
-    panel->HASTA->setText(QStringLiteral("40"));
-    panel->Text4->setText(QStringLiteral("101"));
-    panel->BASEAL->setText(QStringLiteral("777"));
-    asistlot2& w = Wizard();
-    EXPECT_TRUE(w.COPISTEROS->isChecked());
-    EXPECT_TRUE(w.Frame3->isHidden());
-    EXPECT_FALSE(w.Frame4->isHidden());
-    EXPECT_EQ(w.Text1->text(), QStringLiteral("101"));
-    EXPECT_EQ(w.TEXT2->text(), QStringLiteral("140"));
-    EXPECT_EQ(w.HASTA->text(), QStringLiteral("40"));
-    EXPECT_EQ(w.BASEAL->text(), QStringLiteral("777"));
-    w.LOTEROS->click();
-    EXPECT_FALSE(w.Frame3->isHidden());
-    EXPECT_TRUE(w.Frame4->isHidden());
-    EXPECT_GT(w.height(), 0);
-    w.Command1_Click(1);
-    // Closed: the next opening starts again in plain mode.
-    EXPECT_TRUE(Wizard().COPISTEROS->isChecked());
+    const struct {
+        const char* what;
+        const char *desde, *hasta, *costeserie, *fracserie, *costepart, *base;
+        Long rows; // of the table the document holds
+        bool shares;
+        const char *first, *last;
+    } cases[] = {
+        {"a plain run", "1", "40", "1", "1", "1", "101", 40, false, "101", "140"},
+        {"the design figures, no table yet", "1", "1", "20000", "10", "500", "1", 0, false, "1", "1"},
+        {"the design figures", "1", "1", "20000", "10", "500", "1", 40, true, "1", "1"},
+        {"one share per series from series 2", "2", "40", "1", "1", "1", "101", 39, true, "101", "140"},
+        {"two fractions a series", "1", "40", "1", "2", "1", "101", 80, true, "101", "140"},
+        {"a series costing 2", "1", "40", "2", "1", "1", "101", 40, true, "101", "140"},
+        {"a share costing 0.5", "1", "40", "1", "1", "0.5", "101", 80, true, "101", "140"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->FijaRango(QString::fromLatin1(c.desde), QString::fromLatin1(c.hasta), false);
+        panel->COSTESERIE->setText(QString::fromLatin1(c.costeserie));
+        panel->FRACSERIE->setText(QString::fromLatin1(c.fracserie));
+        panel->COSTEPART->setText(QString::fromLatin1(c.costepart));
+        panel->Text4->setText(QString::fromLatin1(c.base));
+        panel->BASEAL->setText(QStringLiteral("777"));
+        tbl.filas = c.rows;
+        tbl.fila.assign(static_cast<size_t>(c.rows) + 1, FilaTabla{});
+        asistlot2& w = Wizard();
+        EXPECT_EQ(w.LOTEROS->isChecked(), c.shares);
+        EXPECT_EQ(w.COPISTEROS->isChecked(), !c.shares);
+        EXPECT_EQ(w.Frame3->isHidden(), !c.shares);
+        EXPECT_EQ(w.Frame4->isHidden(), c.shares);
+        EXPECT_EQ(w.Text1->text(), QString::fromLatin1(c.first));
+        EXPECT_EQ(w.TEXT2->text(), QString::fromLatin1(c.last));
+        EXPECT_EQ(w.COSTESERIE->text(), QString::fromLatin1(c.costeserie));
+        EXPECT_EQ(w.BASEAL->text(), QStringLiteral("777"));
+        // Either mode's layout on a click.
+        w.LOTEROS->click();
+        EXPECT_FALSE(w.Frame3->isHidden());
+        EXPECT_TRUE(w.Frame4->isHidden());
+        w.COPISTEROS->click();
+        EXPECT_TRUE(w.Frame3->isHidden());
+        EXPECT_FALSE(w.Frame4->isHidden());
+        w.Command1_Click(1);
+    }
 }
 
 TEST_F(WizardTest, SharesModeWritesTheSevenBoxes)

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -49,6 +50,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <grp.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -138,6 +140,25 @@ protected:
 
     // Save, as Ctrl+S runs it.
     void Save() { main().comun(1, 4); }
+
+    // Once a save found that another program had changed folder: it said so, and
+    // that nothing was saved (said); Ctrl+S under the name is then refused, naming
+    // the folder and saying that «Guardar como» saves elsewhere.
+    void ExpectFolderChangedAndCtrlSRefused(const QString& said, const QString& folder)
+    {
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 mientras se guardaba")
+                                        .arg(folder),
+                                    QStringLiteral("no se ha guardado nada")})
+            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString refused = services().messages->shown[0].text;
+        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 ").arg(folder),
+                                    QStringLiteral("«Guardar como»")})
+            EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+    }
 
     // The files of the folder whose name starts with the document's.
     QStringList FilesOf(const QString& name) const
@@ -477,7 +498,12 @@ TEST_F(DamagedFilesTest, ThePanelsSaveWritesOverADocumentsFileOnlyAsSaveAsWould)
     ASSERT_EQ(shown.size(), 2u);
     const QString kept = Path(QStringLiteral("a-dañada.tv0"));
     EXPECT_TRUE(shown[0].text.contains(a->Caption())) << shown[0].text.toStdString();
-    EXPECT_TRUE(shown[1].text.contains(kept)) << shown[1].text.toStdString();
+    // Only the table was written: the message says so, not that the document was saved.
+    EXPECT_EQ(shown[1].text, QStringLiteral("El archivo %1 no se pudo leer entero al abrir el documento. Solo se ha "
+                                            "guardado la tabla de numeración del documento, con sus imágenes; el resto "
+                                            "del documento sigue sin guardar, y el archivo tal como estaba se conserva "
+                                            "como %2.")
+                                 .arg(aTable, kept));
     EXPECT_EQ(Bytes(kept), damaged);
     Tabla written;
     ReadTableFile(aTable, written);
@@ -628,7 +654,11 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
         {"fourteen blank lines after the last item", [](Files& f) { f[Dv0] += QByteArray("\r\n").repeated(14); }, {},
          {}, asWritten},
         {"a file over its size bound", [](Files& f) { f[Dv0] += QByteArray(kMaxPreferencesFileBytes, ' '); }, {Dv0},
-         {"No se pueden leer las preferencias"}, asWritten, {Tv0}},
+         {"No se pueden leer las preferencias del archivo",
+          QStringLiteral(".dv0: ocupa más de %1 bytes, más de lo que el programa lee de un archivo de preferencias. El "
+                         "documento se abre con las preferencias por defecto.")
+              .arg(kMaxPreferencesFileBytes)},
+         asWritten, {Tv0}},
         {"a file cut in its last lines", [](Files& f) { f[Dv0] = FirstLines(f[Dv0], int(CrLfLines(f[Dv0]).size()) - 2); },
          {Dv0}, {"termina antes de «Ancho del papel»"},
          both(dv0Line(line("anchopapel"), "210"), dv0Line(line("altopapel"), "297"))},
@@ -691,7 +721,12 @@ TEST_F(DamagedFilesTest, EachDamagedFileOpensWithOneMessageAndTheSaveKeepsItBesi
              EXPECT_EQ(t.hasta, table.hasta);
              EXPECT_EQ(p.base, 7);
          }},
-        {"a table file too large to read", asWritten, {Tv0}, {"No se puede leer la tabla"}, asWritten, {Dv0, Mv0},
+        {"a table file too large to read", asWritten, {Tv0},
+         {"No se puede leer la tabla de numeración del archivo",
+          QStringLiteral(".tv0: ocupa más de %1 bytes, más de lo que el programa lee de un archivo de tabla. El "
+                         "documento se abre sin tabla ni imágenes.")
+              .arg(kMaxTableFileBytes)},
+         asWritten, {Dv0, Mv0},
          [this](const QString& name) {
              QFile tv0(Path(name + QStringLiteral(".tv0")));
              ASSERT_TRUE(tv0.resize(kMaxTableFileBytes + 1));
@@ -1834,15 +1869,18 @@ TEST_F(DamagedFilesTest, ATemplateThatIsNotReadWholeIsToldButNeverKept)
 
 namespace {
 
-// Every entry of folder with what it holds: a link's target, a file's bytes.
+// Every entry of folder with what it holds: a link's text as written (whatever it
+// leads to now), a file's bytes.
 std::map<QString, QByteArray> Snapshot(const QString& folder)
 {
     std::map<QString, QByteArray> entries;
     for (const QString& name : AllEntries(folder)) {
         const QFileInfo info(QDir(folder).filePath(name));
-        entries[name] = info.isSymLink() ? "-> " + QFile::encodeName(info.symLinkTarget())
-            : info.isFile()              ? Bytes(info.filePath())
-                                         : QByteArray("(no file)"); // never waiting on a pipe
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(QFile::encodeName(info.filePath()).constData(), link.data(), size_t(link.size()));
+        entries[name] = n >= 0     ? "-> " + link.left(n)
+            : info.isFile()        ? Bytes(info.filePath())
+                                   : QByteArray("(no file)"); // never waiting on a pipe
     }
     return entries;
 }
@@ -2884,22 +2922,12 @@ TEST_F(DamagedFilesTest, ASaveKeepsAndWritesInTheOneFolderItOpenedAndThenRefuses
         ASSERT_EQ(swaps, 1);
         ASSERT_EQ(services().messages->shown.size(), c.panel ? 2u : 1u);
         const QString said = services().messages->shown.back().text;
-        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 mientras se guardaba").arg(folder),
-                                    QStringLiteral("no se ha guardado nada")})
-            EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
         EXPECT_EQ(Snapshot(moved), before) << "the folder moved holds what it held, no copy left";
         EXPECT_EQ(Snapshot(home), homeBefore) << "the user's folder is untouched";
         EXPECT_TRUE(doc->Modificado);
 
         // Ctrl+S under the name: refused, naming the folder; nothing changes.
-        services().messages->shown.clear();
-        services().messages->expect(vbOK);
-        Save();
-        ASSERT_EQ(services().messages->shown.size(), 1u);
-        const QString refused = services().messages->shown[0].text;
-        for (const QString& part : {QStringLiteral(" 75: Otro programa ha cambiado la carpeta %1 ").arg(folder),
-                                    QStringLiteral("«Guardar como»")})
-            EXPECT_TRUE(refused.contains(part)) << "no «" << part.toStdString() << "» in: " << refused.toStdString();
+        ExpectFolderChangedAndCtrlSRefused(said, folder);
         EXPECT_EQ(Snapshot(moved), before);
         EXPECT_EQ(Snapshot(home), homeBefore);
         EXPECT_TRUE(doc->Modificado);
@@ -2933,4 +2961,386 @@ TEST_F(DamagedFilesTest, ASaveKeepsAndWritesInTheOneFolderItOpenedAndThenRefuses
         EXPECT_EQ(Snapshot(home), homeBefore);
         main().comun(1, 3);
     }
+}
+
+namespace {
+
+// Answers every message box as it shows, Yes to a question and OK to anything
+// else, while it lives: for a run whose messages depend on where it was cut.
+class AnswersEveryMessage {
+public:
+    explicit AnswersEveryMessage(testsupport::ScriptedMessages& messages) : messages_(messages)
+    {
+        messages_.whileShown = [this](const testsupport::ScriptedMessages::Shown& shown) {
+            messages_.expect((shown.style & 7) == platform::vbYesNo ? platform::vbYes : vbOK);
+        };
+    }
+    ~AnswersEveryMessage() { messages_.whileShown = nullptr; }
+    AnswersEveryMessage(const AnswersEveryMessage&) = delete;
+    AnswersEveryMessage& operator=(const AnswersEveryMessage&) = delete;
+
+private:
+    testsupport::ScriptedMessages& messages_;
+};
+
+QByteArray Encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+} // namespace
+
+// A document in a shared folder whose table file is the user's own link to the
+// table in another shared folder (../tablas/t.tv0), which saves write through; the
+// user keeps his own table in a folder of his (casa/t.tv0). Another program swaps
+// the shared folder of tables for a link to the user's folder before each call the
+// save makes on a folder or a file in it, in turn. Each time Ctrl+S says that the
+// folder changed and that nothing was saved: the document's folder, the folder of
+// tables moved and the user's folder hold what they held, byte for byte. The next
+// Ctrl+S is refused, naming that folder, and changes nothing.
+TEST_F(DamagedFilesTest, ASaveThroughTheUsersLinkHoldsEveryFolderItWritesInFromBeforeItsFirstFile)
+{
+    int call = 0;
+    for (;; ++call) {
+        SCOPED_TRACE(testing::Message() << "the folder of tables swapped before the save's call " << call);
+        const QString base = Path(QStringLiteral("compartida%1").arg(call));
+        const QString folder = base + QStringLiteral("/doc");
+        const QString tables = base + QStringLiteral("/tablas");
+        const QString moved = tables + QStringLiteral("-movida");
+        const QString home = base + QStringLiteral("/casa");
+        ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(tables) && QDir().mkpath(home));
+        const QString dv0 = WriteDocument(folder);
+        const QString tv0 = folder + QStringLiteral("/doc.tv0");
+        ASSERT_TRUE(QFile::rename(tv0, tables + QStringLiteral("/t.tv0")));
+        ASSERT_EQ(::symlink("../tablas/t.tv0", Encoded(tv0).constData()), 0);
+        testsupport::WriteBytes(home + QStringLiteral("/t.tv0"), "la tabla de la casa");
+        services().messages->shown.clear();
+        Form3* doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        doc->Tbl.costepart += 2.5;
+        doc->Modificado = true;
+        const auto before = Snapshot(folder);
+        const auto tablesBefore = Snapshot(tables);
+        const auto homeBefore = Snapshot(home);
+
+        bool swapped = false;
+        {
+            const ScopedFileCallWatch racer([&](int k) {
+                if (k != call)
+                    return;
+                ASSERT_EQ(::rename(Encoded(tables).constData(), Encoded(moved).constData()), 0);
+                ASSERT_TRUE(QFile::link(home, tables));
+                swapped = true;
+            });
+            services().messages->expect(vbOK);
+            Save();
+        }
+        if (!swapped) {
+            // Every call has been tried: with no one in the way, the save writes
+            // through the link.
+            services().messages->forgetAnswers();
+            EXPECT_TRUE(services().messages->shown.empty()) << services().messages->shown[0].text.toStdString();
+            EXPECT_EQ(Bytes(tables + QStringLiteral("/t.tv0")), EncodeTableFile(doc->Tbl, doc->Imagenes, doc->IMGS));
+            EXPECT_EQ(Snapshot(home), homeBefore);
+            main().comun(1, 3);
+            break;
+        }
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        const QString said = services().messages->shown[0].text;
+        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(Snapshot(moved), tablesBefore);
+        EXPECT_EQ(Snapshot(home), homeBefore) << "the user's own table is untouched";
+        EXPECT_TRUE(doc->Modificado);
+
+        // Ctrl+S again: the folder the link leads into, as the save followed it, is
+        // the one that changed.
+        ExpectFolderChangedAndCtrlSRefused(said, base + QStringLiteral("/doc/../tablas"));
+        EXPECT_EQ(Snapshot(folder), before);
+        EXPECT_EQ(Snapshot(moved), tablesBefore);
+        EXPECT_EQ(Snapshot(home), homeBefore);
+
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+    EXPECT_GE(call, 10) << "the calls of a save of three files";
+}
+
+// Guardar como to a new name in a folder of its own, cut short (the program
+// killed) before each call the save makes on a folder or a file in it, in turn.
+// Guardar como to that name again then saves the document whole there: a save cut
+// after its record was in place is first finished, as the open of that name would
+// finish it, and said; the files it put in place are then asked about before they
+// are replaced; nothing hidden is left.
+TEST_F(InterruptedSaveTest, AGuardarComoCutShortIsEndedByTheNextSaveUnderTheName)
+{
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("origen"))));
+    const QString dv0 = WriteDocument(Path(QStringLiteral("origen")));
+    Form3* doc = Open(dv0);
+    ASSERT_TRUE(doc);
+    doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+    doc->Modificado = true;
+    // Guardar como to path, as the user does it, in a child killed before the
+    // save's call cut (never, for -1); 1 when it ran to its end saying nothing.
+    const auto saveAsCutAt = [&](const QString& path, int cut) {
+        return testsupport::ExitCodeOfChild([&] {
+            const ScopedFileCallWatch watch([cut](int k) {
+                if (k == cut)
+                    ::_exit(0);
+            });
+            services().messages->shown.clear();
+            services().files->expectPath(path);
+            main().comun(1, 5);
+            ::_exit(services().messages->shown.empty() ? 1 : 2);
+        });
+    };
+    const auto read = [](const QString& folder) {
+        Files files;
+        for (int f : {Dv0, Mv0, Tv0})
+            files[size_t(f)] = Bytes(folder + QStringLiteral("/nuevo") + QLatin1String(kExtension[f]));
+        return files;
+    };
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("entero"))));
+    ASSERT_EQ(saveAsCutAt(Path(QStringLiteral("entero/nuevo.dv0")), -1), 1);
+    const Files whole = read(Path(QStringLiteral("entero")));
+    ASSERT_EQ(ReadPreferencesFile(Path(QStringLiteral("entero/nuevo.dv0")), Preferencias()).pref.etiqueta1,
+              QStringLiteral("Segundo sorteo"));
+
+    const AnswersEveryMessage answers(*services().messages);
+    int cut = 0;
+    for (;; ++cut) {
+        SCOPED_TRACE(testing::Message() << "Guardar como cut before its call " << cut);
+        const QString folder = Path(QStringLiteral("nuevo%1").arg(cut));
+        const QString path = folder + QStringLiteral("/nuevo.dv0");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const int code = saveAsCutAt(path, cut);
+        ASSERT_TRUE(code == 0 || code == 1) << code;
+        if (code == 1)
+            break; // no call left to cut before
+        const bool recordLeft = QFileInfo::exists(folder + QStringLiteral("/.nuevo.dv0.~journal"));
+
+        services().messages->shown.clear();
+        services().files->expectPath(path);
+        main().comun(1, 5);
+        const auto& shown = services().messages->shown;
+        if (recordLeft) {
+            ASSERT_EQ(shown.size(), 2u) << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("La última vez que se guardó el documento %1/nuevo, el "
+                                                              "guardado se interrumpió")
+                                                   .arg(folder)))
+                << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(QStringLiteral("se ha terminado aquel guardado"))) << shown[0].text.toStdString();
+            EXPECT_EQ(shown[1].style & 7, platform::vbYesNo) << shown[1].text.toStdString();
+            EXPECT_TRUE(shown[1].text.contains(QStringLiteral("ya existen"))) << shown[1].text.toStdString();
+        } else {
+            EXPECT_TRUE(shown.empty()) << shown[0].text.toStdString();
+        }
+        EXPECT_EQ(doc->Caption(), path);
+        EXPECT_FALSE(doc->Modificado);
+        EXPECT_EQ(AllEntries(folder), (QStringList{"nuevo.dv0", "nuevo.mv0", "nuevo.tv0"}));
+        EXPECT_EQ(read(folder), whole);
+    }
+    EXPECT_GE(cut, 10) << "the calls of a save of three files";
+}
+
+// A document whose field file the open could not read whole: Ctrl+S keeps it
+// beside the document (doc-dañada.mv0) before replacing it. That save cut short
+// (the program killed) once the copy is kept and before its record is in place,
+// then the document opened again and saved: one copy of the damaged file is kept,
+// under the first name, the message names that copy and says it was kept already,
+// and nothing hidden is left.
+TEST_F(InterruptedSaveTest, ADamagedFileKeptByASaveCutShortIsKeptOnce)
+{
+    const struct {
+        const char* what;
+        std::function<std::shared_ptr<void>()> cut; // a watch that ends the program there
+    } cuts[] = {
+        {"once the copy is kept", [] {
+             return std::make_shared<ScopedKeepWatch>([](int k) {
+                 if (k == 1)
+                     ::_exit(0);
+             });
+         }},
+        {"once the first file is written", [] {
+             return std::make_shared<ScopedStageWatch>([](int k) {
+                 if (k == 1)
+                     ::_exit(0);
+             });
+         }},
+        {"once every file is written, before the record", [] {
+             return std::make_shared<ScopedCommitWatch>([](int step) {
+                 if (step == 0)
+                     ::_exit(0);
+             });
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        const QString folder = Path(QStringLiteral("dañado%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString dv0 = WriteDocument(folder);
+        const QString mv0 = folder + QStringLiteral("/doc.mv0");
+        const QString kept = folder + QStringLiteral("/doc-dañada.mv0");
+        const QByteArray damaged = Bytes(mv0).left(RegistroCampoDisco::kLongitud / 2);
+        testsupport::WriteBytes(mv0, damaged);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Form3* doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 1u) << "the field file is to be kept";
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        const int code = testsupport::ExitCodeOfChild([&] {
+            const auto watch = c.cut();
+            Save();
+            ::_exit(1);
+        });
+        doc->Modificado = false;
+        main().comun(1, 3);
+        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(QFileInfo::exists(kept));
+
+        // Opened again, still damaged, and saved.
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        services().messages->shown.clear();
+        services().messages->expect(vbOK);
+        Save();
+        EXPECT_EQ(AllEntries(folder), (QStringList{"doc-dañada.mv0", "doc.dv0", "doc.mv0", "doc.tv0"}));
+        EXPECT_EQ(Bytes(kept), damaged);
+        ASSERT_EQ(services().messages->shown.size(), 1u);
+        EXPECT_EQ(services().messages->shown[0].text,
+                  QStringLiteral("El archivo %1 no se pudo leer entero al abrir el documento. El documento se ha "
+                                 "guardado con lo que se pudo leer, y el archivo tal como estaba ya se conservaba como "
+                                 "%2, que se mantiene.")
+                      .arg(mv0, kept));
+        EXPECT_FALSE(doc->Modificado);
+        main().comun(1, 3);
+    }
+}
+
+// Ctrl+S of a document a file of which, or a folder, the save cannot write: the
+// save refuses before it writes anything, and says which, why, and that «Guardar
+// como» saves the document elsewhere. A folder the user has no permission to write
+// in is tried as an ordinary user (in a child that is one, when this is root,
+// whom permissions do not stop); a file or folder that no one may write is
+// read-only for every user.
+TEST_F(DamagedFilesTest, ASaveThatCannotWriteSaysWhichWhyAndThatGuardarComoSavesElsewhere)
+{
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* what;
+        const char* file;   // made read-only, else its folder
+        mode_t folderMode;  // of the document's folder
+        bool asUser;        // run as an ordinary user
+        const char* says;   // %1: the folder
+    } rows[] = {
+        {"a read-only field file", "doc.mv0", 0755, false, "El archivo es de solo lectura"},
+        {"a read-only table file", "doc.tv0", 0755, false, "El archivo es de solo lectura"},
+        {"a read-only folder", nullptr, 0555, false, "La carpeta %1 es de solo lectura"},
+        // Writable by others, not by its owner; root's child is one of the others
+        // for a folder it cannot write in.
+        {"a folder the user may not write in", nullptr, mode_t(root ? 0755 : 0577), true,
+         "No tiene permiso para escribir en la carpeta %1"},
+    };
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                      | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = Path(QStringLiteral("permiso%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString dv0 = WriteDocument(folder);
+        services().messages->shown.clear();
+        Form3* doc = Open(dv0);
+        ASSERT_TRUE(doc);
+        doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+        if (row.file) {
+            ASSERT_EQ(::chmod(Encoded(folder + u'/' + QLatin1String(row.file)).constData(), 0444), 0);
+        }
+        ASSERT_EQ(::chmod(Encoded(folder).constData(), row.folderMode), 0);
+        const auto before = Snapshot(folder);
+        const auto saveAndCheck = [&] {
+            services().messages->shown.clear();
+            services().messages->expect(vbOK);
+            Save();
+            ASSERT_EQ(services().messages->shown.size(), 1u);
+            const QString said = services().messages->shown[0].text;
+            const QString says = QString::fromUtf8(row.says);
+            for (const QString& part : {QStringLiteral(" 75: ") + (says.contains(u'%') ? says.arg(folder) : says),
+                                        QStringLiteral("«Guardar como» lo guarda en otro lugar"),
+                                        QStringLiteral("%1/%2").arg(folder, QLatin1String(row.file ? row.file : "doc.dv0"))})
+                EXPECT_TRUE(said.contains(part)) << "no «" << part.toStdString() << "» in: " << said.toStdString();
+            EXPECT_EQ(Snapshot(folder), before);
+        };
+        if (row.asUser && root) {
+            const int code = testsupport::ExitCodeOfChild([&] {
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+                    || ::setresuid(65534, 65534, 65534) != 0)
+                    ::_exit(2);
+                saveAndCheck();
+                ::_exit(0);
+            });
+            ASSERT_NE(code, 2) << "no ordinary user to be here";
+            EXPECT_EQ(code, 0);
+        } else {
+            saveAndCheck();
+        }
+        ASSERT_EQ(::chmod(Encoded(folder).constData(), 0755), 0);
+        doc->Modificado = false;
+        main().comun(1, 3);
+    }
+}
+
+// Another program puts a pipe at the field file's name before each call of a
+// Ctrl+S in turn (between the save's check of the file and the second link it
+// keeps of it, among others): a save that fails says that a pipe is there, never
+// only that the path could not be reached; none waits on the pipe.
+TEST_F(DamagedFilesTest, APipePutAtAFilesNameDuringASaveIsSaid)
+{
+    const QString folder = Path(QStringLiteral("tuberia"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString dv0 = WriteDocument(folder);
+    const QString mv0 = folder + QStringLiteral("/doc.mv0");
+    const auto written = Snapshot(folder);
+    Form3* doc = Open(dv0);
+    ASSERT_TRUE(doc);
+    doc->Pref.etiqueta1 = QStringLiteral("Segundo sorteo");
+    int failed = 0;
+    for (int call = 0;; ++call) {
+        SCOPED_TRACE(testing::Message() << "a pipe put before the save's call " << call);
+        for (const QString& name : AllEntries(folder))
+            ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name)));
+        for (const auto& [name, bytes] : written)
+            testsupport::WriteBytes(QDir(folder).filePath(name), bytes);
+        bool put = false;
+        {
+            const ScopedFileCallWatch racer([&](int k) {
+                if (k != call)
+                    return;
+                ASSERT_TRUE(QFile::remove(mv0));
+                ASSERT_EQ(::mkfifo(Encoded(mv0).constData(), 0644), 0);
+                put = true;
+            });
+            services().messages->shown.clear();
+            services().messages->expect(vbOK);
+            Save();
+            services().messages->forgetAnswers();
+        }
+        if (!put)
+            break;
+        for (const auto& shown : services().messages->shown) {
+            ++failed;
+            EXPECT_TRUE(shown.text.startsWith(QStringLiteral(" 75: ")) && shown.text.contains(QStringLiteral("una tubería"))
+                        && !shown.text.contains(rt::DefaultDescription(rt::ErrPathFileAccess)))
+                << shown.text.toStdString();
+        }
+    }
+    EXPECT_GT(failed, 0);
+    doc->Modificado = false;
+    main().comun(1, 3);
 }

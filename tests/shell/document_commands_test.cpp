@@ -901,11 +901,22 @@ TEST_F(DocumentCommandsTest, ASaveAsThatFailsKeepsTheOldName)
         m->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
         ASSERT_EQ(ActiveDocument(), doc);
         const QString caption = doc->Caption();
+        const QString title = m->windowTitle();
         const std::vector<QString> names = Names();
         Services().messages->shown.clear();
         Services().files->expectPath(nowhere);
         Services().messages->expect(vbOK); // the failure, said before anything is promised
+        // While the failure is said, the titles still name the files the document has.
+        int said = 0;
+        Services().messages->whileShown = [&](const testsupport::ScriptedMessages::Shown&) {
+            ++said;
+            EXPECT_EQ(doc->Caption(), caption);
+            EXPECT_EQ(m->windowTitle(), title);
+            EXPECT_EQ(Names(), names);
+        };
         m->comun(1, 5);
+        Services().messages->whileShown = nullptr;
+        EXPECT_EQ(said, 1);
         ASSERT_EQ(Services().messages->shown.size(), 1u);
         EXPECT_TRUE(Services().messages->shown[0].text.contains(QStringLiteral("falta")))
             << Services().messages->shown[0].text.toStdString();

@@ -7,6 +7,8 @@
 #include "page_in_view.h"
 #include "window_fixture.h"
 
+#include "document/field_limits.h"
+#include "document/pointer_texts.h"
 #include "platform/printer_service.h"
 #include "platform/printer_setup_dialog.h"
 #include "platform/qt_services.h"
@@ -44,6 +46,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QDialog>
@@ -478,7 +481,10 @@ protected:
 };
 
 class WindowFitTest : public InFusionStyle<StartupWindows> {};
-class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {};
+class DocumentWindowFitTest : public InFusionStyle<FrameWithDocuments> {
+protected:
+    void ExpectTheProgramsTextsWholeInTheMainWindow();
+};
 
 } // namespace
 
@@ -764,6 +770,107 @@ TEST_F(WindowFitTest, ClickingAplicarAfterTypingALongPositionReachesAplicar)
         panel.hide();
         position.drop();
     }
+}
+
+namespace {
+
+// What a box cuts of the text it shows, in a line; empty when it shows it whole: a
+// label narrower than it asks to be for its text, a text box (a list's too) than its
+// text, frame, margins and the cursor's pixel need.
+std::string CutOfItsText(QWidget* box)
+{
+    const std::string name = box->objectName().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        box = combo->lineEdit();
+    int need = 0, room = 0;
+    if (const auto* label = qobject_cast<const QLabel*>(box)) {
+        need = label->sizeHint().width();
+        room = label->width();
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(box)) {
+        need = TextNeed(edit);
+        room = edit->width();
+    }
+    if (need <= room)
+        return "";
+    return name + " needs " + std::to_string(need) + " px for «" +
+           (qobject_cast<QLabel*>(box) ? qobject_cast<QLabel*>(box)->text() : qobject_cast<QLineEdit*>(box)->text())
+               .toStdString() +
+           "» and has " + std::to_string(room);
+}
+
+} // namespace
+
+// The main window maximised on a laptop's screen, a document open and the poll
+// run: each box and panel the program writes texts into shows whole the longest it
+// writes there (the largest size a field keeps, the highest next field, positions
+// as far from the page as a box at its largest at the lowest zoom reaches, the
+// largest box's sizes), the main window staying within the screen.
+void DocumentWindowFitTest::ExpectTheProgramsTextsWholeInTheMainWindow()
+{
+    frmMain& m = main();
+    Form3& doc = OpenDocument(QStringLiteral("Sorteo"));
+    m.showMaximized();
+    // A label, selected: the poll shows its size in the size box.
+    services().dialogs->expect([](QWidget* w) {
+        EDETI& d = *static_cast<EDETI*>(w);
+        d.Text1->setText(QStringLiteral("Sorteo"));
+        d.Command1[0]->click();
+    });
+    doc.InsertaEtiqueta(static_cast<Single>(doc.OrigenLienzoX + 20), static_cast<Single>(doc.OrigenLienzoY + 20));
+    ASSERT_EQ(doc.PICTEXT->UBound(), 1);
+    doc.VISUAL(1, 0);
+    m.Timer1_Timer();
+    QApplication::processEvents();
+    const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+    constexpr double far = -12000.5;
+    const struct {
+        const char* what;
+        QWidget* box;
+        std::function<void()> write;
+    } cases[] = {
+        {"the largest size", m.Combo1,
+         [&m, &doc] {
+             doc.Campos[1].tamano = -(kMaxFontPoints - 0.1);
+             m.Timer1_Timer();
+             ASSERT_EQ(m.Combo1->currentText(), TextoTamanoFuente(doc.Campos[1].tamano));
+         }},
+        {"the highest next field", m.Text4, [&m] { m.UpDown1->setValue(29999); }},
+        {"the pointer", m.Panels[1], [&doc] { doc.TextoEstado(TextoPuntero(far, far)); }},
+        {"the pointer over a field", m.Panels[1], [&doc] { doc.TextoEstado(TextoCursorCampo(far, far)); }},
+        {"a selection dragged", m.Panels[1], [&doc] { doc.TextoEstado(TextoMoviendo(far, far)); }},
+        {"a frame resized", m.Panels[1], [&doc] { doc.TextoEstado(TextoMedidas(kMaxBoxMm, kMaxBoxMm)); }},
+        {"the coordinates beside the pointer", doc.labelx, [&doc] { doc.labelx->setText(TextoCoordenadas(far, far)); }},
+        {"the corner of a field dragged", doc.labelx, [&doc] { doc.labelx->setText(TextoEsquina(far, far)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.write();
+        QApplication::processEvents();
+        EXPECT_EQ(CutOfItsText(c.box), "");
+        for (QWidget* panel : {m.Panels[2].data(), m.Panels[3].data(), m.Panels[4].data()})
+            EXPECT_EQ(CutOfItsText(panel), "");
+        EXPECT_TRUE(free.contains(m.frameGeometry()));
+        const QRect bar(m.sbStatusBar->mapTo(&m, QPoint()), m.sbStatusBar->size());
+        EXPECT_TRUE(m.rect().contains(bar)) << "the status bar " << bar.width() << "x" << bar.height() << " at "
+                                            << bar.y() << " in a window " << m.height() << " high";
+    }
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtOnePixelToThePixel)
+{
+    ExpectTheProgramsTextsWholeInTheMainWindow();
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtOneAndAHalfPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(1.5, QSize(1280, 720)))
+        ExpectTheProgramsTextsWholeInTheMainWindow();
+}
+
+TEST_F(DocumentWindowFitTest, TheMainWindowShowsTheProgramsTextsWholeAtTwoPixelsToThePixel)
+{
+    if (testsupport::OnScreenOfRatio(2, QSize(1280, 720)))
+        ExpectTheProgramsTextsWholeInTheMainWindow();
 }
 
 // The document window's table panel starts folded to a strip beside the page: no
@@ -1086,7 +1193,8 @@ const bool startAtOneAndAHalf = testsupport::OnlyOnPrivateXServer(
 const bool startAtTwo = testsupport::OnlyOnPrivateXServer(
     "MainWindowStartOnASmallScreen.*", "SmallScreenOnX11.EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePixel");
 const bool startAtOne = testsupport::OnlyOnPrivateXServer(
-    "MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept",
+    "MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept:"
+    "MainWindowStartOnASmallScreen.AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea",
     "SmallScreenOnX11.TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel");
 
 std::string Described(const QRect& r)
@@ -1230,25 +1338,50 @@ frmMain* StartPastTheWelcomeWindow()
 
 // What the title bar's restore button does: the window manager is asked to take
 // the window out of its maximised state.
-void RestoreByTheWindowManager(QWidget* window)
+// The user's maximise (or restore) through the window manager, as its title bar's
+// button asks for it.
+void AskWindowManagerAsTheUser(QWidget* window, bool maximise)
 {
     xcb_connection_t* c = platform::X11Connection();
     ASSERT_NE(c, nullptr);
-    auto atom = [c](const char* name) { return platform::X11Atom(c, name); };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = xcb_window_t(window->winId());
-    message.type = atom("_NET_WM_STATE");
-    constexpr uint32_t Remove = 0, FromTheUser = 2;
-    message.data.data32[0] = Remove;
-    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    message.data.data32[3] = FromTheUser;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
+    constexpr uint32_t Remove = 0, Add = 1, FromTheUser = 2;
+    platform::X11AskWindowManager(c, xcb_window_t(window->winId()), "_NET_WM_STATE",
+                                  {maximise ? Add : Remove, platform::X11Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   platform::X11Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), FromTheUser, 0});
+}
+
+void RestoreByTheWindowManager(QWidget* window)
+{
+    AskWindowManagerAsTheUser(window, false);
+}
+
+// Maximised as the program takes it too: its window and the toolkit's say so.
+bool TakenMaximised(QWidget* main)
+{
+    const QWindow* handle = main->windowHandle();
+    return handle && main->isMaximized() && (handle->windowStates() & Qt::WindowMaximized);
+}
+
+// The main window, not maximised, settled where the window manager and the program
+// take it to be, its frame within the work area.
+bool RestoredWithin(QWidget* main)
+{
+    const testsupport::ShownFrame shown = testsupport::FrameOnServer(main);
+    return !shown.maximised && !main->isMaximized() && testsupport::SettledOnServer(main) &&
+           testsupport::WorkAreaOnServer().contains(shown.frame);
+}
+
+// Restored within the work area once the window manager and the program are done
+// with it, and still so after every event either had left to send is handled and
+// the window manager has answered again: not merely at some moment on the way.
+void ExpectRestoredWithinTheWorkArea(QWidget* main)
+{
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return RestoredWithin(main); })) << FrameSaid(main);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return testsupport::SettledOnServer(main); }))
+        << FrameSaid(main);
+    EXPECT_TRUE(RestoredWithin(main)) << "afterwards: " << FrameSaid(main);
 }
 
 } // namespace
@@ -1296,6 +1429,37 @@ TEST_F(MainWindowOnTheServer, StartsMaximisedWhateverTheWindowManagersTiming)
             << Described(testsupport::WorkAreaOnServer());
         TearDown();
     }
+}
+
+// The user restores the main window while the start still sees it through: the
+// window manager has maximised it and the program has seen it held so on the
+// server, but has not handled the window manager's doing yet. The start's watch
+// ends at that restore: the window stays restored, within the work area, also when
+// the program then gives it a size of its own (as a layout asking for another size
+// does), and is not maximised again.
+TEST_F(MainWindowOnTheServer, TheStartLetsGoOfAWindowTheUserRestores)
+{
+    OwnWindowManager manager;
+    ASSERT_TRUE(manager.Start());
+    manager.Pause();
+    frmMain* main = StartPastTheWelcomeWindow();
+    ASSERT_NE(main, nullptr);
+    manager.Resume();
+    // The server's own doing, read without handling the program's events.
+    xcb_connection_t* c = platform::X11Connection();
+    ASSERT_NE(c, nullptr);
+    const auto id = xcb_window_t(main->winId());
+    const QDeadlineTimer guard(testsupport::kHangGuard);
+    while (!platform::X11HeldMaximised(c, id) && !guard.hasExpired()) {
+    }
+    ASSERT_TRUE(platform::X11HeldMaximised(c, id)) << FrameSaid(main);
+    // An event the window gets: the start looks at the server again.
+    QEvent look(QEvent::User);
+    QCoreApplication::sendEvent(main, &look);
+    RestoreByTheWindowManager(main);
+    ExpectRestoredWithinTheWorkArea(main);
+    main->resize(main->size() - QSize(20, 20));
+    ExpectRestoredWithinTheWorkArea(main);
 }
 
 // Every window the user opens on a laptop's screen of 1280 x 720, at 1.5 and at 2
@@ -1452,8 +1616,11 @@ TEST_F(WindowsOnASmallScreen, ALongTextInTheFirstStatusPanelLeavesTheMainWindowM
 // screen (at 15 twips a pixel): the main window opens maximised every time, held so
 // by the window manager, its frame the work area, whether the rectangle lies beyond
 // an edge or a corner of this screen, is larger than it or smaller than the window
-// can be. The title bar's restore button then brings the window down to a frame
-// within the work area, title bar and all, whatever rectangle was kept.
+// can be. Once the program has taken the maximised state in too, the title bar's
+// restore button brings the window down to a frame within the work area, title bar
+// and all, whatever rectangle was kept, and it stays there once the program and the
+// window manager are done; maximised by the user and restored again, it is within
+// again.
 TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept)
 {
     const struct {
@@ -1481,14 +1648,44 @@ TEST_F(MainWindowStartOnASmallScreen, StartsMaximisedAndIsRestoredWithinTheWorkA
                                                    QString::fromLatin1(key), QString::fromLatin1(value));
         frmMain* main = StartPastTheWelcomeWindow();
         ASSERT_NE(main, nullptr);
-        ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main); })) << FrameSaid(main);
-        RestoreByTheWindowManager(main);
-        EXPECT_TRUE(testsupport::ProcessEventsUntil([main] {
-            return !testsupport::FrameOnServer(main).maximised && testsupport::SettledOnServer(main) &&
-                   testsupport::WorkAreaOnServer().contains(testsupport::FrameOnServer(main).frame);
-        })) << FrameSaid(main);
+        // Restored, maximised by the user and restored again: each time within.
+        for (int restore = 1; restore <= 2; ++restore) {
+            SCOPED_TRACE(restore == 1 ? "the first restore" : "the second restore");
+            ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+                << FrameSaid(main);
+            RestoreByTheWindowManager(main);
+            ExpectRestoredWithinTheWorkArea(main);
+            if (restore == 1)
+                AskWindowManagerAsTheUser(main, true);
+        }
         TearDown();
     }
+}
+
+// The main window held maximised, the program gives it a size beyond the screen (as
+// a layout that asks for more room does): the window manager takes that as the end
+// of the maximised state and sizes the window so, and what the server shows of the
+// frame is brought within the work area, as large as it allows; the user's
+// maximise and restore bring it back within again.
+TEST_F(MainWindowStartOnASmallScreen, AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea)
+{
+    frmMain* main = StartPastTheWelcomeWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+        << FrameSaid(main);
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    main->resize(room + QSize(300, 200));
+    ExpectRestoredWithinTheWorkArea(main);
+    const QRect area = testsupport::WorkAreaOnServer();
+    const QRect frame = testsupport::FrameOnServer(main).frame;
+    // Within the pixels a scale of a fraction rounds away.
+    EXPECT_TRUE(area.width() - frame.width() <= 2 && area.height() - frame.height() <= 2)
+        << "not as large as the area allows: " << FrameSaid(main);
+    AskWindowManagerAsTheUser(main, true);
+    ASSERT_TRUE(testsupport::ProcessEventsUntil([main] { return HeldMaximised(main) && TakenMaximised(main); }))
+        << FrameSaid(main);
+    RestoreByTheWindowManager(main);
+    ExpectRestoredWithinTheWorkArea(main);
 }
 
 // A new document from the welcome window on a small screen: once the window manager
@@ -1549,8 +1746,9 @@ TEST(StartUpOnX11, TheMainWindowStartsMaximisedWhateverTheWindowManagersTiming)
 TEST(SmallScreenOnX11, TheMainWindowStartsMaximisedAndIsRestoredWithinTheWorkAreaAtOnePixelToThePixel)
 {
     testsupport::RunOnPrivateXServer(
-        QStringLiteral("MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept"),
-                                     testsupport::XServerSetup{true, QSize(1280, 720), 1});
+        QStringLiteral("MainWindowStartOnASmallScreen.StartsMaximisedAndIsRestoredWithinTheWorkAreaWhateverRectangleIsKept:"
+                       "MainWindowStartOnASmallScreen.AWindowLetGoAtASizeTheProgramGaveItComesWithinTheWorkArea"),
+        testsupport::XServerSetup{true, QSize(1280, 720), 1});
 }
 
 TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtOneAndAHalfPixelsToThePixel)
@@ -1564,3 +1762,4 @@ TEST(SmallScreenOnX11, EveryWindowsFrameLiesWithinTheWorkAreaAtTwoPixelsToThePix
     testsupport::RunOnPrivateXServer(QStringLiteral("WindowsOnASmallScreen.*:MainWindowStartOnASmallScreen.*"),
                                      testsupport::XServerSetup{true, QSize(1280, 720), 2});
 }
+

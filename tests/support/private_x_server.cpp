@@ -1,6 +1,7 @@
 #include "support/private_x_server.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "support/runner/suite_account.h"
+#include "support/window_manager_view.h"
 
 namespace testsupport {
 
@@ -163,10 +165,13 @@ bool StartWindowManager(QProcess& manager, const QProcessEnvironment& env)
     // that is managed.
     manager.start(QStringLiteral("/usr/bin/openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
                                                       QStringLiteral("/bin/echo managing")});
-    if (!manager.waitForStarted(10000))
+    // Waited for as long as it takes: a loaded machine may take its time, and the
+    // guard only stops a window manager that would never say it manages the screen.
+    const QDeadlineTimer guard(kHangGuard);
+    if (!manager.waitForStarted(int(guard.remainingTime())))
         return false;
     QByteArray said;
-    while (!said.contains("managing") && manager.waitForReadyRead(20000))
+    while (!said.contains("managing") && manager.waitForReadyRead(int(guard.remainingTime())))
         said += manager.readAllStandardOutput();
     return said.contains("managing");
 }
@@ -194,10 +199,11 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
     server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(setup.screen.width()).arg(setup.screen.height())});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    const QDeadlineTimer guard(kHangGuard);
+    ASSERT_TRUE(server.waitForStarted(int(guard.remainingTime())));
     const Stop stopServer{server};
     QByteArray display;
-    while (!display.endsWith('\n') && server.waitForReadyRead(20000))
+    while (!display.endsWith('\n') && server.waitForReadyRead(int(guard.remainingTime())))
         display += server.readAllStandardOutput();
     ASSERT_TRUE(display.endsWith('\n')) << "Xvfb gave no display";
 
@@ -223,7 +229,9 @@ void RunOnPrivateXServer(const QString& gtestFilter, const XServerSetup& setup)
     run.setProcessChannelMode(QProcess::MergedChannels);
     run.start(QCoreApplication::applicationFilePath(),
               {QStringLiteral("--gtest_filter=") + gtestFilter, ReportArgument(records.path())});
-    ASSERT_TRUE(run.waitForFinished(240000));
+    // Until the run ends, however long a loaded machine makes it: each wait of its
+    // tests stops itself when what it waits for never comes (kHangGuard).
+    ASSERT_TRUE(run.waitForFinished(-1));
     const std::string output = QString::fromLocal8Bit(run.readAll()).toStdString();
     const SuiteAccount account = ReadSuiteAccount(records.path());
     const int exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -1;

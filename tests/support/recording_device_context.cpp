@@ -92,6 +92,14 @@ platform::TextMetrics RecordingDeviceContext::GetTextMetrics()
     return tm;
 }
 
+platform::TextMeasure RecordingDeviceContext::MeasureText(const QString& text)
+{
+    const platform::TextMeasure m = inner_.MeasureText(text);
+    // The widths in thousandths of a pixel.
+    Record("MeasureText", {std::llround(m.naturalWidth * 1000), std::llround(m.averageWidth * 1000), m.height}, text);
+    return m;
+}
+
 bool RecordingDeviceContext::GetCharABCWidths(unsigned first, unsigned last, platform::AbcWidth* widths)
 {
     const bool ok = inner_.GetCharABCWidths(first, last, widths);

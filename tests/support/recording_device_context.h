@@ -36,6 +36,7 @@ public:
     bool DeleteObject(platform::FontHandle font) override;
     QSize GetTextExtentPoint32(const QString& text) override;
     platform::TextMetrics GetTextMetrics() override;
+    platform::TextMeasure MeasureText(const QString& text) override;
     bool GetCharABCWidths(unsigned first, unsigned last, platform::AbcWidth* widths) override;
     unsigned GetTextAlign() override;
     unsigned SetTextAlign(unsigned align) override;

@@ -41,6 +41,8 @@ void ScriptedDialogs::runModal(QWidget* window)
 std::optional<QString> ScriptedFiles::nextPath(const platform::FileDialogRequest& request, const char* kind)
 {
     requests.push_back(request);
+    if (whileShown)
+        whileShown(request);
     if (paths_.empty()) {
         ADD_FAILURE() << "unexpected " << kind << " dialog: " << request.title.toStdString();
         return std::nullopt;

@@ -63,6 +63,8 @@ public:
     size_t pending() const { return paths_.size() + colours_.size(); }
 
     std::vector<platform::FileDialogRequest> requests;
+    // Run as each open or save dialog shows, for a test that looks at what is behind it.
+    std::function<void(const platform::FileDialogRequest&)> whileShown;
 
 private:
     std::optional<QString> nextPath(const platform::FileDialogRequest& request, const char* kind);

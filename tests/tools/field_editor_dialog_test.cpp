@@ -64,9 +64,12 @@ TEST_F(FieldEditorTest, OpensWithTheKindOfTheRecordAndItsTextsInTheBoxes)
         {CampoSerie, 1, CampoSerie, " 1", " pts"},
         {CampoFraccion, -4, CampoFraccion, "-4", " pts"},
         {CampoClave, 2, CampoClave, " 2", " pts"},
-        {CampoEtiqueta, 7, CampoEtiqueta, " 0", ""},
-        // Number 0 is a label, whatever the kind.
-        {CampoNumero, 0, CampoEtiqueta, " 0", ""},
+        // The record as it is: a label keeps its number and text after, and number 0
+        // its kind.
+        {CampoEtiqueta, 7, CampoEtiqueta, " 7", " pts"},
+        {CampoEtiqueta, 0, CampoEtiqueta, " 0", " pts"},
+        {CampoNumero, 0, CampoNumero, " 0", " pts"},
+        {CampoClave, 0, CampoClave, " 0", " pts"},
         // An unknown kind selects nothing and leaves the boxes as the record has them.
         {9, 5, 0, " 5", " pts"},
     };
@@ -145,7 +148,8 @@ TEST_F(FieldEditorTest, AceptarWritesTheFiveFieldsAndNothingElse)
         const char* posteriorAfter;
     } cases[] = {
         {CampoNumero, 4, nullptr, nullptr, CampoNumero, 4, " pts"},
-        {CampoNumero, 0, nullptr, nullptr, CampoEtiqueta, 0, ""},
+        {CampoNumero, 0, nullptr, nullptr, CampoNumero, 0, " pts"},
+        {CampoEtiqueta, 3, nullptr, nullptr, CampoEtiqueta, 3, " pts"},
         {CampoNumero, 4, nullptr, "CLAVE", CampoClave, 4, " pts"},
         {CampoClave, 4, nullptr, "ETIQUETA", CampoEtiqueta, 0, ""},
         {9, 5, nullptr, nullptr, 9, 5, " pts"},

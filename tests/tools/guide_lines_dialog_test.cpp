@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(GuideLinesDialog, ListsPositionsWithUpToThreeDecimalsAndAcceptRewritesThem)
+TEST_F(GuideLinesDialog, ListsPositionsWithUpToThreeDecimalsAndAcceptKeepsTheRowsLeftAsShown)
 {
     SetGuides({12, 12.5, 12.34567}, {0.1, 250});
     PrefsActivo.verguias = false;
@@ -84,11 +84,13 @@ TEST_F(GuideLinesDialog, ListsPositionsWithUpToThreeDecimalsAndAcceptRewritesThe
     for (const auto& [button, text] : buttons)
         EXPECT_EQ(button->text(), QString::fromUtf8(text));
 
+    // A row left as shown keeps its guide's own position; a row edited takes its text.
+    g.vertical->item(1)->setText(QStringLiteral("249.5"));
     g.Command1[0]->click();
     EXPECT_TRUE(g.cok);
     EXPECT_FALSE(g.isVisible());
-    EXPECT_EQ(PrefsActivo.guiash, (std::vector<double>{0, 12, 12.5, 12.346}));
-    EXPECT_EQ(PrefsActivo.guiasv, (std::vector<double>{0, 0.1, 250}));
+    EXPECT_EQ(PrefsActivo.guiash, (std::vector<double>{0, 12, 12.5, 12.34567}));
+    EXPECT_EQ(PrefsActivo.guiasv, (std::vector<double>{0, 0.1, 249.5}));
     EXPECT_FALSE(PrefsActivo.verguias);
     EXPECT_EQ(PrefsActivo.colorguias, 0x336699);
 }

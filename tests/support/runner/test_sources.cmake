@@ -5,9 +5,11 @@
 #   - a .cpp at the top of tests/, where no test program's folder is;
 #   - any source or header holding a test (TEST, TEST_F, TEST_P, TYPED_TEST,
 #     GTEST_TEST, an instantiation of parameterised tests..., wherever the macro
-#     stands on its line) that no test program compiles: the support library's, the
-#     suite runner's, a file a folder's extra.cmake leaves out of its program, a
-#     header no test program's source includes (itself or through other headers).
+#     stands on its line and whatever comment or text comes before it; a macro
+#     named only in a comment or a text is none) that no test program compiles:
+#     the support library's, the suite runner's, a file a folder's extra.cmake
+#     leaves out of its program, a header no test program's source includes
+#     (itself or through other headers).
 #
 # Included by tests/CMakeLists.txt with TEST_SOURCES_ROOT (the tests folder) and
 # TEST_SOURCES_RUN (every source a test program compiles); run by the build with
@@ -40,6 +42,66 @@ list(SORT candidates)
 # wherever it stands on its line ("namespace { TEST(...) }"), not as the end of a
 # longer name (FRIEND_TEST, GTEST_SKIP).
 set(test_macro "(^|[^A-Za-z0-9_])(GTEST_TEST(_F)?|TYPED_TEST(_P)?|TEST(_F|_P)?|INSTANTIATE_(TYPED_)?TEST_(SUITE|CASE)_P)[ \t]*\\(")
+
+# The code of a C++ text without its comments and with its string and character
+# literals emptied: a macro's name in a comment or a text is no test, and a comment
+# or a text hides none that follows it (a "/*" in a text opens no comment).
+function(code_of text out)
+  set(code "")
+  set(rest "${text}")
+  while(NOT rest STREQUAL "")
+    string(REGEX MATCH "^[^/\"']+" plain "${rest}")
+    string(LENGTH "${plain}" n)
+    if(n GREATER 0)
+      string(APPEND code "${plain}")
+      string(SUBSTRING "${rest}" ${n} -1 rest)
+      continue()
+    endif()
+    string(SUBSTRING "${rest}" 0 2 two)
+    string(SUBSTRING "${rest}" 0 1 one)
+    if(two STREQUAL "//")
+      # To the end of the line, a line ended by a backslash going on.
+      string(REGEX MATCH "^//([^\n\\\\]|\\\\.)*" skipped "${rest}")
+      string(APPEND code " ")
+    elseif(two STREQUAL "/*")
+      string(FIND "${rest}" "*/" end)
+      if(end LESS 2)
+        set(skipped "${rest}")
+      else()
+        math(EXPR keep "${end} + 2")
+        string(SUBSTRING "${rest}" 0 ${keep} skipped)
+      endif()
+      string(APPEND code " ")
+    elseif(one STREQUAL "/")
+      set(skipped "/")
+      string(APPEND code "/")
+    elseif(one STREQUAL "\"" AND code MATCHES "(^|[^A-Za-z0-9_])(u8|u|U|L)?R$")
+      # A raw string: to its own closing delimiter.
+      string(REGEX MATCH "^\"([^( \t\n\\\\)]*)\\(" opening "${rest}")
+      set(closing ")${CMAKE_MATCH_1}\"")
+      string(FIND "${rest}" "${closing}" end)
+      if(NOT opening OR end LESS 0)
+        set(skipped "${rest}")
+      else()
+        string(LENGTH "${closing}" m)
+        math(EXPR keep "${end} + ${m}")
+        string(SUBSTRING "${rest}" 0 ${keep} skipped)
+      endif()
+      string(APPEND code "\"\"")
+    elseif(one STREQUAL "'" AND code MATCHES "[A-Za-z0-9_]$" AND NOT code MATCHES "(^|[^A-Za-z0-9_])(u8|u|U|L)$")
+      # A digit separator (1'000).
+      set(skipped "'")
+      string(APPEND code "'")
+    else()
+      # A string or a character literal, to its closing quote or the line's end.
+      string(REGEX MATCH "^${one}([^${one}\n\\\\]|\\\\.)*${one}?" skipped "${rest}")
+      string(APPEND code "${one}${one}")
+    endif()
+    string(LENGTH "${skipped}" n)
+    string(SUBSTRING "${rest}" ${n} -1 rest)
+  endwhile()
+  set(${out} "${code}" PARENT_SCOPE)
+endfunction()
 
 # The headers found through the quoted includes of files, and of those headers in
 # turn: an include is looked for beside its file, then at the top of tests/ (the
@@ -81,6 +143,12 @@ foreach(file IN LISTS candidates)
   elseif(NOT file IN_LIST TEST_SOURCES_RUN)
     list(APPEND looked_at "${file}")
     file(STRINGS "${file}" tests REGEX "${test_macro}" LIMIT_COUNT 1)
+    if(tests)
+      # Named somewhere: is it named in the code itself?
+      file(READ "${file}" text)
+      code_of("${text}" code)
+      string(REGEX MATCH "${test_macro}" tests "${code}")
+    endif()
     if(tests AND ending IN_LIST header_endings)
       list(APPEND header_tests "${file}")
     elseif(tests)

@@ -25,12 +25,21 @@ set(rows
   "support/instances.cpp|INSTANTIATE_TEST_SUITE_P(Some, Stray, testing::Values(1))"
   "support/typed.h|template <class T> struct Stray {} TYPED_TEST_P(Stray, Runs) {}"
   # Included by the support library only, which no test program is.
-  "support/helper_tests.h|TEST(Helper, Included) {}||support/helper.cpp|#include \"helper_tests.h\"")
+  "support/helper_tests.h|TEST(Helper, Included) {}||support/helper.cpp|#include \"helper_tests.h\""
+  # A test after a comment or a text that names one, or that looks as if it opened a comment.
+  "support/after_comment.h|// Written as TEST(Suite, Name) would be\nTEST(Stray, AfterALineComment) {}"
+  "support/after_block.cpp|/* TEST(Suite, Name) */ TEST(Stray, AfterABlockComment) {}"
+  "support/after_text.cpp|const char* kOpens = \"/*\" TEST(Stray, AfterAText) {}"
+  "support/after_raw.cpp|const char* kRaw = R\"(\" TEST(Suite, Name) /*)\" TEST(Stray, AfterARawText) {}"
+  "support/after_quote.cpp|const char kQuote = '\"', n = 1'000 TEST(Stray, AfterACharacter) {}")
 
 # Rows a test program's source includes the header of: taken, beside its source or
-# through another header from the top of tests/.
+# through another header from the top of tests/. And files that only name a test
+# macro, in a comment or a text: they hold no test.
 set(taken
   "sample/shared_tests.h|TEST(Shared, Runs) {}||sample/sample_test.cpp|#include \"shared_tests.h\""
+  "support/names_one.h|// Each case runs as TEST(Suite, Name) would.\n/* Or TEST_F(Fixture, Name)\n   over lines. */"
+  "support/names_one.cpp|const char* kExample = \"TEST(Suite, Name) {}\" // TEST(Suite, Name)"
   "support/more_tests.h|namespace { TEST_F(More, Runs) {} }||sample/sample_fixture.h|#include \"support/more_tests.h\"||sample/sample_test.cpp|#include \"sample_fixture.h\"")
 
 # The tree every row starts from: one test folder, whose extra.cmake leaves a
