@@ -184,10 +184,15 @@ protected:
             EXPECT_EQ(stored.anchopx, again.anchopx);
         };
 
-        // Each field edited in the editor and accepted: measured at its natural width.
+        // Each field's text edited in the editor and accepted: measured at its natural
+        // width (an untouched Aceptar leaves the record as it was and measures nothing).
         for (Integer i = 1; i <= 3; ++i) {
             w.VISUAL(i, 0);
-            services().dialogs->expect([](QWidget* d) { static_cast<Form4*>(d)->Command2->click(); });
+            services().dialogs->expect([](QWidget* d) {
+                Form4& f = *static_cast<Form4*>(d);
+                f.anterior->setText(f.anterior->text() + QStringLiteral("N."));
+                f.Command2->click();
+            });
             Integer index = i;
             w.PICTEXT_DblClick(index);
             expectAsOnAPlainPicture(i, "the editor");
@@ -210,6 +215,8 @@ protected:
         apply(QStringLiteral("TAMAÑO"), QStringLiteral("330"), QStringLiteral("5"));
         const Campo sized = w.Campos.at(3);
         ASSERT_DOUBLE_EQ(sized.anchonominal, 330);
+        // Turned and back: an Aplicar of the angle the field already has changes nothing.
+        apply(QStringLiteral("ROTACION"), QStringLiteral("90"));
         apply(QStringLiteral("ROTACION"), QStringLiteral("0"));
         const Campo& turned = w.Campos.at(3);
         EXPECT_NEAR(turned.anchotexto, sized.anchotexto, 1e-6 * sized.anchotexto);

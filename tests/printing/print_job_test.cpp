@@ -320,7 +320,9 @@ TEST_F(JobFixture, APdfFileThatCannotBeWrittenEndsTheJobCleanly)
     Services().messages->expect(platform::vbOK);
     imprime_documento(doc);
     ASSERT_EQ(Services().messages->shown.size(), 1u);
-    EXPECT_EQ(doc.restores, 1);
+    // The view went back before the file's dialog and again at the job's end.
+    EXPECT_GE(doc.layOuts, 1);
+    EXPECT_EQ(doc.restores, doc.layOuts);
     EXPECT_EQ(poll.calls.back(), true);
     EXPECT_FALSE(PeekInstance<Progreso>() && PeekInstance<Progreso>()->IsLoaded());
 }
