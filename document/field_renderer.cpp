@@ -321,7 +321,10 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
             rt::Raise(rt::ErrDivisionByZero);
         campo.despx = rt::CLng(x / zoom);
         campo.despy = rt::CLng(y / zoom);
-        if (!ansiText.isEmpty()) {
+        // A large box the view does not show yet holds one pixel that no paint shows
+        // (see FieldBox::WantedWindow): its text is drawn when the canvas paints it.
+        const bool shownNowhere = kept == QRect(0, 0, 1, 1);
+        if (!ansiText.isEmpty() && !shownNowhere) {
             const TextScale scale(dc, drawn, client);
             dc.TextOut(rt::CLng(x), rt::CLng(y), ansiText);
         }

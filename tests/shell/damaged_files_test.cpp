@@ -1485,10 +1485,10 @@ TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLarger
 // no size (a pixel, as a field file whose boxes were never measured leaves them),
 // opened as Ctrl+O opens it and then zoomed in once from the View menu. Each step
 // makes pictures of no more bytes than its sound peer's and twice the view's, none
-// larger than the view, draws each text glyph by glyph no more than three times
-// (the open draws every field as it reads it and at the preferences' zoom, and a
-// paint draws again the part of a far stretched box the view shows) and leaves no
-// paint engine, however far beyond the view the boxes reach.
+// larger than the view, draws no more glyphs one by one than its peer (or than once
+// each character shown: a far stretched box the view does not show draws no text
+// until a paint shows part of it) and leaves no paint engine, however far beyond
+// the view the boxes reach.
 TEST_F(DamagedFilesTest, WhatABoxCostsFollowsWhatTheViewShowsOfItWhateverItsWidthOrHeight)
 {
     constexpr int kColumns = 30, kRows = 40;
@@ -1564,7 +1564,7 @@ TEST_F(DamagedFilesTest, WhatABoxCostsFollowsWhatTheViewShowsOfItWhateverItsWidt
                     EXPECT_LE(cost.made.bytes, peerCost.made.bytes + 2 * steps.view)
                         << cost.made.count << " pictures; the peer's " << peerCost.made.bytes << " bytes, a view's "
                         << steps.view;
-                    EXPECT_LE(cost.glyphs, 3 * steps.characters)
+                    EXPECT_LE(cost.glyphs, std::max(peerCost.glyphs, steps.characters))
                         << "glyphs drawn one by one, of texts of " << steps.characters << " characters; the peer "
                         << peerCost.glyphs;
                 }
