@@ -21,13 +21,21 @@
 //   member, against the sound peer: goal at most twice its time and twice its heap;
 // - opening and scrolling a sound document whose fields are as large as the tools
 //   make them (the largest font, boxes of 4000 x 400 mm) against the same document
-//   of plain fields, the two in turn: goal at most twice its time.
+//   of plain fields, the two in turn: goal at most twice its time;
+// - opening in a fresh program, then one zoom step in, the sound peer of 5,000 or
+//   15,000 fields with the width or the height of every box (and that alone) at
+//   500, 1,000, 3,000 mm or the reader's bound, against the sound peer of as many
+//   fields in the same run: goal at most twice its peak resident memory above the
+//   idle window, through the open and through the zoom step, and twice its
+//   processor time (the medians of three runs each).
 
 #include "../tests/support/field_bounds.h"
+#include "fresh_process.h"
 #include "median_reporter.h"
 #include "window_benchmarks.h"
 #include "document_builder.h"
 
+#include "document/field_limits.h"
 #include "document/field_record_file.h"
 #include "document/preferences_file.h"
 
@@ -36,6 +44,7 @@
 #include <QtEndian>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +53,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -216,6 +226,33 @@ QString BoundsDocument()
     const bench::FieldGrid grid = SheetGrid(kSmall, {kMaxFontSizePoints}, 4000, 400);
     path = dir.filePath(QStringLiteral("bounds.dv0"));
     bench::WriteDocument(path, Page(), bench::GridFields(grid, kSmall), bench::PricedTable(1, 100, 10, 500, 5));
+    return path;
+}
+
+// The sound peer of `records` fields, its boxes of 12 x 4 mm or of no size (a box
+// of a pixel, as a field file whose boxes were never measured gives), with one box
+// dimension of every field at `mm` (0: the sound peer itself), nothing else changed.
+enum BoxKind { BoxesOfTheirTexts, BoxesOfNoSize };
+const char* const kKindNames[] = {"12 x 4 mm", "of no size"};
+enum BoxDimension { BoxWidth, BoxHeight };
+const char* const kDimensionNames[] = {"width", "height"};
+constexpr int kBoxRecords[] = {5000, 15000};
+constexpr int kBoxMms[] = {500, 1000, 3000, static_cast<int>(kMaxBoxMm)};
+
+QString BoxDocument(int records, int kind, int dimension, int mm)
+{
+    static QTemporaryDir dir;
+    static std::map<std::tuple<int, int, int, int>, QString> written;
+    QString& path = written[{records, kind, dimension, mm}];
+    if (!path.isEmpty())
+        return path;
+    const double side = kind == BoxesOfTheirTexts ? 1 : 0;
+    std::vector<StoredField> fields =
+        bench::GridFields(SheetGrid(records, {7, 8, 9, 10, 12}, 12 * side, 4 * side), records);
+    for (size_t i = 1; mm > 0 && i < fields.size(); ++i)
+        (dimension == BoxWidth ? fields[i].campo.anchonominal : fields[i].campo.altonominal) = mm;
+    path = dir.filePath(QStringLiteral("boxes_%1_%2_%3_%4.dv0").arg(records).arg(kind).arg(dimension).arg(mm));
+    bench::WriteDocument(path, Page(), fields, bench::PricedTable(1, 100, 10, 500, 5));
     return path;
 }
 
@@ -420,6 +457,93 @@ void BM_HeapOfAnAtBoundPeer(benchmark::State& state)
     HeapOf(state, AtBoundPeer(static_cast<int>(state.range(0))), "_bound_" + std::to_string(state.range(0)));
 }
 
+// Processor time this process has used, ms.
+double CpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// In a fresh program: the document at `path` opened into an idle window until the
+// page shows, then one zoom step in, as the View menu's Acercar takes it. Figures:
+// the peak resident memory above the idle window through the open and through the
+// zoom step (kB), the processor time of each (ms) and the wall time of the open.
+int MeasureOpenAndZoom(const QString& path)
+{
+    std::unique_ptr<Form3> w = EmptyWindow();
+    const long before = bench::StartPeak();
+    const double cpu = CpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    OpenUntilShown(*w, path);
+    bench::ReportFigure("open_wall_ms", static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    const double opened = CpuMs();
+    bench::ReportFigure("open_cpu_ms", opened - cpu);
+    bench::ReportFigure("open_peak_kB", static_cast<double>(bench::StatusKb("VmHWM:") - before));
+    w->ZoomCentroVista(1);
+    QApplication::processEvents();
+    bench::ReportFigure("zoom_cpu_ms", CpuMs() - opened);
+    bench::ReportFigure("zoom_peak_kB", static_cast<double>(bench::StatusKb("VmHWM:") - before));
+    bench::ReportFigure("process_peak_kB", static_cast<double>(bench::StatusKb("VmHWM:")));
+    return 0;
+}
+
+constexpr const char* kOpenAndZoom = "open-and-zoom";
+
+// The medians of three fresh programs' figures, as counters named after `name`.
+void OpenAndZoomInFreshPrograms(benchmark::State& state, const std::string& name, const QString& path)
+{
+    constexpr int kRuns = 3;
+    const char* const figures[] = {"open_peak_kB", "zoom_peak_kB", "process_peak_kB", "open_cpu_ms", "zoom_cpu_ms",
+                                   "open_wall_ms"};
+    for (auto _ : state) {
+        std::map<std::string, std::vector<double>> runs;
+        for (int k = 0; k < kRuns; ++k) {
+            const std::map<std::string, double> run = bench::FiguresInFreshProcess(kOpenAndZoom, path.toStdString());
+            for (const char* figure : figures) {
+                const auto it = run.find(figure);
+                if (it == run.end()) {
+                    state.SkipWithError("a fresh program gave no figures");
+                    return;
+                }
+                runs[figure].push_back(it->second);
+            }
+        }
+        for (const char* figure : figures)
+            state.counters[name + "_" + figure] = Median(runs[figure]);
+    }
+}
+
+std::string BoxRowName(int records, int kind, int dimension, int mm)
+{
+    return "boxes_" + std::to_string(records) + "_" + std::to_string(kind) +
+        (mm == 0 ? std::string("_sound") : std::string("_") + kDimensionNames[dimension] + "_" + std::to_string(mm));
+}
+
+// Arguments: records, kind, dimension, mm (0 for the sound peer).
+void BM_BoxesOpenAndZoomInAFreshProgram(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    const int kind = static_cast<int>(state.range(1));
+    const int dimension = static_cast<int>(state.range(2));
+    const int mm = static_cast<int>(state.range(3));
+    OpenAndZoomInFreshPrograms(state, BoxRowName(records, kind, dimension, mm),
+                               BoxDocument(records, kind, dimension, mm));
+}
+
+void BoxArguments(benchmark::internal::Benchmark* b)
+{
+    for (const int records : kBoxRecords)
+        for (const int kind : {BoxesOfTheirTexts, BoxesOfNoSize}) {
+            b->Args({records, kind, BoxWidth, 0});
+            for (const int dimension : {BoxWidth, BoxHeight})
+                for (const int mm : kBoxMms)
+                    b->Args({records, kind, dimension, mm});
+        }
+}
+
 BENCHMARK(BM_Open)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ZoomStep)->Arg(kSmall)->Arg(kLimit)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)
@@ -438,6 +562,7 @@ BENCHMARK(BM_OpenAtBoundPeer)->DenseRange(0, kMembers - 1)->Unit(benchmark::kMil
     ->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_HeapOfAnAtBoundPeer)->DenseRange(0, kMembers - 1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_OpenAndScrollBoundsInTurnWithPlain)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BoxesOpenAndZoomInAFreshProgram)->Apply(BoxArguments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class GoalReporter : public bench::MedianReporter {
 public:
@@ -482,14 +607,50 @@ public:
         for (int d = 0; d < kDamages; ++d)
             againstPeer(kDamageNames[d], "BM_OpenDamagedPeer", std::to_string(d),
                         "MB_held_damaged_" + std::to_string(d));
-        for (int m = 0; m < kMembers; ++m)
-            againstPeer(std::string(Members()[static_cast<size_t>(m)].name) + " at its bound", "BM_OpenAtBoundPeer",
-                        std::to_string(m), "MB_held_bound_" + std::to_string(m));
+        for (int m = 0; m < kMembers; ++m) {
+            const std::string name = Members()[static_cast<size_t>(m)].name;
+            // The heap held after the open misses what a box's drawing costs at its
+            // peak and after a zoom step: the fresh-program rows below measure those.
+            if (name == "anchonominal" || name == "altonominal")
+                continue;
+            againstPeer(name + " at its bound", "BM_OpenAtBoundPeer", std::to_string(m),
+                        "MB_held_bound_" + std::to_string(m));
+        }
         const double boundsRatio = Counter("bounds_ratio");
         std::printf("open and scroll %d fields at the tools' bounds: %.2f ms, %d plain fields %.2f ms, in turn: %.2f "
                     "times its time (goal <= 2)%s\n",
                     kSmall, Counter("bounds_ms"), kSmall, Counter("bounds_peer_ms"), boundsRatio,
                     boundsRatio <= 2 ? "" : "  ** GOAL MISSED **");
+        for (const int records : kBoxRecords)
+            for (const int kind : {BoxesOfTheirTexts, BoxesOfNoSize}) {
+            const std::string peer = BoxRowName(records, kind, BoxWidth, 0);
+            const auto figure = [this](const std::string& row, const char* what) {
+                return Counter(row + "_" + what, -1);
+            };
+            if (figure(peer, "zoom_peak_kB") < 0)
+                continue;
+            const double peerOpen = figure(peer, "open_peak_kB") / 1024, peerZoom = figure(peer, "zoom_peak_kB") / 1024;
+            const double peerCpu = figure(peer, "open_cpu_ms") + figure(peer, "zoom_cpu_ms");
+            std::printf("open and zoom in %d sound fields, boxes %s, in a fresh program: peak %.1f | %.1f MB above "
+                        "the idle window (open | zoom; %.1f MB the whole program), %.0f ms of processor time (open "
+                        "%.0f ms)\n",
+                        records, kKindNames[kind], peerOpen, peerZoom, figure(peer, "process_peak_kB") / 1024, peerCpu,
+                        figure(peer, "open_cpu_ms"));
+            for (const int dimension : {BoxWidth, BoxHeight})
+                for (const int mm : kBoxMms) {
+                    const std::string row = BoxRowName(records, kind, dimension, mm);
+                    if (figure(row, "zoom_peak_kB") < 0)
+                        continue;
+                    const double open = figure(row, "open_peak_kB") / 1024, zoom = figure(row, "zoom_peak_kB") / 1024;
+                    const double cpu = figure(row, "open_cpu_ms") + figure(row, "zoom_cpu_ms");
+                    const double memory = std::max(open / std::max(peerOpen, 1.0), zoom / std::max(peerZoom, 1.0));
+                    const double time = cpu / std::max(peerCpu, 1.0);
+                    std::printf("  every box's %s at %d mm: peak %.1f | %.1f MB (%.1f MB the whole program), %.0f ms "
+                                "of processor time: %.2f times the peer's memory, %.2f times its time (goal <= 2)%s\n",
+                                kDimensionNames[dimension], mm, open, zoom, figure(row, "process_peak_kB") / 1024, cpu,
+                                memory, time, memory <= 2 && time <= 2 ? "" : "  ** GOAL MISSED **");
+                }
+        }
     }
 };
 
@@ -497,6 +658,11 @@ public:
 
 int main(int argc, char** argv)
 {
+    std::string path;
+    if (bench::PeakRequested(argc, argv, &path) == kOpenAndZoom) {
+        bench::WindowProgram program(argc, argv, Page());
+        return MeasureOpenAndZoom(QString::fromStdString(path));
+    }
     GoalReporter reporter;
     return bench::RunWindowBenchmarks(argc, argv, Page(), reporter, {}, [] { OpenWindows().clear(); });
 }

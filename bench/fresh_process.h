@@ -4,9 +4,10 @@
 // resident and the next work grows into it, so a rise of the resident size there
 // says little; a fresh process shows what the work itself takes.
 //
-// The parent calls PeakInFreshProcess(name, argument); the program's main calls
-// PeakRequested first and, when it names a measurement, runs it in ReportPeak and
-// returns.
+// The parent calls PeakInFreshProcess(name, argument) (or FiguresInFreshProcess for
+// figures of the child's own choosing); the program's main calls PeakRequested first
+// and, when it names a measurement, runs it in ReportPeak (or reports its figures with
+// ReportFigure) and returns.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +18,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 extern char** environ;
@@ -46,28 +49,43 @@ inline std::string PeakRequested(int argc, char** argv, std::string* argument = 
     return std::string(argv[1]).substr(option.size());
 }
 
+// In the child: a figure for the parent, by name.
+inline void ReportFigure(const std::string& name, double value)
+{
+    std::printf("figure %s %.17g\n", name.c_str(), value);
+    std::fflush(stdout);
+}
+
+// In the child: the kernel's resident high-water mark starts afresh from the
+// resident size now, which it returns (kB).
+inline long StartPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKb("VmRSS:");
+}
+
 // In the child: the rise of the resident high-water mark over the resident size
 // just before `work`, printed for the parent. The kernel's mark starts afresh here.
 inline int ReportPeak(const std::function<void()>& work)
 {
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const long before = StatusKb("VmRSS:");
+    const long before = StartPeak();
     work();
-    std::printf("peak_kB %ld\n", StatusKb("VmHWM:") - before);
+    ReportFigure("peak_kB", static_cast<double>(StatusKb("VmHWM:") - before));
     return 0;
 }
 
-// In the parent: the child's figure in MB, or -1 when the child did not give one.
-inline double PeakInFreshProcess(const std::string& name, const std::string& argument = {})
+// In the parent: the figures the child reported by name; empty when the child
+// failed or could not be started.
+inline std::map<std::string, double> FiguresInFreshProcess(const std::string& name, const std::string& argument = {})
 {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
-        return -1;
+        return {};
     self[n] = '\0';
     int out[2];
     if (pipe(out) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -85,13 +103,29 @@ inline double PeakInFreshProcess(const std::string& name, const std::string& arg
         text.append(buffer, static_cast<size_t>(got));
     close(out[0]);
     if (spawned != 0)
-        return -1;
+        return {};
     int status = 0;
     waitpid(child, &status, 0);
-    const size_t at = text.rfind("peak_kB ");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
-        return -1;
-    return std::atol(text.c_str() + at + 8) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    std::map<std::string, double> figures;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string mark, figure;
+        double value = 0;
+        if (words >> mark >> figure >> value && mark == "figure")
+            figures[figure] = value;
+    }
+    return figures;
+}
+
+// In the parent: the child's peak in MB, or -1 when the child did not give one.
+inline double PeakInFreshProcess(const std::string& name, const std::string& argument = {})
+{
+    const std::map<std::string, double> figures = FiguresInFreshProcess(name, argument);
+    const auto it = figures.find("peak_kB");
+    return it == figures.end() ? -1 : it->second / 1024.0;
 }
 
 } // namespace bench

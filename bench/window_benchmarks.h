@@ -81,30 +81,51 @@ inline std::unique_ptr<Form3> OpenWindow(const QString& path)
     return w;
 }
 
-// Runs the program's benchmarks, interleaved, on an offscreen application with
-// the ruler library registered, the printing message service (plus what
-// `addServices` installs), 96 dpi, the select tool and `defaults` as the
-// preferences new documents take. `beforeExit` runs while the application stands.
+// The program as the window benchmarks run it: an offscreen application with the
+// ruler library registered, the printing message service (plus what `addServices`
+// installs), 96 dpi, the select tool and `defaults` as the preferences new
+// documents take. The application stands while it lives.
+class WindowProgram {
+public:
+    WindowProgram(int& argc, char** argv, const Preferencias& defaults,
+                  const std::function<void(platform::ServiceSet&)>& addServices = {})
+        : app_(argc, argv)
+    {
+        RegisterBuiltLibrary(registry_);
+        platform::ServiceSet services;
+        services.messages = std::make_shared<QuietMessages>();
+        if (addServices)
+            addServices(services);
+        platform::InstallServices(services);
+        PasoZoom = 15;
+        DpiPantallaX = DpiPantallaY = 96;
+        DpiDocX = DpiDocY = 96;
+        Herramienta = 1;
+        Entorno = defaults;
+    }
+
+private:
+    static bool OffscreenUnlessTold()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
+    }
+
+    // Before the application is made, which reads it.
+    bool offscreen_ = OffscreenUnlessTold();
+    QApplication app_;
+    QTemporaryDir registry_;
+};
+
+// Runs the program's benchmarks, interleaved, in a WindowProgram. `beforeExit`
+// runs while the application stands.
 inline int RunWindowBenchmarks(int argc, char** argv, const Preferencias& defaults,
                                benchmark::BenchmarkReporter& reporter,
                                const std::function<void(platform::ServiceSet&)>& addServices = {},
                                const std::function<void()>& beforeExit = {})
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir registry;
-    RegisterBuiltLibrary(registry);
-    platform::ServiceSet services;
-    services.messages = std::make_shared<QuietMessages>();
-    if (addServices)
-        addServices(services);
-    platform::InstallServices(services);
-    PasoZoom = 15;
-    DpiPantallaX = DpiPantallaY = 96;
-    DpiDocX = DpiDocY = 96;
-    Herramienta = 1;
-    Entorno = defaults;
+    WindowProgram program(argc, argv, defaults, addServices);
     RunBenchmarks(argc, argv, reporter, true);
     if (beforeExit)
         beforeExit();

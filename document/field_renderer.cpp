@@ -48,6 +48,17 @@ QRect StretchedFrom(const QRect& part, QSize target, QSize source)
         .adjusted(-2, -2, 2, 2);
 }
 
+// The box a text of that extent fits in, turned by `angle` (tenths of a degree), as
+// a box takes it (at least a pixel each way), in whole pixels.
+QSize FittedSize(QSize extent, Integer angle)
+{
+    const double c = std::abs(std::cos(Radians(angle)));
+    const double s = std::abs(std::sin(Radians(angle)));
+    const double w = std::max(extent.width(), 1);
+    const double h = std::max(extent.height(), 1);
+    return QSize(rt::CLng(static_cast<Single>(w * c + h * s)), rt::CLng(static_cast<Single>(h * c + w * s)));
+}
+
 // The size a text fitted to `fitted` pixels is drawn at before it is stretched to
 // `target`: its own, unless that is more than twice the target's either way, where
 // it takes the target's that way.
@@ -250,10 +261,14 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         // part alone: the text is drawn only where that part is stretched from.
         const std::optional<QSize> stretched =
             stretch ? SizeInPixels(box, zoom * campo.anchonominal, zoom * campo.altonominal) : std::nullopt;
+        // What the box holds follows how far it is stretched beyond the text drawn
+        // into it: known before the text is drawn, so that only that part is drawn.
+        const QSize extent = dc.GetTextExtentPoint32(ansiText);
+        box.SetStretchedFrom(stretched ? DrawnSize(FittedSize(extent, tenths), *stretched) : QSize());
         const QRect kept = stretched ? box.WindowFor(*stretched) : QRect();
         if (!kept.isNull())
             box.SetDrawnPart(QRect(0, 0, 1, 1));
-        Fit(box, ansiText, tenths);
+        Fit(box, extent, tenths);
         const QSize client = box.SizePx();
         // A text drawn far larger than the box it is stretched to (a font wider or
         // higher than the box was measured for) is drawn at that box's size instead:
@@ -277,9 +292,9 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         }
         dc.SetTextAlign(platform::TA_LEFT | platform::TA_TOP);
         dc.SetTextColor(campo.color);
-        const QSize extent = dc.GetTextExtentPoint32(ansiText);
+        const QSize textExtent = dc.GetTextExtentPoint32(ansiText);
         const int leading = dc.GetTextMetrics().internalLeading;
-        const double cy = extent.height();
+        const double cy = textExtent.height();
         const double left = 0, top = 0, right = client.width(), bottom = client.height();
 
         // The text's top-left corner in its own frame, so that the rotated text fills the box.
@@ -306,7 +321,10 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
             rt::Raise(rt::ErrDivisionByZero);
         campo.despx = rt::CLng(x / zoom);
         campo.despy = rt::CLng(y / zoom);
-        if (!ansiText.isEmpty()) {
+        // A large box the view does not show yet holds one pixel that no paint shows
+        // (see FieldBox::WantedWindow): its text is drawn when the canvas paints it.
+        const bool shownNowhere = kept == QRect(0, 0, 1, 1);
+        if (!ansiText.isEmpty() && !shownNowhere) {
             const TextScale scale(dc, drawn, client);
             dc.TextOut(rt::CLng(x), rt::CLng(y), ansiText);
         }
@@ -324,20 +342,15 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
 
 void FieldRenderer::AjustaCajaTexto(Integer index, const QString& text, Integer angle)
 {
-    Fit(BoxOf(index), Ansi(text), angle);
+    platform::PictureBox& box = BoxOf(index);
+    Fit(box, box.hDC().GetTextExtentPoint32(Ansi(text)), angle);
 }
 
-void FieldRenderer::Fit(platform::PictureBox& box, const QString& ansiText, Integer angle)
+void FieldRenderer::Fit(platform::PictureBox& box, QSize extent, Integer angle)
 {
-    const QSize extent = box.hDC().GetTextExtentPoint32(ansiText);
     box.Cls();
     box.SetSizePx(extent);
-    const QSize fitted = box.SizePx();
-    const double c = std::abs(std::cos(Radians(angle)));
-    const double s = std::abs(std::sin(Radians(angle)));
-    const double w = fitted.width();
-    const double h = fitted.height();
-    box.SetSizePx(QSize(rt::CLng(static_cast<Single>(w * c + h * s)), rt::CLng(static_cast<Single>(h * c + w * s))));
+    box.SetSizePx(FittedSize(box.SizePx(), angle));
 }
 
 void FieldRenderer::EstiraImagenCampo(Integer index, double width, double height)

@@ -72,7 +72,8 @@ public:
 private:
     Campo& RecordOf(Integer index);
     platform::PictureBox& BoxOf(Integer index);
-    void Fit(platform::PictureBox& box, const QString& ansiText, Integer angle);
+    // Clears the box and fits it to a text of that extent turned by angle (tenths).
+    void Fit(platform::PictureBox& box, QSize extent, Integer angle);
 
     FieldBoxes& fields_;
     ErrorReport report_;

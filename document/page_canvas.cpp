@@ -202,24 +202,35 @@ QRect FieldBox::PartIn(const QRect& onCanvas, QSize size) const
 namespace {
 
 // More than a few sound fields' worth of pixels, or a strip longer than any sound
-// field's of more than a sound field's pixels (a box stretched far beyond its text,
-// of which a page holds thousands): a smaller box keeps its whole picture.
-bool LargeSize(QSize size)
+// field's of more than a sound field's pixels; or a box stretched to more than twice
+// the size what it shows was drawn at, either way (a box far wider or higher than
+// its text, of which a page may hold thousands): its whole picture would cost more
+// than the text it shows, and more than what the view shows of it, whatever its
+// width or height. A smaller box, or one about its text's size, keeps its whole
+// picture: a page of them scrolls drawing nothing.
+bool LargeSize(QSize size, QSize stretchedFrom)
 {
     const qint64 pixels = qint64(size.width()) * size.height();
-    return pixels > 256 * 256 || (pixels > 128 * 128 && std::max(size.width(), size.height()) > 2048);
+    if (pixels > 256 * 256 || (pixels > 128 * 128 && std::max(size.width(), size.height()) > 2048))
+        return true;
+    // A few pixels either way are the rounding of a text's size at a zoom.
+    constexpr int kRounding = 8;
+    constexpr qint64 kFewPixels = 256;
+    return !stretchedFrom.isEmpty() && pixels > kFewPixels
+        && (size.width() > 2 * stretchedFrom.width() + kRounding
+            || size.height() > 2 * stretchedFrom.height() + kRounding);
 }
 
 } // namespace
 
 bool FieldBox::Large() const
 {
-    return LargeSize(SizePx());
+    return LargeSize(SizePx(), StretchedFrom());
 }
 
 QRect FieldBox::WantedWindow(QSize size) const
 {
-    if (!canvas_ || !LargeSize(size))
+    if (!canvas_ || !LargeSize(size, StretchedFrom()))
         return QRect();
     // Nothing to show yet: the picture holds one pixel until the canvas paints the box.
     const QRect nothing(0, 0, 1, 1);

@@ -114,8 +114,8 @@ public:
     // in the box's pixels (empty when none does).
     QRect PartIn(const QRect& onCanvas, QSize size) const;
     // A box of more pixels than a few sound fields' (or a long strip of more than one
-    // sound field's) holds in its picture only the part the canvas needs to paint,
-    // drawn when the canvas paints it.
+    // sound field's), or stretched far beyond what it shows was drawn at, holds in its
+    // picture only the part the canvas needs to paint, drawn when the canvas paints it.
     bool Large() const;
 
 protected:

@@ -631,6 +631,13 @@ QPainter* ImageDeviceContext::ActivePainter()
                 return nullptr;
             PixelStore::NoteEngine(image_);
         }
+        // On the shared surface, grown by larger pictures before, only the picture's
+        // own pixels are drawn: a text or a shape far larger than a small picture
+        // costs what the picture holds, not what the surface holds (as the engine
+        // made for the picture's own pixels clips to them). Set before the window,
+        // the clip is the surface's pixels (its coordinates are pixels / ratio).
+        if (onSurface_)
+            painter_.setClipRect(QRectF(QPointF(), QSizeF(PixelSize()) / ratio_));
         // Drawing stays in the device's pixels: the picture's first pixel is the window's.
         if (window_.topLeft() != QPoint())
             painter_.setWindow(QRect(window_.topLeft(), painter_.viewport().size()));

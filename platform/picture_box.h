@@ -73,6 +73,11 @@ public:
     // its text's size and then stretched to its box is drawn only where it maps to
     // what the box will hold.
     void SetDrawnPart(const QRect& part) { drawnPart_ = part; }
+    // The size what the box shows was drawn at before it was stretched to the box,
+    // an empty size when it was drawn at the box's own: a box stretched far beyond
+    // its drawing may hold only part of its picture (see WantedWindow).
+    void SetStretchedFrom(QSize size) { stretchedFrom_ = size; }
+    QSize StretchedFrom() const { return stretchedFrom_; }
     // A drawing begins: the ratio the box wants is taken once for every clearing and
     // resizing until it ends (what the box is shown on cannot change meanwhile), and
     // whatever sizes the box takes meanwhile, what shows it learns of the last alone.
@@ -108,6 +113,7 @@ private:
     QSize sizeBefore_;       // when the drawing began
     QRect window_;
     QRect drawnPart_;
+    QSize stretchedFrom_;
     ImageDeviceContext dc_;
     int markRow_ = -1;
     int markColumn_ = -1;

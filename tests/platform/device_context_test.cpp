@@ -2,6 +2,7 @@
 #include "platform/picture_box.h"
 
 #include <QFontInfo>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -432,6 +433,57 @@ TEST(DeviceContext, PicturesDrawnInTurnHoldWhatEachDrew)
     draw(*largeB, 3);
     EXPECT_TRUE(b->image() == largeB->image().copy(QRect(QPoint(), b->image().size())));
     EXPECT_EQ(PaintEnginesHeld(), engines + 2) << "the two large pictures alone";
+}
+
+namespace {
+
+// A picture whose painter is looked at while it draws.
+class WatchedPicture : public ImageDeviceContext {
+public:
+    using ImageDeviceContext::ImageDeviceContext;
+    // The pixels the painter may still draw on, in those of what it draws on.
+    QRect Reach()
+    {
+        QPainter* p = ActivePainter();
+        if (!p)
+            return QRect();
+        if (!p->hasClipping())
+            return QRect(0, 0, p->device()->width(), p->device()->height());
+        return p->deviceTransform().mapRect(p->clipBoundingRect()).toAlignedRect();
+    }
+};
+
+} // namespace
+
+// A small picture drawn on the shared surface after a larger one grew it draws on
+// its own pixels alone, at any ratio and window: a text far larger than the picture
+// costs what the picture holds, not what the surface holds.
+TEST(DeviceContext, APictureOnTheSharedSurfaceDrawsOnItsOwnPixelsAlone)
+{
+    const QSize grown(1000, 1000);
+    ASSERT_LE(qint64(grown.width()) * grown.height(), kMostSurfacePixels);
+    ImageDeviceContext large(grown, 96, 96);
+    large.Fill(kWhite);
+    {
+        Selected s(large, Font(-16));
+        large.TextOut(10, 10, QStringLiteral("N001"));
+    }
+    large.LetGo();
+    struct Case {
+        double ratio;
+        QRect window;
+    };
+    for (const Case& c : {Case{1, QRect()}, Case{1.5, QRect(20, 10, 120, 70)}, Case{2, QRect(7, 3, 51, 33)}}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio);
+        WatchedPicture small(QSize(160, 90), 96, 96);
+        small.SetPixelRatio(c.ratio);
+        small.SetWindow(c.window);
+        small.Fill(kWhite);
+        Selected s(small, Font(-400));
+        small.TextOut(-100, -200, QStringLiteral("W"));
+        const QRect reach = small.Reach();
+        EXPECT_EQ(reach, QRect(QPoint(), small.image().size()));
+    }
 }
 
 // A picture drawn denser than its device (for a denser screen) measures and takes

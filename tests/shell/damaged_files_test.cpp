@@ -1479,6 +1479,99 @@ TEST_F(DamagedFilesTest, FieldsAtTheToolsBoundsOpenAndScrollWithPicturesNoLarger
     }
 }
 
+// What a box's drawing costs follows what the view shows of it, whatever its width or
+// height: a sheet of fields whose boxes are all as wide, or all as high, as anything
+// from a sound size to the largest the reader takes, in sound boxes and in boxes of
+// no size (a pixel, as a field file whose boxes were never measured leaves them),
+// opened as Ctrl+O opens it and then zoomed in once from the View menu. Each step
+// makes pictures of no more bytes than its sound peer's and twice the view's, none
+// larger than the view, draws no more glyphs one by one than its peer (or than once
+// each character shown: a far stretched box the view does not show draws no text
+// until a paint shows part of it) and leaves no paint engine, however far beyond
+// the view the boxes reach.
+TEST_F(DamagedFilesTest, WhatABoxCostsFollowsWhatTheViewShowsOfItWhateverItsWidthOrHeight)
+{
+    constexpr int kColumns = 30, kRows = 40;
+    enum Kind { Sound, NoSize };
+    enum Dimension { Width, Height };
+    const auto fieldsOf = [&](Kind kind, Dimension dimension, double mm) {
+        std::vector<StoredField> fields{StoredField{}};
+        for (int i = 0; i < kColumns * kRows; ++i) {
+            const double x = 4 + 6.5 * (i % kColumns), y = 10 + 6.8 * (i / kColumns);
+            Campo c = i % 2 ? doctest::NumberField(Integer(1 + i % 9), x, y)
+                            : doctest::LabelField(QString(1 + i % 3, u'W'), x, y);
+            if (kind == NoSize)
+                c.anchonominal = c.altonominal = 0;
+            if (mm > 0)
+                (dimension == Width ? c.anchonominal : c.altonominal) = mm;
+            fields.push_back(doctest::Stored(c));
+        }
+        return fields;
+    };
+    const QString path = Path(QStringLiteral("boxes.dv0"));
+    SaveDocumentFiles(path, DocumentFilesContents{doctest::RoundPreferences(), {StoredField{}}, ListaCambios(),
+                                                  NinetySixRows(), std::vector<Imagen>(1), 0});
+    struct Cost {
+        platform::PicturesMade made;
+        qint64 glyphs = 0;
+    };
+    struct Steps {
+        Cost opened, zoomed;
+        qint64 view = 0;
+        qint64 characters = 0; // of the texts the boxes show
+    };
+    const auto openAndZoom = [&](Kind kind, Dimension dimension, double mm) {
+        testsupport::WriteBytes(Path(QStringLiteral("boxes.mv0")),
+                                EncodeFieldFile(fieldsOf(kind, dimension, mm), ListaCambios()));
+        const auto cost = [] {
+            QCoreApplication::processEvents(); // the page painted, as the user sees it
+            return Cost{platform::TakePicturesMade(), platform::TakeGlyphsDrawn()};
+        };
+        Steps steps;
+        platform::TakePicturesMade();
+        platform::TakeGlyphsDrawn();
+        Form3* doc = Open(path);
+        if (!doc) {
+            ADD_FAILURE() << "not opened";
+            return steps;
+        }
+        steps.opened = cost();
+        for (int i = 1; i <= doc->PICTEXT->UBound(); ++i)
+            steps.characters += (*doc->PICTEXT)[i].Tag.size();
+        EXPECT_EQ(platform::PaintEnginesHeld(), 0) << "boxes drawn keep no paint engine";
+        const Integer zoom = doc->Zoom;
+        doc->ElementoMenu(QStringLiteral("e245"))->trigger(); // Ver > Zoom > Acercar
+        EXPECT_EQ(doc->Zoom, zoom + PasoZoom);
+        steps.zoomed = cost();
+        EXPECT_EQ(platform::PaintEnginesHeld(), 0) << "boxes drawn keep no paint engine";
+        EXPECT_TRUE(services().messages->shown.empty()) << "the document is sound";
+        steps.view = ViewPictureBytes(*doc);
+        doc->Modificado = false;
+        main().comun(1, 3);
+        return steps;
+    };
+    for (const Kind kind : {Sound, NoSize}) {
+        SCOPED_TRACE(kind == Sound ? "sound boxes" : "boxes of no size");
+        const Steps peer = openAndZoom(kind, Width, 0);
+        for (const Dimension dimension : {Width, Height})
+            for (const double mm : {100.0, 500.0, 1000.0, 3000.0, kMaxBoxMm}) {
+                SCOPED_TRACE(testing::Message() << (dimension == Width ? "width " : "height ") << mm << " mm");
+                const Steps steps = openAndZoom(kind, dimension, mm);
+                for (const auto& [step, cost, peerCost] : {std::tuple("open", steps.opened, peer.opened),
+                                                           std::tuple("zoom step", steps.zoomed, peer.zoomed)}) {
+                    SCOPED_TRACE(step);
+                    EXPECT_LE(cost.made.largest, steps.view) << "no picture larger than the view";
+                    EXPECT_LE(cost.made.bytes, peerCost.made.bytes + 2 * steps.view)
+                        << cost.made.count << " pictures; the peer's " << peerCost.made.bytes << " bytes, a view's "
+                        << steps.view;
+                    EXPECT_LE(cost.glyphs, std::max(peerCost.glyphs, steps.characters))
+                        << "glyphs drawn one by one, of texts of " << steps.characters << " characters; the peer "
+                        << peerCost.glyphs;
+                }
+            }
+    }
+}
+
 // A file damaged all through is said as briefly as one damaged in a few places:
 // each list the message gives names its first items and counts the rest, and an
 // item is quoted by its first characters.
