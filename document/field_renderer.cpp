@@ -267,7 +267,7 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         box.SetStretchedFrom(stretched ? DrawnSize(FittedSize(extent, tenths), *stretched) : QSize());
         const QRect kept = stretched ? box.WindowFor(*stretched) : QRect();
         if (!kept.isNull())
-            box.SetDrawnPart(QRect(0, 0, 1, 1));
+            box.SetDrawnPart(platform::kNothingShown);
         Fit(box, extent, tenths);
         const QSize client = box.SizePx();
         // A text drawn far larger than the box it is stretched to (a font wider or
@@ -323,7 +323,7 @@ void FieldRenderer::PintaCampo(bool stretch, bool measure, bool keepFont, Intege
         campo.despy = rt::CLng(y / zoom);
         // A large box the view does not show yet holds one pixel that no paint shows
         // (see FieldBox::WantedWindow): its text is drawn when the canvas paints it.
-        const bool shownNowhere = kept == QRect(0, 0, 1, 1);
+        const bool shownNowhere = kept == platform::kNothingShown;
         if (!ansiText.isEmpty() && !shownNowhere) {
             const TextScale scale(dc, drawn, client);
             dc.TextOut(rt::CLng(x), rt::CLng(y), ansiText);

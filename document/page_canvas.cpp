@@ -233,7 +233,7 @@ QRect FieldBox::WantedWindow(QSize size) const
     if (!canvas_ || !LargeSize(size, StretchedFrom()))
         return QRect();
     // Nothing to show yet: the picture holds one pixel until the canvas paints the box.
-    const QRect nothing(0, 0, 1, 1);
+    const QRect nothing = platform::kNothingShown;
     // A box the canvas cannot have drawn again holds what the view shows of it.
     const bool painted = canvas_->renderAgain_ && index_ > 0;
     if (painted && canvas_->drawing_ != this) {

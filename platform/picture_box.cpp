@@ -77,7 +77,7 @@ QRect PictureBox::WindowNow(QSize size) const
     if (drawnPart_.isNull())
         return WantedWindow(size);
     const QRect part = drawnPart_.intersected(QRect(QPoint(), size));
-    return part.isEmpty() ? QRect(0, 0, 1, 1) : part;
+    return part.isEmpty() ? kNothingShown : part;
 }
 
 void PictureBox::SetSizeMm(double width, double height)

@@ -20,6 +20,10 @@ namespace platform {
 // screen their pictures hold more pixels than they measure, see PixelRatio).
 constexpr int kDocumentDpi = static_cast<int>(kDefaultDpi);
 
+// What a box's picture holds while nothing of the box is shown: its first pixel,
+// which no paint shows. A box holding it has nothing of its text drawn yet.
+constexpr QRect kNothingShown(0, 0, 1, 1);
+
 class PictureBox {
 public:
     explicit PictureBox(int dpiX = kDocumentDpi, int dpiY = kDocumentDpi, ColorRef backColor = kWhite);

@@ -186,7 +186,7 @@ protected:
 
         // Each field's text edited in the editor and accepted: measured at its natural
         // width (an untouched Aceptar leaves the record as it was and measures nothing).
-        for (Integer i = 1; i <= 3; ++i) {
+        for (int i = 1; i <= 3; ++i) {
             w.VISUAL(i, 0);
             services().dialogs->expect([](QWidget* d) {
                 Form4& f = *static_cast<Form4*>(d);

@@ -511,7 +511,7 @@ TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
     };
     refused();
     const Integer limit = MaxPuntosDeshacer();
-    for (Integer k = 0; k < limit; ++k) {
+    for (int k = 0; k < limit; ++k) {
         CampoActual = w.Campos.at(1);
         Type(p, QStringLiteral("REESCALAR"), QString::number(20 + k));
         p.Command2_Click();
@@ -519,7 +519,7 @@ TEST_F(CanvasTest, AFieldMeasuredBeyondItsRecordGivesTheWholeApplyBack)
     }
     ASSERT_EQ(w.NumDeshacer, limit);
     refused();
-    for (Integer k = 0; k < limit; ++k)
+    for (int k = 0; k < limit; ++k)
         w.e1_Click();
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(w.Campos, opened);

@@ -60,7 +60,7 @@ const Label kLabels[] = {
     {"ESTRECHO OCHENTA", 115, 90, 24, 0, 80, true, true},
     {"SUBRAYADOS", 15, 115, 72},
 };
-constexpr Integer kLabelCount = Integer(std::size(kLabels));
+constexpr int kLabelCount = int(std::size(kLabels));
 
 // What the user looks at on the canvas: a label (1-based) at a zoom, the view
 // centred on it. At 160 % the 72-point label is wider than the view, which holds
@@ -229,7 +229,7 @@ protected:
             AnguloRelativo = 0;
             w.Deflector(12);
         };
-        for (Integer i = 1; i <= kLabelCount; ++i) {
+        for (int i = 1; i <= kLabelCount; ++i) {
             const Label& l = kLabels[i - 1];
             w.VISUAL(i, 0);
             CampoActual.tamano = -l.points;
@@ -254,9 +254,9 @@ protected:
         w.LimpiaSeleccion();
         EscalaX = EscalaY = 100;
         // The labels lie apart on the top of the paper.
-        for (Integer i = 1; i <= kLabelCount; ++i) {
+        for (int i = 1; i <= kLabelCount; ++i) {
             EXPECT_TRUE(QRect(0, 0, 210, int(kPaperTop)).contains(OnPaper(w, i, 1))) << i;
-            for (Integer j = i + 1; j <= kLabelCount; ++j)
+            for (int j = i + 1; j <= kLabelCount; ++j)
                 EXPECT_FALSE(OnPaper(w, i, 1).intersects(OnPaper(w, j, 1))) << i << " and " << j;
         }
         return w;
@@ -356,7 +356,7 @@ protected:
         ASSERT_EQ(sheet.plain.size(), sheet.lined.size());
         ASSERT_EQ(paper.plain.size(), paper.lined.size());
         const double sheetRatio = preview.hoja->devicePixelRatioF();
-        for (Integer i = 1; i <= kLabelCount; ++i) {
+        for (int i = 1; i <= kLabelCount; ++i) {
             const Label& l = kLabels[i - 1];
             const double altopx = std::abs(w.Campos.at(size_t(i)).altopx);
             const Seen onSheet = ReadLine(sheet, OnPaper(w, i, 96 / 25.4 * sheetRatio), l, altopx * sheetRatio,
